@@ -1,0 +1,54 @@
+#pragma once
+// The exception classes of the run-time library. Every failure the library
+// reports is an ixo::Exception (or a descendant) carrying a message text;
+// EAbort is the "silent" abort that user interfaces do not report.
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace ixo {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
+    ~Exception() override = default;
+    const QString &Message() const noexcept { return FMessage; }
+    void SetMessage(const QString &m) { FMessage = m; FUtf8 = m.toStdString(); }
+    const char *what() const noexcept override { return FUtf8.c_str(); }
+    // The class name as the framework reports it ("Exception", "EAbort", ...).
+    virtual const char *ClassName() const noexcept { return "Exception"; }
+
+private:
+    QString FMessage;
+    std::string FUtf8;
+};
+
+#define IXO_DECLARE_EXCEPTION(Name, Base)                                              \
+    class Name : public Base {                                                         \
+    public:                                                                            \
+        using Base::Base;                                                              \
+        const char *ClassName() const noexcept override { return #Name; }              \
+    };
+
+IXO_DECLARE_EXCEPTION(EAbort, Exception)
+IXO_DECLARE_EXCEPTION(EConvertError, Exception)
+IXO_DECLARE_EXCEPTION(EListError, Exception)
+IXO_DECLARE_EXCEPTION(EStreamError, Exception)
+IXO_DECLARE_EXCEPTION(EFCreateError, EStreamError)
+IXO_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+IXO_DECLARE_EXCEPTION(EReadError, EStreamError)
+IXO_DECLARE_EXCEPTION(EWriteError, EStreamError)
+IXO_DECLARE_EXCEPTION(EClassNotFound, EReadError)
+IXO_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+IXO_DECLARE_EXCEPTION(EInvalidCast, Exception)
+IXO_DECLARE_EXCEPTION(EComponentError, Exception)
+IXO_DECLARE_EXCEPTION(EPropertyError, Exception)
+IXO_DECLARE_EXCEPTION(EPrinter, Exception)
+IXO_DECLARE_EXCEPTION(EAbstractError, Exception)
+IXO_DECLARE_EXCEPTION(EOutOfResources, Exception)
+IXO_DECLARE_EXCEPTION(EOSError, Exception)
+
+// Raises the silent abort.
+[[noreturn]] void Abort();
+
+} // namespace ixo

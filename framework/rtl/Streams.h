@@ -1,0 +1,109 @@
+#pragma once
+// The stream family of the run-time library: byte streams with 64-bit
+// positions. Read and Write return what they moved; ReadBuffer and
+// WriteBuffer raise on a short transfer.
+#include "framework/rtl/Exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <bit>
+#include <cstdint>
+
+namespace ixo {
+
+// The packed records of our file formats are read and written in host order.
+static_assert(std::endian::native == std::endian::little, "little-endian hosts only");
+
+enum class TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+    virtual int64_t Read(void *buffer, int64_t count) = 0;
+    virtual int64_t Write(const void *buffer, int64_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+    virtual int64_t Size();
+    virtual void SetSize(int64_t newSize);
+
+    // Raise EReadError "Stream read error" / EWriteError "Stream write error"
+    // when fewer bytes than asked for move.
+    void ReadBuffer(void *buffer, int64_t count);
+    void WriteBuffer(const void *buffer, int64_t count);
+    // Copies `count` bytes from the source's position; a count of 0 copies the
+    // whole source from its start. Returns the bytes copied.
+    int64_t CopyFrom(TStream &source, int64_t count);
+
+    // Little-endian helpers for the packed records of file formats.
+    template <typename T> T ReadValue() { T v{}; ReadBuffer(&v, sizeof v); return v; }
+    template <typename T> void WriteValue(const T &v) { WriteBuffer(&v, sizeof v); }
+    QByteArray ReadBytes(int64_t count);
+    void WriteBytes(const QByteArray &bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
+};
+
+// A stream over a growable memory block. Seeking past the end is allowed; a
+// write there fills the gap with zero bytes.
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(QByteArray data) : FData(std::move(data)) {}
+    int64_t Read(void *buffer, int64_t count) override;
+    int64_t Write(const void *buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override { return FData.size(); }
+    void SetSize(int64_t newSize) override;
+    void Clear() { FData.clear(); FPos = 0; }
+    const QByteArray &Data() const { return FData; }
+    const char *Memory() const { return FData.constData(); }
+    void LoadFromStream(TStream &source);
+    void LoadFromFile(const QString &fileName);
+    void SaveToStream(TStream &dest);
+    void SaveToFile(const QString &fileName);
+
+private:
+    QByteArray FData;
+    int64_t FPos = 0;
+};
+
+// A stream over an open file descriptor, which it does not own.
+class THandleStream : public TStream {
+public:
+    explicit THandleStream(int handle) : FHandle(handle) {}
+    int64_t Read(void *buffer, int64_t count) override;
+    int64_t Write(const void *buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    void SetSize(int64_t newSize) override;
+    int Handle() const { return FHandle; }
+
+protected:
+    int FHandle;
+};
+
+// File modes as the framework combines them: one open mode, optionally
+// or-ed with a share mode (accepted and ignored here), or fmCreate.
+enum : uint16_t {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmShareDenyNone = 0x0040,
+    fmShareDenyWrite = 0x0020,
+    fmCreate = 0xFF00,
+};
+
+// A stream over a named file that it opens and closes. fmCreate creates or
+// truncates (raising EFCreateError); the open modes raise EFOpenError.
+class TFileStream : public THandleStream {
+public:
+    TFileStream(const QString &fileName, uint16_t mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream &) = delete;
+    TFileStream &operator=(const TFileStream &) = delete;
+    const QString &FileName() const { return FFileName; }
+
+private:
+    QString FFileName;
+};
+
+} // namespace ixo

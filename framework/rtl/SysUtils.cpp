@@ -1,0 +1,452 @@
+#include "framework/rtl/SysUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ixo {
+
+void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
+
+// ---- rounding ----------------------------------------------------------------
+
+int64_t Round(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
+    // nearbyint honours the current rounding mode, which is to-nearest-even
+    // unless someone changed it; do not depend on that.
+    double whole = std::floor(value);
+    double frac = value - whole;
+    double r;
+    if (frac > 0.5) r = whole + 1;
+    else if (frac < 0.5) r = whole;
+    else r = std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1;
+    return static_cast<int64_t>(r);
+}
+
+int64_t Trunc(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
+    return static_cast<int64_t>(std::trunc(value));
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    if (c == 0)
+        return -1;
+    int64_t p = int64_t(a) * int64_t(b);
+    // Round halves away from zero: add half the divisor in the result's direction.
+    bool negative = (p < 0) != (c < 0);
+    int64_t ap = p < 0 ? -p : p;
+    int64_t ac = c < 0 ? -int64_t(c) : int64_t(c);
+    int64_t q = (ap + ac / 2) / ac;
+    if (negative)
+        q = -q;
+    if (q > std::numeric_limits<int32_t>::max() || q < std::numeric_limits<int32_t>::min())
+        return -1;
+    return static_cast<int32_t>(q);
+}
+
+Currency Currency::FromDouble(double d)
+{
+    double scaled = d * double(Scale);
+    if (std::isnan(scaled) || scaled >= 9.2233720368547758e18 || scaled < -9.2233720368547758e18)
+        throw EConvertError(QStringLiteral("Invalid currency value"));
+    return FromRaw(Round(scaled));
+}
+
+// ---- dates -------------------------------------------------------------------
+
+namespace {
+constexpr int64_t kDateDelta = 693594; // days from 0001-01-01 to 1899-12-30
+const int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                               {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+constexpr double kMSecsPerDay = 86400000.0;
+} // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12) return 0;
+    return kMonthDays[IsLeapYear(year) ? 1 : 0][month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime &out)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    int64_t days = day;
+    for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+    int64_t y = year - 1;
+    days += y * 365 + y / 4 - y / 100 + y / 400;
+    out = double(days - kDateDelta);
+    return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &out)
+{
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
+        return false;
+    out = (double(hour) * 3600000.0 + double(min) * 60000.0 + double(sec) * 1000.0 + double(msec)) / kMSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime d;
+    if (!TryEncodeDate(year, month, day, d))
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return d;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec)
+{
+    TDateTime t;
+    if (!TryEncodeTime(hour, min, sec, msec, t))
+        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    return t;
+}
+
+namespace {
+// Whole days and milliseconds of a date-time; negative date-times count their
+// time part away from zero, as the framework does (-1.25 is 1899-12-29 06:00).
+void SplitDateTime(TDateTime dt, int64_t &days, int64_t &msecs)
+{
+    double a = std::fabs(dt);
+    int64_t total = static_cast<int64_t>(std::llround(a * kMSecsPerDay));
+    days = total / 86400000;
+    msecs = total % 86400000;
+    if (dt < 0) days = -days;
+}
+} // namespace
+
+DateParts DecodeDate(TDateTime dt)
+{
+    int64_t d, ms;
+    SplitDateTime(dt, d, ms);
+    int64_t t = d + kDateDelta; // days since 0001-01-01, day 1 = Jan 1 of year 1
+    DateParts r;
+    if (t <= 0) return r;
+    --t;
+    int64_t y = 1;
+    int64_t n400 = t / 146097; t %= 146097; y += n400 * 400;
+    int64_t n100 = t / 36524; t %= 36524;
+    if (n100 == 4) { n100 = 3; t += 36524; }
+    y += n100 * 100;
+    int64_t n4 = t / 1461; t %= 1461; y += n4 * 4;
+    int64_t n1 = t / 365; t %= 365;
+    if (n1 == 4) { n1 = 3; t += 365; }
+    y += n1;
+    r.Year = int(y);
+    int m = 1;
+    while (t >= DaysInMonth(r.Year, m)) { t -= DaysInMonth(r.Year, m); ++m; }
+    r.Month = m;
+    r.Day = int(t) + 1;
+    return r;
+}
+
+TimeParts DecodeTime(TDateTime dt)
+{
+    int64_t d, ms;
+    SplitDateTime(dt, d, ms);
+    TimeParts r;
+    r.Hour = int(ms / 3600000); ms %= 3600000;
+    r.Min = int(ms / 60000); ms %= 60000;
+    r.Sec = int(ms / 1000);
+    r.MSec = int(ms % 1000);
+    return r;
+}
+
+int DayOfWeek(TDateTime dt)
+{
+    int64_t d, ms;
+    SplitDateTime(dt, d, ms);
+    int64_t w = (d - 1) % 7; // 1899-12-30 was a Saturday
+    if (w < 0) w += 7;
+    return int(w) + 1;
+}
+
+TDateTime Now()
+{
+    QDateTime n = QDateTime::currentDateTime();
+    QDate qd = n.date();
+    QTime qt = n.time();
+    return EncodeDate(qd.year(), qd.month(), qd.day()) + EncodeTime(qt.hour(), qt.minute(), qt.second(), qt.msec());
+}
+
+TDateTime Date() { return std::floor(Now()); }
+TDateTime Time() { TDateTime n = Now(); return n - std::floor(n); }
+
+// ---- number <-> text ---------------------------------------------------------
+
+QString IntToStr(int64_t value) { return QString::number(value); }
+
+QString IntToHex(uint64_t value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+bool TryStrToInt64(const QString &s, int64_t &out)
+{
+    int i = 0, n = int(s.size());
+    bool neg = false;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        neg = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && s[i] == QLatin1Char('$')) { base = 16; ++i; }
+    else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) { base = 16; i += 2; }
+    if (i >= n) return false;
+    uint64_t acc = 0;
+    const uint64_t limit = neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
+    for (; i < n; ++i) {
+        int c = s[i].unicode(), d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        if (acc > (limit - uint64_t(d)) / uint64_t(base)) return false;
+        acc = acc * uint64_t(base) + uint64_t(d);
+    }
+    out = neg ? int64_t(0 - acc) : int64_t(acc);
+    return true;
+}
+
+bool TryStrToInt(const QString &s, int32_t &out)
+{
+    int64_t v;
+    if (!TryStrToInt64(s, v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return false;
+    out = int32_t(v);
+    return true;
+}
+
+int32_t StrToInt(const QString &s)
+{
+    int32_t v;
+    if (!TryStrToInt(s, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    return v;
+}
+
+int64_t StrToInt64(const QString &s)
+{
+    int64_t v;
+    if (!TryStrToInt64(s, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    return v;
+}
+
+int32_t StrToIntDef(const QString &s, int32_t def)
+{
+    int32_t v;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+QString FloatToStr(double value)
+{
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0) return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value); // 15 significant digits
+    // Parse mantissa digits and exponent, then lay the number out ourselves.
+    const char *p = buf;
+    bool neg = false;
+    if (*p == '-') { neg = true; ++p; }
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits.push_back(*p);
+    int exp = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out;
+    if (neg) out.push_back('-');
+    if (exp >= 15 || exp < -5) {
+        out.push_back(digits[0]);
+        if (digits.size() > 1) { out.push_back('.'); out.append(digits, 1, std::string::npos); }
+        out.push_back('E');
+        out.push_back(exp < 0 ? '-' : '+');
+        out += std::to_string(exp < 0 ? -exp : exp);
+    } else if (exp < 0) {
+        out += "0.";
+        out.append(size_t(-exp - 1), '0');
+        out += digits;
+    } else {
+        if (int(digits.size()) <= exp + 1) {
+            out += digits;
+            out.append(size_t(exp + 1 - int(digits.size())), '0');
+        } else {
+            out.append(digits, 0, size_t(exp + 1));
+            out.push_back('.');
+            out.append(digits, size_t(exp + 1), std::string::npos);
+        }
+    }
+    return QString::fromLatin1(out.c_str());
+}
+
+bool TryStrToFloat(const QString &s, double &out)
+{
+    QString t = s;
+    if (t.isEmpty() || t.front().unicode() <= ' ' || t.back().unicode() <= ' ')
+        return false;
+    QByteArray b = t.toLatin1();
+    for (char c : b)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char *end = nullptr;
+    errno = 0;
+    double v = std::strtod(b.constData(), &end);
+    if (end != b.constData() + b.size() || errno == ERANGE)
+        return false;
+    out = v;
+    return true;
+}
+
+double StrToFloat(const QString &s)
+{
+    double v;
+    if (!TryStrToFloat(s, v))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    return v;
+}
+
+// ---- text ------------------------------------------------------------------
+
+QString UpperCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - 32);
+    return r;
+}
+
+QString LowerCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+    return r;
+}
+
+QString TrimLeft(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s[i].unicode() <= ' ') ++i;
+    return s.mid(i);
+}
+
+QString TrimRight(const QString &s)
+{
+    qsizetype i = s.size();
+    while (i > 0 && s[i - 1].unicode() <= ' ') --i;
+    return s.left(i);
+}
+
+QString Trim(const QString &s) { return TrimLeft(TrimRight(s)); }
+
+int CompareText(const QString &a, const QString &b)
+{
+    qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        ushort x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return int(x) - int(y);
+    }
+    return int(a.size() - b.size());
+}
+
+bool SameText(const QString &a, const QString &b) { return CompareText(a, b) == 0; }
+
+// ---- files -------------------------------------------------------------------
+
+namespace {
+qsizetype LastDelimiter(const QString &s, const QString &delims)
+{
+    for (qsizetype i = s.size() - 1; i >= 0; --i)
+        if (delims.contains(s[i])) return i;
+    return -1;
+}
+} // namespace
+
+QString ChangeFileExt(const QString &fileName, const QString &ext)
+{
+    qsizetype i = LastDelimiter(fileName, QStringLiteral("./"));
+    if (i < 0 || fileName[i] != QLatin1Char('.')) return fileName + ext;
+    return fileName.left(i) + ext;
+}
+
+QString ExtractFileName(const QString &fileName)
+{
+    return fileName.mid(LastDelimiter(fileName, QStringLiteral("/")) + 1);
+}
+
+QString ExtractFilePath(const QString &fileName)
+{
+    return fileName.left(LastDelimiter(fileName, QStringLiteral("/")) + 1);
+}
+
+QString ExtractFileExt(const QString &fileName)
+{
+    qsizetype i = LastDelimiter(fileName, QStringLiteral("./"));
+    if (i < 0 || fileName[i] != QLatin1Char('.')) return {};
+    return fileName.mid(i);
+}
+
+bool FileExists(const QString &fileName)
+{
+    QFileInfo fi(fileName);
+    return fi.exists() && !fi.isDir();
+}
+
+bool DeleteFile(const QString &fileName) { return QFile::remove(fileName); }
+
+QString GetEnvironmentVariable(const QString &name)
+{
+    const char *v = std::getenv(name.toLocal8Bit().constData());
+    return v ? QString::fromLocal8Bit(v) : QString();
+}
+
+QString GetTempPath()
+{
+    QString t = GetEnvironmentVariable(QStringLiteral("TMPDIR"));
+    if (t.isEmpty() || !QFileInfo(t).isDir()) t = QStringLiteral("/tmp");
+    if (!t.endsWith(QLatin1Char('/'))) t += QLatin1Char('/');
+    return t;
+}
+
+TempFile CreateTempFile(const QString &prefix, const QString &dir, bool keepOpen)
+{
+    QString folder = dir.isEmpty() ? GetTempPath() : dir;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    QByteArray templ = QFile::encodeName(folder + prefix + QStringLiteral("XXXXXX"));
+    // mkstemp opens with O_CREAT|O_EXCL and mode 0600.
+    int fd = ::mkstemp(templ.data());
+    if (fd < 0)
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                .arg(QFile::decodeName(templ), QString::fromLocal8Bit(std::strerror(errno))));
+    ::fchmod(fd, 0600);
+    TempFile r;
+    r.Name = QFile::decodeName(templ);
+    if (keepOpen) r.Fd = fd;
+    else ::close(fd);
+    return r;
+}
+
+} // namespace ixo

@@ -1,0 +1,34 @@
+#include "tests/common/TestUtil.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace ixo::test {
+
+TempDir::TempDir()
+{
+    QTemporaryDir d(QDir::tempPath() + QStringLiteral("/ixotest-XXXXXX"));
+    d.setAutoRemove(false);
+    FPath = d.path();
+}
+
+TempDir::~TempDir() { QDir(FPath).removeRecursively(); }
+
+QByteArray Hex(const char *text)
+{
+    QByteArray compact;
+    for (const char *p = text; *p; ++p)
+        if (*p != ' ' && *p != '\n' && *p != '\t') compact.push_back(*p);
+    return QByteArray::fromHex(compact);
+}
+
+QString ToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+
+QString DataDir()
+{
+    const char *d = std::getenv("IXO_TEST_DATA");
+    return d ? QString::fromLocal8Bit(d) : QStringLiteral("tests/data");
+}
+
+} // namespace ixo::test

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the test folders.
+#include <QByteArray>
+#include <QString>
+
+namespace ixo::test {
+
+// A fresh, empty folder below the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const QString &Path() const { return FPath; }
+    QString File(const QString &name) const { return FPath + QLatin1Char('/') + name; }
+
+private:
+    QString FPath;
+};
+
+// Bytes from a hex text such as "65 00 10 00"; blanks are ignored.
+QByteArray Hex(const char *text);
+// The bytes as lower-case hex pairs separated by blanks, for readable failures.
+QString ToHex(const QByteArray &bytes);
+// The folder of checked-in test fixtures (tests/data).
+QString DataDir();
+
+} // namespace ixo::test
