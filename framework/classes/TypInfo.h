@@ -73,7 +73,7 @@ namespace ixo {
 
 template <class C> class TPublisher : public TPublisherBase, public TPropPublisher<C> {
 public:
-    TPublisher(TClassInfo &cls, TClassTables &tables) : TPublisherBase(cls, tables), TPropPublisher<C>(*this) {}
+    TPublisher(TClassInfo &cls, TClassTables &tables) : TPublisherBase(cls, tables), TPropPublisher<C>(static_cast<TPublisherBase &>(*this)) {}
 
     // A handler for message id `msg`: a method taking TMessage&.
     template <class M> void Message(uint32_t msg, void (M::*method)(TMessage &))
