@@ -17,8 +17,11 @@ char UpperAscii(QChar c)
 // Case-insensitive match of an ASCII word at position i.
 bool MatchAt(const QString &s, qsizetype i, const char *word)
 {
-    for (; *word; ++word, ++i)
-        if (i >= s.size() || UpperAscii(s[i]) != *word) return false;
+    for (; *word; ++word, ++i) {
+        if (i >= s.size()) return false;
+        char u = UpperAscii(s[i]);
+        if (u ? u != *word : s[i] != QLatin1Char(*word)) return false;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "framework/rtl/FormatNumber.h"
 
+#include "tests/framework/format/PrintQString.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
