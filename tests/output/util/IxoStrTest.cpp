@@ -224,25 +224,21 @@ TEST_F(SpillStream, ClearDeletesTheFileAndTheStreamCanBeReused)
     EXPECT_TRUE(Files().isEmpty());
 }
 
-// Resource limits stand in for a full disk and a process out of descriptors.
+// A folder where no file can be made, and a file-size limit standing in for a
+// full disk.
 TEST_F(SpillStream, FailedSpillsRaiseAndLoseNothing)
 {
-    struct rlimit oldFsize, oldNofile;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldFsize), 0);
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &oldNofile), 0);
-    auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-
     TIxoStream s;
     s.SetMaxMemUsage(2);
     s.WriteBuffer("abc", 3);
-    struct rlimit few = oldNofile;
-    few.rlim_cur = 3; // stdin, stdout and stderr are already open
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    qputenv("TMPDIR", "/proc");
     EXPECT_THROW(s.WriteBuffer("d", 1), EFCreateError);
-    ::setrlimit(RLIMIT_NOFILE, &oldNofile);
-    EXPECT_TRUE(Files().isEmpty());
+    qputenv("TMPDIR", QFile::encodeName(FDir.Path()));
     EXPECT_EQ(s.Size(), 3);
 
+    struct rlimit oldFsize;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldFsize), 0);
+    auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
     s.SetMaxMemUsage(20);
     QByteArray data = Pattern(30);
     s.SetPosition(0);
