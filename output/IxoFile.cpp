@@ -239,6 +239,7 @@ void TIxoIxoFile::Clear()
 {
     TIxoFile::Clear();
     FObjects.clear();
+    FObjectIndex.clear();
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
@@ -314,6 +315,7 @@ void TIxoIxoFile::BeginDoc()
         Clear();
     FStream = std::make_unique<TIxoStream>();
     FObjects.clear();
+    FObjectIndex.clear();
     FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
     FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
     AddPagePosition(0);
@@ -373,17 +375,43 @@ void TIxoIxoFile::WriteSelect(int32_t Index)
     WriteRecord(b.B, b.N);
 }
 
+namespace {
+// The identity the table compares by: the kind, the fixed bytes and, for a
+// font, the name up to its NUL.
+uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    uint64_t h = 1469598103934665603ull ^ Kind;
+    auto mix = [&h](const void *p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const uint8_t *>(p)[i]) * 1099511628211ull;
+    };
+    if (Kind == aotFont) {
+        const auto &lf = *static_cast<const TIxoLogFont *>(Record);
+        mix(&lf, IxoLogFontFixedSize);
+        const QString name = lf.FaceName();
+        mix(name.utf16(), size_t(name.size()) * 2);
+    } else if (Kind == aotPen) {
+        mix(Record, sizeof(TIxoLogPen));
+    } else {
+        mix(Record, sizeof(TIxoLogBrush));
+    }
+    return h;
+}
+} // namespace
+
 int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record)
 {
+    const uint64_t key = ObjectKey(Kind, Record);
     int32_t found = -1;
-    for (size_t i = 0; i < FObjects.size() && found < 0; ++i) {
-        const TIxoIxoFileObject &o = *FObjects[i];
-        if (o.ObjectType != Kind)
+    auto [from, to] = FObjectIndex.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        const TIxoIxoFileObject &o = *FObjects[size_t(it->second)];
+        if (o.ObjectType != Kind || (found >= 0 && it->second > found))
             continue;
         if ((Kind == aotFont && o.FontSame(*static_cast<const TIxoLogFont *>(Record))) ||
             (Kind == aotPen && o.PenSame(*static_cast<const TIxoLogPen *>(Record))) ||
             (Kind == aotBrush && o.BrushSame(*static_cast<const TIxoLogBrush *>(Record))))
-            found = int32_t(i);
+            found = it->second;
     }
     if (found < 0) {
         // Records 4 carry a signed 16-bit index: refuse here rather than write
@@ -401,6 +429,7 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
             o->LogBrush = *static_cast<const TIxoLogBrush *>(Record);
         FObjects.push_back(std::move(o));
         found = ObjectCount() - 1;
+        FObjectIndex.emplace(key, found);
     }
     WriteSelect(found);
     return found;
@@ -1237,6 +1266,12 @@ void TIxoIxoFile::LoadFromStream(TStream &in)
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);
+            if (o->ObjectType != aotNone) {
+                const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
+                                  : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
+                                                            : static_cast<const void *>(&o->LogBrush);
+                FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
+            }
             FObjects.push_back(std::move(o));
         }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ixo {
@@ -297,6 +298,9 @@ private:
     void ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos);
 
     std::vector<std::unique_ptr<TIxoIxoFileObject>> FObjects;
+    // Hash of an entry's identity -> index: finds the equal entry without a
+    // walk over the whole table at every selection.
+    std::unordered_multimap<uint64_t, int32_t> FObjectIndex;
     QString FFileName;
     int32_t FLastFont = -1;
     int32_t FLastPen = -1;
