@@ -1043,8 +1043,15 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
             n = 0;
         }
     }
-    for (const auto &o : FObjects)
-        o->Write(Target);
+    // An entry of an unknown kind (from a loaded file) keeps its index as a
+    // bare tag 0, which reads back as such an entry; without it the count
+    // would not match the entries and the file would not read back.
+    for (const auto &o : FObjects) {
+        if (o->ObjectType == aotNone)
+            Target.WriteValue(int16_t(0));
+        else
+            o->Write(Target);
+    }
 
     const int64_t headerEnd = Target.Position();
     h.HeaderLen = int32_t(std::min<int64_t>(headerEnd - base, INT32_MAX));
