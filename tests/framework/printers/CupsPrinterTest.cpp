@@ -6,7 +6,6 @@
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
-#include "tests/common/TestUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,6 +25,13 @@
 namespace ixo {
 namespace {
 
+// The source tree, found from this file so that it does not depend on the
+// working folder.
+QString SourceRoot()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../.."));
+}
+
 bool HasQueue(const QString &name)
 {
     const std::vector<QString> names = TCupsBackend().PrinterNames();
@@ -37,7 +43,7 @@ QString EnsureCups()
 {
     if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter")))
         return {};
-    const QString script = QDir(test::DataDir()).absoluteFilePath(QStringLiteral("../../scripts/start-cups"));
+    const QString script = SourceRoot() + QStringLiteral("/scripts/start-cups");
     QProcess start;
     start.setProcessChannelMode(QProcess::MergedChannels);
     start.start(QStringLiteral("bash"), {script});
@@ -222,7 +228,7 @@ TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
         QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")) ? QStringLiteral("/usr/sbin/lpadmin") : QStringLiteral("lpadmin");
     add.start(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                           QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                          test::DataDir() + QStringLiteral("/printers/ixo-test.ppd")});
+                                          SourceRoot() + QStringLiteral("/tests/data/printers/ixo-test.ppd")});
     if (!add.waitForFinished(30000) || add.exitCode() != 0)
         GTEST_SKIP() << "cannot add a queue here: " << add.readAllStandardError().toStdString();
     TPrinter &p = Printer();
