@@ -545,6 +545,49 @@ void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend)
     BackendSlot() = std::move(backend);
 }
 
+namespace {
+
+// Only the printer object's current handle reaches its job.
+bool IsPrinterHandle(TDeviceContext *dc)
+{
+    const TPrinterDC *pdc = dynamic_cast<TPrinterDC *>(dc);
+    return pdc && !pdc->FRetired;
+}
+
+} // namespace
+
+int32_t StartPage(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing())
+        return 0;
+    Printer().StartPage();
+    return 1;
+}
+
+int32_t EndPage(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing())
+        return 0;
+    Printer().EndPage();
+    return 1;
+}
+
+int32_t AbortDoc(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing())
+        return 0;
+    Printer().Abort();
+    return 1;
+}
+
+TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode)
+{
+    if (!IsPrinterHandle(dc))
+        return nullptr;
+    Printer().ResetDC(devMode);
+    return dc;
+}
+
 QString GetProfileDevice()
 {
     const QString name = PrinterBackend().DefaultPrinter();
