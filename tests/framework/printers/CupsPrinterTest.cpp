@@ -2,6 +2,7 @@
 // "IxoTestPrinter" (cups-pdf with the project's own PPD), which
 // scripts/start-cups sets up. The tests start the scheduler themselves when it
 // is not running and skip only when it cannot be started.
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
@@ -196,6 +197,9 @@ TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
     p.StartPage();
     EXPECT_EQ(p.PageGeometry().PhysicalWidth, MulDiv(2970, 300, 254));
     p.Canvas()->drawText(300, 300, QStringLiteral("Page two, A4 landscape"));
+    // The printer device context draws on the same page (cups-pdf's output
+    // keeps no extractable text to check it by).
+    EXPECT_TRUE(TextOutW(p.Handle(), 300, 600, QStringLiteral("Drawn through the handle")));
     p.EndDoc();
     *dm = saved;
 
