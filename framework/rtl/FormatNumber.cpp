@@ -320,6 +320,8 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
         if (!d.Digits.empty()) {
             shownExponent = d.Exponent - sc.IntPlaces;
             for (int i = 0; i < sc.IntPlaces; ++i) intDigits += DigitAt(d, i);
+        } else if (sc.IntPlaces > 0) {
+            intDigits = "0"; // a mantissa always shows a digit
         }
         for (int i = 0; i < sc.DecPlaces; ++i) decDigits += DigitAt(d, sc.IntPlaces + i);
     } else {

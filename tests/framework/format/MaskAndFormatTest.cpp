@@ -96,6 +96,9 @@ TEST(Format, Specifiers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Format(QString::fromLatin1(c.format), c.args, fs), c.out) << c.format;
+    TFormatSettings noCents;
+    noCents.CurrencyDecimals = 0;
+    EXPECT_EQ(Format(QStringLiteral("%m"), {5.5}, noCents), QStringLiteral("$6"));
 }
 
 TEST(Format, MismatchedOrMissingArgumentsRaise)

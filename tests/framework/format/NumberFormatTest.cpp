@@ -140,6 +140,11 @@ TEST(FormatFloat, PictureElements)
         {"0.0#", 1.2, "1.2"},
         {"0.0#", 1.234, "1.23"},
         {"#0.0#", 0, "0.0"},
+        {"###00", 1, "01"},          // hours of a time text: at least two digits, more when needed
+        {"###00", 100, "100"},
+        {"###00", -1, "-01"},
+        {"00", -30, "-30"},
+        {"00", 0, "00"},
         {"0.00.00", 1.5, "1.5000"}, // only the first point counts
         // thousand separators, wherever the comma stands
         {"#,##0.00", 1234567.891, "1,234,567.89"},
@@ -180,6 +185,7 @@ TEST(FormatFloat, PictureElements)
         {"0.0E+000", 1e300, "1.0E+300"},
         {"0.0E+0", 9.96, "1.0E+1"},
         {"0E+0", 15, "2E+1"},
+        {"#.##E+0", 0, "0E+0"},
         // large exponents
         {"0", 1e17, "100000000000000000"},
         {"0", 123456789012345678.0, "123456789012346000"},
