@@ -321,7 +321,7 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
             shownExponent = d.Exponent - sc.IntPlaces;
             for (int i = 0; i < sc.IntPlaces; ++i) intDigits += DigitAt(d, i);
         } else if (sc.IntPlaces > 0) {
-            intDigits = "0"; // a mantissa always shows a digit
+            intDigits.push_back('0'); // a mantissa always shows a digit
         }
         for (int i = 0; i < sc.DecPlaces; ++i) decDigits += DigitAt(d, sc.IntPlaces + i);
     } else {
