@@ -1,0 +1,54 @@
+#pragma once
+// The one place where text is measured. Every device context (image, print
+// page, recording, null) measures through it, so layout measured on one of
+// them holds on any other of the same resolution.
+//
+// A logical font's height follows GDI: negative = character (em) height in
+// pixels, positive = cell height (ascent + descent), 0 = a default of 12
+// points at the device's resolution. Kerning is off and a run is as wide as
+// the sum of its characters' integer advances.
+#include "framework/gdi/GdiTypes.h"
+
+#include <QFont>
+
+#include <memory>
+
+namespace ixo {
+
+class TFontFace {
+public:
+    QFont Font;            // pixel size set, kerning off
+    int32_t PixelSize = 0; // the em height in device pixels
+    int32_t Ascent = 0;
+    int32_t Descent = 0;
+    int32_t InternalLeading = 0;
+    int32_t ExternalLeading = 0;
+    int32_t AveCharWidth = 0;
+    int32_t MaxCharWidth = 0;
+
+    int32_t Height() const { return Ascent + Descent; }
+    // Advance of one character (a surrogate pair counts as one).
+    int32_t Advance(const char16_t *ch, int32_t len) const;
+    // Sum of the characters' advances; 0 for count <= 0.
+    int32_t TextWidth(const char16_t *text, int32_t count) const;
+    int32_t TextWidth(const QString &text) const;
+
+private:
+    friend class TFontEngine;
+    mutable std::unique_ptr<int32_t[]> FAscii; // advances of 0..255, filled on first use
+    struct TCache;
+    mutable std::shared_ptr<TCache> FOther;
+};
+
+class TFontEngine {
+public:
+    // The face of a logical font at a device height (lf.lfHeight already
+    // converted to device pixels, same sign rule) on a device of the given
+    // vertical resolution. Faces are cached; the reference stays valid for
+    // the life of the process.
+    static const TFontFace &Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
+    // Text metrics in device pixels.
+    static void Metrics(const TFontFace &face, const LOGFONTW &lf, TEXTMETRICW &tm);
+};
+
+} // namespace ixo
