@@ -75,6 +75,8 @@ public:
 
     void StartPage(const TDevMode &, const TPageGeometry &page) override
     {
+        if (FMedia.isEmpty())
+            FMedia = MediaKeyword(page);
         // The page's device origin is the corner of the printable area: the
         // writer's margins are the printer's unprintable margins.
         const QPageLayout layout(
@@ -136,8 +138,10 @@ public:
             add("print-quality", d.dmPrintQuality == DMRES_HIGH     ? "5"
                                  : d.dmPrintQuality == DMRES_MEDIUM ? "4"
                                                                     : "3");
-        // The pages carry their own sizes; the spooler must not fit them to another medium.
-        add("print-scaling", "none");
+        // The spooler's PDF filter puts every page of a job on one medium; the
+        // job's medium is the first page's paper.
+        if (!FMedia.isEmpty())
+            add("media", FMedia);
 
         const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, FPrinter.toUtf8().constData(), FFile.toLocal8Bit().constData(),
                                       FTitle.isEmpty() ? "Untitled" : FTitle.toUtf8().constData(), n, options);
@@ -167,7 +171,19 @@ private:
     QString FTitle;
     TDevMode FDevMode;
     TPrinterCaps FCaps;
+    // The printer's name of the page's paper, or a self-describing custom size.
+    QByteArray MediaKeyword(const TPageGeometry &page) const
+    {
+        for (const TPrinterPaper &p : FCaps.Papers)
+            if (p.Code == uint16_t(page.PaperCode) && !p.Keyword.isEmpty())
+                return p.Keyword;
+        const int32_t w = std::min(page.PaperWidth, page.PaperLength), l = std::max(page.PaperWidth, page.PaperLength);
+        return "custom_ixo_" + QByteArray::number(w / 10.0, 'f', 1) + "x" + QByteArray::number(l / 10.0, 'f', 1) +
+               "mm";
+    }
+
     QString FFile;
+    QByteArray FMedia;
     std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;
 };
@@ -281,6 +297,10 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
         const char *defSource = nullptr;
         if (ipp_attribute_t *da = cupsFindDestDefault(http, dest, info, "media-source"))
             defSource = ippGetString(da, 0, nullptr);
+        else if (ipp_attribute_t *col = cupsFindDestDefault(http, dest, info, "media-col"))
+            if (ipp_t *media = ippGetCollection(col, 0))
+                if (ipp_attribute_t *src = ippFindAttribute(media, "media-source", IPP_TAG_ZERO))
+                    defSource = ippGetString(src, 0, nullptr);
         for (int i = 0; i < ippGetCount(a); ++i) {
             const char *kw = ippGetString(a, i, nullptr);
             if (!kw)
@@ -290,8 +310,12 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
             bin.Code = BinCodeOfMediaSource(bin.Keyword);
             if (bin.Code == 0)
                 bin.Code = uint16_t(DMBIN_USER + i);
+            // Without a translation of its own a standard bin takes the standard name.
             const char *shown = cupsLocalizeDestValue(http, dest, info, "media-source", kw);
-            bin.Name = QString::fromUtf8(shown ? shown : kw);
+            if ((!shown || bin.Keyword == shown) && bin.Code < DMBIN_USER)
+                bin.Name = StandardBinName(bin.Code);
+            else
+                bin.Name = QString::fromUtf8(shown ? shown : kw);
             if (defSource && bin.Keyword == defSource) {
                 d.dmFields |= DM_DEFAULTSOURCE;
                 d.dmDefaultSource = int16_t(bin.Code);

@@ -1,5 +1,6 @@
 #include "framework/printers/Printers.h"
 
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/PaperSizes.h"
 #include "framework/rtl/Exceptions.h"
@@ -58,7 +59,56 @@ void CopyName(char16_t *dest, int size, const QString &name)
     std::memcpy(dest, name.utf16(), sizeof(char16_t) * size_t(n));
 }
 
+TDeviceCaps CapsOf(const TPageGeometry &g)
+{
+    TDeviceCaps c = TDeviceCaps::Printer(g.DpiX, g.PhysicalWidth, g.PhysicalHeight, g.OffsetX, g.OffsetY,
+                                         g.PrintableWidth, g.PrintableHeight);
+    c.LogPixelsY = g.DpiY;
+    return c;
+}
+
 } // namespace
+
+// The printer's device context: draws through the open page's painter and
+// reports the page the printer would print now.
+class TPrinterDC : public TDeviceContext {
+    TPrinter &FPrinter;
+
+public:
+    TPrinterDC(TPrinter &printer, const TPageGeometry &page)
+        : TDeviceContext(CapsOf(page)), FPrinter(printer), FPage(page)
+    {
+    }
+
+    int32_t GetDeviceCaps(int32_t index) const override
+    {
+        switch (index) {
+        case LOGPIXELSX: return FPage.DpiX;
+        case LOGPIXELSY: return FPage.DpiY;
+        case HORZRES: return FPage.PrintableWidth;
+        case VERTRES: return FPage.PrintableHeight;
+        case HORZSIZE: return MulDiv(FPage.PrintableWidth, 254, FPage.DpiX * 10);
+        case VERTSIZE: return MulDiv(FPage.PrintableHeight, 254, FPage.DpiY * 10);
+        case PHYSICALWIDTH: return FPage.PhysicalWidth;
+        case PHYSICALHEIGHT: return FPage.PhysicalHeight;
+        case PHYSICALOFFSETX: return FPage.OffsetX;
+        case PHYSICALOFFSETY: return FPage.OffsetY;
+        default: return TDeviceContext::GetDeviceCaps(index);
+        }
+    }
+
+    // The text engine measures at the resolution the context was made with.
+    bool Fits(const TPageGeometry &page) const
+    {
+        return Caps().LogPixelsX == page.DpiX && Caps().LogPixelsY == page.DpiY;
+    }
+
+    TPageGeometry FPage;
+    bool FRetired = false;
+
+protected:
+    QPainter *Painter() override { return !FRetired && FPrinter.PageOpen() ? FPrinter.Canvas() : nullptr; }
+};
 
 TPageGeometry ComputePageGeometry(const TDevMode &dm, const TPrinterCaps &caps)
 {
@@ -140,11 +190,28 @@ TPrinter::~TPrinter()
         FJob->Abort();
 }
 
+TDeviceContext *TPrinter::Handle()
+{
+    const TPageGeometry page = PageGeometry();
+    if (FHandle && !FHandle->Fits(page)) {
+        FHandle->FRetired = true;
+        FRetired.push_back(std::move(FHandle));
+    }
+    if (!FHandle)
+        FHandle = std::make_unique<TPrinterDC>(*this, page);
+    FHandle->FPage = page;
+    return FHandle.get();
+}
+
 void TPrinter::Reset()
 {
     if (FJob)
         FJob->Abort();
     FJob.reset();
+    if (FHandle) {
+        FHandle->FRetired = true;
+        FRetired.push_back(std::move(FHandle));
+    }
     FPrinting = FAborted = FPageOpen = false;
     FPageNumber = 0;
     FPrinters.clear();
@@ -354,6 +421,7 @@ void TPrinter::BeginDoc()
     FPrinting = true;
     try {
         OpenPage();
+        Handle();
     } catch (...) {
         FJob->Abort();
         FJob.reset();
@@ -364,7 +432,19 @@ void TPrinter::BeginDoc()
 
 void TPrinter::OpenPage()
 {
-    FJobPage = ComputePageGeometry(FJobDevMode, Capabilities(FJobPrinter));
+    TPageGeometry page = ComputePageGeometry(FJobDevMode, Capabilities(FJobPrinter));
+    if (FPageNumber > 0 && (page.DpiX != FJobPage.DpiX || page.DpiY != FJobPage.DpiY)) {
+        // A job keeps the resolution it started with: its device context
+        // measures text at that resolution.
+        TDevMode dm = FJobDevMode;
+        dm.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+        dm.dmPrintQuality = int16_t(FJobPage.DpiX);
+        dm.dmYResolution = int16_t(FJobPage.DpiY);
+        page = ComputePageGeometry(dm, Capabilities(FJobPrinter));
+    }
+    FJobPage = page;
+    if (FHandle && FHandle->Fits(page))
+        FHandle->FPage = page;
     FJob->StartPage(FJobDevMode, FJobPage);
     FPageOpen = true;
     ++FPageNumber;

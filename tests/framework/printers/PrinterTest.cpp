@@ -1,3 +1,4 @@
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -323,6 +324,66 @@ TEST_F(PrinterTest, FailuresOnDemand)
     p.BeginDoc(); // idle again: a new job starts
     p.EndDoc();
     EXPECT_TRUE(Fake->Jobs[3].Ended);
+}
+
+TEST_F(PrinterTest, HandleReportsThePageAndDrawsOnIt)
+{
+    TPrinter &p = Printer();
+    TDevMode *dm = DevMode();
+    HDC dc = p.Handle();
+    ASSERT_NE(dc, nullptr);
+    // Idle: the page the next job would print, Letter at 600 dpi with 4.2 mm margins.
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 6600);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 99);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), 99);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 5100 - 2 * 99);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 6600 - 2 * 99);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    Rectangle(dc, 0, 0, 10, 10); // no job: nothing to draw on, nothing breaks
+
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), 6600); // a settings change shows at the next read
+    EXPECT_EQ(p.Handle(), dc);
+
+    p.BeginDoc();
+    EXPECT_EQ(p.Handle(), dc); // same resolution: the same handle
+    Rectangle(dc, 10, 20, 110, 70);
+    p.EndPage();
+    Rectangle(dc, 500, 500, 600, 600); // between pages: nowhere
+    dm->dmOrientation = DMORIENT_PORTRAIT;
+    p.ResetDC();
+    p.StartPage();
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);
+    p.EndDoc();
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    const std::vector<TFakePageLog> &pages = Fake->Jobs[0].Pages;
+    ASSERT_EQ(pages.size(), 2u);
+    // Device (0, 0) is the corner of the printable area; GDI leaves out the
+    // right and bottom edges.
+    EXPECT_EQ(pages[0].Drawn.topLeft(), QPoint(10, 20));
+    EXPECT_LE(pages[0].Drawn.right(), 110);
+    EXPECT_TRUE(pages[1].Drawn.isEmpty());
+
+    // A job at another resolution gets a handle made for it; the old one still answers.
+    dm->dmPrintQuality = 300;
+    dm->dmYResolution = 300;
+    p.BeginDoc();
+    HDC dc300 = p.Handle();
+    EXPECT_NE(dc300, dc);
+    EXPECT_EQ(GetDeviceCaps(dc300, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(dc300, PHYSICALWIDTH), 2550);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    // A resolution change inside the job is not taken: its text was measured at 300.
+    dm->dmPrintQuality = 1200;
+    dm->dmYResolution = 1200;
+    p.ResetDC();
+    p.NewPage();
+    EXPECT_EQ(GetDeviceCaps(dc300, LOGPIXELSX), 300);
+    p.EndDoc();
+    EXPECT_EQ(Fake->Jobs[1].Pages[1].Page.DpiX, 300);
 }
 
 TEST(PageGeometry, FromDeviceMode)
