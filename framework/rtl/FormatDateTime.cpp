@@ -29,6 +29,8 @@ class DateTimeWriter {
 public:
     DateTimeWriter(TDateTime value, const TFormatSettings &fs) : FValue(value), FSettings(fs)
     {
+        // Not a point in time: fail as the arithmetic on it would, instead of printing a made-up date.
+        if (!std::isfinite(value)) throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
         FDate = DecodeDate(value);
         FTime = DecodeTime(value);
     }

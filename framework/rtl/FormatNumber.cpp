@@ -288,7 +288,7 @@ std::vector<Section> SplitSections(const QString &p)
             ++i;
         }
     }
-    // The third section runs to the next ";" (anything after it is ignored).
+    // The last section runs to the next ";"; anything after it is ignored.
     i = begin;
     while (i < n && p[i] != QLatin1Char(';'))
         i = IsQuote(p[i]) ? SkipQuoted(p, i, n) : i + 1;

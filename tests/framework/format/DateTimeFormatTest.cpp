@@ -3,6 +3,8 @@
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace ixo;
 
@@ -123,6 +125,9 @@ TEST(FormatDateTime, SettingsAndNesting)
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5), d), QStringLiteral("3/5/2024"));
     EXPECT_EQ(DateTimeToStr(Sample(), d), QStringLiteral("3/5/2024 2:07:09 PM"));
     EXPECT_EQ(DateToStr(Sample()), QStringLiteral("3/5/2024")); // the process-wide defaults
+
+    EXPECT_THROW(FormatDateTime(QStringLiteral("c"), std::nan(""), d), EInvalidOperation);
+    EXPECT_THROW(DateToStr(std::numeric_limits<double>::infinity(), d), EInvalidOperation);
 }
 
 TEST(StrToDateTime, ParsesWhatTheFormatsWrite)
