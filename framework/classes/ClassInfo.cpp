@@ -90,6 +90,15 @@ const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name)
     return nullptr;
 }
 
+bool IsObsoleteProperty(const TClassInfo *cls, const QString &name)
+{
+    for (const TClassInfo *c = cls; c; c = c->Parent())
+        for (const auto &n : c->OwnTables().Obsolete)
+            if (SameText(n, name))
+                return true;
+    return false;
+}
+
 TPropInfo &TPublisherBase::AddProp(std::unique_ptr<TPropInfo> prop)
 {
     FTables.Props.push_back(std::move(prop));
