@@ -75,6 +75,11 @@ void TApplication::ShowException(const Exception &e)
     UIService().ShowError(msg, FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle);
 }
 
+int TApplication::MessageBox(const QString &text, const QString &caption, uint32_t flags)
+{
+    return UIService().MessageBox(text, caption.isEmpty() ? FTitle : caption, flags);
+}
+
 void TApplication::Terminate()
 {
     FTerminated = true;
