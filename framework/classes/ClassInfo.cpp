@@ -55,6 +55,8 @@ const TClassTables &TClassInfo::OwnTables() const
 
 std::vector<const TPropInfo *> TClassInfo::Properties() const
 {
+    if (FAllPropsMade)
+        return FAllProps;
     std::vector<const TPropInfo *> out;
     if (FParent)
         out = FParent->Properties();
@@ -69,6 +71,8 @@ std::vector<const TPropInfo *> TClassInfo::Properties() const
         if (!replaced)
             out.push_back(p.get());
     }
+    FAllProps = out;
+    FAllPropsMade = true;
     return out;
 }
 

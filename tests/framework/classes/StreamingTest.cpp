@@ -320,7 +320,8 @@ TEST(PropInfo, ListsPublishedPropertiesInOrderWithInheritedOnes)
     QStringList names;
     for (const TPropInfo *pi : GetPropList(&p))
         names << pi->Name;
-    EXPECT_EQ(names, QStringList({"Tag", "Height", "Visible", "Align", "Zoom", "Caption", "Hint", "Font", "Lines",
+    // TComponent's Name and Tag come first; the panel's own Tag replaces the inherited one in place.
+    EXPECT_EQ(names, QStringList({"Name", "Tag", "Height", "Visible", "Align", "Zoom", "Caption", "Hint", "Font", "Lines",
                                   "Link", "OnPrint", "Secret", "Mode", "Big"}));
     EXPECT_EQ(GetPropInfo(&p, "align")->Kind, TPropKind::pkEnum);
     EXPECT_EQ(GetPropInfo(&p, "Visible")->Kind, TPropKind::pkEnum);
@@ -333,6 +334,10 @@ TEST(PropInfo, ListsPublishedPropertiesInOrderWithInheritedOnes)
     EXPECT_EQ(GetPropInfo(&p, "Lines")->Kind, TPropKind::pkStrings);
     EXPECT_EQ(GetPropInfo(&p, "Big")->Kind, TPropKind::pkOrdinal);
     EXPECT_EQ(GetPropInfo(&p, "Nope"), nullptr);
+    EXPECT_EQ(GetPropInfo(&p, "Tag")->Owner, &TTestPanel::StaticClass());
+    SetPropText(&p, "Name", "Renamed");
+    EXPECT_EQ(p.Name(), "Renamed");
+    EXPECT_THROW(SetPropText(&p, "Name", "1x"), EComponentError);
 }
 
 TEST(PropInfo, ReadsAndWritesPropertiesAsText)
