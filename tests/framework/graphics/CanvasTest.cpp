@@ -1,0 +1,115 @@
+// The framework canvas over a device context: what it selects and when.
+#include "framework/gdi/RecordingDC.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace ixo;
+
+namespace {
+
+class TFakeGraphic : public TGraphic {
+public:
+    bool Empty() const override { return FEmpty; }
+    int32_t Width() const override { return 30; }
+    int32_t Height() const override { return 20; }
+    void Draw(TCanvas &canvas, const TRect &rect) override
+    {
+        Drawn = rect;
+        canvas.FillRect(rect);
+    }
+    bool FEmpty = false;
+    TRect Drawn;
+};
+
+} // namespace
+
+TEST(Canvas, SelectsObjectsOnceAfterEachChange)
+{
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    canvas.Font().SetName(QStringLiteral("Arial"));
+    canvas.Font().SetColor(clRed);
+    canvas.Brush().SetColor(clYellow);
+    canvas.TextOut(10, 20, QStringLiteral("Hi"));
+    canvas.TextOut(10, 40, QStringLiteral("Hi"));
+    const int32_t w = canvas.TextWidth(QStringLiteral("Hi"));
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(TRect{0, 0, 50, 10}, 1, 2, QStringLiteral("Hi"));
+    canvas.Pen().SetMode(pmXor);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(5, 5);
+
+    const QStringList expected = {
+        QStringLiteral("SelectObject font -11 0 0 0 400 0 0 0 1 0 0 0 0 \"Arial\""),
+        QStringLiteral("SetTextColor 0x000000FF"),
+        QStringLiteral("SelectObject brush 0 0x0000FFFF 0"),
+        QStringLiteral("SetBkColor 0x0000FFFF"),
+        QStringLiteral("SetBkMode 2"),
+        QStringLiteral("ExtTextOutW 10 20 0 none \"Hi\""),
+        QStringLiteral("MoveToEx %1 20").arg(10 + w),
+        QStringLiteral("ExtTextOutW 10 40 0 none \"Hi\""),
+        QStringLiteral("MoveToEx %1 40").arg(10 + w),
+        QStringLiteral("SelectObject brush 1 0x0000FFFF 0"),
+        QStringLiteral("SetBkColor 0x00FF0000"),
+        QStringLiteral("SetBkMode 1"),
+        QStringLiteral("ExtTextOutW 1 2 4 0 0 50 10 \"Hi\""),
+        QStringLiteral("MoveToEx 0 0"),
+        QStringLiteral("SelectObject pen 0 1 0x00000000"),
+        QStringLiteral("SetROP2 7"),
+        QStringLiteral("LineTo 5 5"),
+    };
+    EXPECT_EQ(dc.Lines(), expected);
+    EXPECT_EQ(canvas.PenPos(), (TPoint{5, 5}));
+    canvas.SetHandle(nullptr);
+}
+
+TEST(Canvas, TextRectIsOpaqueUnlessTheBrushIsClear)
+{
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    canvas.TextRect(TRect{0, 0, 20, 10}, 0, 0, QStringLiteral("x"));
+    EXPECT_TRUE(dc.Lines().last().startsWith(QStringLiteral("ExtTextOutW 0 0 6 0 0 20 10")));
+}
+
+TEST(Canvas, WithoutAHandleDrawingRaises)
+{
+    TCanvas canvas;
+    EXPECT_THROW(canvas.TextOut(0, 0, QStringLiteral("x")), EInvalidOperation);
+    EXPECT_THROW(canvas.FillRect(TRect{0, 0, 1, 1}), EInvalidOperation);
+    EXPECT_THROW(canvas.TextWidth(QStringLiteral("x")), EInvalidOperation);
+    canvas.Draw(0, 0, nullptr); // nothing to draw: no error
+}
+
+TEST(Canvas, DrawAndStretchDrawHandTheRectangleToTheGraphic)
+{
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    TFakeGraphic g;
+    canvas.Draw(5, 6, &g);
+    EXPECT_EQ(g.Drawn, (TRect{5, 6, 35, 26}));
+    canvas.StretchDraw(TRect{1, 2, 100, 200}, &g);
+    EXPECT_EQ(g.Drawn, (TRect{1, 2, 100, 200}));
+    g.FEmpty = true;
+    g.Drawn = TRect{};
+    dc.Clear();
+    canvas.Draw(0, 0, &g);
+    EXPECT_EQ(g.Drawn, TRect{});
+    EXPECT_TRUE(dc.Lines().isEmpty());
+}
+
+TEST(Canvas, ObjectsLeaveTheDeviceContextWithTheCanvas)
+{
+    TRecordingDC dc;
+    HFONT font;
+    {
+        TCanvas canvas(&dc);
+        canvas.TextOut(0, 0, QStringLiteral("x"));
+        font = static_cast<HFONT>(dc.GetCurrentObject(OBJ_FONT));
+        EXPECT_TRUE(IsLiveGdiObject(font));
+    }
+    EXPECT_FALSE(IsLiveGdiObject(font));
+    EXPECT_EQ(dc.GetCurrentObject(OBJ_FONT), GetStockObject(SYSTEM_FONT));
+}
