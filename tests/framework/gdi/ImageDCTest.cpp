@@ -20,8 +20,7 @@ QRect Ink(const QImage &img)
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) != White)
-                box |= QRect(x, y, 1, 1);
+            if (img.pixel(x, y) != White) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -55,19 +54,79 @@ TEST(ImageDC, ShapesLeaveOutRightAndBottomEdges)
         std::function<void(HDC)> draw;
         QRect ink;
     } cases[] = {
-        {"FillRect", [&](HDC dc) { FillRect(dc, TRect{10, 10, 20, 15}, o.Brush); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"Rectangle", [&](HDC dc) { SelectObject(dc, o.Brush); Rectangle(dc, 10, 10, 20, 15); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"Ellipse", [&](HDC dc) { SelectObject(dc, o.Brush); Ellipse(dc, 10, 10, 20, 20); }, QRect(QPoint(10, 10), QPoint(19, 19))},
-        {"RoundRect", [&](HDC dc) { SelectObject(dc, o.Brush); RoundRect(dc, 10, 10, 30, 20, 6, 6); }, QRect(QPoint(10, 10), QPoint(29, 19))},
+        {"FillRect",
+         [&](HDC dc) {
+             FillRect(dc, TRect{10, 10, 20, 15}, o.Brush);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"Rectangle",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             Rectangle(dc, 10, 10, 20, 15);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"Ellipse",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             Ellipse(dc, 10, 10, 20, 20);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 19))},
+        {"RoundRect",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             RoundRect(dc, 10, 10, 30, 20, 6, 6);
+         },
+         QRect(QPoint(10, 10), QPoint(29, 19))},
         // A null pen leaves the rectangle one pixel smaller, as in GDI.
-        {"NullPenRectangle", [&](HDC dc) { SelectObject(dc, o.Brush); SelectObject(dc, GetStockObject(NULL_PEN)); Rectangle(dc, 10, 10, 20, 15); }, QRect(QPoint(10, 10), QPoint(18, 13))},
-        {"LineTo", [&](HDC dc) { MoveToEx(dc, 3, 5, nullptr); LineTo(dc, 13, 5); }, QRect(QPoint(3, 5), QPoint(12, 5))},
-        {"LineUp", [&](HDC dc) { MoveToEx(dc, 5, 20, nullptr); LineTo(dc, 5, 10); }, QRect(QPoint(5, 11), QPoint(5, 20))},
-        {"Diagonal", [&](HDC dc) { MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 10, 10); }, QRect(QPoint(0, 0), QPoint(9, 9))},
-        {"Polyline", [&](HDC dc) { const TPoint p[] = {{2, 2}, {8, 2}, {8, 6}}; Polyline(dc, p, 3); }, QRect(QPoint(2, 2), QPoint(8, 5))},
-        {"ZeroWidth", [&](HDC dc) { FillRect(dc, TRect{10, 10, 10, 20}, o.Brush); Rectangle(dc, 5, 5, 5, 5); Ellipse(dc, 5, 5, 4, 4); }, QRect()},
-        {"Inverted", [&](HDC dc) { FillRect(dc, TRect{20, 15, 10, 10}, o.Brush); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"PointLine", [&](HDC dc) { MoveToEx(dc, 4, 4, nullptr); LineTo(dc, 4, 4); }, QRect()},
+        {"NullPenRectangle",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             Rectangle(dc, 10, 10, 20, 15);
+         },
+         QRect(QPoint(10, 10), QPoint(18, 13))},
+        {"LineTo",
+         [&](HDC dc) {
+             MoveToEx(dc, 3, 5, nullptr);
+             LineTo(dc, 13, 5);
+         },
+         QRect(QPoint(3, 5), QPoint(12, 5))},
+        {"LineUp",
+         [&](HDC dc) {
+             MoveToEx(dc, 5, 20, nullptr);
+             LineTo(dc, 5, 10);
+         },
+         QRect(QPoint(5, 11), QPoint(5, 20))},
+        {"Diagonal",
+         [&](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 10, 10);
+         },
+         QRect(QPoint(0, 0), QPoint(9, 9))},
+        {"Polyline",
+         [&](HDC dc) {
+             const TPoint p[] = {{2, 2}, {8, 2}, {8, 6}};
+             Polyline(dc, p, 3);
+         },
+         QRect(QPoint(2, 2), QPoint(8, 5))},
+        {"ZeroWidth",
+         [&](HDC dc) {
+             FillRect(dc, TRect{10, 10, 10, 20}, o.Brush);
+             Rectangle(dc, 5, 5, 5, 5);
+             Ellipse(dc, 5, 5, 4, 4);
+         },
+         QRect()},
+        {"Inverted",
+         [&](HDC dc) {
+             FillRect(dc, TRect{20, 15, 10, 10}, o.Brush);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"PointLine",
+         [&](HDC dc) {
+             MoveToEx(dc, 4, 4, nullptr);
+             LineTo(dc, 4, 4);
+         },
+         QRect()},
     };
     for (const Case &c : cases) {
         TImageDC dc(40, 40);
@@ -231,8 +290,8 @@ TEST(ImageDC, PieUsesRadialPointsCounterClockwise)
 TEST(ImageDC, StretchDIBitsReadsBottomUpRows)
 {
     // 2 x 2, 24 bits, bottom-up: first stored row is the bottom one.
-    const uint8_t bits[] = {0, 0, 255, 0, 255, 0, 0, 0,      // bottom: red, green (+2 padding)
-                            255, 0, 0, 255, 255, 255, 0, 0}; // top: blue, white
+    const uint8_t bits[] = {0,   0, 255, 0,   255, 0,   0, 0,  // bottom: red, green (+2 padding)
+                            255, 0, 0,   255, 255, 255, 0, 0}; // top: blue, white
     BITMAPINFO info;
     info.bmiHeader.biWidth = 2;
     info.bmiHeader.biHeight = 2;

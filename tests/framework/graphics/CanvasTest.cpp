@@ -1,6 +1,6 @@
 // The framework canvas over a device context: what it selects and when.
-#include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/rtl/Exceptions.h"
 

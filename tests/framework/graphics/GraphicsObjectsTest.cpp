@@ -26,9 +26,10 @@ TEST(Color, NamesBothWays)
         TColor color;
         const char *text;
     } cases[] = {
-        {clBlack, "clBlack"},   {clWhite, "clWhite"},         {clMoneyGreen, "clMoneyGreen"},
-        {clBtnFace, "clBtnFace"}, {clWindowText, "clWindowText"}, {clNone, "clNone"},
-        {0x123456, "$00123456"}, {TColor(0xFF0000C8), "$FF0000C8"},
+        {clBlack, "clBlack"},           {clWhite, "clWhite"},
+        {clMoneyGreen, "clMoneyGreen"}, {clBtnFace, "clBtnFace"},
+        {clWindowText, "clWindowText"}, {clNone, "clNone"},
+        {0x123456, "$00123456"},        {TColor(0xFF0000C8), "$FF0000C8"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ColorToString(c.color), QString::fromLatin1(c.text));
@@ -169,7 +170,7 @@ TEST(Font, LogicalRecordAndRoundTrip)
 
 TEST(Pen, LogicalRecordsOfEveryStyleAndMode)
 {
-    const uint32_t psValues[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT,
+    const uint32_t psValues[] = {PS_SOLID, PS_DASH,        PS_DOT,       PS_DASHDOT,  PS_DASHDOTDOT,
                                  PS_NULL,  PS_INSIDEFRAME, PS_USERSTYLE, PS_ALTERNATE};
     for (int s = psSolid; s <= psAlternate; ++s) {
         TPen p;
@@ -232,9 +233,14 @@ TEST(Brush, LogicalRecordsOfEveryStyle)
         uint32_t lbStyle;
         uintptr_t hatch;
     } cases[] = {
-        {bsSolid, BS_SOLID, 0},          {bsClear, BS_NULL, 0},          {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
-        {bsVertical, BS_HATCHED, HS_VERTICAL}, {bsFDiagonal, BS_HATCHED, HS_FDIAGONAL}, {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
-        {bsCross, BS_HATCHED, HS_CROSS}, {bsDiagCross, BS_HATCHED, HS_DIAGCROSS},
+        {bsSolid, BS_SOLID, 0},
+        {bsClear, BS_NULL, 0},
+        {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
+        {bsVertical, BS_HATCHED, HS_VERTICAL},
+        {bsFDiagonal, BS_HATCHED, HS_FDIAGONAL},
+        {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
+        {bsCross, BS_HATCHED, HS_CROSS},
+        {bsDiagCross, BS_HATCHED, HS_DIAGCROSS},
     };
     for (const Case &c : cases) {
         TBrush b;
