@@ -2,22 +2,22 @@
 
 #include "framework/rtl/Exceptions.h"
 
-#include <cxxabi.h>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 namespace ixo {
+
+const TClassInfo &TPersistent::StaticClass()
+{
+    static const TClassInfo info("TPersistent", &TObject::StaticClass(), detail::NewOfFn<TPersistent>::Get(), nullptr);
+    return info;
+}
 
 QString TPersistent::ClassName() const
 {
-    // Classes that stream override this; the demangled name serves the rest.
-    int status = 0;
-    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
-                                                 std::free);
-    QString n = QString::fromLatin1(status == 0 && name ? name.get() : typeid(*this).name());
-    qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
-    return colon >= 0 ? n.mid(colon + 1) : n;
+    return TObject::ClassName();
+}
+
+QString TPersistent::GetNamePath() const
+{
+    return ClassName();
 }
 
 void TPersistent::Assign(const TPersistent *source)

@@ -1,4 +1,5 @@
 #include "framework/rtl/SysUtils.h"
+#include "framework/rtl/FormatSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -297,7 +298,9 @@ QString FloatToStr(double value)
             out.append(digits, size_t(exp + 1), std::string::npos);
         }
     }
-    return QString::fromLatin1(out.c_str());
+    QString r = QString::fromLatin1(out.c_str());
+    r.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
+    return r;
 }
 
 bool TryStrToFloat(const QString &s, double &out)

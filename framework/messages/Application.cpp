@@ -1,0 +1,92 @@
+#include "framework/messages/Application.h"
+
+#include "framework/messages/Messages.h"
+#include "framework/rtl/UnitInit.h"
+#include "framework/ui/UIService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace ixo {
+
+namespace {
+TApplication gApplication(nullptr);
+} // namespace
+
+TApplication *const Application = &gApplication;
+
+// Application-owned components go before the Qt application object does:
+// the last unit to shut down.
+IXO_UNIT(10, "Application", nullptr, [] { Application->DestroyComponents(); });
+
+TApplication::TApplication(TComponent *owner) : TComponent(owner)
+{
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::ProcessMessages()
+{
+    ixo::ProcessMessages();
+}
+
+void TApplication::HandleException(TObject *sender)
+{
+    HandleException(sender, std::current_exception());
+}
+
+void TApplication::HandleException(TObject *sender, std::exception_ptr ep)
+{
+    if (!ep)
+        return;
+    try {
+        std::rethrow_exception(ep);
+    } catch (const EAbort &) {
+        return; // the silent abort
+    } catch (const Exception &e) {
+        if (OnException)
+            OnException(sender, e);
+        else
+            ShowException(e);
+    } catch (const std::exception &e) {
+        Exception wrapped(QString::fromUtf8(e.what()));
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
+    } catch (...) {
+        Exception wrapped(QStringLiteral("Unknown exception"));
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
+    }
+}
+
+void TApplication::ShowException(const Exception &e)
+{
+    QString msg = e.Message();
+    if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
+        msg += QLatin1Char('.');
+    UIService().ShowError(msg, FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle);
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    QCoreApplication::quit();
+}
+
+int TApplication::Run()
+{
+    if (FTerminated || !QCoreApplication::instance())
+        return 0;
+    return QCoreApplication::exec();
+}
+
+QString TApplication::ExeName() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+} // namespace ixo

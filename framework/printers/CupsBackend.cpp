@@ -1,0 +1,376 @@
+#include "framework/printers/CupsBackend.h"
+
+#include "framework/printers/PaperSizes.h"
+#include "framework/rtl/Exceptions.h"
+#include "framework/rtl/SysUtils.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cups/cups.h>
+
+namespace ixo {
+
+namespace {
+
+// The destinations of the scheduler, freed on scope exit.
+class TDests {
+public:
+    TDests() { FCount = cupsGetDests2(CUPS_HTTP_DEFAULT, &FDests); }
+    ~TDests() { cupsFreeDests(FCount, FDests); }
+    TDests(const TDests &) = delete;
+    TDests &operator=(const TDests &) = delete;
+    cups_dest_t *Find(const QString &name) const
+    {
+        return name.isEmpty() ? nullptr : cupsGetDest(name.toUtf8().constData(), nullptr, FCount, FDests);
+    }
+    cups_dest_t *Default() const { return cupsGetDest(nullptr, nullptr, FCount, FDests); }
+    int Count() const { return FCount; }
+    cups_dest_t *At(int i) const { return &FDests[i]; }
+
+private:
+    cups_dest_t *FDests = nullptr;
+    int FCount = 0;
+};
+
+int32_t HundredthsToTenths(int v) { return int32_t(Round(v / 10.0)); }
+
+int16_t SidesToDuplex(const char *sides)
+{
+    if (!sides)
+        return DMDUP_SIMPLEX;
+    const QByteArray s(sides);
+    if (s == "two-sided-long-edge")
+        return DMDUP_VERTICAL;
+    if (s == "two-sided-short-edge")
+        return DMDUP_HORIZONTAL;
+    return DMDUP_SIMPLEX;
+}
+
+bool Supports(ipp_attribute_t *attr, const char *value)
+{
+    return attr && ippContainsString(attr, value);
+}
+
+int32_t ResolutionDpi(int value, ipp_res_t units)
+{
+    return units == IPP_RES_PER_CM ? int32_t(Round(value * 2.54)) : value;
+}
+
+class TCupsJob : public TPrintJob {
+public:
+    TCupsJob(const QString &printer, const QString &title, const TDevMode &devMode, const TPrinterCaps &caps)
+        : FPrinter(printer), FTitle(title), FDevMode(devMode), FCaps(caps)
+    {
+        FFile = CreateTempFile(QStringLiteral("ixoprint")).Name;
+        FWriter = std::make_unique<QPdfWriter>(FFile);
+        FWriter->setCreator(QStringLiteral("IxoReport"));
+        FWriter->setTitle(title);
+    }
+
+    ~TCupsJob() override { Abort(); }
+
+    void StartPage(const TDevMode &, const TPageGeometry &page) override
+    {
+        if (FMedia.isEmpty())
+            FMedia = MediaKeyword(page);
+        // The page's device origin is the corner of the printable area: the
+        // writer's margins are the printer's unprintable margins.
+        const QPageLayout layout(
+            QPageSize(QSizeF(page.PaperWidth / 10.0, page.PaperLength / 10.0), QPageSize::Millimeter, QString(),
+                      QPageSize::ExactMatch),
+            QPageLayout::Portrait,
+            QMarginsF(page.MarginLeft / 10.0, page.MarginTop / 10.0, page.MarginRight / 10.0,
+                      page.MarginBottom / 10.0),
+            QPageLayout::Millimeter);
+        FWriter->setResolution(std::max(page.DpiX, page.DpiY));
+        if (!FPainter.isActive()) {
+            FWriter->setPageLayout(layout);
+            if (!FPainter.begin(FWriter.get()))
+                throw EPrinter(QStringLiteral("Cannot write the print file"));
+        } else {
+            FWriter->setPageLayout(layout);
+            FWriter->newPage();
+        }
+        FPainter.resetTransform();
+        if (page.DpiX != page.DpiY)
+            FPainter.scale(double(page.DpiX) / std::max(page.DpiX, page.DpiY),
+                           double(page.DpiY) / std::max(page.DpiX, page.DpiY));
+    }
+
+    void EndPage() override {}
+
+    void End() override
+    {
+        if (FPainter.isActive())
+            FPainter.end();
+        FWriter.reset();
+        std::vector<QByteArray> keep;
+        cups_option_t *options = nullptr;
+        int n = 0;
+        auto add = [&](const char *name, const QByteArray &value) {
+            keep.push_back(value);
+            n = cupsAddOption(name, keep.back().constData(), n, &options);
+        };
+        const TDevMode &d = FDevMode;
+        if (d.Has(DM_COPIES) && d.dmCopies > 1) {
+            add("copies", QByteArray::number(d.dmCopies));
+            if (d.Has(DM_COLLATE))
+                add("multiple-document-handling", d.dmCollate == DMCOLLATE_TRUE ? "separate-documents-collated-copies"
+                                                                                 : "separate-documents-uncollated-copies");
+        }
+        if (d.Has(DM_DUPLEX) && FCaps.Duplex)
+            add("sides", d.dmDuplex == DMDUP_VERTICAL     ? "two-sided-long-edge"
+                         : d.dmDuplex == DMDUP_HORIZONTAL ? "two-sided-short-edge"
+                                                          : "one-sided");
+        if (d.Has(DM_DEFAULTSOURCE))
+            for (const TPrinterBin &bin : FCaps.Bins)
+                if (bin.Code == uint16_t(d.dmDefaultSource)) {
+                    add("media-source", bin.Keyword);
+                    break;
+                }
+        if (d.Has(DM_COLOR) && (d.dmColor == DMCOLOR_MONOCHROME || d.dmColor == DMCOLOR_COLOR))
+            add("print-color-mode", d.dmColor == DMCOLOR_COLOR ? "color" : "monochrome");
+        if (d.Has(DM_PRINTQUALITY) && d.dmPrintQuality < 0 && d.dmPrintQuality >= DMRES_HIGH)
+            add("print-quality", d.dmPrintQuality == DMRES_HIGH     ? "5"
+                                 : d.dmPrintQuality == DMRES_MEDIUM ? "4"
+                                                                    : "3");
+        // The spooler's PDF filter puts every page of a job on one medium; the
+        // job's medium is the first page's paper.
+        if (!FMedia.isEmpty())
+            add("media", FMedia);
+
+        const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, FPrinter.toUtf8().constData(), FFile.toLocal8Bit().constData(),
+                                      FTitle.isEmpty() ? "Untitled" : FTitle.toUtf8().constData(), n, options);
+        cupsFreeOptions(n, options);
+        QFile::remove(FFile);
+        FFile.clear();
+        if (id == 0)
+            throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
+    }
+
+    void Abort() noexcept override
+    {
+        if (FPainter.isActive())
+            FPainter.end();
+        FWriter.reset();
+        if (!FFile.isEmpty()) {
+            QFile::remove(FFile);
+            FFile.clear();
+        }
+    }
+
+    QPainter *Painter() override { return &FPainter; }
+    QPaintDevice *Device() override { return FWriter.get(); }
+
+private:
+    QString FPrinter;
+    QString FTitle;
+    TDevMode FDevMode;
+    TPrinterCaps FCaps;
+    // The printer's name of the page's paper, or a self-describing custom size.
+    QByteArray MediaKeyword(const TPageGeometry &page) const
+    {
+        for (const TPrinterPaper &p : FCaps.Papers)
+            if (p.Code == uint16_t(page.PaperCode) && !p.Keyword.isEmpty())
+                return p.Keyword;
+        const int32_t w = std::min(page.PaperWidth, page.PaperLength), l = std::max(page.PaperWidth, page.PaperLength);
+        return "custom_ixo_" + QByteArray::number(w / 10.0, 'f', 1) + "x" + QByteArray::number(l / 10.0, 'f', 1) +
+               "mm";
+    }
+
+    QString FFile;
+    QByteArray FMedia;
+    std::unique_ptr<QPdfWriter> FWriter;
+    QPainter FPainter;
+};
+
+} // namespace
+
+uint16_t BinCodeOfMediaSource(const QByteArray &k)
+{
+    if (k == "top" || k == "upper" || k == "main")
+        return DMBIN_UPPER;
+    if (k == "bottom" || k == "lower")
+        return DMBIN_LOWER;
+    if (k == "middle")
+        return DMBIN_MIDDLE;
+    if (k == "manual" || k == "by-pass-tray")
+        return DMBIN_MANUAL;
+    if (k == "envelope")
+        return DMBIN_ENVELOPE;
+    if (k == "auto")
+        return DMBIN_AUTO;
+    if (k == "large-capacity")
+        return DMBIN_LARGECAPACITY;
+    return 0;
+}
+
+std::vector<QString> TCupsBackend::PrinterNames()
+{
+    TDests dests;
+    std::vector<QString> names;
+    for (int i = 0; i < dests.Count(); ++i)
+        if (!dests.At(i)->instance)
+            names.push_back(QString::fromUtf8(dests.At(i)->name));
+    return names;
+}
+
+QString TCupsBackend::DefaultPrinter()
+{
+    TDests dests;
+    cups_dest_t *d = dests.Default();
+    return d ? QString::fromUtf8(d->name) : QString();
+}
+
+TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
+{
+    TPrinterCaps caps;
+    TDests dests;
+    cups_dest_t *dest = dests.Find(printer);
+    if (!dest)
+        return caps;
+    caps.Driver = QStringLiteral("CUPS");
+    caps.Port = printer;
+    TDevMode &d = caps.Defaults;
+    d.dmFields = DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_COLOR | DM_DUPLEX | DM_TTOPTION | DM_COLLATE;
+    d.dmOrientation = DMORIENT_PORTRAIT;
+    d.dmScale = 100;
+    d.dmCopies = 1;
+    d.dmColor = DMCOLOR_MONOCHROME;
+    d.dmDuplex = DMDUP_SIMPLEX;
+    d.dmTTOption = DMTT_DOWNLOAD;
+    d.dmCollate = DMCOLLATE_TRUE;
+
+    http_t *http = CUPS_HTTP_DEFAULT;
+    cups_dinfo_t *info = cupsCopyDestInfo(http, dest);
+    if (!info)
+        return caps;
+
+    const unsigned flags = CUPS_MEDIA_FLAGS_DEFAULT;
+    const int mediaCount = cupsGetDestMediaCount(http, dest, info, flags);
+    uint16_t nextCustom = 257;
+    for (int i = 0; i < mediaCount; ++i) {
+        cups_size_t size;
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, flags, &size))
+            continue;
+        TPrinterPaper p;
+        p.Keyword = size.media;
+        int code = PaperCodeBySize(size.width, size.length);
+        if (code > 0) {
+            bool seen = false;
+            for (const TPrinterPaper &q : caps.Papers)
+                seen = seen || q.Code == code;
+            if (seen)
+                continue;
+            p.Code = uint16_t(code);
+            p.Name = StandardPaperName(code);
+            PaperSizeTenthsMM(code, p.Width, p.Length);
+        } else {
+            p.Code = nextCustom++;
+            const char *shown = cupsLocalizeDestMedia(http, dest, info, flags, &size);
+            p.Name = QString::fromUtf8(shown ? shown : size.media);
+            p.Width = HundredthsToTenths(size.width);
+            p.Length = HundredthsToTenths(size.length);
+        }
+        p.Left = HundredthsToTenths(size.left);
+        p.Top = HundredthsToTenths(size.top);
+        p.Right = HundredthsToTenths(size.right);
+        p.Bottom = HundredthsToTenths(size.bottom);
+        caps.Papers.push_back(p);
+    }
+    cups_size_t def;
+    if (cupsGetDestMediaDefault(http, dest, info, flags, &def)) {
+        for (const TPrinterPaper &p : caps.Papers)
+            if (p.Keyword == def.media || (p.Code <= 256 && p.Code == PaperCodeBySize(def.width, def.length))) {
+                d.dmFields |= DM_PAPERSIZE | DM_FORMNAME;
+                d.dmPaperSize = int16_t(p.Code);
+                d.dmFormName = p.Name.left(CCHFORMNAME - 1);
+                break;
+            }
+    }
+
+    if (ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, "media-source")) {
+        const char *defSource = nullptr;
+        if (ipp_attribute_t *da = cupsFindDestDefault(http, dest, info, "media-source"))
+            defSource = ippGetString(da, 0, nullptr);
+        else if (ipp_attribute_t *col = cupsFindDestDefault(http, dest, info, "media-col"))
+            if (ipp_t *media = ippGetCollection(col, 0))
+                if (ipp_attribute_t *src = ippFindAttribute(media, "media-source", IPP_TAG_ZERO))
+                    defSource = ippGetString(src, 0, nullptr);
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            const char *kw = ippGetString(a, i, nullptr);
+            if (!kw)
+                continue;
+            TPrinterBin bin;
+            bin.Keyword = kw;
+            bin.Code = BinCodeOfMediaSource(bin.Keyword);
+            if (bin.Code == 0)
+                bin.Code = uint16_t(DMBIN_USER + i);
+            // Without a translation of its own a standard bin takes the standard name.
+            const char *shown = cupsLocalizeDestValue(http, dest, info, "media-source", kw);
+            if ((!shown || bin.Keyword == shown) && bin.Code < DMBIN_USER)
+                bin.Name = StandardBinName(bin.Code);
+            else
+                bin.Name = QString::fromUtf8(shown ? shown : kw);
+            if (defSource && bin.Keyword == defSource) {
+                d.dmFields |= DM_DEFAULTSOURCE;
+                d.dmDefaultSource = int16_t(bin.Code);
+            }
+            caps.Bins.push_back(bin);
+        }
+    }
+
+    if (ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, "printer-resolution")) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int x = ippGetResolution(a, i, &y, &units);
+            caps.Resolutions.emplace_back(ResolutionDpi(x, units), ResolutionDpi(y, units));
+        }
+    }
+    if (ipp_attribute_t *a = cupsFindDestDefault(http, dest, info, "printer-resolution")) {
+        int y = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int x = ippGetResolution(a, 0, &y, &units);
+        if (x > 0 && y > 0) {
+            d.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+            d.dmPrintQuality = int16_t(std::min(ResolutionDpi(x, units), 32767));
+            d.dmYResolution = int16_t(std::min(ResolutionDpi(y, units), 32767));
+        }
+    }
+
+    ipp_attribute_t *sides = cupsFindDestSupported(http, dest, info, "sides");
+    caps.Duplex = Supports(sides, "two-sided-long-edge") || Supports(sides, "two-sided-short-edge");
+    if (ipp_attribute_t *a = cupsFindDestDefault(http, dest, info, "sides"))
+        d.dmDuplex = SidesToDuplex(ippGetString(a, 0, nullptr));
+
+    if (ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, "copies")) {
+        int upper = 1;
+        const int lower = ippGetRange(a, 0, &upper);
+        caps.MaxCopies = ippGetValueTag(a) == IPP_TAG_RANGE ? std::max(lower, upper) : std::max(1, ippGetInteger(a, 0));
+    }
+
+    ipp_attribute_t *colors = cupsFindDestSupported(http, dest, info, "print-color-mode");
+    caps.Color = Supports(colors, "color");
+    if (ipp_attribute_t *a = cupsFindDestDefault(http, dest, info, "print-color-mode")) {
+        const char *mode = ippGetString(a, 0, nullptr);
+        d.dmColor = mode && QByteArray(mode) == "color" ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+    }
+    cupsFreeDestInfo(info);
+    return caps;
+}
+
+std::unique_ptr<TPrintJob> TCupsBackend::StartJob(const QString &printer, const QString &title,
+                                                  const TDevMode &devMode, const TPrinterCaps &caps)
+{
+    TDests dests;
+    if (!dests.Find(printer))
+        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    return std::make_unique<TCupsJob>(printer, title, devMode, caps);
+}
+
+} // namespace ixo

@@ -1,0 +1,124 @@
+#pragma once
+// The UI service: the one replaceable object through which every message
+// box, ShowMessage, question and modal dialog of the library passes.
+//
+// The default service shows real Qt dialogs (QMessageBox, QInputDialog, and
+// for a modal dialog whatever its `show` callback opens). Tests install a
+// TScriptedUI (ScriptedUI.h) that answers in order and records what was asked.
+//
+// Modal dialogs of the library go through ExecuteDialog with a name (the
+// dialog's class name, e.g. "TIxoSetupDialog"), the values the dialog starts
+// from and a callback that really shows it; a scripted service answers by
+// name with a modal result and the values the user "entered".
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace ixo {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+using TMsgDlgButtons = uint32_t;
+constexpr TMsgDlgButtons MsgDlgBtn(TMsgDlgBtn b) { return 1u << b; }
+template <class... B> constexpr TMsgDlgButtons MsgDlgButtons(B... b) { return (MsgDlgBtn(b) | ... | 0u); }
+constexpr TMsgDlgButtons mbYesNo = MsgDlgButtons(mbYes, mbNo);
+constexpr TMsgDlgButtons mbYesNoCancel = MsgDlgButtons(mbYes, mbNo, mbCancel);
+constexpr TMsgDlgButtons mbOKCancel = MsgDlgButtons(mbOK, mbCancel);
+
+// Modal results, numbered as the framework's (and as the Windows IDOK.. IDNO).
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+};
+
+// Windows MessageBox flags understood by MessageBox.
+enum : uint32_t {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONSTOP = 0x10,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,
+    MB_DEFBUTTON3 = 0x200,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// The buttons that a MessageBox flag word shows, as TMsgDlgButtons.
+TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags);
+
+using TDialogValues = QVariantMap;
+
+class TUIService {
+public:
+    virtual ~TUIService();
+    // An information box with an OK button.
+    virtual void ShowMessage(const QString &text) = 0;
+    // An error box with an OK button (exceptions reported by the application).
+    virtual void ShowError(const QString &text, const QString &caption) = 0;
+    // A question box; returns the TModalResult of the button chosen.
+    virtual int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0) = 0;
+    // Application.MessageBox: returns IDOK .. IDNO.
+    virtual int MessageBox(const QString &text, const QString &caption, uint32_t flags) = 0;
+    // A one-line text query; false when cancelled (value unchanged then).
+    virtual bool InputQuery(const QString &caption, const QString &prompt, QString &value) = 0;
+    // A modal dialog: `show` opens the real dialog, filling `values` and
+    // returning its modal result; a scripted service answers instead.
+    virtual int ExecuteDialog(const QString &name, TDialogValues &values,
+                              const std::function<int(TDialogValues &)> &show) = 0;
+};
+
+// The service in use (the Qt one until another is installed).
+TUIService &UIService();
+// Installs `service` (null puts the default back) and returns the previous one.
+std::unique_ptr<TUIService> SetUIService(std::unique_ptr<TUIService> service);
+
+// Installs a service for a scope and puts the previous one back after it.
+class TUIServiceScope {
+public:
+    explicit TUIServiceScope(std::unique_ptr<TUIService> service) : FPrev(SetUIService(std::move(service))) {}
+    ~TUIServiceScope() { SetUIService(std::move(FPrev)); }
+    TUIServiceScope(const TUIServiceScope &) = delete;
+    TUIServiceScope &operator=(const TUIServiceScope &) = delete;
+
+private:
+    std::unique_ptr<TUIService> FPrev;
+};
+
+// The real dialogs. Without a QApplication (a console program) it writes
+// messages to standard error and answers questions with their safe button
+// (Cancel, else No, else OK).
+class TQtUIService : public TUIService {
+public:
+    void ShowMessage(const QString &text) override;
+    void ShowError(const QString &text, const QString &caption) override;
+    int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0) override;
+    int MessageBox(const QString &text, const QString &caption, uint32_t flags) override;
+    bool InputQuery(const QString &caption, const QString &prompt, QString &value) override;
+    int ExecuteDialog(const QString &name, TDialogValues &values,
+                      const std::function<int(TDialogValues &)> &show) override;
+};
+
+// The framework's free functions, through the service in use.
+void ShowMessage(const QString &text);
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+bool InputQuery(const QString &caption, const QString &prompt, QString &value);
+
+} // namespace ixo

@@ -1,0 +1,218 @@
+#include "output/IxoStr.h"
+
+#include "framework/rtl/SysUtils.h"
+#include "framework/rtl/UnitInit.h"
+#include "output/IxoUtil.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace ixo {
+
+// Constant-initialized as well, so that a program that never runs the unit
+// start-up does not spill on every write.
+int32_t IxoMaximumMemoryUsage = 512000;
+
+IXO_UNIT(uoStream, "IxoStr", [] { IxoMaximumMemoryUsage = 512000; }, nullptr);
+
+namespace {
+
+constexpr int64_t MinReadBlock = 10000;
+
+// The spill file: a stream over the descriptor the temporary file was created
+// with, closed when the stream goes. Keeping the descriptor means the file is
+// never reopened by name, so nothing can be slipped in under that name.
+class TSpillFileStream : public THandleStream {
+public:
+    explicit TSpillFileStream(int handle) : THandleStream(handle) {}
+    ~TSpillFileStream() override
+    {
+        if (FHandle >= 0) ::close(FHandle);
+    }
+    TSpillFileStream(const TSpillFileStream &) = delete;
+    TSpillFileStream &operator=(const TSpillFileStream &) = delete;
+};
+
+int64_t SaturatingAdd(int64_t a, int64_t b)
+{
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return r;
+}
+
+} // namespace
+
+// ---- Block ---------------------------------------------------------------------
+
+void TIxoStream::Block::Reserve(int64_t need, int64_t hint)
+{
+    if (need <= Capacity) return;
+    // Grow geometrically, but not far past the hint (the spill threshold), so
+    // that memory stays near MaxMemUsage plus one write.
+    int64_t cap = std::max(need, std::min(std::max<int64_t>(Capacity * 2, 4096), hint));
+    std::unique_ptr<char[]> d = std::make_unique_for_overwrite<char[]>(size_t(cap));
+    if (Size > 0) std::memcpy(d.get(), Data.get(), size_t(Size));
+    Data = std::move(d);
+    Capacity = cap;
+}
+
+void TIxoStream::Block::Release()
+{
+    Data.reset();
+    Size = 0;
+    Capacity = 0;
+}
+
+// ---- TIxoStream ----------------------------------------------------------------
+
+TIxoStream::TIxoStream() : FMaxMemUsage(IxoMaximumMemoryUsage) {}
+
+TIxoStream::~TIxoStream() { Clear(); }
+
+int64_t TIxoStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    switch (origin) {
+    case TSeekOrigin::soBeginning: FStreamPos = offset; break;
+    case TSeekOrigin::soCurrent: FStreamPos = SaturatingAdd(FStreamPos, offset); break;
+    case TSeekOrigin::soEnd: FStreamPos = SaturatingAdd(FStreamSize, offset); break;
+    }
+    return FStreamPos;
+}
+
+void TIxoStream::Clear()
+{
+    FStreamPos = 0;
+    FStreamSize = 0;
+    FMemoryStream.Size = 0;
+    FBufferStart = 0;
+    FBufferEnd = 0;
+    FBufferStream.Release();
+    if (FFileStream) {
+        FFileStream.reset();
+        DeleteFile(FTempFileName);
+        FTempFileName.clear();
+        FFileStreamSize = 0;
+    }
+}
+
+THandleStream *TIxoStream::GetFileStream()
+{
+    if (!FFileStream) {
+        int fd = -1;
+        QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
+        FFileStream = std::make_unique<TSpillFileStream>(fd);
+        FTempFileName = name;
+    }
+    return FFileStream.get();
+}
+
+void TIxoStream::Update()
+{
+    if (FMemoryStream.Size > FMaxMemUsage) DumpToFile();
+}
+
+void TIxoStream::DumpToFile()
+{
+    if (FMemoryStream.Size == 0) return;
+    THandleStream *f = GetFileStream();
+    // Position at the end of the bytes we know to be good, not at the file's
+    // end: a spill that failed half-way may have left a tail that must not
+    // become part of the content.
+    f->Seek(FFileStreamSize, TSeekOrigin::soBeginning);
+    f->WriteBuffer(FMemoryStream.Data.get(), FMemoryStream.Size);
+    FMemoryStream.Size = 0;
+    FFileStreamSize = FStreamSize;
+}
+
+int64_t TIxoStream::WriteMemory(int64_t at, const void *buffer, int64_t count)
+{
+    Block &m = FMemoryStream;
+    int64_t end = at + count;
+    if (end > m.Size) {
+        m.Reserve(end, int64_t(std::max(FMaxMemUsage, 0)) + 65536);
+        // A write after a seek past the end leaves zeros in the gap, never
+        // bytes of an earlier spill.
+        if (at > m.Size) std::memset(m.Data.get() + m.Size, 0, size_t(at - m.Size));
+        m.Size = end;
+    }
+    std::memcpy(m.Data.get() + at, buffer, size_t(count));
+    return count;
+}
+
+int64_t TIxoStream::ReadMemory(int64_t at, void *buffer, int64_t count)
+{
+    const Block &m = FMemoryStream;
+    if (at >= m.Size) return 0;
+    int64_t n = std::min(count, m.Size - at);
+    std::memcpy(buffer, m.Data.get() + at, size_t(n));
+    return n;
+}
+
+int64_t TIxoStream::Write(const void *buffer, int64_t count)
+{
+    int64_t p = FStreamPos;
+    if (count <= 0 || p < 0 || count > std::numeric_limits<int64_t>::max() - p) return 0;
+    // Checked before the write: the memory part may exceed the threshold by one
+    // write until the next write spills it.
+    Update();
+    if (!FFileStream) {
+        int64_t n = WriteMemory(p, buffer, count);
+        FStreamPos = p + n;
+        FStreamSize = FMemoryStream.Size;
+        return n;
+    }
+    if (p < FFileStreamSize) {
+        // The write starts inside the spilled bytes: everything goes to the file.
+        DumpToFile();
+        THandleStream *f = FFileStream.get();
+        f->Seek(p, TSeekOrigin::soBeginning);
+        int64_t n = f->Write(buffer, count);
+        FStreamPos = p + n;
+        FFileStreamSize = std::max(FFileStreamSize, FStreamPos);
+        FStreamSize = FFileStreamSize;
+        FBufferStream.Size = 0;
+        return n;
+    }
+    int64_t n = WriteMemory(p - FFileStreamSize, buffer, count);
+    FStreamSize = FMemoryStream.Size + FFileStreamSize;
+    FStreamPos = p + n;
+    return n;
+}
+
+int64_t TIxoStream::Read(void *buffer, int64_t count)
+{
+    int64_t p = FStreamPos;
+    if (count <= 0 || p < 0 || p >= FStreamSize) return 0;
+    // Reads never extend the stream; clamping here also keeps p + count in range.
+    count = std::min(count, FStreamSize - p);
+    if (!FFileStream || p >= FFileStreamSize) {
+        int64_t base = FFileStream ? FFileStreamSize : 0;
+        int64_t n = ReadMemory(p - base, buffer, count);
+        FStreamPos = p + n;
+        return n;
+    }
+    // Inside the file part. Moving the memory part to the file first makes
+    // later reads near the end come from the file as well.
+    if (FMemoryStream.Size > 0) DumpToFile();
+    if (FBufferStream.Size == 0 || p < FBufferStart || FBufferEnd < p + count) {
+        int64_t len = std::min(std::max(MinReadBlock, count), FFileStreamSize - p);
+        FBufferStream.Size = 0;
+        if (FBufferStream.Capacity > 4 * std::max<int64_t>(len, 65536)) FBufferStream.Release();
+        FBufferStream.Reserve(len, len);
+        FBufferStart = p;
+        FBufferEnd = p + len;
+        THandleStream *f = FFileStream.get();
+        f->Seek(p, TSeekOrigin::soBeginning);
+        f->ReadBuffer(FBufferStream.Data.get(), len);
+        FBufferStream.Size = len;
+    }
+    int64_t off = p - FBufferStart;
+    int64_t n = std::min(count, FBufferStream.Size - off);
+    std::memcpy(buffer, FBufferStream.Data.get() + off, size_t(n));
+    FStreamPos = p + n;
+    return n;
+}
+
+} // namespace ixo

@@ -1,0 +1,67 @@
+#pragma once
+// TIxoStream: the page data of a document. It keeps only its newest bytes in
+// memory and moves older ones to a temporary file once the memory part grows
+// past MaxMemUsage, while every position stays readable (the preview plays
+// early pages while later ones are still being recorded).
+#include "framework/rtl/Streams.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ixo {
+
+// The threshold given to every stream created afterwards; 512000 at start-up.
+extern int32_t IxoMaximumMemoryUsage;
+
+class TIxoStream : public TStream {
+public:
+    TIxoStream();
+    ~TIxoStream() override;
+    TIxoStream(const TIxoStream &) = delete;
+    TIxoStream &operator=(const TIxoStream &) = delete;
+
+    int64_t Read(void *buffer, int64_t count) override;
+    int64_t Write(const void *buffer, int64_t count) override;
+    // Any position is accepted, also one before 0 or past the end.
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+    // Empties the stream and deletes its temporary file; MaxMemUsage stays.
+    void Clear();
+    // The file part's stream, created (with an empty temporary file) when
+    // there is none yet.
+    THandleStream *GetFileStream();
+    // Spills the memory part when it holds more than MaxMemUsage bytes.
+    void Update();
+    // Moves the whole memory part to the end of the file part.
+    void DumpToFile();
+
+    int32_t MaxMemUsage() const { return FMaxMemUsage; }
+    void SetMaxMemUsage(int32_t v) { FMaxMemUsage = v; }
+
+private:
+    // A growable byte block that keeps its capacity when emptied, so the
+    // recorder's many small appends do not allocate once the block has grown.
+    struct Block {
+        std::unique_ptr<char[]> Data;
+        int64_t Size = 0;
+        int64_t Capacity = 0;
+        void Reserve(int64_t need, int64_t hint);
+        void Release();
+    };
+
+    Block FMemoryStream;                   // logical bytes FFileStreamSize .. end
+    std::unique_ptr<THandleStream> FFileStream; // logical bytes 0 .. FFileStreamSize - 1
+    QString FTempFileName;
+    int64_t FStreamPos = 0;
+    int64_t FStreamSize = 0;
+    int32_t FMaxMemUsage;
+    int64_t FFileStreamSize = 0;
+    Block FBufferStream;                   // copy of the file bytes FBufferStart .. FBufferEnd - 1
+    int64_t FBufferStart = 0;
+    int64_t FBufferEnd = 0;
+
+    int64_t WriteMemory(int64_t at, const void *buffer, int64_t count);
+    int64_t ReadMemory(int64_t at, void *buffer, int64_t count);
+};
+
+} // namespace ixo

@@ -1,0 +1,261 @@
+#include "framework/classes/Component.h"
+#include "framework/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace ixo;
+
+namespace {
+
+QStringList gLog;
+
+class TLogComp : public TComponent {
+    IXO_CLASS(TLogComp, TComponent)
+public:
+    explicit TLogComp(TComponent *owner) : TComponent(owner) {}
+    ~TLogComp() override { gLog << QStringLiteral("dtor %1 destroying=%2").arg(Name()).arg(IsDestroying()); }
+    void Notification(TComponent *c, TOperation op) override
+    {
+        TComponent::Notification(c, op);
+        gLog << QStringLiteral("%1 hears %2 %3").arg(Name(), op == opInsert ? "insert" : "remove", c->Name());
+        if (op == opRemove && c == Ref)
+            Ref = nullptr;
+    }
+    TComponent *Ref = nullptr;
+};
+
+class TQuery : public TComponent {
+    IXO_CLASS(TQuery, TComponent)
+public:
+    using TComponent::TComponent;
+};
+
+class TMyQuery : public TQuery {
+    IXO_CLASS(TMyQuery, TQuery)
+public:
+    using TQuery::TQuery;
+};
+
+class TAbstractThing : public TComponent {
+    IXO_CLASS(TAbstractThing, TComponent)
+public:
+    using TComponent::TComponent;
+    virtual void Pure() = 0;
+};
+
+class TNoMacro : public TPersistent {};
+
+} // namespace
+
+TEST(ClassInfo, NamesChainAndRegistry)
+{
+    TMyQuery q(nullptr);
+    EXPECT_EQ(q.ClassName(), "TMyQuery");
+    EXPECT_EQ(q.ClassType(), &TMyQuery::StaticClass());
+    EXPECT_EQ(TMyQuery::StaticClass().Parent(), &TQuery::StaticClass());
+    EXPECT_TRUE(q.InheritsFrom(TComponent::StaticClass()));
+    EXPECT_TRUE(q.InheritsFrom(TPersistent::StaticClass()));
+    EXPECT_TRUE(q.InheritsFrom(QStringLiteral("TQUERY")));
+    EXPECT_TRUE(q.InheritsFrom(QStringLiteral("tobject")));
+    EXPECT_FALSE(TQuery::StaticClass().InheritsFrom(QStringLiteral("TMyQuery")));
+    TNoMacro n;
+    EXPECT_EQ(n.ClassName(), "TNoMacro");
+    EXPECT_EQ(n.ClassType(), &TPersistent::StaticClass());
+
+    EXPECT_EQ(GetClass("TMyQuery"), nullptr);
+    RegisterClasses<TMyQuery>();
+    EXPECT_EQ(GetClass("tmyquery"), &TMyQuery::StaticClass());
+    EXPECT_EQ(GetClass("TQuery"), &TQuery::StaticClass()); // ancestors come along
+    EXPECT_EQ(&FindClass("TMYQUERY"), &TMyQuery::StaticClass());
+    try {
+        FindClass("TNowhere");
+        FAIL();
+    } catch (const EClassNotFound &e) {
+        EXPECT_EQ(e.Message(), "Class TNowhere not found");
+    }
+    TComponent owner(nullptr);
+    TObject *made = TMyQuery::StaticClass().NewInstance(&owner);
+    ASSERT_NE(dynamic_cast<TMyQuery *>(made), nullptr);
+    EXPECT_EQ(static_cast<TComponent *>(made)->Owner(), &owner);
+    EXPECT_FALSE(TAbstractThing::StaticClass().CanCreate());
+    EXPECT_THROW(TAbstractThing::StaticClass().NewInstance(&owner), EInvalidOperation);
+    UnRegisterClass(TMyQuery::StaticClass());
+    EXPECT_EQ(GetClass("TMyQuery"), nullptr);
+}
+
+TEST(Persistent, AssignForeignRaises)
+{
+    TQuery a(nullptr), b(nullptr);
+    try {
+        a.Assign(&b);
+        FAIL();
+    } catch (const EConvertError &e) {
+        EXPECT_EQ(e.Message(), "Cannot assign a TQuery to a TQuery");
+    }
+}
+
+TEST(Component, OwnerFreesOwnedAndNotifiesEveryOwned)
+{
+    gLog.clear();
+    auto *owner = new TLogComp(nullptr);
+    owner->SetName("Owner");
+    auto *a = new TLogComp(owner);
+    a->SetName("A");
+    auto *b = new TLogComp(owner);
+    b->SetName("B");
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(a->Owner(), owner);
+    EXPECT_EQ(b->ComponentIndex(), 1);
+    // b's insertion was heard by the owner and by a (a had no name yet when it went in).
+    EXPECT_TRUE(gLog.contains("A hears insert "));
+    gLog.clear();
+    a->Free();
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    EXPECT_EQ(gLog, QStringList({"dtor A destroying=1", "B hears remove A", "Owner hears remove A"}));
+    gLog.clear();
+    owner->Free();
+    // The owner marks everything destroying first; owned ones go last first and
+    // are taken out of the list before they go, so nobody hears them.
+    EXPECT_EQ(gLog, QStringList({"dtor Owner destroying=1", "dtor B destroying=1"}));
+}
+
+TEST(Component, NameRules)
+{
+    TComponent owner(nullptr);
+    auto *a = new TComponent(&owner);
+    a->SetName("Label1");
+    auto *b = new TComponent(&owner);
+    EXPECT_THROW(b->SetName("label1"), EComponentError);
+    try {
+        b->SetName("LABEL1");
+    } catch (const EComponentError &e) {
+        EXPECT_EQ(e.Message(), "A component named LABEL1 already exists");
+    }
+    try {
+        b->SetName("1abc");
+        FAIL();
+    } catch (const EComponentError &e) {
+        EXPECT_EQ(e.Message(), "'1abc' is not a valid component name");
+    }
+    EXPECT_THROW(b->SetName("a b"), EComponentError);
+    b->SetName("_x9");
+    EXPECT_EQ(b->Name(), "_x9");
+    a->SetName("LABEL1"); // a case change of its own name is fine
+    EXPECT_EQ(a->Name(), "LABEL1");
+    EXPECT_EQ(owner.FindComponent("label1"), a);
+    b->SetName("");
+    EXPECT_EQ(owner.FindComponent(""), nullptr);
+    // Same names under different owners are fine; inserting a clash is refused.
+    TComponent other(nullptr);
+    auto *c = new TComponent(&other);
+    c->SetName("Label1");
+    EXPECT_THROW(owner.InsertComponent(c), EComponentError);
+    EXPECT_EQ(c->Owner(), &other);
+    other.RemoveComponent(c);
+    EXPECT_EQ(other.ComponentCount(), 0);
+    c->SetName("Label2");
+    owner.InsertComponent(c);
+    EXPECT_EQ(c->Owner(), &owner);
+    EXPECT_EQ(owner.ComponentCount(), 3);
+}
+
+TEST(Component, FreeNotificationAcrossOwners)
+{
+    gLog.clear();
+    auto *f1 = new TLogComp(nullptr);
+    f1->SetName("F1");
+    auto *f2 = new TLogComp(nullptr);
+    f2->SetName("F2");
+    auto *x = new TLogComp(f1);
+    x->SetName("X");
+    auto *y = new TLogComp(f2);
+    y->SetName("Y");
+    x->Ref = y;
+    x->FreeNotification(y);
+    EXPECT_TRUE(x->HasState(csFreeNotification));
+    EXPECT_TRUE(y->HasState(csFreeNotification));
+    gLog.clear();
+    y->Free();
+    EXPECT_EQ(x->Ref, nullptr);
+    EXPECT_TRUE(gLog.contains("X hears remove Y"));
+    EXPECT_FALSE(x->HasState(csFreeNotification));
+    // RemoveFreeNotification unlinks both sides.
+    auto *z = new TLogComp(f2);
+    z->SetName("Z");
+    x->FreeNotification(z);
+    x->RemoveFreeNotification(z);
+    gLog.clear();
+    z->Free();
+    EXPECT_FALSE(gLog.contains("X hears remove Z"));
+    f2->Free();
+    f1->Free();
+}
+
+TEST(Component, StateFlagsAndDesigning)
+{
+    TComponent owner(nullptr);
+    owner.SetDesigning(true);
+    auto *a = new TComponent(&owner);
+    EXPECT_TRUE(a->Designing()); // inherited from the owner on insertion
+    owner.SetDesigning(false);
+    EXPECT_FALSE(a->Designing());
+    a->Loading();
+    EXPECT_TRUE(a->HasState(csLoading));
+    a->Loaded();
+    EXPECT_FALSE(a->HasState(csLoading));
+    SetNextComponentState(csLoading | csReading);
+    auto *b = new TComponent(&owner);
+    EXPECT_EQ(b->ComponentState(), TComponentState(csLoading | csReading));
+    auto *c = new TComponent(&owner);
+    EXPECT_EQ(c->ComponentState(), 0u);
+    a->SetAncestor(true);
+    EXPECT_TRUE(a->HasState(csAncestor));
+    a->SetInline(true);
+    EXPECT_TRUE(a->HasState(csInline));
+}
+
+TEST(Component, DeleteWithoutFreeStillCleansUp)
+{
+    TComponent owner(nullptr);
+    auto *a = new TComponent(&owner);
+    new TComponent(a);
+    delete a;
+    EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST(ComponentRef, ClearsWhenTargetFreed)
+{
+    TComponent owner(nullptr);
+    auto *a = new TQuery(&owner);
+    TComponentRef<TQuery> r = a;
+    TComponentRef<TQuery> r2 = r;
+    EXPECT_EQ(r.Get(), a);
+    EXPECT_TRUE(r);
+    EXPECT_EQ(r2, a);
+    a->Free();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Get(), nullptr);
+    EXPECT_EQ(r2.Get(), nullptr);
+    // Freed through the owner too.
+    auto *b = new TQuery(&owner);
+    r = b;
+    owner.DestroyComponents();
+    EXPECT_EQ(r.Get(), nullptr);
+    r = nullptr;
+    EXPECT_FALSE(r);
+}
+
+TEST(Component, OrderAndIndex)
+{
+    TComponent owner(nullptr);
+    auto *a = new TComponent(&owner);
+    auto *b = new TComponent(&owner);
+    auto *c = new TComponent(&owner);
+    c->SetComponentIndex(0);
+    EXPECT_EQ(owner.Components(0), c);
+    EXPECT_EQ(owner.Components(1), a);
+    EXPECT_EQ(owner.Components(2), b);
+    EXPECT_THROW(owner.Components(3), EListError);
+}

@@ -1,0 +1,299 @@
+#include "output/IxoStr.h"
+
+#include "framework/rtl/Exceptions.h"
+#include "tests/common/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace ixo;
+
+namespace {
+
+QByteArray Pattern(int n, int seed = 0)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i) b[i] = char((i * 7 + seed) & 0xFF);
+    return b;
+}
+
+// Every stream of a test spills into a temporary folder of its own, so the
+// test can see which files exist.
+class SpillStream : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FHadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        FOldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(FDir.Path()));
+    }
+    void TearDown() override
+    {
+        if (FHadTmp) qputenv("TMPDIR", FOldTmp);
+        else qunsetenv("TMPDIR");
+    }
+    QStringList Files() const { return QDir(FDir.Path()).entryList(QDir::Files); }
+    QString OnlyFile() const
+    {
+        QStringList f = Files();
+        return f.size() == 1 ? FDir.File(f[0]) : QString();
+    }
+    static QByteArray ReadAt(TIxoStream &s, int64_t pos, int64_t n)
+    {
+        QByteArray b(qsizetype(n), '\0');
+        s.SetPosition(pos);
+        b.resize(qsizetype(s.Read(b.data(), n)));
+        return b;
+    }
+    // Changes bytes of the spill file behind the stream's back, to see whether
+    // a read is served from the stream's read buffer or from the file.
+    void PatchFile(int64_t pos, const QByteArray &bytes)
+    {
+        int fd = ::open(QFile::encodeName(OnlyFile()).constData(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(pos)), bytes.size());
+        ::close(fd);
+    }
+
+    ixo::test::TempDir FDir;
+    bool FHadTmp = false;
+    QByteArray FOldTmp;
+};
+
+} // namespace
+
+TEST(IxoStream, StartsWithTheProcessWideThreshold)
+{
+    EXPECT_EQ(IxoMaximumMemoryUsage, 512000);
+    int32_t old = IxoMaximumMemoryUsage;
+    IxoMaximumMemoryUsage = 77;
+    TIxoStream s;
+    IxoMaximumMemoryUsage = old;
+    EXPECT_EQ(s.MaxMemUsage(), 77);
+}
+
+TEST_F(SpillStream, SpillsOnlyWhenMemoryExceedsTheThresholdBeforeAWrite)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(100);
+    QByteArray data = Pattern(300);
+    s.WriteBuffer(data.constData(), 100);
+    s.WriteBuffer(data.constData() + 100, 1); // memory held exactly 100: no spill
+    EXPECT_TRUE(Files().isEmpty());
+    s.WriteBuffer(data.constData() + 101, 1); // memory held 101: spilled first
+    ASSERT_EQ(Files().size(), 1);
+    EXPECT_TRUE(Files()[0].startsWith(QLatin1String("Ixo")));
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 101);
+    EXPECT_EQ(QFileInfo(OnlyFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    s.WriteBuffer(data.constData() + 102, 198);
+    EXPECT_EQ(s.Size(), 300);
+    EXPECT_EQ(ReadAt(s, 0, 300), data);
+}
+
+TEST_F(SpillStream, ThresholdZeroKeepsOnlyTheNewestWriteInMemory)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(0);
+    s.WriteBuffer("abc", 3);
+    EXPECT_TRUE(Files().isEmpty());
+    s.WriteBuffer("de", 2);
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 3);
+    s.WriteBuffer("f", 1);
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 5);
+    EXPECT_EQ(ReadAt(s, 0, 10), QByteArray("abcdef"));
+}
+
+TEST_F(SpillStream, ReadsAcrossTheBoundaryAndThroughTheReadBuffer)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(30000);
+    QByteArray data = Pattern(50000, 3);
+    s.WriteBuffer(data.constData(), 30001);
+    s.WriteBuffer(data.constData() + 30001, 19999); // spills 30001 bytes first
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 30001);
+
+    // Across the boundary: the memory part moves to the file, then the bytes come in order.
+    EXPECT_EQ(ReadAt(s, 29990, 20), data.mid(29990, 20));
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 50000);
+    EXPECT_EQ(s.Position(), 30010);
+
+    // A 3-byte read loads 10000 bytes: reads inside them do not touch the file.
+    EXPECT_EQ(ReadAt(s, 100, 3), data.mid(100, 3));
+    PatchFile(5000, "XYZ");
+    PatchFile(10100, "XYZ");
+    EXPECT_EQ(ReadAt(s, 5000, 3), data.mid(5000, 3));
+    EXPECT_EQ(ReadAt(s, 10098, 4), data.mid(10098, 2) + "XY"); // past the buffer: reloaded
+    // A 20000-byte read loads 20000.
+    EXPECT_EQ(ReadAt(s, 20000, 20000).size(), 20000);
+    PatchFile(39990, "QQ");
+    EXPECT_EQ(ReadAt(s, 39990, 2), data.mid(39990, 2));
+    // Near the end the buffer holds what remains.
+    EXPECT_EQ(ReadAt(s, 45000, 10), data.mid(45000, 10));
+    EXPECT_EQ(ReadAt(s, 49990, 100), data.mid(49990, 10));
+}
+
+TEST_F(SpillStream, ShortWriteInsideTheSpilledPart)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(10);
+    QByteArray data = Pattern(40);
+    s.WriteBuffer(data.constData(), 20);
+    s.WriteBuffer(data.constData() + 20, 20); // 20 bytes in the file, 20 in memory
+    ASSERT_EQ(s.Size(), 40);
+    ASSERT_EQ(ReadAt(s, 0, 40), data); // loads the read buffer
+    s.SetPosition(4);
+    uint32_t len = 0xA1B2C3D4;
+    EXPECT_EQ(s.Write(&len, 4), 4);
+    EXPECT_EQ(s.Position(), 8);
+    EXPECT_EQ(s.Size(), 40);
+    QByteArray expect = data;
+    expect.replace(4, 4, QByteArray(reinterpret_cast<const char *>(&len), 4));
+    EXPECT_EQ(ReadAt(s, 0, 40), expect); // the read buffer did not keep the old bytes
+    s.Seek(0, TSeekOrigin::soEnd);
+    s.WriteBuffer("end", 3);
+    EXPECT_EQ(s.Size(), 43);
+    EXPECT_EQ(ReadAt(s, 0, 43), expect + "end");
+}
+
+TEST_F(SpillStream, SeekPastTheEndAndNegativePositions)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(10);
+    QByteArray data = Pattern(30);
+    s.WriteBuffer(data.constData(), 30);
+    s.WriteBuffer("x", 1); // spills the 30 bytes; memory keeps its block
+    char buf[8];
+    EXPECT_EQ(s.Seek(100, TSeekOrigin::soBeginning), 100);
+    EXPECT_EQ(s.Read(buf, 8), 0);
+    EXPECT_EQ(s.Position(), 100);
+    EXPECT_EQ(s.Size(), 31);
+
+    // The gap left by a seek past the end reads as zeros, whatever the memory
+    // block held before the spill.
+    s.Seek(5, TSeekOrigin::soEnd);
+    s.WriteBuffer("y", 1);
+    EXPECT_EQ(s.Size(), 37);
+    EXPECT_EQ(ReadAt(s, 30, 7), QByteArray("x\0\0\0\0\0y", 7));
+
+    EXPECT_EQ(s.Seek(-50, TSeekOrigin::soCurrent), -13);
+    EXPECT_EQ(s.Read(buf, 8), 0);
+    EXPECT_EQ(s.Write("zz", 2), 0);
+    EXPECT_EQ(s.Position(), -13);
+    EXPECT_EQ(s.Size(), 37);
+    EXPECT_EQ(ReadAt(s, 0, 30), data);
+}
+
+TEST_F(SpillStream, ClearDeletesTheFileAndTheStreamCanBeReused)
+{
+    {
+        TIxoStream s;
+        s.SetMaxMemUsage(4);
+        s.WriteBuffer("abcdef", 6);
+        s.WriteBuffer("g", 1);
+        QString first = OnlyFile();
+        ASSERT_FALSE(first.isEmpty());
+        s.Clear();
+        EXPECT_TRUE(Files().isEmpty());
+        EXPECT_EQ(s.Size(), 0);
+        EXPECT_EQ(s.Position(), 0);
+        EXPECT_EQ(s.MaxMemUsage(), 4);
+        s.WriteBuffer("hijklm", 6);
+        s.WriteBuffer("n", 1);
+        EXPECT_EQ(Files().size(), 1);
+        EXPECT_EQ(ReadAt(s, 0, 10), QByteArray("hijklmn"));
+    }
+    EXPECT_TRUE(Files().isEmpty()); // the destructor deletes it too
+
+    // Asking for the file stream of a stream that never spilled leaves an
+    // empty file until Clear.
+    TIxoStream s;
+    s.WriteBuffer("abc", 3);
+    ASSERT_NE(s.GetFileStream(), nullptr);
+    EXPECT_EQ(s.GetFileStream()->Size(), 0);
+    EXPECT_EQ(Files().size(), 1);
+    EXPECT_EQ(ReadAt(s, 0, 3), QByteArray("abc"));
+    s.Clear();
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+// A folder where no file can be made, and a file-size limit standing in for a
+// full disk.
+TEST_F(SpillStream, FailedSpillsRaiseAndLoseNothing)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(2);
+    s.WriteBuffer("abc", 3);
+    qputenv("TMPDIR", "/proc");
+    EXPECT_THROW(s.WriteBuffer("d", 1), EFCreateError);
+    qputenv("TMPDIR", QFile::encodeName(FDir.Path()));
+    EXPECT_EQ(s.Size(), 3);
+
+    struct rlimit oldFsize;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldFsize), 0);
+    auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    s.SetMaxMemUsage(20);
+    QByteArray data = Pattern(30);
+    s.SetPosition(0);
+    s.WriteBuffer(data.constData(), 25);
+    struct rlimit tiny = oldFsize;
+    tiny.rlim_cur = 10; // the spill writes 10 bytes, then fails
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EXPECT_THROW(s.WriteBuffer(data.constData() + 25, 1), EWriteError);
+    ::setrlimit(RLIMIT_FSIZE, &oldFsize);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(s.Size(), 25);
+    EXPECT_EQ(ReadAt(s, 0, 30), data.left(25)); // still in memory
+
+    // The next spill starts over the bytes of the failed one.
+    s.SetPosition(25);
+    s.WriteBuffer(data.constData() + 25, 5);
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 25);
+    EXPECT_EQ(ReadAt(s, 0, 30), data);
+}
+
+// Random appends, overwrites, seeks and reads against a plain memory stream.
+TEST_F(SpillStream, BehavesLikeAMemoryStream)
+{
+    std::mt19937 rng(1234);
+    TIxoStream s;
+    s.SetMaxMemUsage(700);
+    TMemoryStream ref;
+    std::vector<char> buf(30000), got(30000);
+    for (int step = 0; step < 3000; ++step) {
+        int op = int(rng() % 10);
+        int64_t size = ref.Size();
+        if (op < 5) { // append
+            int n = 1 + int(rng() % (op == 0 ? 3000 : 60));
+            for (int i = 0; i < n; ++i) buf[size_t(i)] = char(rng());
+            s.Seek(0, TSeekOrigin::soEnd);
+            ref.Seek(0, TSeekOrigin::soEnd);
+            ASSERT_EQ(s.Write(buf.data(), n), ref.Write(buf.data(), n));
+        } else if (op < 7 && size > 0) { // overwrite somewhere
+            int64_t at = int64_t(rng() % uint64_t(size));
+            int n = 1 + int(rng() % 40);
+            for (int i = 0; i < n; ++i) buf[size_t(i)] = char(rng());
+            s.SetPosition(at);
+            ref.SetPosition(at);
+            ASSERT_EQ(s.Write(buf.data(), n), ref.Write(buf.data(), n));
+        } else if (size > 0) { // read somewhere
+            int64_t at = int64_t(rng() % uint64_t(size + 10));
+            int n = 1 + int(rng() % (op == 9 ? 25000 : 200));
+            s.SetPosition(at);
+            ref.SetPosition(at);
+            int64_t a = s.Read(got.data(), n), b = ref.Read(buf.data(), n);
+            ASSERT_EQ(a, b) << "step " << step;
+            ASSERT_EQ(std::memcmp(got.data(), buf.data(), size_t(a)), 0) << "step " << step;
+        }
+        ASSERT_EQ(s.Size(), ref.Size());
+        ASSERT_EQ(s.Position(), ref.Position());
+    }
+    EXPECT_GT(QFileInfo(OnlyFile()).size(), 0);
+}
