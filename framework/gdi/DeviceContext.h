@@ -163,6 +163,8 @@ protected:
     virtual QPainter *Painter() { return nullptr; }
     // The selected bitmap changed (memory device contexts draw on it).
     virtual void BitmapSelected(HBITMAP) {}
+    // A device whose page changes (a printer between pages) reports anew.
+    void SetCaps(const TDeviceCaps &caps) { FCaps = caps; }
 
 private:
     struct TState;

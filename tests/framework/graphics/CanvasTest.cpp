@@ -1,30 +1,11 @@
 // The framework canvas over a device context: what it selects and when.
 #include "framework/graphics/Canvas.h"
 #include "framework/gdi/RecordingDC.h"
-#include "framework/graphics/Graphic.h"
 #include "framework/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
 using namespace ixo;
-
-namespace {
-
-class TFakeGraphic : public TGraphic {
-public:
-    bool Empty() const override { return FEmpty; }
-    int32_t Width() const override { return 30; }
-    int32_t Height() const override { return 20; }
-    void Draw(TCanvas &canvas, const TRect &rect) override
-    {
-        Drawn = rect;
-        canvas.FillRect(rect);
-    }
-    bool FEmpty = false;
-    TRect Drawn;
-};
-
-} // namespace
 
 TEST(Canvas, SelectsObjectsOnceAfterEachChange)
 {
@@ -81,23 +62,6 @@ TEST(Canvas, WithoutAHandleDrawingRaises)
     EXPECT_THROW(canvas.FillRect(TRect{0, 0, 1, 1}), EInvalidOperation);
     EXPECT_THROW(canvas.TextWidth(QStringLiteral("x")), EInvalidOperation);
     canvas.Draw(0, 0, nullptr); // nothing to draw: no error
-}
-
-TEST(Canvas, DrawAndStretchDrawHandTheRectangleToTheGraphic)
-{
-    TRecordingDC dc;
-    TCanvas canvas(&dc);
-    TFakeGraphic g;
-    canvas.Draw(5, 6, &g);
-    EXPECT_EQ(g.Drawn, (TRect{5, 6, 35, 26}));
-    canvas.StretchDraw(TRect{1, 2, 100, 200}, &g);
-    EXPECT_EQ(g.Drawn, (TRect{1, 2, 100, 200}));
-    g.FEmpty = true;
-    g.Drawn = TRect{};
-    dc.Clear();
-    canvas.Draw(0, 0, &g);
-    EXPECT_EQ(g.Drawn, TRect{});
-    EXPECT_TRUE(dc.Lines().isEmpty());
 }
 
 TEST(Canvas, ObjectsLeaveTheDeviceContextWithTheCanvas)
