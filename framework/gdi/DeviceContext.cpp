@@ -159,43 +159,39 @@ struct TDCDraw {
 
     static bool Anisotropic(const TState &s) { return s.MapMode == MM_ANISOTROPIC; }
 
-    static int32_t DevX(const TState &s, int32_t x)
+    // Coordinates go through 64-bit arithmetic and are kept within a range
+    // where the painter's own arithmetic cannot overflow: extreme values
+    // from a file draw off the page instead of wrapping.
+    static constexpr int64_t Limit = int64_t(1) << 28;
+    static int32_t Clamp(int64_t v) { return int32_t(std::clamp<int64_t>(v, -Limit, Limit)); }
+    // a * b / c, halves away from zero (c != 0).
+    static int64_t Scale(int64_t a, int64_t b, int64_t c)
     {
-        if (!Anisotropic(s)) return x - s.WOrg.X + s.VOrg.X;
-        return MulDiv(x - s.WOrg.X, s.VExt.cx, s.WExt.cx) + s.VOrg.X;
+        const __int128 n = __int128(a) * b;
+        __int128 q = n / c;
+        const __int128 r = n % c;
+        if (r != 0 && 2 * (r < 0 ? -r : r) >= (c < 0 ? -__int128(c) : __int128(c))) q += ((n < 0) != (c < 0)) ? -1 : 1;
+        return int64_t(std::clamp<__int128>(q, INT64_MIN / 4, INT64_MAX / 4));
     }
-    static int32_t DevY(const TState &s, int32_t y)
+    static int32_t Map(const TState &s, int32_t v, int32_t from, int32_t to, int32_t num, int32_t den)
     {
-        if (!Anisotropic(s)) return y - s.WOrg.Y + s.VOrg.Y;
-        return MulDiv(y - s.WOrg.Y, s.VExt.cy, s.WExt.cy) + s.VOrg.Y;
+        if (!Anisotropic(s)) return Clamp(int64_t(v) - from + to);
+        return Clamp(Scale(int64_t(v) - from, num, den) + to);
     }
-    static int32_t LogX(const TState &s, int32_t x)
-    {
-        if (!Anisotropic(s)) return x - s.VOrg.X + s.WOrg.X;
-        return MulDiv(x - s.VOrg.X, s.WExt.cx, s.VExt.cx) + s.WOrg.X;
-    }
-    static int32_t LogY(const TState &s, int32_t y)
-    {
-        if (!Anisotropic(s)) return y - s.VOrg.Y + s.WOrg.Y;
-        return MulDiv(y - s.VOrg.Y, s.WExt.cy, s.VExt.cy) + s.WOrg.Y;
-    }
+    static int32_t DevX(const TState &s, int32_t x) { return Map(s, x, s.WOrg.X, s.VOrg.X, s.VExt.cx, s.WExt.cx); }
+    static int32_t DevY(const TState &s, int32_t y) { return Map(s, y, s.WOrg.Y, s.VOrg.Y, s.VExt.cy, s.WExt.cy); }
+    static int32_t LogX(const TState &s, int32_t x) { return Map(s, x, s.VOrg.X, s.WOrg.X, s.WExt.cx, s.VExt.cx); }
+    static int32_t LogY(const TState &s, int32_t y) { return Map(s, y, s.VOrg.Y, s.WOrg.Y, s.WExt.cy, s.VExt.cy); }
     // Lengths (pen widths, font heights, text extents) scale by the absolute ratio.
-    static int32_t DevLenX(const TState &s, int32_t len)
+    static int32_t Len(const TState &s, int32_t len, int32_t num, int32_t den)
     {
-        return Anisotropic(s) ? MulDiv(len, std::abs(s.VExt.cx), std::abs(s.WExt.cx)) : len;
+        if (!Anisotropic(s)) return len;
+        return Clamp(Scale(len, std::abs(int64_t(num)), std::abs(int64_t(den))));
     }
-    static int32_t DevLenY(const TState &s, int32_t len)
-    {
-        return Anisotropic(s) ? MulDiv(len, std::abs(s.VExt.cy), std::abs(s.WExt.cy)) : len;
-    }
-    static int32_t LogLenX(const TState &s, int32_t len)
-    {
-        return Anisotropic(s) ? MulDiv(len, std::abs(s.WExt.cx), std::abs(s.VExt.cx)) : len;
-    }
-    static int32_t LogLenY(const TState &s, int32_t len)
-    {
-        return Anisotropic(s) ? MulDiv(len, std::abs(s.WExt.cy), std::abs(s.VExt.cy)) : len;
-    }
+    static int32_t DevLenX(const TState &s, int32_t len) { return Len(s, len, s.VExt.cx, s.WExt.cx); }
+    static int32_t DevLenY(const TState &s, int32_t len) { return Len(s, len, s.VExt.cy, s.WExt.cy); }
+    static int32_t LogLenX(const TState &s, int32_t len) { return Len(s, len, s.WExt.cx, s.VExt.cx); }
+    static int32_t LogLenY(const TState &s, int32_t len) { return Len(s, len, s.WExt.cy, s.VExt.cy); }
     // Device rectangle, normalised (a flipped axis still fills the same pixels).
     static QRect DevRect(const TState &s, int32_t l, int32_t t, int32_t r, int32_t b)
     {
@@ -429,12 +425,13 @@ struct TDCDraw {
                 p->fillRect(QRect(left, baseline - face.Ascent, w, face.Height()), ToQColor(s.BkColor));
             p->setFont(face.Font);
             p->setPen(ToQColor(s.TextColor));
-            int32_t pos = left;
+            int64_t pos = left;
             size_t k = 0;
             for (int32_t i = 0; i < count; ++k) {
                 const int32_t len =
                     (i + 1 < count && QChar::isHighSurrogate(text[i]) && QChar::isLowSurrogate(text[i + 1])) ? 2 : 1;
-                p->drawText(QPoint(pos, baseline), QString(reinterpret_cast<const QChar *>(text + i), len));
+                p->drawText(QPoint(int32_t(std::min(pos, Limit)), baseline),
+                            QString(reinterpret_cast<const QChar *>(text + i), len));
                 pos += adv[k];
                 i += len;
             }

@@ -1,6 +1,7 @@
 #include "framework/gdi/PainterDC.h"
 
 #include "framework/gdi/GdiObjects.h"
+#include "framework/rtl/Exceptions.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -54,6 +55,8 @@ TImageDC::TImageDC(int32_t width, int32_t height, const TDeviceCaps &caps) : TDe
 void TImageDC::Init(int32_t width, int32_t height)
 {
     FOwnBitmap = CreateBitmap(std::max(1, width), std::max(1, height), 1, 32, nullptr);
+    if (!FOwnBitmap)
+        throw EOutOfResources(QStringLiteral("Image of %1 x %2 pixels is too large").arg(width).arg(height));
     QImage &img = AsBitmap(FOwnBitmap)->Image;
     img.fill(Qt::white);
     const int dpm = int(Caps().LogPixelsX * 10000 / 254);

@@ -3,6 +3,7 @@
 // clipping, mapping and pattern brushes.
 #include "framework/gdi/FontEngine.h"
 #include "framework/gdi/PainterDC.h"
+#include "framework/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +327,86 @@ TEST(ImageDC, MemoryDeviceContextAndBitBlt)
     DeleteObject(bmp);
     DeleteObject(red);
     DeleteDC(mem);
+}
+
+TEST(ImageDC, HatchGapsTakeTheBackgroundOnlyWhenOpaque)
+{
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+    for (int32_t mode : {OPAQUE, TRANSPARENT}) {
+        TImageDC dc(16, 16);
+        SetBkColor(&dc, RGB(255, 0, 0));
+        SetBkMode(&dc, mode);
+        FillRect(&dc, TRect{0, 0, 16, 16}, hatch);
+        int red = 0, blue = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                red += dc.Image().pixel(x, y) == Red;
+                blue += dc.Image().pixel(x, y) == qRgb(0, 0, 255);
+            }
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(red > 0, mode == OPAQUE);
+        EXPECT_EQ(red + blue == 256, mode == OPAQUE);
+    }
+    DeleteObject(hatch);
+}
+
+TEST(ImageDC, EscapementTurnsTextCounterClockwise)
+{
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfEscapement = 900;
+    lf.SetFaceName(QStringLiteral("Arial"));
+    HFONT up = CreateFontIndirectW(lf);
+    TImageDC dc(200, 200);
+    SelectObject(&dc, up);
+    SetBkMode(&dc, TRANSPARENT);
+    TextOutW(&dc, 100, 150, QStringLiteral("HHHH"));
+    const QRect ink = Ink(dc.Image());
+    // Reading upwards from (100, 150), the cell to the right of the reference point.
+    EXPECT_LE(ink.bottom(), 150);
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_GE(ink.left(), 100);
+    SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(up);
+}
+
+TEST(ImageDC, ExtremeCoordinatesDrawNothingAndNeverOverflow)
+{
+    TImageDC dc(20, 20);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(&dc, red);
+    SetViewportOrgEx(&dc, INT32_MAX, INT32_MIN, nullptr);
+    Rectangle(&dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    MoveToEx(&dc, INT32_MAX, 0, nullptr);
+    LineTo(&dc, INT32_MIN, 0);
+    TextOutW(&dc, INT32_MAX, INT32_MAX, QStringLiteral("x"));
+    SetMapMode(&dc, MM_ANISOTROPIC);
+    EXPECT_TRUE(SetWindowExtEx(&dc, INT32_MIN, 1, nullptr));
+    EXPECT_TRUE(SetViewportExtEx(&dc, INT32_MAX, INT32_MIN, nullptr));
+    Ellipse(&dc, INT32_MIN, 0, INT32_MAX, 10);
+    Pie(&dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 1, 1);
+    TSize size;
+    EXPECT_TRUE(GetTextExtentPoint32W(&dc, QStringLiteral("abc"), size));
+    SetViewportOrgEx(&dc, 0, 0, nullptr);
+    SelectObject(&dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    EXPECT_THROW(TImageDC(100000, 100000), EOutOfResources);
+}
+
+TEST(PaintDeviceDC, DrawsOnAnyPaintDeviceWithItsResolution)
+{
+    QImage page(50, 40, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(23622); // 600 dpi
+    page.setDotsPerMeterY(23622);
+    {
+        TPaintDeviceDC dc(&page);
+        EXPECT_EQ(GetDeviceCaps(&dc, LOGPIXELSX), 600);
+        EXPECT_EQ(GetDeviceCaps(&dc, HORZRES), 50);
+        EXPECT_EQ(GetDeviceCaps(&dc, VERTRES), 40);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(&dc, TRect{1, 2, 4, 6}, red);
+        DeleteObject(red);
+    }
+    EXPECT_EQ(Ink(page), QRect(QPoint(1, 2), QPoint(3, 5)));
 }
