@@ -334,23 +334,26 @@ struct TDCDraw {
             p->drawLine(a, b);
             return;
         }
+        // The last pixel before the end point along the major axis: the segment
+        // is drawn with both its ends, whichever way it runs.
         const int32_t major = std::max(std::abs(dx), std::abs(dy));
         const QPoint e(a.x() + MulDiv(dx, major - 1, major), a.y() + MulDiv(dy, major - 1, major));
-        if (s.BkMode == OPAQUE && pen.style() == Qt::CustomDashLine) {
-            // The gaps of a styled line take the background colour.
-            QPen bk(ToQColor(s.BkColor));
-            bk.setWidth(0);
-            p->setPen(bk);
+        pen.setCapStyle(Qt::SquareCap);
+        auto draw = [&](const QPen &pp) {
+            p->setPen(pp);
             if (e == a)
                 p->drawPoint(a);
             else
                 p->drawLine(a, e);
+        };
+        if (s.BkMode == OPAQUE && pen.style() == Qt::CustomDashLine) {
+            // The gaps of a styled line take the background colour.
+            QPen bk(ToQColor(s.BkColor));
+            bk.setWidth(0);
+            bk.setCapStyle(Qt::SquareCap);
+            draw(bk);
         }
-        p->setPen(pen);
-        if (e == a)
-            p->drawPoint(a);
-        else
-            p->drawLine(a, e);
+        draw(pen);
     }
 
     static const TFontFace &Face(const TDeviceContext &dc, LOGFONTW &lf)

@@ -17,7 +17,7 @@
 // objects: made by the Create... functions, selectable into any device
 // context, freed by DeleteObject. A handle that is not live is refused by
 // every function, never dereferenced.
-#include "framework/gdi/GdiTypes.h"
+#include "framework/gdi/GdiObjects.h"
 
 #include <QString>
 
@@ -28,20 +28,7 @@ class QImage;
 
 namespace ixo {
 
-class TGdiObject;
-class TGdiFont;
-class TGdiPen;
-class TGdiBrush;
-class TGdiBitmap;
-class TGdiRegion;
 class TDeviceContext;
-
-using HGDIOBJ = TGdiObject *;
-using HFONT = TGdiFont *;
-using HPEN = TGdiPen *;
-using HBRUSH = TGdiBrush *;
-using HBITMAP = TGdiBitmap *;
-using HRGN = TGdiRegion *;
 using HDC = TDeviceContext *;
 
 // What a device reports through GetDeviceCaps. HORZRES/VERTRES is the

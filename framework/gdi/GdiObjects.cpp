@@ -1,4 +1,4 @@
-#include "framework/gdi/GdiObjects.h"
+#include "framework/gdi/DeviceContext.h"
 
 #include <QPainter>
 
