@@ -1,12 +1,16 @@
 #pragma once
-// The objects behind GDI handles. Device-context implementations use these;
-// everyone else uses the handles and the functions of DeviceContext.h.
-#include "framework/gdi/DeviceContext.h"
+// The objects behind GDI handles. Device-context implementations use their
+// insides; everyone else uses the handles and the functions of
+// DeviceContext.h.
+#include "framework/gdi/GdiTypes.h"
 
 #include <QImage>
 #include <QRegion>
 
 namespace ixo {
+
+class TGdiObject;
+using HGDIOBJ = TGdiObject *;
 
 class TGdiObject {
 public:
@@ -66,6 +70,12 @@ public:
     TGdiRegion() : TGdiObject(TKind::Region) {}
     QRegion Region; // device pixels
 };
+
+using HFONT = TGdiFont *;
+using HPEN = TGdiPen *;
+using HBRUSH = TGdiBrush *;
+using HBITMAP = TGdiBitmap *;
+using HRGN = TGdiRegion *;
 
 // Checked casts: nullptr unless the handle is a live object of that kind.
 TGdiFont *AsFont(HGDIOBJ obj);

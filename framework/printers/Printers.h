@@ -9,6 +9,9 @@
 
 namespace ixo {
 
+class TDeviceContext;
+class TPrinterDC;
+
 // Capability indexes of DeviceCapabilities.
 enum : uint16_t {
     DC_PAPERS = 2,
@@ -76,9 +79,19 @@ public:
     // mode for nullptr) from its next page on. False when not printing.
     bool ResetDC(const TDevMode *devMode = nullptr);
 
+    // The printer's device context (an HDC), the same object for the life of
+    // the printer object unless a job starts at another resolution or page
+    // size than the handle was made for (handles given out before stay valid
+    // and answer their capabilities, but draw nothing). GetDeviceCaps reports
+    // the page: LOGPIXELSX/Y, PHYSICALWIDTH/HEIGHT (the sheet),
+    // PHYSICALOFFSETX/Y and HORZRES/VERTRES (the printable area), TECHNOLOGY
+    // DT_RASPRINTER; device (0, 0) is the corner of the printable area. It
+    // draws on the open page of the running job and nowhere otherwise.
+    TDeviceContext *Handle();
     // The painter of the running job (nullptr when not printing). Device
     // (0, 0) is the corner of the printable area.
     QPainter *Canvas();
+    bool PageOpen() const { return FPageOpen; }
     // The page of the running job, or the page a job would start with now.
     TPageGeometry PageGeometry();
 
@@ -131,6 +144,9 @@ private:
     QString FJobPrinter;
     TDevMode FJobDevMode;
     TPageGeometry FJobPage;
+    std::unique_ptr<TPrinterDC> FHandle;
+    // Handles replaced by a new one; kept so that no handle given out dangles.
+    std::vector<std::unique_ptr<TPrinterDC>> FRetired;
 };
 
 // The process-wide printer object.
@@ -140,6 +156,15 @@ TPrinter &Printer();
 // another. Installing one resets the printer object (a running job is aborted).
 TPrinterBackend &PrinterBackend();
 void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend);
+
+// The device-context calls on a printer handle (Printer().Handle()): the
+// running job's page calls and reset. On any other handle they do nothing and
+// answer 0 / nullptr. StartPage and EndPage answer > 0 on success;
+// ResetDCW answers the handle.
+int32_t StartPage(TDeviceContext *dc);
+int32_t EndPage(TDeviceContext *dc);
+int32_t AbortDoc(TDeviceContext *dc);
+TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode);
 
 // The default-printer entry of the profile: "name,driver,port", or empty when
 // no default printer is configured.

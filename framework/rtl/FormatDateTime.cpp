@@ -29,6 +29,8 @@ class DateTimeWriter {
 public:
     DateTimeWriter(TDateTime value, const TFormatSettings &fs) : FValue(value), FSettings(fs)
     {
+        // Not a point in time: fail as the arithmetic on it would, instead of printing a made-up date.
+        if (!std::isfinite(value)) throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
         FDate = DecodeDate(value);
         FTime = DecodeTime(value);
     }
@@ -49,22 +51,32 @@ public:
                 lastToken = token;
             }
             int count = 1;
-            while (i + count < n && picture[i + count] == c) ++count;
+            while (i + count < n && picture[i + count] == c)
+                ++count;
             switch (token) {
             case 'Y':
-                if (count <= 2) Number(FDate.Year % 100, 2);
-                else Number(FDate.Year, 4);
+                if (count <= 2)
+                    Number(FDate.Year % 100, 2);
+                else
+                    Number(FDate.Year, 4);
                 break;
             case 'M':
-                if (count <= 2) Number(FDate.Month, count);
-                else if (FDate.Month >= 1) Out += (count == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames)[FDate.Month - 1];
+                if (count <= 2)
+                    Number(FDate.Month, count);
+                else if (FDate.Month >= 1)
+                    Out += (count == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames)[FDate.Month - 1];
                 break;
             case 'D':
-                if (count <= 2) Number(FDate.Day, count);
-                else if (count == 3) Out += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
-                else if (count == 4) Out += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
-                else if (count == 5) Append(FSettings.ShortDateFormat, level + 1);
-                else Append(FSettings.LongDateFormat, level + 1);
+                if (count <= 2)
+                    Number(FDate.Day, count);
+                else if (count == 3)
+                    Out += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
+                else if (count == 4)
+                    Out += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
+                else if (count == 5)
+                    Append(FSettings.ShortDateFormat, level + 1);
+                else
+                    Append(FSettings.LongDateFormat, level + 1);
                 break;
             case 'H': {
                 int h = FTime.Hour;
@@ -75,10 +87,18 @@ public:
                 Number(h, count == 1 ? 1 : 2);
                 break;
             }
-            case 'N': Number(FTime.Min, count == 1 ? 1 : 2); break;
-            case 'S': Number(FTime.Sec, count == 1 ? 1 : 2); break;
-            case 'Z': Number(FTime.MSec, count <= 2 ? 1 : 3); break;
-            case 'T': Append(count == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1); break;
+            case 'N':
+                Number(FTime.Min, count == 1 ? 1 : 2);
+                break;
+            case 'S':
+                Number(FTime.Sec, count == 1 ? 1 : 2);
+                break;
+            case 'Z':
+                Number(FTime.MSec, count <= 2 ? 1 : 3);
+                break;
+            case 'T':
+                Append(count == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1);
+                break;
             case 'C':
                 Append(FSettings.ShortDateFormat, level + 1);
                 if (FTime.Hour != 0 || FTime.Min != 0 || FTime.Sec != 0) {
@@ -96,7 +116,8 @@ public:
                     Out += FSettings.TimeSeparator;
                 } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                     qsizetype j = i + 1;
-                    while (j < n && picture[j] != c) ++j;
+                    while (j < n && picture[j] != c)
+                        ++j;
                     Out += picture.mid(i + 1, j - i - 1);
                     i = j < n ? j + 1 : n;
                     continue;
@@ -166,7 +187,8 @@ public:
 
     void Blanks()
     {
-        while (Pos < S.size() && S[Pos] == QLatin1Char(' ')) ++Pos;
+        while (Pos < S.size() && S[Pos] == QLatin1Char(' '))
+            ++Pos;
     }
     bool AtEnd() const { return Pos >= S.size(); }
 
@@ -207,10 +229,14 @@ public:
         enum { MDY, DMY, YMD } order = MDY;
         for (QChar c : FS.ShortDateFormat) {
             char u = UpperAscii(c);
-            if (u == 'Y') order = YMD;
-            else if (u == 'M') order = MDY;
-            else if (u == 'D') order = DMY;
-            else continue;
+            if (u == 'Y')
+                order = YMD;
+            else if (u == 'M')
+                order = MDY;
+            else if (u == 'D')
+                order = DMY;
+            else
+                continue;
             break;
         }
         int n1, n2, n3, l1, l2, l3;
@@ -219,9 +245,12 @@ public:
         if (Char(FS.DateSeparator)) {
             if (!Number(n3, l3)) return false;
             int yearLength = l3;
-            if (order == MDY) y = n3, m = n1, d = n2;
-            else if (order == DMY) y = n3, m = n2, d = n1;
-            else y = n1, m = n2, d = n3, yearLength = l1;
+            if (order == MDY)
+                y = n3, m = n1, d = n2;
+            else if (order == DMY)
+                y = n3, m = n2, d = n1;
+            else
+                y = n1, m = n2, d = n3, yearLength = l1;
             if (yearLength <= 2) {
                 int base = DecodeDate(ixo::Date()).Year - FS.TwoDigitYearCenturyWindow;
                 y += base / 100 * 100;
@@ -229,8 +258,10 @@ public:
             }
         } else {
             y = DecodeDate(ixo::Date()).Year;
-            if (order == DMY) d = n1, m = n2;
-            else m = n1, d = n2;
+            if (order == DMY)
+                d = n1, m = n2;
+            else
+                m = n1, d = n2;
         }
         Char(QLatin1Char('.'));
         Blanks();
@@ -256,7 +287,8 @@ public:
                 if (Char(FS.DecimalSeparator)) {
                     // A fraction of a second, not a count of milliseconds: ".5" is 500.
                     if (!Number(msec, len) || len > 3) return false;
-                    for (; len < 3; ++len) msec *= 10;
+                    for (; len < 3; ++len)
+                        msec *= 10;
                 }
             }
         }
@@ -294,12 +326,30 @@ QString FormatDateTime(const QString &picture, TDateTime value)
     return FormatDateTime(picture, value, FormatSettings());
 }
 
-QString DateToStr(TDateTime value, const TFormatSettings &fs) { return FormatDateTime(QStringLiteral("ddddd"), value, fs); }
-QString TimeToStr(TDateTime value, const TFormatSettings &fs) { return FormatDateTime(QStringLiteral("tt"), value, fs); }
-QString DateTimeToStr(TDateTime value, const TFormatSettings &fs) { return FormatDateTime(QStringLiteral("c"), value, fs); }
-QString DateToStr(TDateTime value) { return DateToStr(value, FormatSettings()); }
-QString TimeToStr(TDateTime value) { return TimeToStr(value, FormatSettings()); }
-QString DateTimeToStr(TDateTime value) { return DateTimeToStr(value, FormatSettings()); }
+QString DateToStr(TDateTime value, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("ddddd"), value, fs);
+}
+QString TimeToStr(TDateTime value, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("tt"), value, fs);
+}
+QString DateTimeToStr(TDateTime value, const TFormatSettings &fs)
+{
+    return FormatDateTime(QStringLiteral("c"), value, fs);
+}
+QString DateToStr(TDateTime value)
+{
+    return DateToStr(value, FormatSettings());
+}
+QString TimeToStr(TDateTime value)
+{
+    return TimeToStr(value, FormatSettings());
+}
+QString DateTimeToStr(TDateTime value)
+{
+    return DateTimeToStr(value, FormatSettings());
+}
 
 bool TryStrToDate(const QString &s, TDateTime &out, const TFormatSettings &fs)
 {

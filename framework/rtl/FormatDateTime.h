@@ -14,7 +14,8 @@
 //   / :     the date and time separators
 //   "xx" 'xx'   literal text; any other character is copied as it is
 // An empty picture is "c". Days beyond the time of day are not shown by the
-// time elements (hh:nn of 1.5 days is 12:00).
+// time elements (hh:nn of 1.5 days is 12:00). NaN and the infinities raise
+// EInvalidOperation.
 #include "framework/rtl/FormatSettings.h"
 #include "framework/rtl/SysUtils.h"
 

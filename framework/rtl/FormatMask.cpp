@@ -23,7 +23,15 @@ struct ParsedMask {
 bool IsPlaceChar(QChar c)
 {
     switch (c.unicode()) {
-    case '0': case '9': case '#': case 'L': case 'l': case 'A': case 'a': case 'C': case 'c':
+    case '0':
+    case '9':
+    case '#':
+    case 'L':
+    case 'l':
+    case 'A':
+    case 'a':
+    case 'C':
+    case 'c':
         return true;
     default:
         return false;
@@ -93,7 +101,8 @@ QString FormatMaskText(const QString &editMask, const QString &value, const TFor
     qsizetype pos = 0;
     if (!m.SaveLiterals) {
         qsizetype places = 0;
-        for (const auto &e : els) places += e.Place ? 1 : 0;
+        for (const auto &e : els)
+            places += e.Place ? 1 : 0;
         // Aligned to the end, the first places of a short text stay blank.
         qsizetype skip = m.AlignEnd && value.size() < places ? places - value.size() : 0;
         for (const auto &e : els) {
@@ -115,7 +124,8 @@ QString FormatMaskText(const QString &editMask, const QString &value, const TFor
                 continue;
             }
             size_t end = i;
-            while (end < els.size() && els[end].Place) ++end;
+            while (end < els.size() && els[end].Place)
+                ++end;
             const qsizetype width = qsizetype(end - i);
             // The run's characters end at its width or at the literal that follows it.
             qsizetype take = 0;
@@ -125,9 +135,12 @@ QString FormatMaskText(const QString &editMask, const QString &value, const TFor
             qsizetype blanks = width - take;
             size_t k = i;
             if (m.AlignEnd)
-                for (; blanks > 0; --blanks, ++k) out += QLatin1Char(' ');
-            for (qsizetype t = 0; t < take; ++t, ++k) out += Cased(value[pos + t], els[k].Case);
-            for (; blanks > 0; --blanks) out += QLatin1Char(' ');
+                for (; blanks > 0; --blanks, ++k)
+                    out += QLatin1Char(' ');
+            for (qsizetype t = 0; t < take; ++t, ++k)
+                out += Cased(value[pos + t], els[k].Case);
+            for (; blanks > 0; --blanks)
+                out += QLatin1Char(' ');
             pos += take;
             i = end;
         }

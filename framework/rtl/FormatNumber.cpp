@@ -25,7 +25,8 @@ constexpr int kPicturePrecision = 15; // what FormatFloat shows of a double
 
 void StripZeros(Decimal &d)
 {
-    while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+    while (!d.Digits.empty() && d.Digits.back() == '0')
+        d.Digits.pop_back();
     if (d.Digits.empty()) d.Exponent = 0;
 }
 
@@ -70,7 +71,8 @@ void RoundAt(Decimal &d, int n)
     d.Digits.resize(size_t(n));
     if (up) {
         int i = n - 1;
-        while (i >= 0 && d.Digits[size_t(i)] == '9') d.Digits[size_t(i--)] = '0';
+        while (i >= 0 && d.Digits[size_t(i)] == '9')
+            d.Digits[size_t(i--)] = '0';
         if (i < 0) {
             d.Digits.insert(d.Digits.begin(), '1');
             ++d.Exponent;
@@ -88,8 +90,10 @@ char DigitAt(const Decimal &d, int index)
 
 void AppendExponent(QString &out, int exponent, bool forceSign, int minDigits)
 {
-    if (exponent < 0) out += QLatin1Char('-');
-    else if (forceSign) out += QLatin1Char('+');
+    if (exponent < 0)
+        out += QLatin1Char('-');
+    else if (forceSign)
+        out += QLatin1Char('+');
     QString n = QString::number(exponent < 0 ? -exponent : exponent);
     out += n.rightJustified(minDigits, QLatin1Char('0'));
 }
@@ -127,7 +131,8 @@ QString GeneralText(const Decimal &d, int precision, int expDigits, const TForma
     s += IntegerPart(d, nullptr);
     if (n > d.Exponent) {
         s += fs.DecimalSeparator;
-        for (int i = d.Exponent; i < n; ++i) s += QLatin1Char(DigitAt(d, i));
+        for (int i = d.Exponent; i < n; ++i)
+            s += QLatin1Char(DigitAt(d, i));
     }
     return s;
 }
@@ -139,7 +144,8 @@ QString ExponentText(const Decimal &d, int precision, int expDigits, const TForm
     s += QLatin1Char(DigitAt(d, 0));
     if (precision > 1) {
         s += fs.DecimalSeparator;
-        for (int i = 1; i < precision; ++i) s += QLatin1Char(DigitAt(d, i));
+        for (int i = 1; i < precision; ++i)
+            s += QLatin1Char(DigitAt(d, i));
     }
     s += QLatin1Char('E');
     AppendExponent(s, d.Digits.empty() ? 0 : d.Exponent - 1, true, expDigits);
@@ -152,7 +158,8 @@ QString FixedText(const Decimal &d, int decimals, bool thousands, const TFormatS
     QString s = IntegerPart(d, thousands ? &fs.ThousandSeparator : nullptr);
     if (decimals > 0) {
         s += fs.DecimalSeparator;
-        for (int i = 0; i < decimals; ++i) s += QLatin1Char(DigitAt(d, d.Exponent + i));
+        for (int i = 0; i < decimals; ++i)
+            s += QLatin1Char(DigitAt(d, d.Exponent + i));
     }
     return s;
 }
@@ -163,30 +170,50 @@ QString CurrencyText(const QString &amount, bool negative, const TFormatSettings
     const QString sp = QStringLiteral(" ");
     if (!negative) {
         switch (fs.CurrencyFormat) {
-        case 1: return amount + c;
-        case 2: return c + sp + amount;
-        case 3: return amount + sp + c;
-        default: return c + amount;
+        case 1:
+            return amount + c;
+        case 2:
+            return c + sp + amount;
+        case 3:
+            return amount + sp + c;
+        default:
+            return c + amount;
         }
     }
     const QString m = QStringLiteral("-");
     switch (fs.NegCurrFormat) {
-    case 1: return m + c + amount;
-    case 2: return c + m + amount;
-    case 3: return c + amount + m;
-    case 4: return QLatin1Char('(') + amount + c + QLatin1Char(')');
-    case 5: return m + amount + c;
-    case 6: return amount + m + c;
-    case 7: return amount + c + m;
-    case 8: return m + amount + sp + c;
-    case 9: return m + c + sp + amount;
-    case 10: return amount + sp + c + m;
-    case 11: return c + sp + amount + m;
-    case 12: return c + sp + m + amount;
-    case 13: return amount + m + sp + c;
-    case 14: return QStringLiteral("(") + c + sp + amount + QLatin1Char(')');
-    case 15: return QLatin1Char('(') + amount + sp + c + QLatin1Char(')');
-    default: return QLatin1Char('(') + c + amount + QLatin1Char(')');
+    case 1:
+        return m + c + amount;
+    case 2:
+        return c + m + amount;
+    case 3:
+        return c + amount + m;
+    case 4:
+        return QLatin1Char('(') + amount + c + QLatin1Char(')');
+    case 5:
+        return m + amount + c;
+    case 6:
+        return amount + m + c;
+    case 7:
+        return amount + c + m;
+    case 8:
+        return m + amount + sp + c;
+    case 9:
+        return m + c + sp + amount;
+    case 10:
+        return amount + sp + c + m;
+    case 11:
+        return c + sp + amount + m;
+    case 12:
+        return c + sp + m + amount;
+    case 13:
+        return amount + m + sp + c;
+    case 14:
+        return QStringLiteral("(") + c + sp + amount + QLatin1Char(')');
+    case 15:
+        return QLatin1Char('(') + amount + sp + c + QLatin1Char(')');
+    default:
+        return QLatin1Char('(') + c + amount + QLatin1Char(')');
     }
 }
 
@@ -227,13 +254,17 @@ struct Section {
     bool Empty() const { return Begin == End; }
 };
 
-bool IsQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool IsQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
 
 // Index just past a quoted literal that starts at i.
 qsizetype SkipQuoted(const QString &p, qsizetype i, qsizetype end)
 {
     QChar q = p[i++];
-    while (i < end && p[i] != q) ++i;
+    while (i < end && p[i] != q)
+        ++i;
     return i < end ? i + 1 : end;
 }
 
@@ -257,9 +288,10 @@ std::vector<Section> SplitSections(const QString &p)
             ++i;
         }
     }
-    // The third section runs to the next ";" (anything after it is ignored).
+    // The last section runs to the next ";"; anything after it is ignored.
     i = begin;
-    while (i < n && p[i] != QLatin1Char(';')) i = IsQuote(p[i]) ? SkipQuoted(p, i, n) : i + 1;
+    while (i < n && p[i] != QLatin1Char(';'))
+        i = IsQuote(p[i]) ? SkipQuoted(p, i, n) : i + 1;
     r.push_back({begin, i});
     return r;
 }
@@ -295,7 +327,8 @@ SectionScan ScanSection(const QString &p, Section s)
         } else if (IsExponentMark(p, i, s.End)) {
             r.Scientific = true;
             i += 2;
-            while (i < s.End && p[i] == QLatin1Char('0')) ++i;
+            while (i < s.End && p[i] == QLatin1Char('0'))
+                ++i;
             continue;
         }
         ++i;
@@ -319,17 +352,24 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
         RoundAt(d, std::min(places, precision));
         if (!d.Digits.empty()) {
             shownExponent = d.Exponent - sc.IntPlaces;
-            for (int i = 0; i < sc.IntPlaces; ++i) intDigits += DigitAt(d, i);
+            for (int i = 0; i < sc.IntPlaces; ++i)
+                intDigits += DigitAt(d, i);
+        } else if (sc.IntPlaces > 0) {
+            intDigits.push_back('0'); // a mantissa always shows a digit
         }
-        for (int i = 0; i < sc.DecPlaces; ++i) decDigits += DigitAt(d, sc.IntPlaces + i);
+        for (int i = 0; i < sc.DecPlaces; ++i)
+            decDigits += DigitAt(d, sc.IntPlaces + i);
     } else {
         RoundAt(d, std::min(precision, d.Exponent + sc.DecPlaces));
-        for (int i = 0; i < d.Exponent; ++i) intDigits += DigitAt(d, i);
-        for (int i = 0; i < sc.DecPlaces; ++i) decDigits += DigitAt(d, d.Exponent + i);
+        for (int i = 0; i < d.Exponent; ++i)
+            intDigits += DigitAt(d, i);
+        for (int i = 0; i < sc.DecPlaces; ++i)
+            decDigits += DigitAt(d, d.Exponent + i);
     }
     if (d.Digits.empty() && !wasZero) return false;
     if (int(intDigits.size()) < minInt) intDigits.insert(0, size_t(minInt - int(intDigits.size())), '0');
-    while (int(decDigits.size()) > minDec && decDigits.back() == '0') decDigits.pop_back();
+    while (int(decDigits.size()) > minDec && decDigits.back() == '0')
+        decDigits.pop_back();
 
     const int intLen = int(intDigits.size());
     const bool thousands = sc.Thousands && !sc.Scientific;
@@ -355,7 +395,8 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
             if (!point) {
                 // The first integer place also takes the digits that have no place of their own.
                 if (intSeen == 0)
-                    for (int k = 0; k < intLen - sc.IntPlaces; ++k) emitInt(k);
+                    for (int k = 0; k < intLen - sc.IntPlaces; ++k)
+                        emitInt(k);
                 int k = intLen - sc.IntPlaces + intSeen;
                 if (k >= 0) emitInt(k);
                 ++intSeen;
@@ -367,7 +408,8 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
             if (!point) {
                 point = true;
                 if (sc.IntPlaces == 0)
-                    for (int k = 0; k < intLen; ++k) emitInt(k);
+                    for (int k = 0; k < intLen; ++k)
+                        emitInt(k);
                 if (!decDigits.empty()) out += fs.DecimalSeparator;
             }
         } else if (c == QLatin1Char(',')) {
@@ -377,7 +419,8 @@ bool ApplySection(const QString &p, Section s, Decimal d, int precision, bool mi
             bool plus = p[i + 1] == QLatin1Char('+');
             i += 2;
             int zeros = 0;
-            while (i < s.End && p[i] == QLatin1Char('0')) ++zeros, ++i;
+            while (i < s.End && p[i] == QLatin1Char('0'))
+                ++zeros, ++i;
             AppendExponent(out, shownExponent, plus, std::min(zeros, 4));
             continue;
         } else {
@@ -430,11 +473,13 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
 QString FormatFloat(const QString &picture, double value, const TFormatSettings &fs)
 {
     if (!std::isfinite(value)) return SpecialText(value);
-    return FormatPicture(picture, FromDouble(value), kPicturePrecision, fs,
-                         FloatToStrF(value, ffGeneral, 15, 0, fs));
+    return FormatPicture(picture, FromDouble(value), kPicturePrecision, fs, FloatToStrF(value, ffGeneral, 15, 0, fs));
 }
 
-QString FormatFloat(const QString &picture, double value) { return FormatFloat(picture, value, FormatSettings()); }
+QString FormatFloat(const QString &picture, double value)
+{
+    return FormatFloat(picture, value, FormatSettings());
+}
 
 QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings &fs)
 {
@@ -446,15 +491,24 @@ QString CurrToStrF(Currency value, TFloatFormat format, int digits)
     return CurrToStrF(value, format, digits, FormatSettings());
 }
 
-QString CurrToStr(Currency value, const TFormatSettings &fs) { return CurrToStrF(value, ffGeneral, 0, fs); }
+QString CurrToStr(Currency value, const TFormatSettings &fs)
+{
+    return CurrToStrF(value, ffGeneral, 0, fs);
+}
 
-QString CurrToStr(Currency value) { return CurrToStr(value, FormatSettings()); }
+QString CurrToStr(Currency value)
+{
+    return CurrToStr(value, FormatSettings());
+}
 
 QString FormatCurr(const QString &picture, Currency value, const TFormatSettings &fs)
 {
     return FormatPicture(picture, FromCurrency(value), kCurrencyPrecision, fs, CurrToStr(value, fs));
 }
 
-QString FormatCurr(const QString &picture, Currency value) { return FormatCurr(picture, value, FormatSettings()); }
+QString FormatCurr(const QString &picture, Currency value)
+{
+    return FormatCurr(picture, value, FormatSettings());
+}
 
 } // namespace ixo

@@ -133,11 +133,21 @@ QString Format(const QString &format, std::initializer_list<TVarRec> args, const
             TFloatFormat ff = ffGeneral;
             int precision = 18, digits = 0;
             switch (type) {
-            case 'e': ff = ffExponent, precision = prec < 0 ? 15 : prec, digits = 3; break;
-            case 'f': ff = ffFixed, digits = prec < 0 ? 2 : prec; break;
-            case 'g': ff = ffGeneral, precision = prec < 0 ? 15 : prec, digits = 3; break;
-            case 'n': ff = ffNumber, digits = prec < 0 ? 2 : prec; break;
-            default: ff = ffCurrency, digits = prec < 0 ? fs.CurrencyDecimals : prec; break;
+            case 'e':
+                ff = ffExponent, precision = prec < 0 ? 15 : prec, digits = 3;
+                break;
+            case 'f':
+                ff = ffFixed, digits = prec < 0 ? 2 : prec;
+                break;
+            case 'g':
+                ff = ffGeneral, precision = prec < 0 ? 15 : prec, digits = 3;
+                break;
+            case 'n':
+                ff = ffNumber, digits = prec < 0 ? 2 : prec;
+                break;
+            default:
+                ff = ffCurrency, digits = prec < 0 ? fs.CurrencyDecimals : prec;
+                break;
             }
             if (a.VType() == TVarRec::vtCurrency) {
                 // Currency keeps its exact digits except where a precision limits them.
@@ -152,7 +162,8 @@ QString Format(const QString &format, std::initializer_list<TVarRec> args, const
         default:
             InvalidFormat(format);
         }
-        if (s.size() < width) s = left ? s.leftJustified(width, QLatin1Char(' ')) : s.rightJustified(width, QLatin1Char(' '));
+        if (s.size() < width)
+            s = left ? s.leftJustified(width, QLatin1Char(' ')) : s.rightJustified(width, QLatin1Char(' '));
         out += s;
     }
     return out;

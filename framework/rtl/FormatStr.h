@@ -25,8 +25,8 @@ public:
     enum Kind { vtInteger, vtFloat, vtCurrency, vtString, vtPointer };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    TVarRec(T v) : FKind(vtInteger), FInt(int64_t(v)), FWide(sizeof(T) > 4), FUnsigned(std::is_unsigned_v<T>)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) TVarRec(T v)
+        : FKind(vtInteger), FInt(int64_t(v)), FWide(sizeof(T) > 4), FUnsigned(std::is_unsigned_v<T>)
     {
     }
     TVarRec(double v) : FKind(vtFloat), FFloat(v) {}

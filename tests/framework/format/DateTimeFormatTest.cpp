@@ -3,12 +3,17 @@
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace ixo;
 
 namespace {
 // Tuesday, 5 March 2024, 14:07:09.045
-TDateTime Sample() { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45); }
+TDateTime Sample()
+{
+    return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45);
+}
 } // namespace
 
 TEST(FormatDateTime, PictureElements)
@@ -17,7 +22,11 @@ TEST(FormatDateTime, PictureElements)
     const TDateTime noon = EncodeDate(2024, 3, 5) + 0.5;
     const TDateTime midnight = EncodeDate(2024, 3, 5);
     const TDateTime morning = EncodeDate(2024, 11, 23) + EncodeTime(9, 5, 3, 7);
-    struct Case { const char *picture; TDateTime v; const char *out; } cases[] = {
+    struct Case {
+        const char *picture;
+        TDateTime v;
+        const char *out;
+    } cases[] = {
         {"d", Sample(), "5"},
         {"dd", Sample(), "05"},
         {"ddd", Sample(), "Tue"},
@@ -116,6 +125,9 @@ TEST(FormatDateTime, SettingsAndNesting)
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5), d), QStringLiteral("3/5/2024"));
     EXPECT_EQ(DateTimeToStr(Sample(), d), QStringLiteral("3/5/2024 2:07:09 PM"));
     EXPECT_EQ(DateToStr(Sample()), QStringLiteral("3/5/2024")); // the process-wide defaults
+
+    EXPECT_THROW(FormatDateTime(QStringLiteral("c"), std::nan(""), d), EInvalidOperation);
+    EXPECT_THROW(DateToStr(std::numeric_limits<double>::infinity(), d), EInvalidOperation);
 }
 
 TEST(StrToDateTime, ParsesWhatTheFormatsWrite)
@@ -123,7 +135,11 @@ TEST(StrToDateTime, ParsesWhatTheFormatsWrite)
     const TFormatSettings fs;
     const TDateTime march5 = EncodeDate(2024, 3, 5);
     const int year = DecodeDate(Date()).Year;
-    struct Case { const char *text; bool ok; TDateTime v; } dates[] = {
+    struct Case {
+        const char *text;
+        bool ok;
+        TDateTime v;
+    } dates[] = {
         {"3/5/2024", true, march5},
         {" 3 / 5 / 2024 ", true, march5},
         {"03/05/2024", true, march5},
@@ -144,7 +160,11 @@ TEST(StrToDateTime, ParsesWhatTheFormatsWrite)
             EXPECT_EQ(v, c.v) << c.text;
         }
     }
-    struct TimeCase { const char *text; bool ok; TDateTime v; } times[] = {
+    struct TimeCase {
+        const char *text;
+        bool ok;
+        TDateTime v;
+    } times[] = {
         {"14:07", true, EncodeTime(14, 7, 0, 0)},
         {"14:07:09", true, EncodeTime(14, 7, 9, 0)},
         {"2:07:09 PM", true, EncodeTime(14, 7, 9, 0)},

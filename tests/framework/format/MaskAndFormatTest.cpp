@@ -10,24 +10,26 @@ using namespace ixo;
 TEST(FormatMaskText, DisplayFormatAsEditMask)
 {
     const TFormatSettings fs;
-    struct Case { const char *mask, *value, *out; } cases[] = {
+    struct Case {
+        const char *mask, *value, *out;
+    } cases[] = {
         // the text without literals ("0" in the second field): literals are put in
         {"(000) 000-0000;0;_", "5551234567", "(555) 123-4567"},
-        {"000-0000;0", "12", "12 -    "},     // missing characters show as blanks
-        {"!000-0000;0", "12", "   -  12"},    // ... or lead with "!"
-        {"000;0", "12345", "12345"},          // nothing of the text is lost
+        {"000-0000;0", "12", "12 -    "},  // missing characters show as blanks
+        {"!000-0000;0", "12", "   -  12"}, // ... or lead with "!"
+        {"000;0", "12345", "12345"},       // nothing of the text is lost
         {">LL-000;0", "ab123", "AB-123"},
         {"<LL;0", "AB", "ab"},
         {">L<ll;0", "aBC", "Abc"},
         {">L<>ll;0", "aBC", "ABC"},
         {"00:00;0", "1230", "12:30"},
         {"00/00/0000;0", "05032024", "05/03/2024"},
-        {"\\00;0", "5", "05"},                // an escaped place character is a literal
+        {"\\00;0", "5", "05"}, // an escaped place character is a literal
         {"000_000;0", "123456", "123 456"},
         // the text with its literals (the default)
         {"(000) 000-0000;1;_", "(555) 123-4567", "(555) 123-4567"},
         {"(000) 000-0000", "5551234567", "(555) 123-4567"},
-        {"99/99/99", "1/2/03", "1 /2 /03"},   // each run is padded to its width
+        {"99/99/99", "1/2/03", "1 /2 /03"}, // each run is padded to its width
         {"!99/99/99", "1/2/03", " 1/ 2/03"},
         {"000-000", "", "   -   "},
         {"AAA", "abcdef", "abcdef"},
@@ -52,7 +54,11 @@ TEST(Format, Specifiers)
     const TFormatSettings fs;
     int marker = 0;
     const void *ptr = &marker;
-    struct Case { const char *format; std::initializer_list<TVarRec> args; QString out; } cases[] = {
+    struct Case {
+        const char *format;
+        std::initializer_list<TVarRec> args;
+        QString out;
+    } cases[] = {
         {"%d", {42}, QStringLiteral("42")},
         {"%5d|", {42}, QStringLiteral("   42|")},
         {"%-5d|", {42}, QStringLiteral("42   |")},
@@ -96,13 +102,19 @@ TEST(Format, Specifiers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Format(QString::fromLatin1(c.format), c.args, fs), c.out) << c.format;
+    TFormatSettings noCents;
+    noCents.CurrencyDecimals = 0;
+    EXPECT_EQ(Format(QStringLiteral("%m"), {5.5}, noCents), QStringLiteral("$6"));
 }
 
 TEST(Format, MismatchedOrMissingArgumentsRaise)
 {
-    struct Case { const char *format; std::initializer_list<TVarRec> args; } cases[] = {
-        {"%d", {1.5}},  {"%d", {"1"}}, {"%f", {1}},     {"%s", {1}},   {"%x", {2.0}}, {"%p", {1}},
-        {"%m", {"1"}}, {"%k", {1}},   {"abc%", {}},    {"%-", {1}},   {"%*d", {"a", 1}},
+    struct Case {
+        const char *format;
+        std::initializer_list<TVarRec> args;
+    } cases[] = {
+        {"%d", {1.5}}, {"%d", {"1"}}, {"%f", {1}},  {"%s", {1}}, {"%x", {2.0}},     {"%p", {1}},
+        {"%m", {"1"}}, {"%k", {1}},   {"abc%", {}}, {"%-", {1}}, {"%*d", {"a", 1}},
     };
     for (const auto &c : cases)
         EXPECT_THROW(Format(QString::fromLatin1(c.format), c.args), EConvertError) << c.format;

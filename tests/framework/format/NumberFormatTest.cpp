@@ -2,8 +2,8 @@
 
 #include "tests/framework/format/PrintQString.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace ixo;
@@ -16,7 +16,12 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 TEST(FloatToStrF, EveryLayoutWithPrecisionAndDigits)
 {
     const TFormatSettings fs;
-    struct Case { double v; TFloatFormat f; int prec, digits; const char *out; } cases[] = {
+    struct Case {
+        double v;
+        TFloatFormat f;
+        int prec, digits;
+        const char *out;
+    } cases[] = {
         // general: shortest text, scientific beyond the precision or below 0.00001
         {0, ffGeneral, 15, 0, "0"},
         {-0.0, ffGeneral, 15, 0, "0"},
@@ -31,7 +36,7 @@ TEST(FloatToStrF, EveryLayoutWithPrecisionAndDigits)
         {1e100, ffGeneral, 15, 4, "1E0100"},
         {1.7976931348623157e308, ffGeneral, 15, 0, "1.79769313486232E308"},
         {4.9406564584124654e-324, ffGeneral, 15, 0, "4.94065645841247E-324"},
-        {2.5, ffGeneral, 1, 0, "3"},   // halves away from zero
+        {2.5, ffGeneral, 1, 0, "3"}, // halves away from zero
         {-2.5, ffGeneral, 1, 0, "-3"},
         {0.125, ffGeneral, 2, 0, "0.13"},
         {123.456, ffGeneral, 4, 0, "123.5"},
@@ -65,7 +70,7 @@ TEST(FloatToStrF, EveryLayoutWithPrecisionAndDigits)
         {999.999, ffNumber, 15, 2, "1,000.00"},
         {123456, ffNumber, 15, 0, "123,456"},
         {12, ffNumber, 15, 2, "12.00"},
-        {100, ffNumber, 3, 1, "100.0"},   // the meter's percentage
+        {100, ffNumber, 3, 1, "100.0"}, // the meter's percentage
         {100.0 / 3, ffNumber, 3, 1, "33.3"},
         {200.0 / 3, ffNumber, 3, 1, "66.7"},
         {0, ffNumber, 3, 1, "0.0"},
@@ -93,9 +98,8 @@ TEST(FloatToStrF, CurrencyLayouts)
         fs.CurrencyFormat = uint8_t(i);
         EXPECT_EQ(FloatToStrF(1.5, ffCurrency, 15, 2, fs), QString::fromLatin1(positive[i])) << i;
     }
-    const char *negative[] = {"($1.50)", "-$1.50", "$-1.50", "$1.50-", "(1.50$)", "-1.50$",
-                              "1.50-$",  "1.50$-", "-1.50 $", "-$ 1.50", "1.50 $-", "$ 1.50-",
-                              "$ -1.50", "1.50- $", "($ 1.50)", "(1.50 $)"};
+    const char *negative[] = {"($1.50)", "-$1.50",  "$-1.50",  "$1.50-",  "(1.50$)", "-1.50$",  "1.50-$",   "1.50$-",
+                              "-1.50 $", "-$ 1.50", "1.50 $-", "$ 1.50-", "$ -1.50", "1.50- $", "($ 1.50)", "(1.50 $)"};
     for (int i = 0; i < 16; ++i) {
         fs.NegCurrFormat = uint8_t(i);
         EXPECT_EQ(FloatToStrF(-1.5, ffCurrency, 15, 2, fs), QString::fromLatin1(negative[i])) << i;
@@ -110,7 +114,11 @@ TEST(FloatToStrF, CurrencyLayouts)
 TEST(FormatFloat, PictureElements)
 {
     const TFormatSettings fs;
-    struct Case { const char *picture; double v; const char *out; } cases[] = {
+    struct Case {
+        const char *picture;
+        double v;
+        const char *out;
+    } cases[] = {
         // empty picture: general with 15 digits
         {"", 1234.5, "1234.5"},
         {"", 1e20, "1E20"},
@@ -120,9 +128,9 @@ TEST(FormatFloat, PictureElements)
         {"0", 1.5, "2"},
         {"0", 2.5, "3"},
         {"0", -2.5, "-3"},
-        {"0", -0.4, "0"},          // a negative number that rounds to zero has no sign
+        {"0", -0.4, "0"}, // a negative number that rounds to zero has no sign
         {"#", -0.4, ""},
-        {"\"n/a\"", -0.4, "n/a"},  // a section without digits
+        {"\"n/a\"", -0.4, "n/a"}, // a section without digits
         {"\"n/a\"", -5, "-n/a"},
         {"0.0", 0.25, "0.3"},
         {"0.0", -0.25, "-0.3"},
@@ -140,6 +148,11 @@ TEST(FormatFloat, PictureElements)
         {"0.0#", 1.2, "1.2"},
         {"0.0#", 1.234, "1.23"},
         {"#0.0#", 0, "0.0"},
+        {"###00", 1, "01"}, // hours of a time text: at least two digits, more when needed
+        {"###00", 100, "100"},
+        {"###00", -1, "-01"},
+        {"00", -30, "-30"},
+        {"00", 0, "00"},
         {"0.00.00", 1.5, "1.5000"}, // only the first point counts
         // thousand separators, wherever the comma stands
         {"#,##0.00", 1234567.891, "1,234,567.89"},
@@ -160,13 +173,13 @@ TEST(FormatFloat, PictureElements)
         {"$#,##0.00;($#,##0.00)", -1234.5, "($1,234.50)"},
         {"$#,##0.00;($#,##0.00)", 0, "$0.00"},
         {"0.00;(0.00);\"zero\"", 0, "zero"},
-        {"0.00;(0.00);\"zero\"", 0.001, "zero"},  // rounds to zero: the zero section
+        {"0.00;(0.00);\"zero\"", 0.001, "zero"}, // rounds to zero: the zero section
         {"0.00;(0.00);\"zero\"", -0.001, "zero"},
         {"0.00;(0.00);\"zero\"", -2, "(2.00)"},
-        {"0.00;;\"zero\"", -1.5, "-1.50"},        // an empty section falls back to the first
+        {"0.00;;\"zero\"", -1.5, "-1.50"}, // an empty section falls back to the first
         {"0.00;(0.00);", 0, "0.00"},
         {"0;(0)", -0.4, "(0)"},
-        {";(0)", 5, "5"},                         // empty positive section: general
+        {";(0)", 5, "5"}, // empty positive section: general
         {"0;-0;zero;ignored", 0, "zero"},
         // scientific
         {"0.00E+00", 1234.5, "1.23E+03"},
@@ -180,6 +193,7 @@ TEST(FormatFloat, PictureElements)
         {"0.0E+000", 1e300, "1.0E+300"},
         {"0.0E+0", 9.96, "1.0E+1"},
         {"0E+0", 15, "2E+1"},
+        {"#.##E+0", 0, "0E+0"},
         // large exponents
         {"0", 1e17, "100000000000000000"},
         {"0", 123456789012345678.0, "123456789012346000"},
@@ -210,7 +224,11 @@ TEST(FormatCurr, ExactDigitsOfTheAmount)
     const TFormatSettings fs;
     const Currency max = Currency::FromRaw(std::numeric_limits<int64_t>::max());
     const Currency min = Currency::FromRaw(std::numeric_limits<int64_t>::min());
-    struct Case { const char *picture; Currency v; const char *out; } cases[] = {
+    struct Case {
+        const char *picture;
+        Currency v;
+        const char *out;
+    } cases[] = {
         {"#,##0.00", Currency::FromRaw(12345678), "1,234.57"},
         {"0.0000", Currency::FromRaw(1), "0.0001"},
         {"0.00", Currency::FromRaw(-50), "-0.01"}, // -0.005: half away from zero
@@ -234,7 +252,12 @@ TEST(CurrToStrF, Layouts)
 {
     const TFormatSettings fs;
     const Currency max = Currency::FromRaw(std::numeric_limits<int64_t>::max());
-    struct Case { Currency v; TFloatFormat f; int digits; const char *out; } cases[] = {
+    struct Case {
+        Currency v;
+        TFloatFormat f;
+        int digits;
+        const char *out;
+    } cases[] = {
         {Currency::FromRaw(15000), ffCurrency, 2, "$1.50"},
         {Currency::FromRaw(-15000), ffCurrency, 2, "($1.50)"},
         {Currency::FromRaw(-12345678), ffNumber, 2, "-1,234.57"},

@@ -1,3 +1,4 @@
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -30,7 +31,8 @@ protected:
     void SetUp() override
     {
         auto fake = std::make_unique<TFakePrinterBackend>();
-        fake->Printers = {PlainPrinter(QStringLiteral("Plain")), TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
+        fake->Printers = {PlainPrinter(QStringLiteral("Plain")),
+                          TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
         fake->Default = QStringLiteral("Office");
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
@@ -99,7 +101,7 @@ TEST_F(PrinterTest, NoPrinterInstalled)
     EXPECT_THROW(p.SetPrinter(QStringLiteral("Office"), {}, {}, nullptr), EPrinter);
     EXPECT_FALSE(p.ResetDC());
     EXPECT_EQ(p.Canvas(), nullptr);
-    p.Abort(); // nothing to abort, nothing raised
+    p.Abort();                                // nothing to abort, nothing raised
     const TPageGeometry g = p.PageGeometry(); // Letter at 300 dpi, no printer needed
     EXPECT_EQ(g.PhysicalWidth, 2550);
 }
@@ -325,6 +327,90 @@ TEST_F(PrinterTest, FailuresOnDemand)
     EXPECT_TRUE(Fake->Jobs[3].Ended);
 }
 
+TEST_F(PrinterTest, HandleReportsThePageAndDrawsOnIt)
+{
+    TPrinter &p = Printer();
+    TDevMode *dm = DevMode();
+    HDC dc = p.Handle();
+    ASSERT_NE(dc, nullptr);
+    // Idle: the page the next job would print, Letter at 600 dpi with 4.2 mm margins.
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 6600);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 99);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), 99);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 5100 - 2 * 99);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 6600 - 2 * 99);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    Rectangle(dc, 0, 0, 10, 10); // no job: nothing to draw on, nothing breaks
+
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(GetDeviceCaps(p.Handle(), PHYSICALWIDTH), 6600); // a settings change shows at the next read
+    EXPECT_EQ(p.Handle(), dc);
+
+    p.BeginDoc();
+    EXPECT_EQ(p.Handle(), dc); // same resolution: the same handle
+    Rectangle(dc, 10, 20, 110, 70);
+    p.EndPage();
+    Rectangle(dc, 500, 500, 600, 600); // between pages: nowhere
+    dm->dmOrientation = DMORIENT_PORTRAIT;
+    p.ResetDC();
+    p.StartPage();
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);
+    p.EndDoc();
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    const std::vector<TFakePageLog> &pages = Fake->Jobs[0].Pages;
+    ASSERT_EQ(pages.size(), 2u);
+    // Device (0, 0) is the corner of the printable area; GDI leaves out the
+    // right and bottom edges.
+    EXPECT_EQ(pages[0].Drawn.topLeft(), QPoint(10, 20));
+    EXPECT_LE(pages[0].Drawn.right(), 110);
+    EXPECT_TRUE(pages[1].Drawn.isEmpty());
+
+    // A job at another resolution gets a handle made for it; the old one still answers.
+    dm->dmPrintQuality = 300;
+    dm->dmYResolution = 300;
+    p.BeginDoc();
+    HDC dc300 = p.Handle();
+    EXPECT_NE(dc300, dc);
+    EXPECT_EQ(GetDeviceCaps(dc300, LOGPIXELSX), 300);
+    EXPECT_EQ(GetDeviceCaps(dc300, PHYSICALWIDTH), 2550);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    // A resolution change inside the job is not taken: its text was measured at 300.
+    dm->dmPrintQuality = 1200;
+    dm->dmYResolution = 1200;
+    p.ResetDC();
+    p.NewPage();
+    EXPECT_EQ(GetDeviceCaps(dc300, LOGPIXELSX), 300);
+    p.EndDoc();
+    EXPECT_EQ(Fake->Jobs[1].Pages[1].Page.DpiX, 300);
+}
+
+TEST_F(PrinterTest, PageCallsOnTheHandle)
+{
+    TPrinter &p = Printer();
+    TDevMode *dm = DevMode();
+    HDC dc = p.Handle();
+    EXPECT_EQ(StartPage(dc), 0); // not printing
+    p.BeginDoc();
+    TNullDC other;
+    EXPECT_EQ(EndPage(&other), 0); // not the printer's handle
+    EXPECT_EQ(ResetDCW(&other, dm), nullptr);
+    EXPECT_EQ(EndPage(dc), 1);
+    TDevMode landscape = *dm;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(ResetDCW(dc, &landscape), dc);
+    EXPECT_EQ(StartPage(dc), 1);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 6600);
+    EXPECT_EQ(AbortDoc(dc), 1);
+    EXPECT_FALSE(p.Printing());
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_EQ(Fake->Jobs[0].Pages.size(), 2u);
+    EXPECT_TRUE(Fake->Jobs[0].Aborted);
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT); // the printer's own settings are untouched
+}
+
 TEST(PageGeometry, FromDeviceMode)
 {
     TPrinterCaps caps = TFakePrinterBackend::OfficePrinter(QStringLiteral("x")).Caps;
@@ -343,11 +429,59 @@ TEST(PageGeometry, FromDeviceMode)
         {"form name", DM_FORMNAME, 0, 0, 0, 0, 0, 0, QStringLiteral("a4"), 9, 600, 600, 2100, 2970, 50, 50, 50, 50},
         {"code not offered", DM_PAPERSIZE, 0, 8, 0, 0, 0, 0, {}, 8, 600, 600, 2970, 4200, 0, 0, 0, 0},
         // A custom size keeps the margins of the printer's default paper.
-        {"custom size", DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH, 0, 256, 1500, 1000, 0, 0, {}, 256, 600, 600,
-         1000, 1500, 10, 20, 30, 40},
-        {"resolution", DM_PRINTQUALITY | DM_YRESOLUTION, 0, 0, 0, 0, 300, 150, {}, 1, 300, 150, 2159, 2794, 10, 20,
-         30, 40},
-        {"named quality keeps default", DM_PRINTQUALITY, 0, 0, 0, 0, -4, 0, {}, 1, 600, 600, 2159, 2794, 10, 20, 30,
+        {"custom size",
+         DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH,
+         0,
+         256,
+         1500,
+         1000,
+         0,
+         0,
+         {},
+         256,
+         600,
+         600,
+         1000,
+         1500,
+         10,
+         20,
+         30,
+         40},
+        {"resolution",
+         DM_PRINTQUALITY | DM_YRESOLUTION,
+         0,
+         0,
+         0,
+         0,
+         300,
+         150,
+         {},
+         1,
+         300,
+         150,
+         2159,
+         2794,
+         10,
+         20,
+         30,
+         40},
+        {"named quality keeps default",
+         DM_PRINTQUALITY,
+         0,
+         0,
+         0,
+         0,
+         -4,
+         0,
+         {},
+         1,
+         600,
+         600,
+         2159,
+         2794,
+         10,
+         20,
+         30,
          40},
         {"at most 1200 dpi", DM_PRINTQUALITY, 0, 0, 0, 0, 2400, 0, {}, 1, 1200, 1200, 2159, 2794, 10, 20, 30, 40},
     };

@@ -1,0 +1,252 @@
+// Printing through the real CUPS scheduler: the "PDF" queue (cups-pdf) and
+// "IxoTestPrinter" (cups-pdf with the project's own PPD), which
+// scripts/start-cups sets up. The tests start the scheduler themselves when it
+// is not running and skip only when it cannot be started.
+#include "framework/gdi/DeviceContext.h"
+#include "framework/printers/CupsBackend.h"
+#include "framework/printers/Printers.h"
+#include "framework/rtl/Exceptions.h"
+#include "framework/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace ixo {
+namespace {
+
+// The source tree, found from this file so that it does not depend on the
+// working folder.
+QString SourceRoot()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../.."));
+}
+
+bool HasQueue(const QString &name)
+{
+    const std::vector<QString> names = TCupsBackend().PrinterNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Empty when the queues are there (started if need be), else why not.
+QString EnsureCups()
+{
+    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
+    const QString script = SourceRoot() + QStringLiteral("/scripts/start-cups");
+    QProcess start;
+    start.setProcessChannelMode(QProcess::MergedChannels);
+    start.start(QStringLiteral("bash"), {script});
+    if (!start.waitForFinished(60000)) {
+        start.kill();
+        start.waitForFinished(5000);
+        return QStringLiteral("scripts/start-cups did not finish within 60 s");
+    }
+    const QString output = QString::fromLocal8Bit(start.readAll()).trimmed();
+    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
+    return QStringLiteral("no CUPS scheduler with the PDF queue could be started: ") + output;
+}
+
+class CupsPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const QString problem = EnsureCups();
+        if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
+        SetPrinterBackend(std::make_unique<TCupsBackend>());
+    }
+};
+
+TEST_F(CupsPrinterTest, CapabilitiesOfTheProjectPpd)
+{
+    const TPrinterCaps &caps = Printer().Capabilities(QStringLiteral("IxoTestPrinter"));
+    EXPECT_EQ(caps.Driver, QStringLiteral("CUPS"));
+    auto paper = [&](uint16_t code) -> const TPrinterPaper * {
+        for (const TPrinterPaper &p : caps.Papers)
+            if (p.Code == code) return &p;
+        return nullptr;
+    };
+    ASSERT_EQ(caps.Papers.size(), 4u);
+    const TPrinterPaper *letter = paper(DMPAPER_LETTER);
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->Name, QStringLiteral("Letter"));
+    EXPECT_EQ(letter->Keyword, QByteArray("na_letter_8.5x11in"));
+    EXPECT_EQ(letter->Width, 2159);
+    EXPECT_EQ(letter->Length, 2794);
+    // 18 pt left and right, 36 pt top and bottom.
+    EXPECT_EQ(QList<int32_t>({letter->Left, letter->Top, letter->Right, letter->Bottom}),
+              QList<int32_t>({64, 127, 64, 127}));
+    ASSERT_NE(paper(DMPAPER_A4), nullptr);
+    EXPECT_EQ(paper(DMPAPER_A4)->Name, QStringLiteral("A4"));
+    EXPECT_EQ(paper(DMPAPER_A4)->Width, 2100); // the table's size, not the PPD's rounded points
+    ASSERT_NE(paper(DMPAPER_LEGAL), nullptr);
+    const TPrinterPaper *card = paper(257); // 4 x 6 in has no Windows code
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Width, 1016);
+    EXPECT_EQ(card->Length, 1524);
+
+    std::vector<uint16_t> bins;
+    for (const TPrinterBin &b : caps.Bins)
+        bins.push_back(b.Code);
+    EXPECT_EQ(bins, (std::vector<uint16_t>{DMBIN_UPPER, DMBIN_LOWER, DMBIN_MANUAL, DMBIN_USER + 3}));
+    ASSERT_EQ(caps.Bins.size(), 4u);
+    EXPECT_EQ(caps.Bins[1].Name, QStringLiteral("Lower"));
+    EXPECT_EQ(caps.Bins[3].Keyword, QByteArray("tray-3"));
+    EXPECT_TRUE(caps.Duplex);
+    EXPECT_EQ(caps.Resolutions, (std::vector<QPoint>{{300, 300}, {600, 600}, {1200, 1200}}));
+    EXPECT_GE(caps.MaxCopies, 1);
+
+    const TDevMode &d = caps.Defaults;
+    EXPECT_EQ(d.dmPaperSize, DMPAPER_LETTER);
+    if (d.Has(DM_DEFAULTSOURCE)) { // only when the scheduler reports a default source
+        EXPECT_EQ(d.dmDefaultSource, DMBIN_UPPER);
+    }
+    EXPECT_EQ(d.dmPrintQuality, 600);
+    EXPECT_EQ(d.dmDuplex, DMDUP_SIMPLEX);
+
+    // The printer device context's page: the printable area starts at the margins.
+    const TPageGeometry g = ComputePageGeometry(d, caps);
+    EXPECT_EQ(g.DpiX, 600);
+    EXPECT_EQ(g.PhysicalWidth, 5100);
+    EXPECT_EQ(g.OffsetX, MulDiv(64, 600, 254));
+    EXPECT_EQ(g.OffsetY, MulDiv(127, 600, 254));
+}
+
+TEST_F(CupsPrinterTest, DefaultPrinterHonoursLpdest)
+{
+    TPrinter &p = Printer();
+    EXPECT_FALSE(p.Printers().empty());
+    const QString saved = GetEnvironmentVariable(QStringLiteral("LPDEST"));
+    setenv("LPDEST", "IxoTestPrinter", 1);
+    EXPECT_EQ(PrinterBackend().DefaultPrinter(), QStringLiteral("IxoTestPrinter"));
+    EXPECT_EQ(GetProfileDevice(), QStringLiteral("IxoTestPrinter,CUPS,IxoTestPrinter"));
+    if (saved.isEmpty())
+        unsetenv("LPDEST");
+    else
+        setenv("LPDEST", saved.toLocal8Bit().constData(), 1);
+}
+
+// The folders cups-pdf writes to for this user.
+QStringList OutputFolders()
+{
+    QStringList dirs{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
+    if (getuid() == 0) dirs << QStringLiteral("/root/PDF");
+    return dirs;
+}
+
+// The newest PDF whose name holds the tag, once pdfinfo can read it; empty
+// after the timeout.
+QString WaitForOutput(const QString &tag, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QFileInfo newest;
+        for (const QString &dir : OutputFolders())
+            for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
+                if (f.fileName().contains(tag) && (!newest.exists() || f.lastModified() > newest.lastModified()))
+                    newest = f;
+        if (newest.exists()) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {newest.absoluteFilePath()});
+            if (info.waitForFinished(10000) && info.exitCode() == 0) return newest.absoluteFilePath();
+        }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
+{
+    TPrinter &p = Printer();
+    const std::vector<QString> &names = p.Printers();
+    const int index = int(std::find(names.begin(), names.end(), QStringLiteral("PDF")) - names.begin());
+    p.SetPrinterIndex(index);
+
+    QString device, driver, port;
+    TDevMode *dm = nullptr;
+    p.GetPrinter(device, driver, port, dm);
+    ASSERT_NE(dm, nullptr);
+    const TDevMode saved = *dm;
+    dm->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY;
+    dm->dmOrientation = DMORIENT_PORTRAIT;
+    dm->dmPaperSize = DMPAPER_LETTER;
+    dm->dmPrintQuality = 300;
+
+    const QString tag =
+        QStringLiteral("ixoe2e%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    p.SetTitle(tag);
+    p.BeginDoc();
+    EXPECT_EQ(p.PageGeometry().PhysicalWidth, 2550);
+    p.Canvas()->drawText(300, 300, QStringLiteral("Page one, Letter portrait"));
+    p.Canvas()->drawRect(0, 0, 2549, 3299);
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    dm->dmPaperSize = DMPAPER_A4;
+    p.EndPage();
+    p.ResetDC();
+    p.StartPage();
+    EXPECT_EQ(p.PageGeometry().PhysicalWidth, MulDiv(2970, 300, 254));
+    p.Canvas()->drawText(300, 300, QStringLiteral("Page two, A4 landscape"));
+    // The printer device context draws on the same page (cups-pdf's output
+    // keeps no extractable text to check it by).
+    EXPECT_TRUE(TextOutW(p.Handle(), 300, 600, QStringLiteral("Drawn through the handle")));
+    p.EndDoc();
+    *dm = saved;
+
+    const QString file = WaitForOutput(tag, 30000);
+    ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), file});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    QFile::remove(file);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts"))))
+        << text.toStdString();
+    // The spooler prints every page of a job on the job's medium, the first
+    // page's paper: the landscape page comes out turned onto it.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+612 x 792 pts"))))
+        << text.toStdString();
+}
+
+TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
+{
+    // A queue that goes away during the job: EndDoc raises the scheduler's text.
+    const QString name = QStringLiteral("IxoGoneTestPrinter");
+    QProcess add;
+    const QString lpadmin = QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")) ? QStringLiteral("/usr/sbin/lpadmin")
+                                                                                   : QStringLiteral("lpadmin");
+    add.start(lpadmin,
+              {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+               QStringLiteral("-P"), SourceRoot() + QStringLiteral("/tests/data/printers/ixo-test.ppd")});
+    if (!add.waitForFinished(30000) || add.exitCode() != 0)
+        GTEST_SKIP() << "cannot add a queue here: " << add.readAllStandardError().toStdString();
+    TPrinter &p = Printer();
+    p.Refresh();
+    p.SetPrinter(name, {}, {}, nullptr);
+    p.BeginDoc();
+    QProcess remove;
+    remove.start(lpadmin, {QStringLiteral("-x"), name});
+    ASSERT_TRUE(remove.waitForFinished(30000));
+    try {
+        p.EndDoc();
+        ADD_FAILURE() << "EndDoc did not raise";
+    } catch (const EPrinter &e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(p.Printing());
+}
+
+} // namespace
+} // namespace ixo
