@@ -24,6 +24,10 @@ namespace {
 
 [[noreturn]] void Damaged() { throw Exception(QString::fromLatin1(IxoDamagedFileText)); }
 
+// Paper sizes of printer information must be numbers the set-up can store
+// again (as tenths of a millimetre in 32 bits); anything else is damage.
+bool SaneInches(double v) { return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0; }
+
 int32_t ScreenPixelsPerInch()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -1157,6 +1161,14 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             // its length, so the rest of the page cannot be checked here.
             if (res == TIxoReadResult::Custom || r.Code == ircPageEnd)
                 break;
+            if (r.Code == ircPrinterInfo) {
+                double lw[2];
+                FStream->Seek(r.Fields[0].DataPos + 4, TSeekOrigin::soBeginning);
+                FStream->ReadBuffer(lw, sizeof lw);
+                if (!SaneInches(lw[0]) || !SaneInches(lw[1]))
+                    Damaged();
+                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+            }
         }
         prevPos = p;
         prevEnd = r.End;
@@ -1210,6 +1222,8 @@ void TIxoIxoFile::LoadFromStream(TStream &in)
                 Damaged();
             if (ver < 3.0f)
                 pi.CollatedCopies = 1;
+            if (!SaneInches(pi.Length) || !SaneInches(pi.Width))
+                Damaged();
             IxoFilePrinterInfo = pi;
             FIxoPrinterSetup->SetPrintInfo(pi);
         } else {

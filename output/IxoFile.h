@@ -5,6 +5,7 @@
 // loader of the ".ixo" file format (IxoTypes.h has the records).
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/GdiTypes.h"
+#include "output/IxoSetup.h"
 #include "output/IxoTypes.h"
 #include "output/IxoUtil.h"
 
@@ -19,7 +20,6 @@ namespace ixo {
 class TStream;
 class TMemoryStream;
 class TIxoStream;
-class TIxoPrinterSetup;
 class TIxoExportFilter;
 class TDeviceContext;
 class TGdiFont;

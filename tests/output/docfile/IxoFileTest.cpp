@@ -350,6 +350,11 @@ TEST(IxoFile, OlderVersionsLoadLikeTheirCurrentEquivalent)
         EXPECT_EQ(body(IxoDumpIxoFile(old)).filter(QStringLiteral(" p")).size(),
                   body(want).filter(QStringLiteral(" p")).size());
     }
+    // A paper length that is not a number could never be saved again.
+    QByteArray nan = Fixture(QStringLiteral("v3.ixo"));
+    nan.replace(116 + 10 + 4, 8, Hex("00 00 00 00 00 00 F8 7F"));
+    EXPECT_EQ(LoadError(nan), QStringLiteral("ERROR: damaged IXO file"));
+
     // Version 2 and below store 36 bytes of printer settings: collation is on.
     TIxoIxoFile v2;
     Load(v2, Fixture(QStringLiteral("v2.ixo")));
