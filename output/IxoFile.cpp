@@ -2,14 +2,14 @@
 
 #include "framework/gdi/DeviceContext.h"
 #include "framework/gdi/GdiObjects.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Screen.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <cerrno>
 #include <cmath>
@@ -27,14 +27,6 @@ namespace {
 // Paper sizes of printer information must be numbers the set-up can store
 // again (as tenths of a millimetre in 32 bits); anything else is damage.
 bool SaneInches(double v) { return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0; }
-
-int32_t ScreenPixelsPerInch()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            return int32_t(Round(s->logicalDotsPerInchY()));
-    return 96;
-}
 
 // Reads until count bytes arrived or the stream has no more; returns the bytes read.
 int64_t ReadFully(TStream &s, void *buf, int64_t count)
@@ -146,6 +138,98 @@ TIxoIxoFileObject::~TIxoIxoFileObject()
         ixo::DeleteObject(SelectBrush);
 }
 
+void TIxoIxoFileObject::CreateObject(int32_t PixelsPerInchY)
+{
+    switch (ObjectType) {
+    case aotFont:
+        if (!Font) {
+            LOGFONTW lf;
+            lf.lfHeight = -MulDiv(LogFont.Size, PixelsPerInchY, 72);
+            lf.lfWidth = 0;
+            lf.lfEscapement = LogFont.Escapement;
+            lf.lfOrientation = 0;
+            lf.lfWeight = LogFont.Weight;
+            lf.lfItalic = LogFont.Italic;
+            lf.lfUnderline = LogFont.Underline;
+            lf.lfStrikeOut = LogFont.StrikeOut;
+            lf.lfCharSet = LogFont.CharSet;
+            lf.lfOutPrecision = LogFont.OutPrecision;
+            lf.lfClipPrecision = LogFont.ClipPrecision;
+            lf.lfQuality = LogFont.Quality;
+            lf.lfPitchAndFamily = LogFont.PitchAndFamily;
+            lf.SetFaceName(LogFont.FaceName());
+            SelectFont = CreateFontIndirectW(lf);
+            auto f = std::make_unique<TFont>();
+            f->SetName(LogFont.FaceName());
+            f->SetPixelsPerInch(PixelsPerInchY);
+            f->SetColor(LogFont.Color);
+            f->SetSize(LogFont.Size);
+            f->SetHeight(lf.lfHeight);
+            f->SetPitch(fpDefault);
+            TFontStyles st;
+            if (LogFont.Weight >= 700)
+                st.Include(fsBold);
+            if (LogFont.Italic)
+                st.Include(fsItalic);
+            if (LogFont.Underline)
+                st.Include(fsUnderline);
+            if (LogFont.StrikeOut)
+                st.Include(fsStrikeOut);
+            f->SetStyle(st);
+            Font = std::move(f);
+        }
+        break;
+    case aotPen:
+        if (!Pen) {
+            auto p = std::make_unique<TPen>();
+            p->SetColor(LogPen.Color);
+            p->SetWidth(LogPen.Width);
+            p->SetMode(PenModeFromOrdinal(LogPen.Mode));
+            p->SetStyle(PenStyleFromOrdinal(LogPen.Style));
+            SelectPen = CreatePenIndirect(p->LogPen());
+            Pen = std::move(p);
+        }
+        break;
+    case aotBrush:
+        if (!Brush) {
+            auto b = std::make_unique<TBrush>();
+            b->SetColor(LogBrush.Color);
+            b->SetStyle(BrushStyleFromOrdinal(LogBrush.Style));
+            SelectBrush = CreateBrushIndirect(b->LogBrush());
+            Brush = std::move(b);
+        }
+        break;
+    case aotNone:
+        break;
+    }
+}
+
+void TIxoIxoFileObject::DeleteObject()
+{
+    switch (ObjectType) {
+    case aotFont:
+        Font.reset();
+        if (SelectFont)
+            ixo::DeleteObject(SelectFont);
+        SelectFont = nullptr;
+        break;
+    case aotPen:
+        Pen.reset();
+        if (SelectPen)
+            ixo::DeleteObject(SelectPen);
+        SelectPen = nullptr;
+        break;
+    case aotBrush:
+        Brush.reset();
+        if (SelectBrush)
+            ixo::DeleteObject(SelectBrush);
+        SelectBrush = nullptr;
+        break;
+    case aotNone:
+        break;
+    }
+}
+
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
     return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && LogFont.FaceName() == lf.FaceName();
@@ -230,7 +314,7 @@ TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, co
 
 TIxoIxoFile::TIxoIxoFile() : FUserStream(std::make_unique<TMemoryStream>())
 {
-    IxoFileInfo.PixelsPerInchX = uint16_t(ScreenPixelsPerInch());
+    IxoFileInfo.PixelsPerInchX = uint16_t(Screen().PixelsPerInch());
     IxoFileInfo.PixelsPerInchY = IxoFileInfo.PixelsPerInchX;
 }
 
@@ -452,6 +536,34 @@ void TIxoIxoFile::SetPen(const TIxoLogPen &LogPen)
 void TIxoIxoFile::SetBrush(const TIxoLogBrush &LogBrush)
 {
     FCurrBrush = SelectEntry(aotBrush, &LogBrush);
+}
+
+void TIxoIxoFile::SetFont(TFont &Font)
+{
+    SetLogFont(Font, Font.LogFont());
+}
+
+void TIxoIxoFile::SetLogFont(TFont &Font, const LOGFONTW &LogFont)
+{
+    SetLogFont(IxoMakeLogFont(Font.Name(), Font.Color(), uint16_t(Font.Size()), LogFont));
+}
+
+void TIxoIxoFile::SetPen(TPen &Pen)
+{
+    TIxoLogPen lp;
+    lp.Color = Pen.Color();
+    lp.Style = Pen.Style();
+    lp.Width = uint16_t(Pen.Width());
+    lp.Mode = Pen.Mode();
+    SetPen(lp);
+}
+
+void TIxoIxoFile::SetBrush(TBrush &Brush)
+{
+    TIxoLogBrush lb;
+    lb.Color = Brush.Color();
+    lb.Style = Brush.Style();
+    SetBrush(lb);
 }
 
 void TIxoIxoFile::SetTextAlign(uint16_t Flags)

@@ -25,6 +25,9 @@ class TDeviceContext;
 class TGdiFont;
 class TGdiPen;
 class TGdiBrush;
+class TFont;
+class TPen;
+class TBrush;
 using HDC = TDeviceContext *;
 
 // The loader's refusal of a file whose counts or offsets do not fit its bytes.
@@ -117,13 +120,22 @@ public:
     TIxoIxoFileObject &operator=(const TIxoIxoFileObject &) = delete;
 
     TIxoIxoFileObjectTypes ObjectType = aotNone;
-    // GDI objects made for playback; deleted with the entry.
+    // Framework and GDI objects made for playback (CreateObject); freed with the entry.
+    std::unique_ptr<TPen> Pen;
+    std::unique_ptr<TBrush> Brush;
+    std::unique_ptr<TFont> Font;
     TGdiFont *SelectFont = nullptr;
     TGdiBrush *SelectBrush = nullptr;
     TGdiPen *SelectPen = nullptr;
     TIxoLogPen LogPen;
     TIxoLogBrush LogBrush;
     TIxoLogFont LogFont;
+
+    // Makes the framework and GDI objects of the entry's kind, once; the font
+    // at PixelsPerInchY.
+    void CreateObject(int32_t PixelsPerInchY);
+    // Frees them again; the logical record stays.
+    void DeleteObject();
 
     // Fonts: the 18 bytes before the name equal and the names equal
     // (case-sensitive); pens and brushes: every byte equal.
@@ -178,6 +190,11 @@ public:
 
     // Object selection (record 4): the entry equal to the record, made when
     // there is none yet. Raises when the table would exceed IxoMaxObjects.
+    // SetFont takes the font's own logical font.
+    void SetFont(TFont &Font);
+    void SetLogFont(TFont &Font, const LOGFONTW &LogFont);
+    void SetPen(TPen &Pen);
+    void SetBrush(TBrush &Brush);
     void SetLogFont(const TIxoLogFont &LogFont);
     void SetPen(const TIxoLogPen &LogPen);
     void SetBrush(const TIxoLogBrush &LogBrush);

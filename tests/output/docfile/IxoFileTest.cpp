@@ -1,5 +1,6 @@
 // The recorded document and its file format: exact bytes, object table,
 // paging, saving and the checked loader.
+#include "framework/graphics/Graphics.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
@@ -562,4 +563,54 @@ TEST(IxoFile, FieldReadersFollowTheRecords)
     doc.ReadStream(back);
     EXPECT_EQ(back.Data(), QByteArray("xyz"));
     EXPECT_TRUE(doc.ReadBoolean());
+}
+
+TEST(IxoFile, FrameworkObjectsSelectAndPlaybackObjects)
+{
+    TFont font;
+    font.SetName(QStringLiteral("Arial"));
+    font.SetSize(10);
+    font.SetColor(0xFF);
+    font.SetStyle(TFontStyles{fsBold, fsUnderline});
+    TPen pen;
+    pen.SetWidth(2);
+    pen.SetStyle(psDash);
+    TBrush brush;
+    brush.SetStyle(bsClear);
+
+    TIxoIxoFile doc;
+    doc.BeginDoc();
+    doc.SetFont(font);
+    doc.SetPen(pen);
+    doc.SetBrush(brush);
+    doc.SetFont(font);
+    EXPECT_EQ(doc.ObjectCount(), 3);
+    EXPECT_EQ(doc.CurrFont(), 0);
+    TIxoIxoFileObject &f = *doc.Objects(0);
+    EXPECT_EQ(f.ObjectType, aotFont);
+    EXPECT_EQ(f.LogFont.Color, 0xFF);
+    EXPECT_EQ(f.LogFont.Size, 10);
+    EXPECT_EQ(f.LogFont.Weight, 700);
+    EXPECT_EQ(f.LogFont.Underline, 1);
+    EXPECT_EQ(f.LogFont.FaceName(), QStringLiteral("Arial"));
+    const TIxoIxoFileObject &p = *doc.Objects(1);
+    EXPECT_EQ(p.LogPen.Width, 2);
+    EXPECT_EQ(p.LogPen.Style, psDash);
+    EXPECT_EQ(p.LogPen.Mode, pmCopy);
+    EXPECT_EQ(doc.Objects(2)->LogBrush.Style, bsClear);
+    EXPECT_THROW(doc.Objects(3), EListError);
+
+    f.CreateObject(600);
+    ASSERT_TRUE(f.Font);
+    EXPECT_NE(f.SelectFont, nullptr);
+    EXPECT_EQ(f.Font->Height(), -83); // -MulDiv(10, 600, 72)
+    EXPECT_TRUE(f.Font->Style().Contains(fsBold));
+    EXPECT_TRUE(f.Font->Style().Contains(fsUnderline));
+    EXPECT_FALSE(f.Font->Style().Contains(fsItalic));
+    f.DeleteObject();
+    EXPECT_FALSE(f.Font);
+    EXPECT_EQ(f.SelectFont, nullptr);
+    doc.Objects(1)->CreateObject(96);
+    EXPECT_EQ(doc.Objects(1)->Pen->Width(), 2);
+    EXPECT_NE(doc.Objects(1)->SelectPen, nullptr);
 }
