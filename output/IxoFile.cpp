@@ -710,7 +710,8 @@ void TIxoIxoFile::WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream 
     if (n > INT32_MAX)
         throw EWriteError(QStringLiteral("Stream too large for a document record"));
     RecBuf b;
-    std::memcpy(b.B, Head, size_t(HeadLen));
+    if (HeadLen > 0)
+        std::memcpy(b.B, Head, size_t(HeadLen));
     b.N = int(HeadLen);
     b.I32(int32_t(n));
     WriteRecord(b.B, b.N);

@@ -588,16 +588,16 @@ TEST(IxoFile, FrameworkObjectsSelectAndPlaybackObjects)
     EXPECT_EQ(doc.CurrFont(), 0);
     TIxoIxoFileObject &f = *doc.Objects(0);
     EXPECT_EQ(f.ObjectType, aotFont);
-    EXPECT_EQ(f.LogFont.Color, 0xFF);
-    EXPECT_EQ(f.LogFont.Size, 10);
-    EXPECT_EQ(f.LogFont.Weight, 700);
-    EXPECT_EQ(f.LogFont.Underline, 1);
+    EXPECT_EQ(+f.LogFont.Color, 0xFF);
+    EXPECT_EQ(+f.LogFont.Size, 10);
+    EXPECT_EQ(+f.LogFont.Weight, 700);
+    EXPECT_EQ(+f.LogFont.Underline, 1);
     EXPECT_EQ(f.LogFont.FaceName(), QStringLiteral("Arial"));
     const TIxoIxoFileObject &p = *doc.Objects(1);
-    EXPECT_EQ(p.LogPen.Width, 2);
-    EXPECT_EQ(p.LogPen.Style, psDash);
-    EXPECT_EQ(p.LogPen.Mode, pmCopy);
-    EXPECT_EQ(doc.Objects(2)->LogBrush.Style, bsClear);
+    EXPECT_EQ(+p.LogPen.Width, 2);
+    EXPECT_EQ(+p.LogPen.Style, psDash);
+    EXPECT_EQ(+p.LogPen.Mode, pmCopy);
+    EXPECT_EQ(+doc.Objects(2)->LogBrush.Style, bsClear);
     EXPECT_THROW(doc.Objects(3), EListError);
 
     f.CreateObject(600);
