@@ -1261,6 +1261,8 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     int64_t prevEnd = 0;
     int64_t prevPos = -1;
     TIxoRecord r;
+    TIxoPrinterSetup scratch;
+    TMemoryStream setupRec;
     for (int32_t i = 0; i < PageCount(); ++i) {
         const int64_t p = PagePos(i);
         if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd)
@@ -1274,6 +1276,21 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             // its length, so the rest of the page cannot be checked here.
             if (res == TIxoReadResult::Custom || r.Code == ircPageEnd)
                 break;
+            if (r.Code == ircPrinterSetup && r.Fields[0].DataLen > 0) {
+                // The entries are read as playback will read them, from a
+                // copy of exactly this record.
+                const TIxoFieldValue &f = r.Fields[0];
+                setupRec.Clear();
+                setupRec.WriteValue(f.V[0]);
+                CopyRange(*FStream, f.DataPos, f.DataLen, setupRec);
+                setupRec.SetPosition(0);
+                try {
+                    scratch.ReadFromStream(setupRec);
+                } catch (const EStreamError &) {
+                    Damaged();
+                }
+                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+            }
             if (r.Code == ircPrinterInfo) {
                 double lw[2];
                 FStream->Seek(r.Fields[0].DataPos + 4, TSeekOrigin::soBeginning);

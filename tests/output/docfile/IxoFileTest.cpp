@@ -314,6 +314,7 @@ TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
         {"point count negative", 458, Hex("FF FF")},
         {"point count huge", 458, Hex("FF 7F")},
         {"setup record length in page huge", 354, Hex("FF FF FF 7F")},
+        {"form name past its setup record", 370, Hex("0D 00 10 00")},
     };
     for (const Case &c : cases) {
         QByteArray bad = good;
