@@ -205,6 +205,12 @@ HFONT TFont::Handle()
     return static_cast<HFONT>(FHandle);
 }
 
+void TFont::SetHandle(HFONT font)
+{
+    LOGFONTW lf;
+    if (GetObjectW(font, sizeof lf, &lf) == int32_t(sizeof lf)) SetLogFont(lf);
+}
+
 // --- TPen ------------------------------------------------------------------------
 
 void TPen::Assign(const TPersistent *source)
@@ -275,6 +281,12 @@ HPEN TPen::Handle()
 {
     if (!FHandle) FHandle = CreatePenIndirect(LogPen());
     return static_cast<HPEN>(FHandle);
+}
+
+void TPen::SetHandle(HPEN pen)
+{
+    LOGPEN lp;
+    if (GetObjectW(pen, sizeof lp, &lp) == int32_t(sizeof lp)) SetLogPen(lp);
 }
 
 // --- TBrush ----------------------------------------------------------------------
@@ -349,6 +361,12 @@ HBRUSH TBrush::Handle()
 {
     if (!FHandle) FHandle = CreateBrushIndirect(LogBrush());
     return static_cast<HBRUSH>(FHandle);
+}
+
+void TBrush::SetHandle(HBRUSH brush)
+{
+    LOGBRUSH lb;
+    if (GetObjectW(brush, sizeof lb, &lb) == int32_t(sizeof lb)) SetLogBrush(lb);
 }
 
 } // namespace ixo

@@ -157,6 +157,9 @@ public:
     void SetLogFont(const LOGFONTW &lf);
     // A device-context font of LogFont(), made on first use, dropped on change.
     HFONT Handle();
+    // Takes the logical font of a device-context font (a stock one too), as
+    // SetLogFont; a handle that is not a live font changes nothing.
+    void SetHandle(HFONT font);
 
 private:
     QString FName;
@@ -188,6 +191,8 @@ public:
     LOGPEN LogPen() const;
     void SetLogPen(const LOGPEN &lp);
     HPEN Handle();
+    // Takes the logical pen of a device-context pen (a stock one too).
+    void SetHandle(HPEN pen);
 
 private:
     TColor FColor = clBlack;
@@ -210,6 +215,8 @@ public:
     LOGBRUSH LogBrush() const;
     void SetLogBrush(const LOGBRUSH &lb);
     HBRUSH Handle();
+    // Takes the logical brush of a device-context brush (a stock one too).
+    void SetHandle(HBRUSH brush);
 
 private:
     TColor FColor = clWhite;

@@ -279,3 +279,26 @@ TEST(Screen, HeadlessValues)
     EXPECT_GT(Screen().Height(), 0);
     EXPECT_FALSE(Screen().Fonts().isEmpty());
 }
+
+TEST(GraphicsObjects, HandlesOfStockObjectsGiveTheirValues)
+{
+    TFont f;
+    f.SetColor(clRed);
+    f.SetHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    EXPECT_EQ(f.Name(), QStringLiteral("System"));
+    EXPECT_TRUE(f.Style().Contains(fsBold));
+    EXPECT_EQ(f.Color(), clRed);
+    TPen p;
+    p.SetColor(clRed);
+    p.SetHandle(static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+    EXPECT_EQ(p.Color(), clBlack);
+    EXPECT_EQ(p.Width(), 1);
+    EXPECT_EQ(p.Style(), psSolid);
+    TBrush b;
+    b.SetHandle(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(b.Style(), bsClear);
+    int changes = 0;
+    b.OnChange = [&](TPersistent *) { ++changes; };
+    b.SetHandle(nullptr);
+    EXPECT_EQ(changes, 0);
+}

@@ -31,7 +31,8 @@ protected:
     void SetUp() override
     {
         auto fake = std::make_unique<TFakePrinterBackend>();
-        fake->Printers = {PlainPrinter(QStringLiteral("Plain")), TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
+        fake->Printers = {PlainPrinter(QStringLiteral("Plain")),
+                          TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
         fake->Default = QStringLiteral("Office");
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
@@ -100,7 +101,7 @@ TEST_F(PrinterTest, NoPrinterInstalled)
     EXPECT_THROW(p.SetPrinter(QStringLiteral("Office"), {}, {}, nullptr), EPrinter);
     EXPECT_FALSE(p.ResetDC());
     EXPECT_EQ(p.Canvas(), nullptr);
-    p.Abort(); // nothing to abort, nothing raised
+    p.Abort();                                // nothing to abort, nothing raised
     const TPageGeometry g = p.PageGeometry(); // Letter at 300 dpi, no printer needed
     EXPECT_EQ(g.PhysicalWidth, 2550);
 }
@@ -404,11 +405,59 @@ TEST(PageGeometry, FromDeviceMode)
         {"form name", DM_FORMNAME, 0, 0, 0, 0, 0, 0, QStringLiteral("a4"), 9, 600, 600, 2100, 2970, 50, 50, 50, 50},
         {"code not offered", DM_PAPERSIZE, 0, 8, 0, 0, 0, 0, {}, 8, 600, 600, 2970, 4200, 0, 0, 0, 0},
         // A custom size keeps the margins of the printer's default paper.
-        {"custom size", DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH, 0, 256, 1500, 1000, 0, 0, {}, 256, 600, 600,
-         1000, 1500, 10, 20, 30, 40},
-        {"resolution", DM_PRINTQUALITY | DM_YRESOLUTION, 0, 0, 0, 0, 300, 150, {}, 1, 300, 150, 2159, 2794, 10, 20,
-         30, 40},
-        {"named quality keeps default", DM_PRINTQUALITY, 0, 0, 0, 0, -4, 0, {}, 1, 600, 600, 2159, 2794, 10, 20, 30,
+        {"custom size",
+         DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH,
+         0,
+         256,
+         1500,
+         1000,
+         0,
+         0,
+         {},
+         256,
+         600,
+         600,
+         1000,
+         1500,
+         10,
+         20,
+         30,
+         40},
+        {"resolution",
+         DM_PRINTQUALITY | DM_YRESOLUTION,
+         0,
+         0,
+         0,
+         0,
+         300,
+         150,
+         {},
+         1,
+         300,
+         150,
+         2159,
+         2794,
+         10,
+         20,
+         30,
+         40},
+        {"named quality keeps default",
+         DM_PRINTQUALITY,
+         0,
+         0,
+         0,
+         0,
+         -4,
+         0,
+         {},
+         1,
+         600,
+         600,
+         2159,
+         2794,
+         10,
+         20,
+         30,
          40},
         {"at most 1200 dpi", DM_PRINTQUALITY, 0, 0, 0, 0, 2400, 0, {}, 1, 1200, 1200, 2159, 2794, 10, 20, 30, 40},
     };
