@@ -282,7 +282,7 @@ QString FloatToStr(double value)
         out.push_back(digits[0]);
         if (digits.size() > 1) { out.push_back('.'); out.append(digits, 1, std::string::npos); }
         out.push_back('E');
-        out.push_back(exp < 0 ? '-' : '+');
+        if (exp < 0) out.push_back('-'); // the general form writes no plus sign: 1E15
         out += std::to_string(exp < 0 ? -exp : exp);
     } else if (exp < 0) {
         out += "0.";

@@ -2,11 +2,11 @@
 // "IxoTestPrinter" (cups-pdf with the project's own PPD), which
 // scripts/start-cups sets up. The tests start the scheduler themselves when it
 // is not running and skip only when it cannot be started.
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
-#include "tests/common/TestUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,6 +26,13 @@
 namespace ixo {
 namespace {
 
+// The source tree, found from this file so that it does not depend on the
+// working folder.
+QString SourceRoot()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../.."));
+}
+
 bool HasQueue(const QString &name)
 {
     const std::vector<QString> names = TCupsBackend().PrinterNames();
@@ -36,7 +43,7 @@ bool HasQueue(const QString &name)
 QString EnsureCups()
 {
     if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
-    const QString script = QDir(test::DataDir()).absoluteFilePath(QStringLiteral("../../scripts/start-cups"));
+    const QString script = SourceRoot() + QStringLiteral("/scripts/start-cups");
     QProcess start;
     start.setProcessChannelMode(QProcess::MergedChannels);
     start.start(QStringLiteral("bash"), {script});
@@ -190,6 +197,9 @@ TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
     p.StartPage();
     EXPECT_EQ(p.PageGeometry().PhysicalWidth, MulDiv(2970, 300, 254));
     p.Canvas()->drawText(300, 300, QStringLiteral("Page two, A4 landscape"));
+    // The printer device context draws on the same page (cups-pdf's output
+    // keeps no extractable text to check it by).
+    EXPECT_TRUE(TextOutW(p.Handle(), 300, 600, QStringLiteral("Drawn through the handle")));
     p.EndDoc();
     *dm = saved;
 
@@ -219,7 +229,7 @@ TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
                                                                                    : QStringLiteral("lpadmin");
     add.start(lpadmin,
               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-               QStringLiteral("-P"), test::DataDir() + QStringLiteral("/printers/ixo-test.ppd")});
+               QStringLiteral("-P"), SourceRoot() + QStringLiteral("/tests/data/printers/ixo-test.ppd")});
     if (!add.waitForFinished(30000) || add.exitCode() != 0)
         GTEST_SKIP() << "cannot add a queue here: " << add.readAllStandardError().toStdString();
     TPrinter &p = Printer();

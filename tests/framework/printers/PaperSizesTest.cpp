@@ -1,4 +1,5 @@
 #include "framework/printers/PaperSizes.h"
+#include "output/IxoUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,25 @@ TEST(PaperSizes, CodeBySize)
     EXPECT_EQ(PaperCodeBySize(29700, 21000), 77); // the rotated entry
     EXPECT_EQ(PaperCodeBySize(10160, 15240), 0);  // 4 x 6 in has no code
     EXPECT_EQ(PaperCodeBySize(0, 0), 0);          // never custom
+}
+
+// The output layer keeps a paper table of its own; two transcriptions of the
+// same list must agree on every code.
+TEST(PaperSizes, AgreesWithTheOutputLayersTable)
+{
+    for (int code = 0; code <= 300; ++code) {
+        double w = -1, h = -1;
+        const bool known = IxoPaperSizeUnit(1, code, w, h, 2);
+        const TPaperSizeEntry *e = FindPaperSize(code);
+        ASSERT_EQ(known, e != nullptr) << code;
+        if (e) {
+            EXPECT_EQ(w, e->Width) << code;
+            EXPECT_EQ(h, e->Height) << code;
+            double inchW = 0, inchH = 0;
+            IxoPaperSizeInch(1, code, inchW, inchH);
+            EXPECT_DOUBLE_EQ(inchW, e->Inches ? e->Width : e->Width / 25.4) << code;
+        }
+    }
 }
 
 } // namespace

@@ -387,6 +387,30 @@ TEST_F(PrinterTest, HandleReportsThePageAndDrawsOnIt)
     EXPECT_EQ(Fake->Jobs[1].Pages[1].Page.DpiX, 300);
 }
 
+TEST_F(PrinterTest, PageCallsOnTheHandle)
+{
+    TPrinter &p = Printer();
+    TDevMode *dm = DevMode();
+    HDC dc = p.Handle();
+    EXPECT_EQ(StartPage(dc), 0); // not printing
+    p.BeginDoc();
+    TNullDC other;
+    EXPECT_EQ(EndPage(&other), 0); // not the printer's handle
+    EXPECT_EQ(ResetDCW(&other, dm), nullptr);
+    EXPECT_EQ(EndPage(dc), 1);
+    TDevMode landscape = *dm;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(ResetDCW(dc, &landscape), dc);
+    EXPECT_EQ(StartPage(dc), 1);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 6600);
+    EXPECT_EQ(AbortDoc(dc), 1);
+    EXPECT_FALSE(p.Printing());
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_EQ(Fake->Jobs[0].Pages.size(), 2u);
+    EXPECT_TRUE(Fake->Jobs[0].Aborted);
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT); // the printer's own settings are untouched
+}
+
 TEST(PageGeometry, FromDeviceMode)
 {
     TPrinterCaps caps = TFakePrinterBackend::OfficePrinter(QStringLiteral("x")).Caps;
