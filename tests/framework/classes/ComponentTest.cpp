@@ -20,7 +20,8 @@ public:
     {
         TComponent::Notification(c, op);
         gLog << QStringLiteral("%1 hears %2 %3").arg(Name(), op == opInsert ? "insert" : "remove", c->Name());
-        if (op == opRemove && c == Ref) Ref = nullptr;
+        if (op == opRemove && c == Ref)
+            Ref = nullptr;
     }
     TComponent *Ref = nullptr;
 };
