@@ -34,6 +34,41 @@ int32_t PenModeToRop2(TPenMode mode)
     return mode <= pmNotXor ? rops[mode] : R2_COPYPEN;
 }
 
+// --- published properties ------------------------------------------------------
+
+void TFont::Publish(TPublisher<TFont> &p)
+{
+    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset);
+    p.Prop("Color", &TFont::Color, &TFont::SetColor);
+    p.Prop("Height", &TFont::Height, &TFont::SetHeight);
+    p.Prop("Name", &TFont::Name, &TFont::SetName);
+    p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, {"fpDefault", "fpVariable", "fpFixed"}).Default(fpDefault);
+    p.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    p.Set("Style", &TFont::StyleBits, &TFont::SetStyleBits, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+}
+
+void TPen::Publish(TPublisher<TPen> &p)
+{
+    p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+    p.Enum("Mode", &TPen::Mode, &TPen::SetMode,
+           {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+            "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"})
+        .Default(pmCopy);
+    p.Enum("Style", &TPen::Style, &TPen::SetStyle,
+           {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame", "psUserStyle",
+            "psAlternate"})
+        .Default(psSolid);
+    p.Prop("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+void TBrush::Publish(TPublisher<TBrush> &p)
+{
+    p.Prop("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle,
+           {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"})
+        .Default(bsSolid);
+}
+
 // --- TGraphicsObject ---------------------------------------------------------
 
 TGraphicsObject::~TGraphicsObject()

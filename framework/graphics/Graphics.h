@@ -4,6 +4,7 @@
 // give its logical record (the values a Windows program gives: weight 400 or
 // 700, charset, precisions, quality, pitch-and-family) and be built from one,
 // and makes its device-context object on demand (Handle).
+#include "framework/classes/Events.h"
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Color.h"
@@ -103,9 +104,11 @@ private:
 
 // Base of TFont, TPen and TBrush: the change notification and the handle.
 class TGraphicsObject : public TPersistent {
+    IXO_CLASS(TGraphicsObject, TPersistent)
 public:
+    TGraphicsObject() = default;
     ~TGraphicsObject() override;
-    std::function<void(TPersistent *sender)> OnChange;
+    TNotifyEvent OnChange;
 
 protected:
     // Drops the handle and tells OnChange, unless an update is in progress.
@@ -122,9 +125,12 @@ private:
 };
 
 class TFont : public TGraphicsObject {
+    IXO_CLASS(TFont, TGraphicsObject)
 public:
     TFont();
-    QString ClassName() const override { return QStringLiteral("TFont"); }
+    // Published: Charset, Color, Height, Name, Pitch (default fpDefault),
+    // Size (not stored: Height carries it), Style.
+    static void Publish(TPublisher<TFont> &p);
     void Assign(const TPersistent *source) override;
 
     QString Name() const { return FName; }
@@ -143,6 +149,9 @@ public:
     void SetColor(TColor color);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles style);
+    // Style as a bit mask (bit i = TFontStyle i), as forms stream it.
+    uint8_t StyleBits() const { return FStyle.Bits(); }
+    void SetStyleBits(uint8_t bits) { SetStyle(TFontStyles::FromBits(bits)); }
     TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch pitch);
     TFontCharset Charset() const { return FCharset; }
@@ -173,9 +182,11 @@ private:
 };
 
 class TPen : public TGraphicsObject {
+    IXO_CLASS(TPen, TGraphicsObject)
 public:
     TPen() = default;
-    QString ClassName() const override { return QStringLiteral("TPen"); }
+    // Published: Color (default clBlack), Mode (pmCopy), Style (psSolid), Width (1).
+    static void Publish(TPublisher<TPen> &p);
     void Assign(const TPersistent *source) override;
 
     TColor Color() const { return FColor; }
@@ -202,9 +213,11 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
+    IXO_CLASS(TBrush, TGraphicsObject)
 public:
     TBrush() = default;
-    QString ClassName() const override { return QStringLiteral("TBrush"); }
+    // Published: Color (default clWhite), Style (bsSolid).
+    static void Publish(TPublisher<TBrush> &p);
     void Assign(const TPersistent *source) override;
 
     TColor Color() const { return FColor; }
