@@ -621,8 +621,9 @@ HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ obj)
     }
     if (TGdiBitmap *bmp = AsBitmap(obj)) {
         HGDIOBJ old = s.Bitmap;
-        Assign(s.Bitmap, bmp);
+        // The painter leaves the old bitmap before it can be freed.
         BitmapSelected(bmp);
+        Assign(s.Bitmap, bmp);
         return old;
     }
     if (TGdiRegion *r = AsRegion(obj)) {
@@ -846,10 +847,9 @@ bool TDeviceContext::RestoreDC(int32_t level)
     for (int64_t i = n - 1; i > index; --i)
         saved[size_t(i)].Releases();
     saved.resize(size_t(index));
-    const HBITMAP oldBitmap = FImpl->S.Bitmap;
+    if (restored.Bitmap != FImpl->S.Bitmap) BitmapSelected(restored.Bitmap); // before the current bitmap can be freed
     FImpl->S.Releases();
     FImpl->S = restored; // its references move over from the saved level
-    if (FImpl->S.Bitmap != oldBitmap) BitmapSelected(FImpl->S.Bitmap);
     return true;
 }
 

@@ -410,3 +410,26 @@ TEST(PaintDeviceDC, DrawsOnAnyPaintDeviceWithItsResolution)
     }
     EXPECT_EQ(Ink(page), QRect(QPoint(1, 2), QPoint(3, 5)));
 }
+
+TEST(ImageDC, BitmapDeletedWhileSelectedGoesWhenDeselected)
+{
+    TImageDC screen(10, 10);
+    HDC mem = CreateCompatibleDC(&screen);
+    HBITMAP bmp = CreateCompatibleBitmap(&screen, 8, 8);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    EXPECT_TRUE(DeleteObject(bmp));
+    EXPECT_TRUE(IsLiveGdiObject(bmp));
+    SaveDC(mem);
+    SelectObject(mem, old);
+    EXPECT_TRUE(IsLiveGdiObject(bmp)); // still held by the saved level
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    RestoreDC(mem, -1);
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    SelectObject(mem, old);
+    EXPECT_FALSE(IsLiveGdiObject(bmp));
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    DeleteObject(red);
+    DeleteDC(mem);
+}
