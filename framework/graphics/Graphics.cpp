@@ -34,6 +34,40 @@ int32_t PenModeToRop2(TPenMode mode)
     return mode <= pmNotXor ? rops[mode] : R2_COPYPEN;
 }
 
+namespace {
+struct TCharsetName {
+    int32_t Value;
+    const char *Name;
+};
+const TCharsetName CharsetNames[] = {
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},      {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"},    {129, "HANGEUL_CHARSET"},    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},      {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},     {186, "BALTIC_CHARSET"},  {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},        {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
+} // namespace
+
+bool CharsetToIdent(int32_t charset, QString &ident)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (n.Value == charset) {
+            ident = QString::fromLatin1(n.Name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(const QString &ident, int32_t &charset)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (ident.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0) {
+            charset = n.Value;
+            return true;
+        }
+    return false;
+}
+
 // --- published properties ------------------------------------------------------
 
 void TFont::Publish(TPublisher<TFont> &p)

@@ -68,6 +68,10 @@ TBrushStyle BrushStyleFromOrdinal(int32_t ordinal);
 TFontPitch FontPitchFromOrdinal(int32_t ordinal);
 // The raster operation (R2_*) of a pen mode.
 int32_t PenModeToRop2(TPenMode mode);
+// Character-set identifiers as forms write them ("DEFAULT_CHARSET"); the
+// identifier is matched ignoring case.
+bool CharsetToIdent(int32_t charset, QString &ident);
+bool IdentToCharset(const QString &ident, int32_t &charset);
 
 class TFontStyles {
 public:

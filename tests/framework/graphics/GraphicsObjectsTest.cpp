@@ -323,3 +323,17 @@ TEST(GraphicsObjects, PublishedProperties)
     EXPECT_EQ(TBrush().ClassName(), QStringLiteral("TBrush"));
     EXPECT_TRUE(TFont().InheritsFrom(QStringLiteral("TPersistent")));
 }
+
+TEST(GraphicsObjects, CharsetIdentifiers)
+{
+    QString ident;
+    EXPECT_TRUE(CharsetToIdent(DEFAULT_CHARSET, ident));
+    EXPECT_EQ(ident, QStringLiteral("DEFAULT_CHARSET"));
+    EXPECT_TRUE(CharsetToIdent(238, ident));
+    EXPECT_EQ(ident, QStringLiteral("EASTEUROPE_CHARSET"));
+    EXPECT_FALSE(CharsetToIdent(3, ident));
+    int32_t cs = -1;
+    EXPECT_TRUE(IdentToCharset(QStringLiteral("oem_charset"), cs));
+    EXPECT_EQ(cs, 255);
+    EXPECT_FALSE(IdentToCharset(QStringLiteral("LATIN_CHARSET"), cs));
+}
