@@ -127,6 +127,15 @@ int32_t TFontFace::TextWidth(const char16_t *text, int32_t count) const
     return int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
 }
 
+const QRawFont &TFontFace::Raw() const
+{
+    if (!FRawMade) {
+        FRaw = QRawFont::fromFont(Font);
+        FRawMade = true;
+    }
+    return FRaw;
+}
+
 int32_t TFontFace::TextWidth(const QString &text) const
 {
     return TextWidth(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));

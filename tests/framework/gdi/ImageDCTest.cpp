@@ -433,3 +433,23 @@ TEST(ImageDC, BitmapDeletedWhileSelectedGoesWhenDeselected)
     DeleteObject(red);
     DeleteDC(mem);
 }
+
+TEST(ImageDC, UnderlineSpansOnlyTheText)
+{
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfUnderline = 1;
+    lf.SetFaceName(QStringLiteral("Arial"));
+    HFONT f = CreateFontIndirectW(lf);
+    TImageDC dc(200, 40);
+    SelectObject(&dc, f);
+    SetBkMode(&dc, TRANSPARENT);
+    TSize ext;
+    GetTextExtentPoint32W(&dc, QStringLiteral("Total"), ext);
+    TextOutW(&dc, 30, 5, QStringLiteral("Total"));
+    const QRect ink = Ink(dc.Image());
+    EXPECT_GE(ink.left(), 30);
+    EXPECT_LE(ink.right(), 30 + ext.cx);
+    SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
