@@ -49,14 +49,14 @@ private:
         void Release();
     };
 
-    Block FMemoryStream;                   // logical bytes FFileStreamSize .. end
+    Block FMemoryStream;                        // logical bytes FFileStreamSize .. end
     std::unique_ptr<THandleStream> FFileStream; // logical bytes 0 .. FFileStreamSize - 1
     QString FTempFileName;
     int64_t FStreamPos = 0;
     int64_t FStreamSize = 0;
     int32_t FMaxMemUsage;
     int64_t FFileStreamSize = 0;
-    Block FBufferStream;                   // copy of the file bytes FBufferStart .. FBufferEnd - 1
+    Block FBufferStream; // copy of the file bytes FBufferStart .. FBufferEnd - 1
     int64_t FBufferStart = 0;
     int64_t FBufferEnd = 0;
 
