@@ -24,6 +24,8 @@ public:
     int64_t Write(const void *buffer, int64_t count) override;
     // Any position is accepted, also one before 0 or past the end.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // The logical size (what Seek to the end answers, without moving).
+    int64_t Size() override { return FStreamSize; }
 
     // Empties the stream and deletes its temporary file; MaxMemUsage stays.
     void Clear();
