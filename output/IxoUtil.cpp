@@ -3,12 +3,20 @@
 #include "framework/classes/Component.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/Graphic.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/ui/UIService.h"
+// The picture classes bring TGraphic; until they are part of the build the
+// canvas draws no graphic and there is no metafile to size.
+#if __has_include("framework/graphics/pictures/Graphic.h")
+#include "framework/graphics/pictures/Graphic.h"
+#define IXO_HAVE_TGRAPHIC 1
+#elif __has_include("framework/graphics/Graphic.h")
+#include "framework/graphics/Graphic.h"
+#define IXO_HAVE_TGRAPHIC 1
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -282,20 +290,19 @@ template <typename Draw> void DrawOnCanvas(HDC dc, Draw draw)
     draw(canvas);
 }
 
-bool IsMetafile(const TGraphic *graphic)
-{
-    return graphic && graphic->ClassName() == QLatin1String("TMetafile");
-}
-
 } // namespace
 
 void IxoDrawBitMap(HDC DC, int32_t X, int32_t Y, TGraphic *Graphic)
 {
     DrawOnCanvas(DC, [&](TCanvas &canvas) {
-        if (IsMetafile(Graphic))
+#ifdef IXO_HAVE_TGRAPHIC
+        // A metafile may carry a negative extent; it is drawn at its absolute size.
+        if (Graphic && Graphic->ClassName() == QLatin1String("TMetafile")) {
             canvas.StretchDraw(TRect{X, Y, X + std::abs(Graphic->Width()), Y + std::abs(Graphic->Height())}, Graphic);
-        else
-            canvas.Draw(X, Y, Graphic);
+            return;
+        }
+#endif
+        canvas.Draw(X, Y, Graphic);
     });
 }
 

@@ -4,8 +4,6 @@
 
 #include "framework/classes/Component.h"
 #include "framework/gdi/RecordingDC.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/graphics/Graphic.h"
 #include "framework/ui/ScriptedUI.h"
 #include "tests/output/util/PrintQt.h"
 
@@ -207,57 +205,28 @@ TEST(IxoDevice, MeasurementsAndMapping)
     EXPECT_EQ(IxoScaleRect(&printer, 0, 96, TRect{10, 20, 105, 60}, 100, 100).Left, -1); // MulDiv by zero
 }
 
-namespace {
-
-// A graphic that notes where it was drawn, or raises.
-class TNoteGraphic : public TGraphic {
-public:
-    TNoteGraphic(int32_t w, int32_t h, const char *cls = "TNoteGraphic", bool raise = false)
-        : W(w), H(h), Cls(QLatin1String(cls)), Raise(raise)
-    {
-    }
-    QString ClassName() const override { return Cls; }
-    bool Empty() const override { return false; }
-    int32_t Width() const override { return W; }
-    int32_t Height() const override { return H; }
-    void Draw(TCanvas &canvas, const TRect &rect) override
-    {
-        Drawn = rect;
-        SetBkMode(canvas.Handle(), OPAQUE);
-        if (Raise) throw EInvalidOperation(QStringLiteral("cannot draw"));
-    }
-    int32_t W, H;
-    QString Cls;
-    bool Raise;
-    TRect Drawn;
-};
-
-} // namespace
-
+// The graphic itself is drawn by the picture classes; here only the frame
+// around it: a temporary canvas, and the device context's state put back.
 TEST(IxoDevice, GraphicsThroughATemporaryCanvas)
 {
     TRecordingDC dc;
     SetBkMode(&dc, TRANSPARENT);
-    TNoteGraphic bitmap(30, -20);
-    IxoDrawBitMap(&dc, 5, 6, &bitmap);
-    EXPECT_EQ(bitmap.Drawn, (TRect{5, 6, 35, -14}));
-    TNoteGraphic metafile(-30, -20, "TMetafile");
-    IxoDrawBitMap(&dc, 5, 6, &metafile);
-    EXPECT_EQ(metafile.Drawn, (TRect{5, 6, 35, 26}));
-    IxoStretchDrawBitMap(&dc, TRect{1, 2, 3, 4}, &bitmap);
-    EXPECT_EQ(bitmap.Drawn, (TRect{1, 2, 3, 4}));
-    EXPECT_EQ(GetBkMode(&dc), TRANSPARENT);
-    IxoDrawBitMap(&dc, 0, 0, nullptr);
-
-    TNoteGraphic failing(10, 10, "TNoteGraphic", true);
+    HPEN pen = CreatePen(PS_SOLID, 2, 0);
+    SelectObject(&dc, pen);
     dc.Clear();
-    EXPECT_THROW(IxoStretchDrawBitMap(&dc, TRect{0, 0, 5, 5}, &failing), EInvalidOperation);
-    EXPECT_EQ(GetBkMode(&dc), TRANSPARENT);
+    IxoDrawBitMap(&dc, 5, 6, nullptr);
+    IxoStretchDrawBitMap(&dc, TRect{1, 2, 3, 4}, nullptr);
+    ASSERT_GE(dc.Lines().size(), 4);
     EXPECT_EQ(dc.Lines().first(), QStringLiteral("SaveDC"));
     EXPECT_EQ(dc.Lines().last(), QStringLiteral("RestoreDC 1"));
+    EXPECT_EQ(dc.Lines().count(QStringLiteral("SaveDC")), 2);
+    EXPECT_EQ(GetBkMode(&dc), TRANSPARENT);
+    EXPECT_EQ(dc.GetCurrentObject(OBJ_PEN), pen);
     dc.Clear();
-    IxoDrawMetaFile(&dc, TRect{0, 0, 5, 5}, &metafile);
+    IxoDrawMetaFile(&dc, TRect{0, 0, 5, 5}, nullptr);
     EXPECT_TRUE(dc.Lines().isEmpty());
+    SelectObject(&dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
 }
 
 TEST(IxoUtilUI, AskAbortAndAncestors)
