@@ -3,6 +3,7 @@
 #include "framework/classes/Component.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/messages/Application.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
@@ -550,7 +551,7 @@ int32_t IxoAskAbort()
 {
     const QChar cr(13);
     const QString text = LoadStr(56450) + cr + LoadStr(56451) + cr + LoadStr(56452);
-    const int r = UIService().MessageBox(text, LoadStr(56453), MB_YESNOCANCEL);
+    const int r = Application->MessageBox(text, LoadStr(56453), MB_YESNOCANCEL);
     // A box closed without a button continues, like Cancel.
     return r == IDYES || r == IDNO ? r : IDCANCEL;
 }
