@@ -1,5 +1,7 @@
 #include "output/IxoPSet.h"
 
+#include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/GdiTypes.h"
 #include "framework/printers/PaperSizes.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
@@ -254,9 +256,19 @@ void TIxoPrinterSettings::SetValues(bool Reset)
     if (available(apsCollate, v))
         write(DM_COLLATE, dm->dmCollate, v);
 
-    // A running job takes the change from its next page on.
-    if (Printer().Printing())
-        Printer().ResetDC(dm);
+    // A running job takes the change from its next page on. The printer's
+    // device context is reset with stock objects selected, so that nothing
+    // of the page's own is selected while the context is made anew.
+    if (Printer().Printing() && info.Handle) {
+        TDeviceContext *dc = info.Handle;
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        HGDIOBJ font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        ResetDCW(dc, dm);
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+        SelectObject(dc, font);
+    }
 }
 
 // ---- TIxoPrinterInfo ---------------------------------------------------------------------
@@ -319,6 +331,7 @@ void TIxoPrinterInfo::GetPrinter(bool Reset)
     if (Reset)
         IxoResetPrinter();
     TPrinter &printer = Printer();
+    printer.Handle(); // the printer makes its device context when it has none
     TDevMode *devMode = nullptr;
     printer.GetPrinter(Device, Driver, Port, devMode);
     if (!devMode && IxoGetPrinterCount() > 0) {
@@ -327,6 +340,8 @@ void TIxoPrinterInfo::GetPrinter(bool Reset)
         printer.GetPrinter(Device, Driver, Port, devMode);
     }
     FDevHandle = devMode;
+    if (FDevHandle)
+        Handle = printer.Handle();
 }
 
 void TIxoPrinterInfo::GetDeviceMode(bool Reset)

@@ -185,8 +185,7 @@ public:
     const TIxoPrinterSettings &PrinterSettings() const { return FPrinterSettings; }
 
     QString Device, Driver, Port;
-    // The printer's device context while the device mode is held (nullptr
-    // while the framework printer has none).
+    // The framework printer's device context while the device mode is held.
     TDeviceContext *Handle = nullptr;
     // The framework printer's own device mode while held, else nullptr.
     TDevMode *DeviceMode = nullptr;

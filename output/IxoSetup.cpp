@@ -350,32 +350,30 @@ void TIxoPrinterSetup::GetData()
     FPrinterSettings.GetValues();
     CopyFromPrinterSettings();
 
-    // The page a job would print with the settings just read is what the
-    // printer's device context reports.
-    const TPageGeometry g = Printer().PageGeometry();
-    const double dpiX = g.DpiX, dpiY = g.DpiY;
-    FLeftPrintArea = g.OffsetX / dpiX;
-    FTopPrintArea = g.OffsetY / dpiY;
-    FRightPrintArea = (g.PhysicalWidth - (g.OffsetX + g.PrintableWidth)) / dpiX;
-    FBottomPrintArea = (g.PhysicalHeight - (g.OffsetY + g.PrintableHeight)) / dpiY;
+    TDeviceContext *dc = Printer().Handle();
+    const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int32_t offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    FLeftPrintArea = offX / dpiX;
+    FTopPrintArea = offY / dpiY;
+    FRightPrintArea = (GetDeviceCaps(dc, PHYSICALWIDTH) - (offX + GetDeviceCaps(dc, HORZRES))) / dpiX;
+    FBottomPrintArea = (GetDeviceCaps(dc, PHYSICALHEIGHT) - (offY + GetDeviceCaps(dc, VERTRES))) / dpiY;
 }
 
 int32_t TIxoPrinterSetup::PrinterCount() const
 {
-    // The profile entry holds 79 characters at most.
-    if (GetProfileDevice().left(79).isEmpty())
+    if (GetProfileDevice().isEmpty())
         return 0;
     return int32_t(Printer().Printers().size());
 }
 
 int32_t TIxoPrinterSetup::PixelsPerInchX() const
 {
-    return Printer().PageGeometry().DpiX;
+    return GetDeviceCaps(Printer().Handle(), LOGPIXELSX);
 }
 
 int32_t TIxoPrinterSetup::PixelsPerInchY() const
 {
-    return Printer().PageGeometry().DpiY;
+    return GetDeviceCaps(Printer().Handle(), LOGPIXELSY);
 }
 
 } // namespace ixo
