@@ -4,8 +4,8 @@
 #include "output/IxoPSet.h"
 #include "output/IxoSetup.h"
 
-#include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/CupsBackend.h"
+#include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 
@@ -30,8 +30,7 @@ protected:
     {
         auto fake = std::make_unique<TFakePrinterBackend>();
         fake->Printers = std::move(printers);
-        if (withDefault && !fake->Printers.empty())
-            fake->Default = fake->Printers.front().Name;
+        if (withDefault && !fake->Printers.empty()) fake->Default = fake->Printers.front().Name;
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
         return *Fake;
@@ -72,20 +71,47 @@ TFakePrinter OddPrinter(const QString &name)
 TEST(PrinterNames, PaperAndBinNames)
 {
     const std::pair<int, const char *> papers[] = {
-        {1, "Letter"},   {2, "LETTER SMALL"}, {5, "Legal"},   {9, "A4"},        {16, "10 14"},
-        {20, "ENV 10"},  {26, "E SHEET"},     {27, "ENV_DL"}, {39, "FANFOLD_US"}, {44, "9X11"},
-        {69, "DBL_JAPANESE_POSTCARD"},        {93, "P16K"},   {105, "PENV_10"}, {118, "PENV_10_ROTATED"},
-        {256, "Custom"}, {0, "Letter"},       {48, "Letter"}, {49, "Letter"},   {71, "Letter"},
-        {91, "Letter"},  {106, "Letter"},     {119, "Letter"}, {255, "Letter"}, {300, "Letter"},
+        {1, "Letter"},
+        {2, "LETTER SMALL"},
+        {5, "Legal"},
+        {9, "A4"},
+        {16, "10 14"},
+        {20, "ENV 10"},
+        {26, "E SHEET"},
+        {27, "ENV_DL"},
+        {39, "FANFOLD_US"},
+        {44, "9X11"},
+        {69, "DBL_JAPANESE_POSTCARD"},
+        {93, "P16K"},
+        {105, "PENV_10"},
+        {118, "PENV_10_ROTATED"},
+        {256, "Custom"},
+        {0, "Letter"},
+        {48, "Letter"},
+        {49, "Letter"},
+        {71, "Letter"},
+        {91, "Letter"},
+        {106, "Letter"},
+        {119, "Letter"},
+        {255, "Letter"},
+        {300, "Letter"},
         {-1, "Letter"},
     };
     for (const auto &[code, name] : papers)
         EXPECT_EQ(TIxoPrinterInfo::GetPaperName(code), QLatin1String(name)) << code;
 
     const std::pair<int, const char *> bins[] = {
-        {1, "Upper"},        {2, "Lower"},         {4, "Manual"},          {6, "Envelope Manual"},
-        {9, "Small Format"}, {11, "Large Capacity"}, {14, "Cassette"},     {15, "Form Source"},
-        {12, "Override Bin #12"}, {0, "Override Bin #0"}, {260, "Override Bin #260"},
+        {1, "Upper"},
+        {2, "Lower"},
+        {4, "Manual"},
+        {6, "Envelope Manual"},
+        {9, "Small Format"},
+        {11, "Large Capacity"},
+        {14, "Cassette"},
+        {15, "Form Source"},
+        {12, "Override Bin #12"},
+        {0, "Override Bin #0"},
+        {260, "Override Bin #260"},
     };
     for (const auto &[code, name] : bins)
         EXPECT_EQ(TIxoPrinterInfo::GetBinName(code), QLatin1String(name)) << code;
@@ -184,7 +210,9 @@ TEST_F(PrinterSettingsTest, ListsAreSizedByThePrinterAndNamesCutToTheirFields)
 TEST_F(PrinterSettingsTest, CacheKeepsTheFirstSeenSettings)
 {
     InstallOffice();
-    { TIxoPrinterInfo first; }
+    {
+        TIxoPrinterInfo first;
+    }
     DevMode().dmOrientation = DMORIENT_LANDSCAPE;
     TIxoPrinterInfo later;
     EXPECT_EQ(later.PrinterSettings().Orientation(), DMORIENT_PORTRAIT);
@@ -277,7 +305,9 @@ TEST_F(PrinterSettingsTest, GetValuesReadsTheDeviceMode)
 TEST_F(PrinterSettingsTest, UnflaggedSettingsReturnToTheirFirstSeenValues)
 {
     InstallOffice();
-    { TIxoPrinterInfo first; } // the printer is seen: portrait, letter, 1 copy
+    {
+        TIxoPrinterInfo first;
+    } // the printer is seen: portrait, letter, 1 copy
     TDevMode &dm = DevMode();
     dm.dmOrientation = DMORIENT_LANDSCAPE;
     dm.dmCopies = 7;
@@ -299,7 +329,9 @@ TEST_F(PrinterSettingsTest, UnflaggedSettingsReturnToTheirFirstSeenValues)
 TEST_F(PrinterSettingsTest, PaperByFormNameCodeAndStandardName)
 {
     Install({OddPrinter(Fresh("Odd"))});
-    { TIxoPrinterInfo first; }
+    {
+        TIxoPrinterInfo first;
+    }
     TDevMode &dm = DevMode();
 
     TIxoPrinterSettings byName;
@@ -336,7 +368,9 @@ TEST_F(PrinterSettingsTest, PaperByFormNameCodeAndStandardName)
 TEST_F(PrinterSettingsTest, LengthAndWidthOnlyForCustomPaper)
 {
     Install({OddPrinter(Fresh("Odd"))});
-    { TIxoPrinterInfo first; }
+    {
+        TIxoPrinterInfo first;
+    }
     TDevMode &dm = DevMode();
 
     TIxoPrinterSettings a4;
@@ -363,7 +397,9 @@ TEST_F(PrinterSettingsTest, LengthAndWidthOnlyForCustomPaper)
 TEST_F(PrinterSettingsTest, ValuesTheRulesRejectAreSkipped)
 {
     Install({OddPrinter(Fresh("Odd"))});
-    { TIxoPrinterInfo first; }
+    {
+        TIxoPrinterInfo first;
+    }
     TDevMode &dm = DevMode();
 
     TIxoPrinterSettings s;
@@ -394,7 +430,9 @@ TEST_F(PrinterSettingsTest, ValuesTheRulesRejectAreSkipped)
 TEST_F(PrinterSettingsTest, ResetStartsFromTheDriverDefaults)
 {
     InstallOffice();
-    { TIxoPrinterInfo first; }
+    {
+        TIxoPrinterInfo first;
+    }
     TDevMode &dm = DevMode();
     dm.dmPaperSize = DMPAPER_LEGAL;
     dm.dmScale = 50;
@@ -482,13 +520,17 @@ TEST_F(PrinterSettingsTest, PrintableAreaMargins)
 
 TEST_F(PrinterSettingsTest, PrinterCountNeedsADefaultPrinter)
 {
-    Install({TFakePrinterBackend::OfficePrinter(Fresh("A")), TFakePrinterBackend::OfficePrinter(Fresh("B"))},
-            false);
+    Install({TFakePrinterBackend::OfficePrinter(Fresh("A")), TFakePrinterBackend::OfficePrinter(Fresh("B"))}, false);
     TIxoPrinterSetup ps;
     EXPECT_EQ(ps.PrinterCount(), 0);
     EXPECT_EQ(IxoGetPrinterCount(), 2);
+    // Without a selected or default printer there is no current printer to
+    // read: a clear error, after which the next lookup works again.
+    EXPECT_THROW(ps.GetData(), EPrinter);
     Fake->Default = Fake->Printers[1].Name;
     EXPECT_EQ(ps.PrinterCount(), 2);
+    TIxoPrinterInfo info;
+    EXPECT_EQ(info.PrinterName(), Fake->Printers[1].Name);
 }
 
 TEST_F(PrinterSettingsTest, NoPrinterInstalled)
@@ -518,8 +560,7 @@ TEST(PrinterSetupCups, PdfQueue)
     } restore;
     const std::vector<QString> &names = Printer().Printers();
     const auto pdf = std::find(names.begin(), names.end(), QStringLiteral("PDF"));
-    if (pdf == names.end())
-        GTEST_SKIP() << "no CUPS scheduler with a \"PDF\" queue (scripts/start-cups sets one up)";
+    if (pdf == names.end()) GTEST_SKIP() << "no CUPS scheduler with a \"PDF\" queue (scripts/start-cups sets one up)";
     Printer().SetPrinterIndex(int(pdf - names.begin()));
 
     TIxoPrinterInfo info;
