@@ -103,6 +103,8 @@ TFieldDef *TFieldDefs::Find(const QString &name) const
 
 void TFieldDefs::Update()
 {
+    if (FDataSet->Active())
+        return;
     FDataSet->InternalInitFieldDefs();
     FUpdated = true;
 }
@@ -286,7 +288,7 @@ TField *TDataSet::FieldByName(const QString &name) const
 
 TFieldDefs &TDataSet::FieldDefs()
 {
-    if (!FFieldDefs->Updated() && !Active())
+    if (!Active() && (!FFieldDefs->Updated() || FieldDefsStale()))
         FFieldDefs->Update();
     return *FFieldDefs;
 }

@@ -97,7 +97,8 @@ public:
     int IndexOf(const QString &name) const;
     // The definition named `name` (case ignored); raises EDatabaseError "Field 'name' not found".
     TFieldDef *Find(const QString &name) const;
-    // Asks the dataset for its definitions again (also while it is closed).
+    // Asks a closed dataset for its definitions again; an open dataset keeps
+    // those of its rows.
     void Update();
     bool Updated() const { return FUpdated; }
     void SetUpdated(bool value) { FUpdated = value; }
@@ -193,6 +194,8 @@ public:
 protected:
     // Fills FieldDefs from the source (also called while closed by FieldDefs.Update).
     virtual void InternalInitFieldDefs() {}
+    // True when what the definitions were read from has changed since.
+    virtual bool FieldDefsStale() const { return false; }
     // Fills Rows() from the source; called after the definitions are up to date.
     virtual void InternalOpen() = 0;
     // Lets the source go; the default empties the row buffer.

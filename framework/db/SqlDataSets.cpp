@@ -477,12 +477,18 @@ TParams &TQuery::Params()
     return FParams;
 }
 
+bool TQuery::FieldDefsStale() const
+{
+    return FSQL->Text() != FPreparedText;
+}
+
 sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
 {
     const QString what = QStringLiteral("Cannot open query");
     TParams &params = Params();
     StmtGuard g;
     g.Stmt = PrepareText(db, FParsedText, what);
+    FPreparedText = FParsedText;
     if (sqlite3_column_count(g.Stmt) == 0)
         DatabaseError(what + QStringLiteral(": the statement returns no rows"));
     const int count = sqlite3_bind_parameter_count(g.Stmt);

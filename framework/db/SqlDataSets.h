@@ -161,11 +161,13 @@ public:
 
 protected:
     sqlite3_stmt *Prepare(sqlite3 *db) override;
+    bool FieldDefsStale() const override;
 
 private:
     std::unique_ptr<TStringList> FSQL;
     TParams FParams;
     QString FParsedText;
+    QString FPreparedText;
 };
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };

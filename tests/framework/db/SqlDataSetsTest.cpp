@@ -26,6 +26,7 @@ struct SqlFixture : ::testing::Test {
         ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                   SQLITE_OK);
         char *err = nullptr;
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
         EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
         sqlite3_free(err);
@@ -161,6 +162,9 @@ TEST_F(SqlFixture, FieldDefsAndNamesWhileClosed)
     EXPECT_EQ(names.CommaText(), "id,who");
     EXPECT_FALSE(q->Active());
     EXPECT_EQ(q->FieldCount(), 0);
+    q->SQL().SetText("SELECT placed FROM orders");
+    EXPECT_EQ(q->FieldDefs().Count(), 1) << "definitions follow the text";
+    EXPECT_EQ(q->FieldDefs().Items(0)->DataType(), ftDate);
 
     // A join with two columns of one name keeps both.
     TQuery *j = Query("SELECT a.id, b.id FROM orders a JOIN orders b ON a.id = b.id");
