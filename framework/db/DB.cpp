@@ -15,11 +15,11 @@ namespace {
 // Streams and the engine find these classes by name.
 void RegisterDataClasses()
 {
-    RegisterClasses<TDataSource, TDatabase, TQuery, TTable, TMemDataSet, TStringField, TWideStringField,
-                    TIntegerField, TSmallintField, TShortintField, TByteField, TWordField, TAutoIncField,
-                    TLongWordField, TLargeintField, TFloatField, TCurrencyField, TSingleField, TBCDField,
-                    TFMTBCDField, TBooleanField, TDateTimeField, TDateField, TTimeField, TSQLTimeStampField,
-                    TBytesField, TBlobField, TMemoField, TWideMemoField, TGraphicField>();
+    RegisterClasses<TDataSource, TDatabase, TQuery, TTable, TMemDataSet, TStringField, TWideStringField, TIntegerField,
+                    TSmallintField, TShortintField, TByteField, TWordField, TAutoIncField, TLongWordField,
+                    TLargeintField, TFloatField, TCurrencyField, TSingleField, TBCDField, TFMTBCDField, TBooleanField,
+                    TDateTimeField, TDateField, TTimeField, TSQLTimeStampField, TBytesField, TBlobField, TMemoField,
+                    TWideMemoField, TGraphicField>();
 }
 } // namespace
 
@@ -36,17 +36,17 @@ void RegisterDataClasses()
 QString FieldTypeName(TFieldType type)
 {
     static const char *const names[] = {
-        "Unknown",   "String",      "Smallint",  "Integer",      "Word",        "Boolean",    "Float",
-        "Currency",  "BCD",         "Date",      "Time",         "DateTime",    "Bytes",      "VarBytes",
-        "AutoInc",   "Blob",        "Memo",      "Graphic",      "FmtMemo",     "ParadoxOle", "DBaseOle",
-        "TypedBinary", "Cursor",    "FixedChar", "WideString",   "Largeint",    "ADT",        "Array",
-        "Reference", "DataSet",     "OraBlob",   "OraClob",      "Variant",     "Interface",  "IDispatch",
-        "Guid",      "TimeStamp",   "FMTBcd",    "FixedWideChar", "WideMemo",   "OraTimeStamp", "OraInterval",
-        "LongWord",  "Shortint",    "Byte",      "Extended",     "Connection",  "Params",     "Stream",
-        "TimeStampOffset", "Object", "Single"};
+        "Unknown",    "String",          "Smallint",      "Integer",     "Word",         "Boolean",
+        "Float",      "Currency",        "BCD",           "Date",        "Time",         "DateTime",
+        "Bytes",      "VarBytes",        "AutoInc",       "Blob",        "Memo",         "Graphic",
+        "FmtMemo",    "ParadoxOle",      "DBaseOle",      "TypedBinary", "Cursor",       "FixedChar",
+        "WideString", "Largeint",        "ADT",           "Array",       "Reference",    "DataSet",
+        "OraBlob",    "OraClob",         "Variant",       "Interface",   "IDispatch",    "Guid",
+        "TimeStamp",  "FMTBcd",          "FixedWideChar", "WideMemo",    "OraTimeStamp", "OraInterval",
+        "LongWord",   "Shortint",        "Byte",          "Extended",    "Connection",   "Params",
+        "Stream",     "TimeStampOffset", "Object",        "Single"};
     static_assert(std::size(names) == ftSingle + 1);
-    if (type < 0 || type > ftSingle)
-        return QStringLiteral("Unknown");
+    if (type < 0 || type > ftSingle) return QStringLiteral("Unknown");
     return QString::fromLatin1(names[type]);
 }
 
@@ -65,16 +65,14 @@ TField *TFieldDef::CreateField(TComponent *owner)
     field->SetDataType(FDataType);
     field->SetFieldName(FName);
     field->SetSize(FSize);
-    if (auto *f = dynamic_cast<TFloatField *>(field); f && FPrecision > 0)
-        f->SetPrecision(FPrecision);
+    if (auto *f = dynamic_cast<TFloatField *>(field); f && FPrecision > 0) f->SetPrecision(FPrecision);
     field->SetDataSet(ds);
     return field;
 }
 
 TFieldDef *TFieldDefs::Items(int index) const
 {
-    if (index < 0 || index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FItems[size_t(index)].get();
 }
 
@@ -88,23 +86,20 @@ TFieldDef *TFieldDefs::Add(const QString &name, TFieldType type, int size, bool 
 int TFieldDefs::IndexOf(const QString &name) const
 {
     for (int i = 0; i < Count(); ++i)
-        if (SameText(FItems[size_t(i)]->Name(), name))
-            return i;
+        if (SameText(FItems[size_t(i)]->Name(), name)) return i;
     return -1;
 }
 
 TFieldDef *TFieldDefs::Find(const QString &name) const
 {
     int i = IndexOf(name);
-    if (i < 0)
-        FDataSet->DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    if (i < 0) FDataSet->DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
     return FItems[size_t(i)].get();
 }
 
 void TFieldDefs::Update()
 {
-    if (FDataSet->Active())
-        return;
+    if (FDataSet->Active()) return;
     FDataSet->InternalInitFieldDefs();
     FUpdated = true;
 }
@@ -135,21 +130,18 @@ TDataSet::~TDataSet()
 
 void TDataSet::DatabaseError(const QString &message) const
 {
-    if (Name().isEmpty())
-        throw EDatabaseError(message);
+    if (Name().isEmpty()) throw EDatabaseError(message);
     throw EDatabaseError(Name() + QStringLiteral(": ") + message);
 }
 
 void TDataSet::CheckActive() const
 {
-    if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (!Active()) DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void TDataSet::CheckInactive() const
 {
-    if (Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (Active()) DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
 }
 
 void TDataSet::SetActive(bool value)
@@ -162,10 +154,8 @@ void TDataSet::SetActive(bool value)
 
 void TDataSet::Open()
 {
-    if (Active())
-        return;
-    if (BeforeOpen)
-        BeforeOpen(this);
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(this);
     FState = dsOpening;
     try {
         FRows.clear();
@@ -190,16 +180,13 @@ void TDataSet::Open()
     FEof = FRows.empty();
     FState = dsInactive;
     SetState(dsBrowse);
-    if (AfterOpen)
-        AfterOpen(this);
+    if (AfterOpen) AfterOpen(this);
 }
 
 void TDataSet::Close()
 {
-    if (!Active())
-        return;
-    if (BeforeClose)
-        BeforeClose(this);
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(this);
     SetState(dsInactive);
     InternalClose();
     DestroyDefaultFields();
@@ -207,14 +194,12 @@ void TDataSet::Close()
         f->FFieldNo = 0;
     FCurrent = 0;
     FBof = FEof = true;
-    if (AfterClose)
-        AfterClose(this);
+    if (AfterClose) AfterClose(this);
 }
 
 void TDataSet::SetState(TDataSetState value)
 {
-    if (FState == value)
-        return;
+    if (FState == value) return;
     FState = value;
     DataEvent(TDataEvent::deUpdateState);
 }
@@ -223,8 +208,7 @@ void TDataSet::CreateFields()
 {
     // Persistent fields (made from definitions while closed) stand for the
     // whole record, as in the framework; without any, one field per column.
-    if (!FFields.empty())
-        return;
+    if (!FFields.empty()) return;
     for (int i = 0; i < FFieldDefs->Count(); ++i) {
         TField *f = FFieldDefs->Items(i)->CreateField(this);
         FDefaultFields.push_back(f);
@@ -235,8 +219,7 @@ void TDataSet::BindFields()
 {
     for (TField *f : FFields) {
         int i = FFieldDefs->IndexOf(f->FieldName());
-        if (i < 0)
-            DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
+        if (i < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
         f->FFieldNo = i + 1;
     }
 }
@@ -253,8 +236,7 @@ void TDataSet::DestroyDefaultFields()
 
 void TDataSet::AddField(TField *field)
 {
-    if (std::find(FFields.begin(), FFields.end(), field) == FFields.end())
-        FFields.push_back(field);
+    if (std::find(FFields.begin(), FFields.end(), field) == FFields.end()) FFields.push_back(field);
 }
 
 void TDataSet::RemoveField(TField *field)
@@ -273,23 +255,20 @@ TField *TDataSet::Fields(int index) const
 TField *TDataSet::FindField(const QString &name) const
 {
     for (TField *f : FFields)
-        if (SameText(f->FieldName(), name))
-            return f;
+        if (SameText(f->FieldName(), name)) return f;
     return nullptr;
 }
 
 TField *TDataSet::FieldByName(const QString &name) const
 {
     TField *f = FindField(name);
-    if (!f)
-        DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    if (!f) DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
     return f;
 }
 
 TFieldDefs &TDataSet::FieldDefs()
 {
-    if (!Active() && (!FFieldDefs->Updated() || FieldDefsStale()))
-        FFieldDefs->Update();
+    if (!Active() && (!FFieldDefs->Updated() || FieldDefsStale())) FFieldDefs->Update();
     return *FFieldDefs;
 }
 
@@ -301,16 +280,14 @@ void TDataSet::GetFieldNames(TStringList &list)
             list.Add(f->FieldName());
         return;
     }
-    if (!Active())
-        FFieldDefs->Update();
+    if (!Active()) FFieldDefs->Update();
     for (int i = 0; i < FFieldDefs->Count(); ++i)
         list.Add(FFieldDefs->Items(i)->Name());
 }
 
 QVariant TDataSet::GetFieldValue(const TField *field) const
 {
-    if (!Active() || FRows.empty() || field->FieldNo() <= 0)
-        return {};
+    if (!Active() || FRows.empty() || field->FieldNo() <= 0) return {};
     const TRecordValues &row = FRows[size_t(FCurrent)];
     size_t col = size_t(field->FieldNo() - 1);
     return col < row.size() ? row[col] : QVariant();
@@ -320,45 +297,37 @@ QVariant TDataSet::GetFieldValue(const TField *field) const
 
 void TDataSet::AfterMove(bool moved, int distance)
 {
-    if (moved)
-        DataEvent(TDataEvent::deDataSetScroll, distance);
-    if (AfterScroll)
-        AfterScroll(this);
+    if (moved) DataEvent(TDataEvent::deDataSetScroll, distance);
+    if (AfterScroll) AfterScroll(this);
 }
 
 void TDataSet::First()
 {
     CheckActive();
-    if (BeforeScroll)
-        BeforeScroll(this);
+    if (BeforeScroll) BeforeScroll(this);
     FCurrent = 0;
     FBof = true;
     FEof = FRows.empty();
     DataEvent(TDataEvent::deDataSetChange);
-    if (AfterScroll)
-        AfterScroll(this);
+    if (AfterScroll) AfterScroll(this);
 }
 
 void TDataSet::Last()
 {
     CheckActive();
-    if (BeforeScroll)
-        BeforeScroll(this);
+    if (BeforeScroll) BeforeScroll(this);
     FCurrent = FRows.empty() ? 0 : int64_t(FRows.size()) - 1;
     FEof = true;
     FBof = FRows.empty();
     DataEvent(TDataEvent::deDataSetChange);
-    if (AfterScroll)
-        AfterScroll(this);
+    if (AfterScroll) AfterScroll(this);
 }
 
 int TDataSet::MoveBy(int distance)
 {
     CheckActive();
-    if (distance == 0)
-        return 0;
-    if (BeforeScroll)
-        BeforeScroll(this);
+    if (distance == 0) return 0;
+    if (BeforeScroll) BeforeScroll(this);
     int64_t count = int64_t(FRows.size());
     int64_t target = FCurrent + distance;
     int moved;
@@ -397,16 +366,14 @@ void TDataSet::Prior()
 
 int TDataSet::RecNo() const
 {
-    if (!Active() || FRows.empty())
-        return 0;
+    if (!Active() || FRows.empty()) return 0;
     return int(FCurrent + 1);
 }
 
 void TDataSet::SetRecNo(int value)
 {
     CheckActive();
-    if (value < 1 || value > RecordCount())
-        DatabaseError(QStringLiteral("Record %1 out of range").arg(value));
+    if (value < 1 || value > RecordCount()) DatabaseError(QStringLiteral("Record %1 out of range").arg(value));
     MoveBy(int(value - 1 - FCurrent));
     FBof = FEof = false;
 }
@@ -424,8 +391,7 @@ bool TDataSet::BookmarkValid(TBookmark bookmark) const
 void TDataSet::GotoBookmark(TBookmark bookmark)
 {
     CheckActive();
-    if (!BookmarkValid(bookmark))
-        DatabaseError(QStringLiteral("Record not found"));
+    if (!BookmarkValid(bookmark)) DatabaseError(QStringLiteral("Record not found"));
     SetRecNo(int(bookmark + 1));
 }
 
@@ -438,10 +404,8 @@ void TDataSet::DisableControls()
 
 void TDataSet::EnableControls()
 {
-    if (FDisableCount == 0)
-        return;
-    if (--FDisableCount > 0)
-        return;
+    if (FDisableCount == 0) return;
+    if (--FDisableCount > 0) return;
     bool pending = FPendingChange;
     bool layout = FPendingLayout;
     FPendingChange = FPendingLayout = false;
@@ -477,8 +441,7 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField *field, TBlobStreamMo
     auto *blob = dynamic_cast<TBlobField *>(field);
     if (!blob)
         DatabaseError(QStringLiteral("Field '%1' is not a blob field").arg(field ? field->FieldName() : QString()));
-    if (mode != TBlobStreamMode::bmRead)
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (mode != TBlobStreamMode::bmRead) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     QByteArray bytes = blob->Is<TMemoField>() ? blob->AsString().toUtf8() : blob->AsBytes();
     return std::make_unique<TMemoryStream>(std::move(bytes));
 }
@@ -500,8 +463,7 @@ TDataSource::~TDataSource()
 void TDataSource::SetDataSet(TDataSet *value)
 {
     TDataSet *old = FDataSet.Get();
-    if (old == value)
-        return;
+    if (old == value) return;
     if (old) {
         old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
                                 old->FDataSources.end());
@@ -517,8 +479,7 @@ void TDataSource::SetDataSet(TDataSet *value)
 
 void TDataSource::SetEnabled(bool value)
 {
-    if (FEnabled == value)
-        return;
+    if (FEnabled == value) return;
     FEnabled = value;
     UpdateLinks();
 }
@@ -532,10 +493,8 @@ TDataSetState TDataSource::State() const
 void TDataSource::UpdateLinks()
 {
     for (TDataLink *link : std::vector<TDataLink *>(FDataLinks))
-        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end())
-            link->UpdateState();
-    if (OnStateChange)
-        OnStateChange(this);
+        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end()) link->UpdateState();
+    if (OnStateChange) OnStateChange(this);
 }
 
 void TDataSource::DataEvent(TDataEvent event, intptr_t info)
@@ -544,11 +503,9 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info)
         UpdateLinks();
         return;
     }
-    if (!FEnabled)
-        return;
+    if (!FEnabled) return;
     for (TDataLink *link : std::vector<TDataLink *>(FDataLinks)) {
-        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end() || !link->Active())
-            continue;
+        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end() || !link->Active()) continue;
         switch (event) {
         case TDataEvent::deDataSetScroll:
             link->DataSetScrolled(int(info));
@@ -588,15 +545,13 @@ TDataLink::~TDataLink()
 
 void TDataLink::SetDataSource(TDataSource *value)
 {
-    if (FDataSource == value)
-        return;
+    if (FDataSource == value) return;
     if (FDataSource) {
         auto &links = FDataSource->FDataLinks;
         links.erase(std::remove(links.begin(), links.end(), this), links.end());
     }
     FDataSource = value;
-    if (value)
-        value->FDataLinks.push_back(this);
+    if (value) value->FDataLinks.push_back(this);
     UpdateState();
 }
 
@@ -615,16 +570,14 @@ void TDataLink::UpdateState()
 {
     TDataSet *ds = DataSet();
     bool active = FDataSource && FDataSource->Enabled() && ds && ds->Active();
-    if (active == FActive)
-        return;
+    if (active == FActive) return;
     FActive = active;
     ActiveChanged();
 }
 
 void TFieldDataLink::SetFieldName(const QString &value)
 {
-    if (FFieldName == value)
-        return;
+    if (FFieldName == value) return;
     FFieldName = value;
     UpdateField();
 }
@@ -643,8 +596,7 @@ void TFieldDataLink::UpdateField()
 void TFieldDataLink::ActiveChanged()
 {
     UpdateField();
-    if (OnActiveChange)
-        OnActiveChange(this);
+    if (OnActiveChange) OnActiveChange(this);
 }
 
 void TFieldDataLink::LayoutChanged()
@@ -655,8 +607,7 @@ void TFieldDataLink::LayoutChanged()
 
 void TFieldDataLink::RecordChanged(TField *field)
 {
-    if ((!field || field == Field()) && OnDataChange)
-        OnDataChange(this);
+    if ((!field || field == Field()) && OnDataChange) OnDataChange(this);
 }
 
 } // namespace ixo

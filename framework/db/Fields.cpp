@@ -40,8 +40,7 @@ bool StorageToInt64(const QVariant &v, int64_t &out)
     }
     if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
         qulonglong u = v.toULongLong();
-        if (u > qulonglong(std::numeric_limits<int64_t>::max()))
-            return false;
+        if (u > qulonglong(std::numeric_limits<int64_t>::max())) return false;
         out = int64_t(u);
         return true;
     }
@@ -57,8 +56,7 @@ bool StorageToInt64(const QVariant &v, int64_t &out)
         out = int64_t(d);
         return true;
     }
-    if (v.typeId() == QMetaType::QString)
-        return TryStrToInt64(v.toString(), out);
+    if (v.typeId() == QMetaType::QString) return TryStrToInt64(v.toString(), out);
     return false;
 }
 
@@ -113,13 +111,11 @@ bool StorageToBool(const QVariant &v, bool &out)
 
 bool ParseDigits(const QString &s, int &pos, int count, int &out)
 {
-    if (pos + count > s.size())
-        return false;
+    if (pos + count > s.size()) return false;
     out = 0;
     for (int i = 0; i < count; ++i) {
         QChar c = s[pos + i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
         out = out * 10 + (c.unicode() - '0');
     }
     pos += count;
@@ -129,15 +125,12 @@ bool ParseDigits(const QString &s, int &pos, int count, int &out)
 bool ParseIsoTime(const QString &s, int &pos, TDateTime &out)
 {
     int h, m, sec = 0, ms = 0;
-    if (!ParseDigits(s, pos, 2, h) || pos >= s.size() || s[pos] != QLatin1Char(':'))
-        return false;
+    if (!ParseDigits(s, pos, 2, h) || pos >= s.size() || s[pos] != QLatin1Char(':')) return false;
     ++pos;
-    if (!ParseDigits(s, pos, 2, m))
-        return false;
+    if (!ParseDigits(s, pos, 2, m)) return false;
     if (pos < s.size() && s[pos] == QLatin1Char(':')) {
         ++pos;
-        if (!ParseDigits(s, pos, 2, sec))
-            return false;
+        if (!ParseDigits(s, pos, 2, sec)) return false;
         if (pos < s.size() && s[pos] == QLatin1Char('.')) {
             ++pos;
             int start = pos, digits = 0;
@@ -149,8 +142,7 @@ bool ParseIsoTime(const QString &s, int &pos, TDateTime &out)
                 }
                 ++pos;
             }
-            if (pos == start)
-                return false;
+            if (pos == start) return false;
             while (digits++ < 3)
                 ms *= 10;
         }
@@ -162,31 +154,24 @@ bool ParseIsoTime(const QString &s, int &pos, TDateTime &out)
 bool ParseIsoDateTime(const QString &text, TDateTime &out)
 {
     QString s = text.trimmed();
-    if (s.endsWith(QLatin1Char('Z')))
-        s.chop(1);
+    if (s.endsWith(QLatin1Char('Z'))) s.chop(1);
     int pos = 0;
     TDateTime date = 0, time = 0;
     if (s.size() >= 5 && s[2] == QLatin1Char(':')) {
-        if (!ParseIsoTime(s, pos, time) || pos != s.size())
-            return false;
+        if (!ParseIsoTime(s, pos, time) || pos != s.size()) return false;
         out = time;
         return true;
     }
     int y, mo, d;
-    if (!ParseDigits(s, pos, 4, y) || pos >= s.size() || s[pos] != QLatin1Char('-'))
-        return false;
+    if (!ParseDigits(s, pos, 4, y) || pos >= s.size() || s[pos] != QLatin1Char('-')) return false;
     ++pos;
-    if (!ParseDigits(s, pos, 2, mo) || pos >= s.size() || s[pos] != QLatin1Char('-'))
-        return false;
+    if (!ParseDigits(s, pos, 2, mo) || pos >= s.size() || s[pos] != QLatin1Char('-')) return false;
     ++pos;
-    if (!ParseDigits(s, pos, 2, d) || !TryEncodeDate(y, mo, d, date))
-        return false;
+    if (!ParseDigits(s, pos, 2, d) || !TryEncodeDate(y, mo, d, date)) return false;
     if (pos < s.size()) {
-        if (s[pos] != QLatin1Char(' ') && s[pos] != QLatin1Char('T'))
-            return false;
+        if (s[pos] != QLatin1Char(' ') && s[pos] != QLatin1Char('T')) return false;
         ++pos;
-        if (!ParseIsoTime(s, pos, time) || pos != s.size())
-            return false;
+        if (!ParseIsoTime(s, pos, time) || pos != s.size()) return false;
     }
     // Before 1899-12-30 the time of day counts away from zero, as TDateTime has it.
     out = date < 0 ? date - time : date + time;
@@ -195,13 +180,10 @@ bool ParseIsoDateTime(const QString &text, TDateTime &out)
 
 bool StorageToDateTime(const QVariant &v, TDateTime &out)
 {
-    if (v.typeId() == QMetaType::QString)
-        return ParseIsoDateTime(v.toString(), out);
-    if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QByteArray)
-        return false;
+    if (v.typeId() == QMetaType::QString) return ParseIsoDateTime(v.toString(), out);
+    if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QByteArray) return false;
     double d;
-    if (!StorageToDouble(v, d))
-        return false;
+    if (!StorageToDouble(v, d)) return false;
     out = d;
     return true;
 }
@@ -226,32 +208,26 @@ TField::TField(TComponent *owner) : TComponent(owner) {}
 
 TField::~TField()
 {
-    if (FDataSet)
-        FDataSet->RemoveField(this);
+    if (FDataSet) FDataSet->RemoveField(this);
 }
 
 void TField::SetDataSet(TDataSet *value)
 {
-    if (FDataSet == value)
-        return;
+    if (FDataSet == value) return;
     if (value && value->State() != dsInactive && value->State() != dsOpening)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
-    if (FDataSet)
-        FDataSet->RemoveField(this);
+    if (FDataSet) FDataSet->RemoveField(this);
     FDataSet = value;
     FFieldNo = 0;
-    if (value)
-        value->AddField(this);
+    if (value) value->AddField(this);
 }
 
 int TField::Index() const
 {
-    if (!FDataSet)
-        return -1;
+    if (!FDataSet) return -1;
     const auto &list = FDataSet->FieldList();
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == this)
-            return int(i);
+        if (list[i] == this) return int(i);
     return -1;
 }
 
@@ -303,8 +279,7 @@ QString TField::AsString() const
     case QMetaType::QByteArray:
         return QString::fromUtf8(v.toByteArray());
     default:
-        if (IsIntegerType(v))
-            return v.toString();
+        if (IsIntegerType(v)) return v.toString();
         return v.toString();
     }
 }
@@ -312,11 +287,9 @@ QString TField::AsString() const
 int64_t TField::AsLargeInt() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return 0;
+    if (!v.isValid()) return 0;
     int64_t i;
-    if (!StorageToInt64(v, i))
-        ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid integer"));
+    if (!StorageToInt64(v, i)) ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid integer"));
     return i;
 }
 
@@ -331,18 +304,15 @@ int32_t TField::AsInteger() const
 double TField::AsFloat() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return 0.0;
+    if (!v.isValid()) return 0.0;
     double d;
-    if (!StorageToDouble(v, d))
-        ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid number"));
+    if (!StorageToDouble(v, d)) ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid number"));
     return d;
 }
 
 Currency TField::AsCurrency() const
 {
-    if (IsNull())
-        return {};
+    if (IsNull()) return {};
     try {
         return Currency::FromDouble(AsFloat());
     } catch (const EConvertError &) {
@@ -353,45 +323,51 @@ Currency TField::AsCurrency() const
 bool TField::AsBoolean() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return false;
+    if (!v.isValid()) return false;
     bool b;
-    if (!StorageToBool(v, b))
-        ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid Boolean"));
+    if (!StorageToBool(v, b)) ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid Boolean"));
     return b;
 }
 
 TDateTime TField::AsDateTime() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return 0.0;
+    if (!v.isValid()) return 0.0;
     TDateTime d;
-    if (!StorageToDateTime(v, d))
-        ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid date and time"));
+    if (!StorageToDateTime(v, d)) ConvertError(TypeNameOf(v) + QStringLiteral(" is not a valid date and time"));
     return d;
 }
 
 // ---- text fields ----
 
-TStringField::TStringField(TComponent *owner) : TField(owner) { SetDataType(ftString); }
-TWideStringField::TWideStringField(TComponent *owner) : TStringField(owner) { SetDataType(ftWideString); }
+TStringField::TStringField(TComponent *owner) : TField(owner)
+{
+    SetDataType(ftString);
+}
+TWideStringField::TWideStringField(TComponent *owner) : TStringField(owner)
+{
+    SetDataType(ftWideString);
+}
 
 QString TStringField::GetText(bool display) const
 {
-    if (IsNull())
-        return {};
+    if (IsNull()) return {};
     QString s = AsString();
-    if (display && !EditMask().isEmpty())
-        return FormatMaskText(EditMask(), s);
+    if (display && !EditMask().isEmpty()) return FormatMaskText(EditMask(), s);
     return s;
 }
 
 // ---- numbers ----
 
-TNumericField::TNumericField(TComponent *owner) : TField(owner) { SetAlignment(taRightJustify); }
+TNumericField::TNumericField(TComponent *owner) : TField(owner)
+{
+    SetAlignment(taRightJustify);
+}
 
-TIntegerField::TIntegerField(TComponent *owner) : TNumericField(owner) { SetDataType(ftInteger); }
+TIntegerField::TIntegerField(TComponent *owner) : TNumericField(owner)
+{
+    SetDataType(ftInteger);
+}
 
 int64_t TIntegerField::MinValue() const
 {
@@ -460,19 +436,17 @@ QString TIntegerField::AsString() const
 Currency TIntegerField::AsCurrency() const
 {
     int64_t i = AsLargeInt();
-    if (i > std::numeric_limits<int64_t>::max() / Currency::Scale || i < std::numeric_limits<int64_t>::min() / Currency::Scale)
+    if (i > std::numeric_limits<int64_t>::max() / Currency::Scale ||
+        i < std::numeric_limits<int64_t>::min() / Currency::Scale)
         ConvertError(QStringLiteral("value is out of range for a currency"));
     return Currency::FromInt(i);
 }
 
 QString TIntegerField::GetText(bool display) const
 {
-    if (IsNull())
-        return {};
-    if (display && !DisplayFormat().isEmpty())
-        return FormatFloat(DisplayFormat(), double(AsLargeInt()));
-    if (!display && !EditFormat().isEmpty())
-        return FormatFloat(EditFormat(), double(AsLargeInt()));
+    if (IsNull()) return {};
+    if (display && !DisplayFormat().isEmpty()) return FormatFloat(DisplayFormat(), double(AsLargeInt()));
+    if (!display && !EditFormat().isEmpty()) return FormatFloat(EditFormat(), double(AsLargeInt()));
     return IntToStr(AsLargeInt());
 }
 
@@ -492,7 +466,10 @@ int TIntegerField::DefaultWidth() const
     }
 }
 
-TFloatField::TFloatField(TComponent *owner) : TNumericField(owner) { SetDataType(ftFloat); }
+TFloatField::TFloatField(TComponent *owner) : TNumericField(owner)
+{
+    SetDataType(ftFloat);
+}
 TCurrencyField::TCurrencyField(TComponent *owner) : TFloatField(owner)
 {
     SetDataType(ftCurrency);
@@ -503,14 +480,19 @@ TSingleField::TSingleField(TComponent *owner) : TFloatField(owner)
     SetDataType(ftSingle);
     SetPrecision(7);
 }
-TBCDField::TBCDField(TComponent *owner) : TFloatField(owner) { SetDataType(ftBCD); }
-TFMTBCDField::TFMTBCDField(TComponent *owner) : TBCDField(owner) { SetDataType(ftFMTBcd); }
+TBCDField::TBCDField(TComponent *owner) : TFloatField(owner)
+{
+    SetDataType(ftBCD);
+}
+TFMTBCDField::TFMTBCDField(TComponent *owner) : TBCDField(owner)
+{
+    SetDataType(ftFMTBcd);
+}
 
 double TFloatField::AsFloat() const
 {
     double d = TField::AsFloat();
-    if (DataType() == ftSingle)
-        d = double(float(d));
+    if (DataType() == ftSingle) d = double(float(d));
     return d;
 }
 
@@ -545,20 +527,20 @@ ixo::Currency TFloatField::AsCurrency() const
 
 QString TFloatField::GetText(bool display) const
 {
-    if (IsNull())
-        return {};
+    if (IsNull()) return {};
     double d = AsFloat();
     const QString &picture = display ? DisplayFormat() : EditFormat();
-    if (!picture.isEmpty())
-        return FormatFloat(picture, d);
-    if (Currency() && display)
-        return FloatToStrF(d, ffCurrency, Precision(), FormatSettings().CurrencyDecimals);
+    if (!picture.isEmpty()) return FormatFloat(picture, d);
+    if (Currency() && display) return FloatToStrF(d, ffCurrency, Precision(), FormatSettings().CurrencyDecimals);
     return FloatToStrF(d, ffGeneral, Precision(), 0);
 }
 
 // ---- Boolean ----
 
-TBooleanField::TBooleanField(TComponent *owner) : TField(owner) { SetDataType(ftBoolean); }
+TBooleanField::TBooleanField(TComponent *owner) : TField(owner)
+{
+    SetDataType(ftBoolean);
+}
 
 bool TBooleanField::AsBoolean() const
 {
@@ -567,17 +549,28 @@ bool TBooleanField::AsBoolean() const
 
 QString TBooleanField::AsString() const
 {
-    if (IsNull())
-        return {};
+    if (IsNull()) return {};
     return AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // ---- dates and times ----
 
-TDateTimeField::TDateTimeField(TComponent *owner) : TField(owner) { SetDataType(ftDateTime); }
-TDateField::TDateField(TComponent *owner) : TDateTimeField(owner) { SetDataType(ftDate); }
-TTimeField::TTimeField(TComponent *owner) : TDateTimeField(owner) { SetDataType(ftTime); }
-TSQLTimeStampField::TSQLTimeStampField(TComponent *owner) : TDateTimeField(owner) { SetDataType(ftTimeStamp); }
+TDateTimeField::TDateTimeField(TComponent *owner) : TField(owner)
+{
+    SetDataType(ftDateTime);
+}
+TDateField::TDateField(TComponent *owner) : TDateTimeField(owner)
+{
+    SetDataType(ftDate);
+}
+TTimeField::TTimeField(TComponent *owner) : TDateTimeField(owner)
+{
+    SetDataType(ftTime);
+}
+TSQLTimeStampField::TSQLTimeStampField(TComponent *owner) : TDateTimeField(owner)
+{
+    SetDataType(ftTimeStamp);
+}
 
 TDateTime TDateTimeField::AsDateTime() const
 {
@@ -586,8 +579,7 @@ TDateTime TDateTimeField::AsDateTime() const
 
 QString TDateTimeField::GetText(bool display) const
 {
-    if (IsNull())
-        return {};
+    if (IsNull()) return {};
     TDateTime d = AsDateTime();
     QString picture;
     if (display && !FDisplayFormat.isEmpty())
@@ -603,34 +595,43 @@ QString TDateTimeField::GetText(bool display) const
 
 // ---- binary ----
 
-TBytesField::TBytesField(TComponent *owner) : TField(owner) { SetDataType(ftBytes); }
+TBytesField::TBytesField(TComponent *owner) : TField(owner)
+{
+    SetDataType(ftBytes);
+}
 
 QByteArray TBytesField::AsBytes() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray();
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().toUtf8();
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
     AccessError("Bytes");
 }
 
-TBlobField::TBlobField(TComponent *owner) : TField(owner) { SetDataType(ftBlob); }
-TMemoField::TMemoField(TComponent *owner) : TBlobField(owner) { SetDataType(ftMemo); }
-TWideMemoField::TWideMemoField(TComponent *owner) : TMemoField(owner) { SetDataType(ftWideMemo); }
-TGraphicField::TGraphicField(TComponent *owner) : TBlobField(owner) { SetDataType(ftGraphic); }
+TBlobField::TBlobField(TComponent *owner) : TField(owner)
+{
+    SetDataType(ftBlob);
+}
+TMemoField::TMemoField(TComponent *owner) : TBlobField(owner)
+{
+    SetDataType(ftMemo);
+}
+TWideMemoField::TWideMemoField(TComponent *owner) : TMemoField(owner)
+{
+    SetDataType(ftWideMemo);
+}
+TGraphicField::TGraphicField(TComponent *owner) : TBlobField(owner)
+{
+    SetDataType(ftGraphic);
+}
 
 QByteArray TBlobField::AsBytes() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray();
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().toUtf8();
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
     ConvertError(TypeNameOf(v) + QStringLiteral(" is not binary data"));
 }
 
@@ -642,8 +643,7 @@ QString TBlobField::AsString() const
 
 void TBlobField::SaveToStream(TStream &stream) const
 {
-    if (!DataSet())
-        throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FieldName()));
+    if (!DataSet()) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FieldName()));
     auto blob = DataSet()->CreateBlobStream(const_cast<TBlobField *>(this), TBlobStreamMode::bmRead);
     stream.CopyFrom(*blob, 0);
 }
@@ -658,15 +658,12 @@ QString TBlobField::GetText(bool display) const
 QString TMemoField::AsString() const
 {
     QVariant v = Value();
-    if (!v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::QString) return v.toString();
     if (v.typeId() == QMetaType::QByteArray) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString s = decoder.decode(v.toByteArray());
-        if (decoder.hasError())
-            ConvertError(QStringLiteral("the memo text is not valid UTF-8"));
+        if (decoder.hasError()) ConvertError(QStringLiteral("the memo text is not valid UTF-8"));
         return s;
     }
     return TField::AsString();

@@ -141,11 +141,11 @@ protected:
     QString GetText(bool display) const override;
     int DefaultWidth() const override;
 };
-#define IXO_INT_FIELD(Cls, Type)                                                                                   \
-    class Cls : public TIntegerField {                                                                             \
-        IXO_CLASS(Cls, TIntegerField)                                                                              \
-    public:                                                                                                        \
-        explicit Cls(TComponent *owner) : TIntegerField(owner) { SetDataType(Type); }                              \
+#define IXO_INT_FIELD(Cls, Type)                                                                                       \
+    class Cls : public TIntegerField {                                                                                 \
+        IXO_CLASS(Cls, TIntegerField)                                                                                  \
+    public:                                                                                                            \
+        explicit Cls(TComponent *owner) : TIntegerField(owner) { SetDataType(Type); }                                  \
     };
 IXO_INT_FIELD(TSmallintField, ftSmallint)
 IXO_INT_FIELD(TShortintField, ftShortint)

@@ -26,18 +26,15 @@ void TMemDataSet::ClearRows()
 
 void TMemDataSet::Open()
 {
-    if (Active())
-        return;
-    if (FIgnoreOpen)
-        return;
+    if (Active()) return;
+    if (FIgnoreOpen) return;
     TDataSet::Open();
 }
 
 void TMemDataSet::InternalOpen()
 {
     ++FOpenCount;
-    if (FFailOpen)
-        DatabaseError(QStringLiteral("Cannot open the dataset"));
+    if (FFailOpen) DatabaseError(QStringLiteral("Cannot open the dataset"));
     int defs = FieldDefs().Count();
     Rows() = FData;
     for (TRecordValues &row : Rows())
@@ -47,8 +44,7 @@ void TMemDataSet::InternalOpen()
 
 void TMemDataSet::InternalClose()
 {
-    if (FOpened)
-        ++FCloseCount;
+    if (FOpened) ++FCloseCount;
     FOpened = false;
     TDataSet::InternalClose();
 }

@@ -41,8 +41,7 @@ TDeclaredType FieldTypeOfDeclType(const QString &declType)
 {
     TDeclaredType r;
     QString s = UpperCase(declType.trimmed());
-    if (s.isEmpty())
-        return r;
+    if (s.isEmpty()) return r;
     QList<int> args;
     int open = int(s.indexOf(QLatin1Char('(')));
     if (open >= 0) {
@@ -61,15 +60,39 @@ TDeclaredType FieldTypeOfDeclType(const QString &declType)
         TFieldType Type;
     };
     static const Entry table[] = {
-        {"INTEGER", ftInteger},   {"INT", ftInteger},          {"MEDIUMINT", ftInteger},  {"BIGINT", ftLargeint},
-        {"INT8", ftLargeint},     {"SMALLINT", ftSmallint},    {"INT2", ftSmallint},      {"REAL", ftFloat},
-        {"FLOAT", ftFloat},       {"DOUBLE", ftFloat},         {"DOUBLE PRECISION", ftFloat},
-        {"CURRENCY", ftCurrency}, {"MONEY", ftCurrency},       {"NUMERIC", ftBCD},        {"DECIMAL", ftBCD},
-        {"BOOLEAN", ftBoolean},   {"BOOL", ftBoolean},         {"DATE", ftDate},          {"TIME", ftTime},
-        {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime},   {"TEXT", ftString},        {"VARCHAR", ftString},
-        {"CHAR", ftString},       {"NVARCHAR", ftString},      {"NCHAR", ftString},       {"CHARACTER", ftString},
-        {"VARYING CHARACTER", ftString}, {"MEMO", ftMemo},     {"CLOB", ftMemo},          {"BLOB", ftBlob},
-        {"GRAPHIC", ftGraphic},   {"IMAGE", ftGraphic},
+        {"INTEGER", ftInteger},
+        {"INT", ftInteger},
+        {"MEDIUMINT", ftInteger},
+        {"BIGINT", ftLargeint},
+        {"INT8", ftLargeint},
+        {"SMALLINT", ftSmallint},
+        {"INT2", ftSmallint},
+        {"REAL", ftFloat},
+        {"FLOAT", ftFloat},
+        {"DOUBLE", ftFloat},
+        {"DOUBLE PRECISION", ftFloat},
+        {"CURRENCY", ftCurrency},
+        {"MONEY", ftCurrency},
+        {"NUMERIC", ftBCD},
+        {"DECIMAL", ftBCD},
+        {"BOOLEAN", ftBoolean},
+        {"BOOL", ftBoolean},
+        {"DATE", ftDate},
+        {"TIME", ftTime},
+        {"DATETIME", ftDateTime},
+        {"TIMESTAMP", ftDateTime},
+        {"TEXT", ftString},
+        {"VARCHAR", ftString},
+        {"CHAR", ftString},
+        {"NVARCHAR", ftString},
+        {"NCHAR", ftString},
+        {"CHARACTER", ftString},
+        {"VARYING CHARACTER", ftString},
+        {"MEMO", ftMemo},
+        {"CLOB", ftMemo},
+        {"BLOB", ftBlob},
+        {"GRAPHIC", ftGraphic},
+        {"IMAGE", ftGraphic},
     };
     r.Type = ftUnknown;
     for (const Entry &e : table)
@@ -89,21 +112,17 @@ TDeclaredType FieldTypeOfDeclType(const QString &declType)
         else
             r.Type = ftFloat;
     }
-    if (r.Type == ftString && !args.isEmpty())
-        r.Size = std::max(0, int(args[0]));
+    if (r.Type == ftString && !args.isEmpty()) r.Size = std::max(0, int(args[0]));
     if (r.Type == ftBCD) {
-        if (!args.isEmpty())
-            r.Precision = std::max(0, int(args[0]));
-        if (args.size() > 1)
-            r.Size = std::max(0, int(args[1]));
+        if (!args.isEmpty()) r.Precision = std::max(0, int(args[0]));
+        if (args.size() > 1) r.Size = std::max(0, int(args[1]));
     }
     return r;
 }
 
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
-    if (fileName.isEmpty())
-        throw EDatabaseError(QStringLiteral("No database file name given"));
+    if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a mistyped name must not leave an empty database behind.
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -113,8 +132,7 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
         // that is no database fails here, with SQLite's message.
         sqlite3_stmt *stmt = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
         sqlite3_finalize(stmt);
     }
     if (rc != SQLITE_OK) {
@@ -142,41 +160,33 @@ TDatabase::~TDatabase()
 
 void TDatabase::SetDatabaseName(const QString &value)
 {
-    if (value == FDatabaseName)
-        return;
-    if (Connected())
-        throw EDatabaseError(QStringLiteral("Cannot change the database file of an open connection"));
+    if (value == FDatabaseName) return;
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the database file of an open connection"));
     FDatabaseName = value;
 }
 
 void TDatabase::SetReadOnly(bool value)
 {
-    if (value == FReadOnly)
-        return;
-    if (Connected())
-        throw EDatabaseError(QStringLiteral("Cannot change the mode of an open connection"));
+    if (value == FReadOnly) return;
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the mode of an open connection"));
     FReadOnly = value;
 }
 
 void TDatabase::Open()
 {
-    if (FHandle)
-        return;
+    if (FHandle) return;
     FHandle = OpenSqliteDatabase(FDatabaseName, FReadOnly);
-    if (AfterConnect)
-        AfterConnect(this);
+    if (AfterConnect) AfterConnect(this);
 }
 
 void TDatabase::Close()
 {
-    if (!FHandle)
-        return;
+    if (!FHandle) return;
     for (TDBDataSet *ds : std::vector<TDBDataSet *>(FDataSets))
         ds->Close();
     sqlite3_close_v2(FHandle);
     FHandle = nullptr;
-    if (AfterDisconnect)
-        AfterDisconnect(this);
+    if (AfterDisconnect) AfterDisconnect(this);
 }
 
 // ---- TDBDataSet ---------------------------------------------------------------------------
@@ -197,21 +207,18 @@ TDBDataSet::~TDBDataSet()
 void TDBDataSet::SetDatabase(TDatabase *value)
 {
     TDatabase *old = FDatabase.Get();
-    if (old == value)
-        return;
+    if (old == value) return;
     CheckInactive();
     if (old)
         old->FDataSets.erase(std::remove(old->FDataSets.begin(), old->FDataSets.end(), this), old->FDataSets.end());
     FDatabase = value;
-    if (value)
-        value->FDataSets.push_back(this);
+    if (value) value->FDataSets.push_back(this);
     Defs().SetUpdated(false);
 }
 
 void TDBDataSet::SetDatabaseName(const QString &value)
 {
-    if (value == FDatabaseName)
-        return;
+    if (value == FDatabaseName) return;
     CheckInactive();
     FDatabaseName = value;
     Defs().SetUpdated(false);
@@ -228,8 +235,7 @@ sqlite3 *TDBDataSet::Connection()
         db->Open();
         return db->Handle();
     }
-    if (!FOwnHandle)
-        FOwnHandle = OpenSqliteDatabase(FDatabaseName, false);
+    if (!FOwnHandle) FOwnHandle = OpenSqliteDatabase(FDatabaseName, false);
     return FOwnHandle;
 }
 
@@ -251,21 +257,16 @@ sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QSt
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
     StmtGuard g;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK)
-        SqliteError(db, what);
-    if (!g.Stmt)
-        DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK) SqliteError(db, what);
+    if (!g.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
     // Only the first statement would run: refuse the text rather than drop the rest silently.
     const char *end = text.constData() + text.size();
     while (tail && tail < end) {
         StmtGuard next;
         const char *after = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next.Stmt, &after) != SQLITE_OK)
-            SqliteError(db, what);
-        if (next.Stmt)
-            DatabaseError(what + QStringLiteral(": the SQL text holds more than one statement"));
-        if (after == tail)
-            break;
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next.Stmt, &after) != SQLITE_OK) SqliteError(db, what);
+        if (next.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds more than one statement"));
+        if (after == tail) break;
         tail = after;
     }
     return g.Release();
@@ -287,8 +288,7 @@ void TDBDataSet::ReadDefs(sqlite3_stmt *stmt)
         // statement that changes nothing is stepped for it.
         bool row = sqlite3_stmt_readonly(stmt) && sqlite3_step(stmt) == SQLITE_ROW;
         for (int i = 0; i < n; ++i) {
-            if (types[size_t(i)].Type != ftUnknown)
-                continue;
+            if (types[size_t(i)].Type != ftUnknown) continue;
             TFieldType t = ftString;
             if (row) {
                 switch (sqlite3_column_type(stmt, i)) {
@@ -332,12 +332,10 @@ void TDBDataSet::InternalInitFieldDefs()
         g.Stmt = Prepare(db);
         ReadDefs(g.Stmt);
     } catch (...) {
-        if (!Active())
-            ReleaseConnection();
+        if (!Active()) ReleaseConnection();
         throw;
     }
-    if (!Active())
-        ReleaseConnection();
+    if (!Active()) ReleaseConnection();
 }
 
 void TDBDataSet::InternalOpen()
@@ -346,15 +344,12 @@ void TDBDataSet::InternalOpen()
     StmtGuard g;
     g.Stmt = Prepare(db);
     const int n = sqlite3_column_count(g.Stmt);
-    if (n != Defs().Count())
-        DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
+    if (n != Defs().Count()) DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
     auto &rows = Rows();
     for (;;) {
         int rc = sqlite3_step(g.Stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            SqliteError(db, QStringLiteral("Cannot read the rows"));
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot read the rows"));
         TRecordValues row(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(g.Stmt, i)) {
@@ -393,24 +388,21 @@ void TDBDataSet::InternalClose()
 
 TParam &TParams::Items(int index)
 {
-    if (index < 0 || index >= Count())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FItems[size_t(index)];
 }
 
 TParam *TParams::FindParam(const QString &name)
 {
     for (TParam &p : FItems)
-        if (SameText(p.Name, name))
-            return &p;
+        if (SameText(p.Name, name)) return &p;
     return nullptr;
 }
 
 TParam &TParams::ParamByName(const QString &name)
 {
     TParam *p = FindParam(name);
-    if (!p)
-        throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
     return *p;
 }
 
@@ -419,12 +411,10 @@ void TParams::ParseSQL(const QString &sql)
     std::vector<TParam> found;
     auto add = [&](const QString &name) {
         for (const TParam &p : found)
-            if (SameText(p.Name, name))
-                return;
+            if (SameText(p.Name, name)) return;
         TParam p;
         p.Name = name;
-        if (TParam *old = FindParam(name))
-            p.Value = old->Value;
+        if (TParam *old = FindParam(name)) p.Value = old->Value;
         found.push_back(p);
     };
     const int n = int(sql.size());
@@ -489,8 +479,7 @@ sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
     StmtGuard g;
     g.Stmt = PrepareText(db, FParsedText, what);
     FPreparedText = FParsedText;
-    if (sqlite3_column_count(g.Stmt) == 0)
-        DatabaseError(what + QStringLiteral(": the statement returns no rows"));
+    if (sqlite3_column_count(g.Stmt) == 0) DatabaseError(what + QStringLiteral(": the statement returns no rows"));
     const int count = sqlite3_bind_parameter_count(g.Stmt);
     for (int i = 1; i <= count; ++i) {
         const char *raw = sqlite3_bind_parameter_name(g.Stmt, i);
@@ -499,8 +488,7 @@ sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
                                      .arg(raw ? QString::fromUtf8(raw) : QStringLiteral("?")));
         const QString name = QString::fromUtf8(raw + 1);
         TParam *p = params.FindParam(name);
-        if (!p)
-            DatabaseError(what + QStringLiteral(": parameter '%1' not found").arg(name));
+        if (!p) DatabaseError(what + QStringLiteral(": parameter '%1' not found").arg(name));
         const QVariant &v = p->Value;
         int rc;
         switch (v.typeId()) {
@@ -530,8 +518,9 @@ sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
             break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
-            rc = b.isEmpty() ? sqlite3_bind_zeroblob(g.Stmt, i, 0)
-                             : sqlite3_bind_blob64(g.Stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            rc = b.isEmpty()
+                     ? sqlite3_bind_zeroblob(g.Stmt, i, 0)
+                     : sqlite3_bind_blob64(g.Stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QString:
@@ -552,11 +541,10 @@ sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
             break;
         }
         default:
-            DatabaseError(what + QStringLiteral(": parameter '%1' holds a value of a type that cannot be bound")
-                                     .arg(name));
+            DatabaseError(what +
+                          QStringLiteral(": parameter '%1' holds a value of a type that cannot be bound").arg(name));
         }
-        if (rc != SQLITE_OK)
-            SqliteError(db, what);
+        if (rc != SQLITE_OK) SqliteError(db, what);
     }
     return g.Release();
 }
@@ -567,8 +555,7 @@ TTable::TTable(TComponent *owner) : TDBDataSet(owner) {}
 
 void TTable::SetTableName(const QString &value)
 {
-    if (value == FTableName)
-        return;
+    if (value == FTableName) return;
     CheckInactive();
     FTableName = value;
     Defs().SetUpdated(false);
@@ -577,8 +564,7 @@ void TTable::SetTableName(const QString &value)
 sqlite3_stmt *TTable::Prepare(sqlite3 *db)
 {
     const QString what = QStringLiteral("Cannot open table \"%1\"").arg(FTableName);
-    if (FTableName.isEmpty())
-        DatabaseError(QStringLiteral("Cannot open a table without a table name"));
+    if (FTableName.isEmpty()) DatabaseError(QStringLiteral("Cannot open a table without a table name"));
     // The name is compared as a value with the schema's names, so only a real
     // table or view passes; it then goes into the statement quoted as an identifier.
     {
@@ -592,10 +578,8 @@ sqlite3_stmt *TTable::Prepare(sqlite3 *db)
         const QByteArray u = FTableName.toUtf8();
         sqlite3_bind_text64(check.Stmt, 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         int rc = sqlite3_step(check.Stmt);
-        if (rc == SQLITE_DONE)
-            DatabaseError(what + QStringLiteral(": no such table: ") + FTableName);
-        if (rc != SQLITE_ROW)
-            SqliteError(db, what);
+        if (rc == SQLITE_DONE) DatabaseError(what + QStringLiteral(": no such table: ") + FTableName);
+        if (rc != SQLITE_ROW) SqliteError(db, what);
     }
     QString quoted = FTableName;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -1,7 +1,7 @@
 // The dataset rules on the in-memory dataset: end of data, counts, rewinding,
 // fields and their conversions, data sources and links.
-#include "framework/db/Fields.h"
 #include "framework/db/MemDataSet.h"
+#include "framework/db/Fields.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 
@@ -114,6 +114,7 @@ TEST_F(MemFixture, RewindsAndReopensWithTheSameRows)
     EXPECT_EQ(Walk(), first) << "a second pass sees the same records";
     Ds->Close();
     Ds->Open();
+    Ds->Open(); // already open: nothing happens
     EXPECT_EQ(Walk(), first);
     EXPECT_EQ(Ds->OpenCount(), 2);
     EXPECT_EQ(Ds->CloseCount(), 1);
@@ -203,8 +204,8 @@ TEST(MemFields, ReadEveryTypeItsWay)
         {ftBoolean, QString("false"), "TBooleanField", "False", "False", raises},
         {ftDate, QString("2024-02-29"), "TDateField", "2/29/2024", "2/29/2024", 45351},
         {ftTime, QString("13:30"), "TTimeField", "1:30:00 PM", "1:30:00 PM", 0.5625},
-        {ftDateTime, QString("2024-02-29T06:00:00Z"), "TDateTimeField", "2/29/2024 6:00:00 AM",
-         "2/29/2024 6:00:00 AM", 45351.25},
+        {ftDateTime, QString("2024-02-29T06:00:00Z"), "TDateTimeField", "2/29/2024 6:00:00 AM", "2/29/2024 6:00:00 AM",
+         45351.25},
         {ftDateTime, 45351.5, "TDateTimeField", "2/29/2024 12:00:00 PM", "2/29/2024 12:00:00 PM", 45351.5},
         {ftMemo, QString("line 1\nline 2"), "TMemoField", "line 1\nline 2", "(MEMO)", raises},
         {ftWideMemo, QByteArray("gr\xc3\xbc\xc3\x9f"), "TWideMemoField", "gr\u00fc\u00df", "(WIDEMEMO)", raises},
@@ -402,8 +403,8 @@ TEST_F(MemFixture, DataLinksHearOpenCloseAndMoves)
     src->SetEnabled(false);
     src->SetEnabled(true);
     src->SetDataSet(nullptr);
-    EXPECT_EQ(link.Log, QStringList({"active=1 field=Qty", "active=0 field=-", "active=1 field=Qty",
-                                     "active=0 field=-"}));
+    EXPECT_EQ(link.Log,
+              QStringList({"active=1 field=Qty", "active=0 field=-", "active=1 field=Qty", "active=0 field=-"}));
 }
 
 TEST_F(MemFixture, DisableControlsHoldsEventsBack)

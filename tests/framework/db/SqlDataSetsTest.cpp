@@ -1,6 +1,6 @@
 // TQuery, TTable and TDatabase over a SQLite file that each test makes.
-#include "framework/db/Fields.h"
 #include "framework/db/SqlDataSets.h"
+#include "framework/db/Fields.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
@@ -67,21 +67,36 @@ TEST(SqlTypeMap, DeclaredTypesMapToFieldTypes)
         int Precision;
     };
     const Case cases[] = {
-        {"INTEGER", ftInteger, 0, 0},        {"int", ftInteger, 0, 0},
-        {"BIGINT", ftLargeint, 0, 0},        {"SMALLINT", ftSmallint, 0, 0},
-        {"REAL", ftFloat, 0, 0},             {"Float", ftFloat, 0, 0},
-        {"DOUBLE", ftFloat, 0, 0},           {"double  precision", ftFloat, 0, 0},
-        {"CURRENCY", ftCurrency, 0, 0},      {"MONEY", ftCurrency, 0, 0},
-        {"NUMERIC(10,2)", ftBCD, 2, 10},     {"DECIMAL", ftBCD, 0, 0},
-        {"BOOLEAN", ftBoolean, 0, 0},        {"DATE", ftDate, 0, 0},
-        {"TIME", ftTime, 0, 0},              {"DATETIME", ftDateTime, 0, 0},
-        {"TIMESTAMP", ftDateTime, 0, 0},     {"TEXT", ftString, 0, 0},
-        {"VARCHAR(40)", ftString, 40, 0},    {"CHAR ( 3 )", ftString, 3, 0},
-        {"MEMO", ftMemo, 0, 0},              {"CLOB", ftMemo, 0, 0},
-        {"BLOB", ftBlob, 0, 0},              {"GRAPHIC", ftGraphic, 0, 0},
-        {"IMAGE", ftGraphic, 0, 0},          {"UNSIGNED BIG INT", ftLargeint, 0, 0},
-        {"NATIVE CHARACTER(70)", ftString, 70, 0}, {"JSONB BLOB", ftBlob, 0, 0},
-        {"WHATEVER", ftFloat, 0, 0},         {"", ftUnknown, 0, 0},
+        {"INTEGER", ftInteger, 0, 0},
+        {"int", ftInteger, 0, 0},
+        {"BIGINT", ftLargeint, 0, 0},
+        {"SMALLINT", ftSmallint, 0, 0},
+        {"REAL", ftFloat, 0, 0},
+        {"Float", ftFloat, 0, 0},
+        {"DOUBLE", ftFloat, 0, 0},
+        {"double  precision", ftFloat, 0, 0},
+        {"CURRENCY", ftCurrency, 0, 0},
+        {"MONEY", ftCurrency, 0, 0},
+        {"NUMERIC(10,2)", ftBCD, 2, 10},
+        {"DECIMAL", ftBCD, 0, 0},
+        {"BOOLEAN", ftBoolean, 0, 0},
+        {"DATE", ftDate, 0, 0},
+        {"TIME", ftTime, 0, 0},
+        {"DATETIME", ftDateTime, 0, 0},
+        {"TIMESTAMP", ftDateTime, 0, 0},
+        {"TEXT", ftString, 0, 0},
+        {"VARCHAR(40)", ftString, 40, 0},
+        {"CHAR ( 3 )", ftString, 3, 0},
+        {"MEMO", ftMemo, 0, 0},
+        {"CLOB", ftMemo, 0, 0},
+        {"BLOB", ftBlob, 0, 0},
+        {"GRAPHIC", ftGraphic, 0, 0},
+        {"IMAGE", ftGraphic, 0, 0},
+        {"UNSIGNED BIG INT", ftLargeint, 0, 0},
+        {"NATIVE CHARACTER(70)", ftString, 70, 0},
+        {"JSONB BLOB", ftBlob, 0, 0},
+        {"WHATEVER", ftFloat, 0, 0},
+        {"", ftUnknown, 0, 0},
     };
     for (const Case &c : cases) {
         TDeclaredType t = FieldTypeOfDeclType(QString::fromLatin1(c.Decl));
@@ -215,8 +230,7 @@ TEST_F(SqlFixture, TableNameCannotChangeTheStatement)
     t->Close();
     for (const char *name : {"orders; DROP TABLE orders", "orders\" WHERE 0 --", "sqlite_master\" UNION SELECT 1"}) {
         t->SetTableName(QString::fromLatin1(name));
-        EXPECT_EQ(ErrorOf([&] { t->Open(); }),
-                  QStringLiteral("Cannot open table \"%1\": no such table: %1").arg(name));
+        EXPECT_EQ(ErrorOf([&] { t->Open(); }), QStringLiteral("Cannot open table \"%1\": no such table: %1").arg(name));
         EXPECT_FALSE(t->Active());
     }
     TQuery *q = Query("SELECT count(*) AS n FROM orders");
@@ -285,8 +299,7 @@ TEST_F(SqlFixture, ValuesThatDoNotFitTheirColumnRaise)
     t->Next();
     EXPECT_EQ(t->FieldByName("small")->AsInteger(), -5);
     EXPECT_THROW(t->FieldByName("i")->AsInteger(), EConvertError) << "3.5 is no integer";
-    EXPECT_EQ(t->FieldByName("d")->AsDateTime(),
-              EncodeDate(2024, 2, 29) + EncodeTime(10, 30, 15, 250));
+    EXPECT_EQ(t->FieldByName("d")->AsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(10, 30, 15, 250));
     EXPECT_FALSE(t->FieldByName("b")->AsBoolean());
 }
 
