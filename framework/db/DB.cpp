@@ -431,11 +431,6 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info)
         ds->DataEvent(event, info);
 }
 
-void TDataSet::Notification(TComponent *component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-}
-
 std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField *field, TBlobStreamMode mode)
 {
     auto *blob = dynamic_cast<TBlobField *>(field);

@@ -273,7 +273,6 @@ protected:
     void CheckInactive() const;
     // Tells the data sources, unless controls are disabled.
     void DataEvent(TDataEvent event, intptr_t info = 0);
-    void Notification(TComponent *component, TOperation operation) override;
 
 private:
     friend class TDataSource;

@@ -224,11 +224,6 @@ void TDBDataSet::SetDatabaseName(const QString &value)
     Defs().SetUpdated(false);
 }
 
-void TDBDataSet::Notification(TComponent *component, TOperation operation)
-{
-    TDataSet::Notification(component, operation);
-}
-
 sqlite3 *TDBDataSet::Connection()
 {
     if (TDatabase *db = FDatabase.Get()) {

@@ -110,7 +110,6 @@ protected:
     void InternalInitFieldDefs() override;
     void InternalOpen() override;
     void InternalClose() override;
-    void Notification(TComponent *component, TOperation operation) override;
     // Prepares one statement; raises with SQLite's message (and for text after it).
     sqlite3_stmt *PrepareText(sqlite3 *db, const QString &sql, const QString &what);
     [[noreturn]] void SqliteError(sqlite3 *db, const QString &what);
