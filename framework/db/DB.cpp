@@ -17,9 +17,9 @@ void RegisterDataClasses()
 {
     RegisterClasses<TDataSource, TDatabase, TQuery, TTable, TMemDataSet, TStringField, TWideStringField, TIntegerField,
                     TSmallintField, TShortintField, TByteField, TWordField, TAutoIncField, TLongWordField,
-                    TLargeintField, TFloatField, TCurrencyField, TSingleField, TBCDField, TFMTBCDField, TBooleanField,
-                    TDateTimeField, TDateField, TTimeField, TSQLTimeStampField, TBytesField, TBlobField, TMemoField,
-                    TWideMemoField, TGraphicField>();
+                    TLargeintField, TFloatField, TCurrencyField, TSingleField, TExtendedField, TBCDField, TFMTBCDField,
+                    TBooleanField, TDateTimeField, TDateField, TTimeField, TSQLTimeStampField, TBytesField, TBlobField,
+                    TMemoField, TWideMemoField, TGraphicField>();
 }
 } // namespace
 

@@ -475,12 +475,17 @@ TCurrencyField::TCurrencyField(TComponent *owner) : TFloatField(owner)
     SetDataType(ftCurrency);
     SetCurrency(true);
 }
-TSingleField::TSingleField(TComponent *owner) : TFloatField(owner)
+TSingleField::TSingleField(TComponent *owner) : TNumericField(owner)
 {
     SetDataType(ftSingle);
     SetPrecision(7);
 }
-TBCDField::TBCDField(TComponent *owner) : TFloatField(owner)
+TExtendedField::TExtendedField(TComponent *owner) : TNumericField(owner)
+{
+    SetDataType(ftExtended);
+    SetPrecision(15);
+}
+TBCDField::TBCDField(TComponent *owner) : TNumericField(owner)
 {
     SetDataType(ftBCD);
 }
@@ -489,50 +494,38 @@ TFMTBCDField::TFMTBCDField(TComponent *owner) : TBCDField(owner)
     SetDataType(ftFMTBcd);
 }
 
-double TFloatField::AsFloat() const
+double TNumericField::RealValue() const
 {
     double d = TField::AsFloat();
     if (DataType() == ftSingle) d = double(float(d));
     return d;
 }
 
-QString TFloatField::AsString() const
+int64_t TNumericField::RealAsLargeInt() const
 {
-    return IsNull() ? QString() : FloatToStr(AsFloat());
-}
-
-int64_t TFloatField::AsLargeInt() const
-{
-    double d = AsFloat();
+    double d = RealValue();
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
         ConvertError(QStringLiteral("value %1 is out of range for an integer").arg(FloatToStr(d)));
     return Round(d);
 }
 
-int32_t TFloatField::AsInteger() const
+int32_t TNumericField::RealAsInteger() const
 {
-    double d = AsFloat();
-    if (!(d >= -2147483648.5 && d <= 2147483647.5))
-        ConvertError(QStringLiteral("value %1 is out of range for a 32-bit integer").arg(FloatToStr(d)));
-    int64_t i = Round(d);
+    double d = RealValue();
+    int64_t i = d >= -2147483648.5 && d <= 2147483647.5 ? Round(d) : std::numeric_limits<int64_t>::max();
     if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
         ConvertError(QStringLiteral("value %1 is out of range for a 32-bit integer").arg(FloatToStr(d)));
     return int32_t(i);
 }
 
-ixo::Currency TFloatField::AsCurrency() const
-{
-    return TField::AsCurrency();
-}
-
-QString TFloatField::GetText(bool display) const
+QString TNumericField::RealText(bool display) const
 {
     if (IsNull()) return {};
-    double d = AsFloat();
+    double d = RealValue();
     const QString &picture = display ? DisplayFormat() : EditFormat();
     if (!picture.isEmpty()) return FormatFloat(picture, d);
-    if (Currency() && display) return FloatToStrF(d, ffCurrency, Precision(), FormatSettings().CurrencyDecimals);
-    return FloatToStrF(d, ffGeneral, Precision(), 0);
+    if (FCurrency && display) return FloatToStrF(d, ffCurrency, FPrecision, FormatSettings().CurrencyDecimals);
+    return FloatToStrF(d, ffGeneral, FPrecision, 0);
 }
 
 // ---- Boolean ----
@@ -696,8 +689,9 @@ const TClassInfo &FieldClassOf(TFieldType type)
     case ftLargeint:
         return TLargeintField::StaticClass();
     case ftFloat:
-    case ftExtended:
         return TFloatField::StaticClass();
+    case ftExtended:
+        return TExtendedField::StaticClass();
     case ftCurrency:
         return TCurrencyField::StaticClass();
     case ftSingle:

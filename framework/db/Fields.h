@@ -117,6 +117,17 @@ public:
     const QString &EditFormat() const { return FEditFormat; }
     void SetEditFormat(const QString &value) { FEditFormat = value; }
 
+protected:
+    // What the fractional-number fields (float, currency, single, extended,
+    // BCD) share; each of them publishes it through IXO_REAL_FIELD below.
+    double RealValue() const;
+    int64_t RealAsLargeInt() const;
+    int32_t RealAsInteger() const;
+    QString RealText(bool display) const;
+    void SetRealPrecision(int value) { FPrecision = value < 2 ? 2 : (value > 15 ? 15 : value); }
+    int FPrecision = 15;
+    bool FCurrency = false;
+
 private:
     QString FDisplayFormat;
     QString FEditFormat;
@@ -156,30 +167,35 @@ IXO_INT_FIELD(TLongWordField, ftLongWord)
 IXO_INT_FIELD(TLargeintField, ftLargeint)
 #undef IXO_INT_FIELD
 
-// Floating-point fields (ftFloat, ftCurrency, ftSingle). Precision: significant
-// digits of the default display; Currency: display as money.
+// Fractional numbers. Precision: significant digits of the default display
+// (2..15); Currency: display as money. As in the framework, TSingleField,
+// TExtendedField and TBCDField are numeric fields beside TFloatField, and
+// only TCurrencyField descends from it.
+// clang-format off
+#define IXO_REAL_FIELD                                                                                            \
+public:                                                                                                           \
+    QVariant AsVariant() const override { return IsNull() ? QVariant() : QVariant(AsFloat()); }                   \
+    QString AsString() const override { return IsNull() ? QString() : FloatToStr(AsFloat()); }                    \
+    int32_t AsInteger() const override { return RealAsInteger(); }                                                \
+    int64_t AsLargeInt() const override { return RealAsLargeInt(); }                                              \
+    double AsFloat() const override { return RealValue(); }                                                       \
+    bool AsBoolean() const override { AccessError("Boolean"); }                                                   \
+    int Precision() const { return FPrecision; }                                                                  \
+    void SetPrecision(int value) { SetRealPrecision(value); }                                                     \
+    bool Currency() const { return FCurrency; }                                                                   \
+    void SetCurrency(bool value) { FCurrency = value; }                                                           \
+                                                                                                                  \
+protected:                                                                                                        \
+    QString GetText(bool display) const override { return RealText(display); }                                    \
+                                                                                                                  \
+private:
+// clang-format on
+
 class TFloatField : public TNumericField {
     IXO_CLASS(TFloatField, TNumericField)
+    IXO_REAL_FIELD
 public:
     explicit TFloatField(TComponent *owner);
-    QVariant AsVariant() const override { return IsNull() ? QVariant() : QVariant(AsFloat()); }
-    QString AsString() const override;
-    int32_t AsInteger() const override;
-    int64_t AsLargeInt() const override;
-    double AsFloat() const override;
-    ixo::Currency AsCurrency() const override;
-    bool AsBoolean() const override { AccessError("Boolean"); }
-    int Precision() const { return FPrecision; }
-    void SetPrecision(int value) { FPrecision = value < 2 ? 2 : (value > 15 ? 15 : value); }
-    bool Currency() const { return FCurrency; }
-    void SetCurrency(bool value) { FCurrency = value; }
-
-protected:
-    QString GetText(bool display) const override;
-
-private:
-    int FPrecision = 15;
-    bool FCurrency = false;
 };
 
 class TCurrencyField : public TFloatField {
@@ -188,16 +204,26 @@ public:
     explicit TCurrencyField(TComponent *owner);
 };
 
-class TSingleField : public TFloatField {
-    IXO_CLASS(TSingleField, TFloatField)
+// Single precision: the value is rounded to a float on reading.
+class TSingleField : public TNumericField {
+    IXO_CLASS(TSingleField, TNumericField)
+    IXO_REAL_FIELD
 public:
     explicit TSingleField(TComponent *owner);
 };
 
+class TExtendedField : public TNumericField {
+    IXO_CLASS(TExtendedField, TNumericField)
+    IXO_REAL_FIELD
+public:
+    explicit TExtendedField(TComponent *owner);
+};
+
 // Fixed-point decimals (ftBCD, ftFMTBcd): Size is the number of decimals,
 // Precision the total digits (0: not declared).
-class TBCDField : public TFloatField {
-    IXO_CLASS(TBCDField, TFloatField)
+class TBCDField : public TNumericField {
+    IXO_CLASS(TBCDField, TNumericField)
+    IXO_REAL_FIELD
 public:
     explicit TBCDField(TComponent *owner);
 };

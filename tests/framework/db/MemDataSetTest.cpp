@@ -211,7 +211,7 @@ TEST(MemFields, ReadEveryTypeItsWay)
         {ftWideMemo, QByteArray("gr\xc3\xbc\xc3\x9f"), "TWideMemoField", "gr\u00fc\u00df", "(WIDEMEMO)", raises},
         {ftBlob, QByteArray("\x01\xff", 2), "TBlobField", "\u0001\u00ff", "(BLOB)", raises},
         {ftGraphic, QByteArray("GIF89a"), "TGraphicField", "GIF89a", "(GRAPHIC)", raises},
-        {ftExtended, 1.25, "TFloatField", "1.25", "1.25", 1.25},
+        {ftExtended, 1.25, "TExtendedField", "1.25", "1.25", 1.25},
         {ftVariant, QString("x"), "TField", "x", "x", raises},
     };
     for (const ReadCase &c : cases) {
