@@ -328,6 +328,11 @@ int TDataSet::MoveBy(int distance)
     CheckActive();
     if (distance == 0) return 0;
     if (BeforeScroll) BeforeScroll(this);
+    // Past the end nothing moves and nothing changes (an empty dataset stays at Bof and Eof).
+    if ((distance > 0 && FEof) || (distance < 0 && FBof)) {
+        AfterMove(false, 0);
+        return 0;
+    }
     int64_t count = int64_t(FRows.size());
     int64_t target = FCurrent + distance;
     int moved;
@@ -374,8 +379,11 @@ void TDataSet::SetRecNo(int value)
 {
     CheckActive();
     if (value < 1 || value > RecordCount()) DatabaseError(QStringLiteral("Record %1 out of range").arg(value));
-    MoveBy(int(value - 1 - FCurrent));
+    if (BeforeScroll) BeforeScroll(this);
+    int distance = int(value - 1 - FCurrent);
+    FCurrent = value - 1;
     FBof = FEof = false;
+    AfterMove(distance != 0, distance);
 }
 
 TBookmark TDataSet::GetBookmark() const

@@ -362,6 +362,10 @@ TEST_F(MemFixture, BookmarksAndRecNo)
     EXPECT_EQ(Ds->MoveBy(-10), -4);
     EXPECT_TRUE(Ds->Bof());
     EXPECT_THROW(Ds->SetRecNo(6), EDatabaseError);
+    Ds->Last();
+    Ds->GotoBookmark(b);
+    EXPECT_EQ(Ds->RecNo(), 4) << "a bookmark reached from the end";
+    EXPECT_FALSE(Ds->Eof());
     Ds->Close();
     EXPECT_FALSE(Ds->BookmarkValid(b));
 }
@@ -480,6 +484,15 @@ TEST(DataClasses, RegisteredByNameWithTheirClassChain)
         EXPECT_NE(GetClass(name), nullptr) << name;
     TMemDataSet mem(nullptr);
     EXPECT_FALSE(mem.InheritsFrom(QStringLiteral("TQUERY")));
+    // Code that formats by field class tells these apart.
+    EXPECT_TRUE(TCurrencyField::StaticClass().InheritsFrom(&TFloatField::StaticClass()));
+    for (const TClassInfo *c :
+         {&TBCDField::StaticClass(), &TSingleField::StaticClass(), &TExtendedField::StaticClass()}) {
+        EXPECT_TRUE(c->InheritsFrom(&TNumericField::StaticClass())) << qPrintable(c->Name());
+        EXPECT_FALSE(c->InheritsFrom(&TFloatField::StaticClass())) << qPrintable(c->Name());
+    }
+    EXPECT_TRUE(TGraphicField::StaticClass().InheritsFrom(&TBlobField::StaticClass()));
+    EXPECT_TRUE(TWideMemoField::StaticClass().InheritsFrom(&TMemoField::StaticClass()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // TQuery, TTable and TDatabase over a SQLite file that each test makes.
 #include "framework/db/SqlDataSets.h"
 #include "framework/db/Fields.h"
+#include "framework/db/MemDataSet.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
@@ -165,6 +166,51 @@ TEST_F(SqlFixture, QueryWalksTwiceAndCountsWithoutReopening)
     }
     EXPECT_EQ(opens, 1);
     EXPECT_TRUE(q->InheritsFrom(QStringLiteral("TQUERY")));
+}
+
+// The walk as the report engine takes it, step by step: (RecNo, Bof, Eof).
+QStringList EndOfDataTrace(TDataSet *ds)
+{
+    QStringList trace;
+    auto note = [&] {
+        trace << QStringLiteral("%1%2%3").arg(ds->RecNo()).arg(ds->Bof() ? "B" : "").arg(ds->Eof() ? "E" : "");
+    };
+    ds->Open();
+    note();
+    ds->Next();
+    note();
+    ds->Next();
+    note();
+    ds->Next();
+    note();
+    ds->First();
+    note();
+    ds->Last();
+    note();
+    ds->Prior();
+    note();
+    trace << QString::number(ds->RecordCount());
+    ds->Close();
+    return trace;
+}
+
+TEST_F(SqlFixture, EndOfDataRulesAreTheSameForEveryDataset)
+{
+    Exec("CREATE TABLE two (v INTEGER); INSERT INTO two VALUES (1), (2); CREATE TABLE none (v INTEGER);");
+    const QStringList twoRows = {"1B", "2", "2E", "2E", "1B", "2E", "1", "2"};
+    const QStringList noRows = {"0BE", "0BE", "0BE", "0BE", "0BE", "0BE", "0BE", "0"};
+    TMemDataSet mem(nullptr);
+    mem.FieldDefs().Add("v", ftInteger);
+    EXPECT_EQ(EndOfDataTrace(&mem), noRows);
+    EXPECT_EQ(EndOfDataTrace(Query("SELECT v FROM none")), noRows);
+    mem.AppendRecord({qint64(1)});
+    mem.AppendRecord({qint64(2)});
+    EXPECT_EQ(EndOfDataTrace(&mem), twoRows);
+    EXPECT_EQ(EndOfDataTrace(Query("SELECT v FROM two")), twoRows);
+    auto *t = new TTable(&Owner);
+    t->SetDatabaseName(File);
+    t->SetTableName("two");
+    EXPECT_EQ(EndOfDataTrace(t), twoRows);
 }
 
 TEST_F(SqlFixture, FieldDefsAndNamesWhileClosed)
