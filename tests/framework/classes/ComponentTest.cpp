@@ -66,9 +66,9 @@ TEST(ClassInfo, NamesChainAndRegistry)
 
     EXPECT_EQ(GetClass("TMySampleQuery"), nullptr);
     RegisterClasses<TMySampleQuery>();
-    EXPECT_EQ(GetClass("tmyquery"), &TMySampleQuery::StaticClass());
+    EXPECT_EQ(GetClass("tmysamplequery"), &TMySampleQuery::StaticClass());
     EXPECT_EQ(GetClass("TSampleQuery"), &TSampleQuery::StaticClass()); // ancestors come along
-    EXPECT_EQ(&FindClass("TMYQUERY"), &TMySampleQuery::StaticClass());
+    EXPECT_EQ(&FindClass("TMYSAMPLEQUERY"), &TMySampleQuery::StaticClass());
     try {
         FindClass("TNowhere");
         FAIL();
