@@ -1,6 +1,5 @@
 // ixodump FILE: prints a document file's header, tables and every record of
 // its pages as one text line each. Exit code 1 when the file cannot be read.
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoFile.h"
 
 #include <QCoreApplication>
@@ -8,7 +7,7 @@
 
 #include <cstdio>
 
-static int Dump(int argc, char **argv)
+int main(int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: ixodump FILE\n");
@@ -27,10 +26,3 @@ static int Dump(int argc, char **argv)
     }
 }
 
-int main(int argc, char **argv)
-{
-    const int rc = Dump(argc, argv);
-    // Shut the units down while the library's static objects still exist.
-    ixo::FinalizeUnits();
-    return rc;
-}

@@ -2,8 +2,6 @@
 // the corpus and then over MUTATIONS deterministic mutations of them (bit
 // flips, boundary values written over counts, truncations, insertions and
 // splices), so that a plain build checks the loader the same way every time.
-#include "framework/rtl/UnitInit.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +84,5 @@ int main(int argc, char **argv)
         LLVMFuzzerTestOneInput(d.data(), d.size());
     }
     std::printf("%zu corpus files, %ld mutations: no failure\n", corpus.size(), mutations);
-    // Shut the units down while the library's static objects still exist.
-    ixo::FinalizeUnits();
     return 0;
 }
