@@ -477,7 +477,7 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
         const auto &lf = *static_cast<const TIxoLogFont *>(Record);
         mix(&lf, IxoLogFontFixedSize);
         const QString name = lf.FaceName();
-        mix(name.utf16(), size_t(name.size()) * 2);
+        mix(name.constData(), size_t(name.size()) * 2);
     } else if (Kind == aotPen) {
         mix(Record, sizeof(TIxoLogPen));
     } else {
@@ -579,7 +579,7 @@ void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QStri
     // The head ends with the string's count; the characters follow without a copy.
     WriteRecord(Head, HeadLen);
     if (!Text.isEmpty())
-        FStream->WriteBuffer(Text.utf16(), int64_t(Text.size()) * 2);
+        FStream->WriteBuffer(Text.constData(), int64_t(Text.size()) * 2);
 }
 
 namespace {
@@ -1087,7 +1087,7 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
                     const QString text = IxoReadStringField(src, f, ver);
                     b.I32(StringBytes(text));
                     flush();
-                    Target.WriteBuffer(text.utf16(), int64_t(text.size()) * 2);
+                    Target.WriteBuffer(text.constData(), int64_t(text.size()) * 2);
                     break;
                 }
                 case TIxoFieldKind::Stream:
