@@ -191,6 +191,9 @@ class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent *owner);
     ~TDataSet() override;
+    static void Publish(TPublisher<TDataSet> &p);
+    // A dataset read with Active set opens once the whole form is read.
+    void Loaded() override;
 
     // ---- opening and closing ----
     virtual void Open();
@@ -295,6 +298,7 @@ private:
     int FDisableCount = 0;
     bool FPendingChange = false;
     bool FPendingLayout = false;
+    bool FStreamedActive = false;
 };
 
 // ---- data sources and links -----------------------------------------------------------
@@ -304,6 +308,7 @@ class TDataSource : public TComponent {
 public:
     explicit TDataSource(TComponent *owner);
     ~TDataSource() override;
+    static void Publish(TPublisher<TDataSource> &p);
     TDataSet *DataSet() const { return FDataSet.Get(); }
     void SetDataSet(TDataSet *value);
     bool Enabled() const { return FEnabled; }
