@@ -447,8 +447,8 @@ void TDataSet::EnableControls()
     bool pending = FPendingChange;
     bool layout = FPendingLayout;
     FPendingChange = FPendingLayout = false;
-    for (TDataSource *ds : std::vector<TDataSource *>(FDataSources))
-        ds->UpdateLinks();
+    for (TDataSource *ds : GuardedSources())
+        if (ds) ds->UpdateLinks();
     // Closed and opened again: the links still active hold fields that are gone.
     if (layout && Active())
         DataEvent(TDataEvent::deLayoutChange);
@@ -465,8 +465,14 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info)
             FPendingChange = true;
         return;
     }
-    for (TDataSource *ds : std::vector<TDataSource *>(FDataSources))
-        ds->DataEvent(event, info);
+    for (TDataSource *ds : GuardedSources())
+        if (ds) ds->DataEvent(event, info);
+}
+
+std::vector<TComponentRef<TDataSource>> TDataSet::GuardedSources() const
+{
+    // A handler may free a data source while the others are still to hear of the event.
+    return {FDataSources.begin(), FDataSources.end()};
 }
 
 std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField *field, TBlobStreamMode mode)

@@ -285,6 +285,7 @@ private:
     void BindFields();
     void DestroyDefaultFields();
     void AfterMove(bool moved, int distance);
+    std::vector<TComponentRef<TDataSource>> GuardedSources() const;
 
     TDataSetState FState = dsInactive;
     std::vector<TRecordValues> FRows;
