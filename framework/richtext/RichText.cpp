@@ -87,9 +87,11 @@ int32_t TRichText::TextLength() const
 
 QString TRichText::Text() const
 {
-    QString s = FDoc->toPlainText();
-    s.replace(QChar::ParagraphSeparator, u'\r');
-    s.replace(u'\n', u'\r');
+    QString s;
+    for (QTextBlock b = FDoc->begin(); b.isValid(); b = b.next()) {
+        if (b != FDoc->begin()) s += u'\r';
+        s += b.text();
+    }
     return s;
 }
 
@@ -383,7 +385,9 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
                 if (shift < 0) shift = 0;
                 const int32_t baseline = dcY(top + ascent);
                 const int32_t rowTop = dcY(top), rowBottom = dcY(lineBottom);
-                for (int32_t k = o; k < e;) {
+                // Spaces that end the line hang past its edge and are not drawn.
+                const int32_t drawEnd = lastInk + 1;
+                for (int32_t k = o; k < drawEnd;) {
                     const char16_t c = text[k].unicode();
                     if (c == u'\t' || c == QChar::LineSeparator) {
                         ++k;
@@ -391,7 +395,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
                     }
                     const int f = fmt[size_t(k)];
                     int32_t j = k;
-                    while (j < e && fmt[size_t(j)] == f && text[j] != u'\t' && text[j] != QChar::LineSeparator) ++j;
+                    while (j < drawEnd && fmt[size_t(j)] == f && text[j] != u'\t' && text[j] != QChar::LineSeparator)
+                        ++j;
                     const TResolvedFormat &rf = resolve(f);
                     HFONT &font = fonts[f];
                     if (!font) {

@@ -64,7 +64,7 @@ public:
     void Clear();
     // Characters plus paragraph ends between paragraphs.
     int32_t TextLength() const;
-    // The text with each paragraph end as "\r" (as the control gave it).
+    // The text with each paragraph end as "\r" (a line break is U+2028).
     QString Text() const;
     const QTextDocument &Document() const { return *FDoc; }
 
