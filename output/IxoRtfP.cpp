@@ -150,7 +150,8 @@ void TIxoRtfDraw::SetCountHeight()
         int64_t moved = bottom - kBottomStep;
         // At or above the top only the first line is laid out, whatever the
         // bottom: go straight to the last step instead of walking there.
-        if (moved <= fr.rc.Top && moved > limit) moved -= ((moved - limit + kBottomStep - 1) / kBottomStep) * kBottomStep;
+        if (moved <= fr.rc.Top && moved > limit)
+            moved -= ((moved - limit + kBottomStep - 1) / kBottomStep) * kBottomStep;
         fr.rc.Bottom = ClampInt(moved);
         FPrintCount = FRichEdit->FormatRange(&fr, false);
         fr.rc.Bottom = ClampInt(moved);

@@ -218,10 +218,10 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
         SetTextAlign(fr.hdc, TA_LEFT | TA_BASELINE);
     }
 
-    int64_t y = 0;           // top of the next line
-    int64_t bottom = 0;      // bottom of the last line laid out
-    bool first = true;       // no line laid out yet
-    int32_t pos = cpMin;     // first character not laid out
+    int64_t y = 0;       // top of the next line
+    int64_t bottom = 0;  // bottom of the last line laid out
+    bool first = true;   // no line laid out yet
+    int32_t pos = cpMin; // first character not laid out
     QTextBlock block = FDoc->findBlock(cpMin);
     QString text;
     std::vector<int> fmt;
@@ -246,7 +246,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int32_t s = frag.position() - blockPos;
-            for (int32_t k = std::max(0, s); k < std::min(textLen, s + frag.length()); ++k) fmt[size_t(k)] = frag.charFormatIndex();
+            for (int32_t k = std::max(0, s); k < std::min(textLen, s + frag.length()); ++k)
+                fmt[size_t(k)] = frag.charFormatIndex();
         }
         const int64_t li = Scale(int64_t(bf.leftMargin()), R, 1440);
         const int64_t ri = Scale(int64_t(bf.rightMargin()), R, 1440);
@@ -255,7 +256,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
         const int64_t sa = Scale(int64_t(bf.bottomMargin()), R, 1440);
         const int64_t right = avail - ri;
         std::vector<int64_t> tabs;
-        for (const QTextOption::Tab &t : bf.tabPositions()) tabs.push_back(Scale(int64_t(t.position), R, 1440));
+        for (const QTextOption::Tab &t : bf.tabPositions())
+            tabs.push_back(Scale(int64_t(t.position), R, 1440));
         const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
         auto nextTab = [&](int64_t x) {
             for (int64_t t : tabs)
@@ -447,7 +449,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
 
     if (drawing) {
         if (current) SelectObject(fr.hdc, oldFont);
-        for (auto &entry : fonts) DeleteObject(entry.second);
+        for (auto &entry : fonts)
+            DeleteObject(entry.second);
     }
     fr.rc.Bottom = Clamp32(int64_t(fr.rc.Top) + Scale(bottom, 1440, R));
     return pos;

@@ -37,47 +37,82 @@ QString Decode1252(const QByteArray &bytes)
 int CodePageOfCharset(int charset)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0; // default, symbol and the rest: the document's code page
+    case 0:
+        return 1252;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0; // default, symbol and the rest: the document's code page
     }
 }
 
 const char *CodecName(int codePage)
 {
     switch (codePage) {
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    case 10000: return "macintosh";
-    case 65001: return "UTF-8";
-    default: return nullptr;
+    case 437:
+        return "IBM437";
+    case 850:
+        return "IBM850";
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 1250:
+        return "windows-1250";
+    case 1251:
+        return "windows-1251";
+    case 1253:
+        return "windows-1253";
+    case 1254:
+        return "windows-1254";
+    case 1255:
+        return "windows-1255";
+    case 1256:
+        return "windows-1256";
+    case 1257:
+        return "windows-1257";
+    case 1258:
+        return "windows-1258";
+    case 10000:
+        return "macintosh";
+    case 65001:
+        return "UTF-8";
+    default:
+        return nullptr;
     }
 }
 
@@ -85,17 +120,57 @@ enum class TDest : uint8_t { Text, Skip, FontTable, ColorTable };
 
 enum class TKw : uint8_t {
     // document
-    Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, Uc, U, Bin,
+    Rtf,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    Deff,
+    DefTab,
+    Uc,
+    U,
+    Bin,
     // destinations
-    FontTable, ColorTable, SkipDest, TextDest,
+    FontTable,
+    ColorTable,
+    SkipDest,
+    TextDest,
     // font table
-    Fcharset, Cpg,
+    Fcharset,
+    Cpg,
     // character formatting
-    Plain, F, Fs, B, I, Ul, UlNone, Strike, Cf, Cb,
+    Plain,
+    F,
+    Fs,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Strike,
+    Cf,
+    Cb,
     // paragraphs
-    Pard, Par, Line, Tab, Page, Cell, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Tx,
+    Pard,
+    Par,
+    Line,
+    Tab,
+    Page,
+    Cell,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    Li,
+    Ri,
+    Fi,
+    Sb,
+    Sa,
+    Tx,
     // colour table
-    Red, Green, Blue,
+    Red,
+    Green,
+    Blue,
     // characters
     Char,
 };
@@ -109,44 +184,108 @@ const std::unordered_map<std::string_view, TKeyword> &Keywords()
 {
     static const std::unordered_map<std::string_view, TKeyword> map = [] {
         std::unordered_map<std::string_view, TKeyword> m = {
-            {"rtf", {TKw::Rtf}},         {"ansi", {TKw::Ansi}},       {"mac", {TKw::Mac}},
-            {"pc", {TKw::Pc}},           {"pca", {TKw::Pca}},         {"ansicpg", {TKw::AnsiCpg}},
-            {"deff", {TKw::Deff}},       {"deftab", {TKw::DefTab}},   {"uc", {TKw::Uc}},
-            {"u", {TKw::U}},             {"bin", {TKw::Bin}},         {"fonttbl", {TKw::FontTable}},
-            {"colortbl", {TKw::ColorTable}}, {"fcharset", {TKw::Fcharset}}, {"cpg", {TKw::Cpg}},
-            {"plain", {TKw::Plain}},     {"f", {TKw::F}},             {"fs", {TKw::Fs}},
-            {"b", {TKw::B}},             {"i", {TKw::I}},             {"ul", {TKw::Ul}},
-            {"ulnone", {TKw::UlNone}},   {"strike", {TKw::Strike}},   {"striked", {TKw::Strike}},
-            {"cf", {TKw::Cf}},           {"cb", {TKw::Cb}},           {"highlight", {TKw::Cb}},
-            {"pard", {TKw::Pard}},       {"par", {TKw::Par}},         {"sect", {TKw::Par}},
-            {"row", {TKw::Par}},         {"line", {TKw::Line}},       {"tab", {TKw::Tab}},
-            {"cell", {TKw::Cell}},       {"page", {TKw::Page}},       {"ql", {TKw::Ql}},
-            {"qc", {TKw::Qc}},           {"qr", {TKw::Qr}},           {"qj", {TKw::Qj}},
-            {"li", {TKw::Li}},           {"ri", {TKw::Ri}},           {"fi", {TKw::Fi}},
-            {"sb", {TKw::Sb}},           {"sa", {TKw::Sa}},           {"tx", {TKw::Tx}},
-            {"red", {TKw::Red}},         {"green", {TKw::Green}},     {"blue", {TKw::Blue}},
-            {"fldrslt", {TKw::TextDest}}, {"pntext", {TKw::TextDest}}, {"listtext", {TKw::TextDest}},
-            {"emdash", {TKw::Char, 0x2014}}, {"endash", {TKw::Char, 0x2013}}, {"bullet", {TKw::Char, 0x2022}},
-            {"lquote", {TKw::Char, 0x2018}}, {"rquote", {TKw::Char, 0x2019}}, {"ldblquote", {TKw::Char, 0x201C}},
-            {"rdblquote", {TKw::Char, 0x201D}}, {"emspace", {TKw::Char, 0x2003}}, {"enspace", {TKw::Char, 0x2002}},
+            {"rtf", {TKw::Rtf}},
+            {"ansi", {TKw::Ansi}},
+            {"mac", {TKw::Mac}},
+            {"pc", {TKw::Pc}},
+            {"pca", {TKw::Pca}},
+            {"ansicpg", {TKw::AnsiCpg}},
+            {"deff", {TKw::Deff}},
+            {"deftab", {TKw::DefTab}},
+            {"uc", {TKw::Uc}},
+            {"u", {TKw::U}},
+            {"bin", {TKw::Bin}},
+            {"fonttbl", {TKw::FontTable}},
+            {"colortbl", {TKw::ColorTable}},
+            {"fcharset", {TKw::Fcharset}},
+            {"cpg", {TKw::Cpg}},
+            {"plain", {TKw::Plain}},
+            {"f", {TKw::F}},
+            {"fs", {TKw::Fs}},
+            {"b", {TKw::B}},
+            {"i", {TKw::I}},
+            {"ul", {TKw::Ul}},
+            {"ulnone", {TKw::UlNone}},
+            {"strike", {TKw::Strike}},
+            {"striked", {TKw::Strike}},
+            {"cf", {TKw::Cf}},
+            {"cb", {TKw::Cb}},
+            {"highlight", {TKw::Cb}},
+            {"pard", {TKw::Pard}},
+            {"par", {TKw::Par}},
+            {"sect", {TKw::Par}},
+            {"row", {TKw::Par}},
+            {"line", {TKw::Line}},
+            {"tab", {TKw::Tab}},
+            {"cell", {TKw::Cell}},
+            {"page", {TKw::Page}},
+            {"ql", {TKw::Ql}},
+            {"qc", {TKw::Qc}},
+            {"qr", {TKw::Qr}},
+            {"qj", {TKw::Qj}},
+            {"li", {TKw::Li}},
+            {"ri", {TKw::Ri}},
+            {"fi", {TKw::Fi}},
+            {"sb", {TKw::Sb}},
+            {"sa", {TKw::Sa}},
+            {"tx", {TKw::Tx}},
+            {"red", {TKw::Red}},
+            {"green", {TKw::Green}},
+            {"blue", {TKw::Blue}},
+            {"fldrslt", {TKw::TextDest}},
+            {"pntext", {TKw::TextDest}},
+            {"listtext", {TKw::TextDest}},
+            {"emdash", {TKw::Char, 0x2014}},
+            {"endash", {TKw::Char, 0x2013}},
+            {"bullet", {TKw::Char, 0x2022}},
+            {"lquote", {TKw::Char, 0x2018}},
+            {"rquote", {TKw::Char, 0x2019}},
+            {"ldblquote", {TKw::Char, 0x201C}},
+            {"rdblquote", {TKw::Char, 0x201D}},
+            {"emspace", {TKw::Char, 0x2003}},
+            {"enspace", {TKw::Char, 0x2002}},
             {"qmspace", {TKw::Char, 0x2005}},
         };
         // Underline kinds all underline.
-        for (std::string_view w : {"uld", "uldb", "ulw", "uldash", "uldashd", "uldashdd", "ulth", "ulwave", "ulhwave",
-                                   "ululdbwave", "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd",
-                                   "ulthldash", "ulhair"})
+        for (std::string_view w :
+             {"uld", "uldb", "ulw", "uldash", "uldashd", "uldashdd", "ulth", "ulwave", "ulhwave", "ululdbwave",
+              "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ulhair"})
             m.emplace(w, TKeyword{TKw::Ul});
         // Destinations whose content is not text of the document: the
         // tables we do not use, document information, pictures, embedded
         // objects, field instructions, headers, footers, notes and shapes.
-        for (std::string_view w :
-             {"stylesheet", "info", "pict", "object", "objdata", "header", "headerl", "headerr", "headerf", "footer",
-              "footerl", "footerr", "footerf", "footnote", "fldinst", "xe", "tc", "txe", "rxe", "filetbl", "listtable",
-              "listoverridetable", "revtbl", "rsidtbl", "nonshppict", "shp", "shpinst", "do", "bkmkstart", "bkmkend",
-              "themedata", "colorschememapping", "datastore", "latentstyles", "generator", "pn", "annotation",
-              "atnid", "atnauthor", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "template",
-              "userprops", "docvar", "background", "xmlnstbl", "pgdsctbl", "listpicture", "upr", "falt", "panose",
-              "fname", "author", "operator", "title", "subject", "keywords", "comment", "doccomm", "company"})
+        for (std::string_view w : {"stylesheet", "info",
+                                   "pict",       "object",
+                                   "objdata",    "header",
+                                   "headerl",    "headerr",
+                                   "headerf",    "footer",
+                                   "footerl",    "footerr",
+                                   "footerf",    "footnote",
+                                   "fldinst",    "xe",
+                                   "tc",         "txe",
+                                   "rxe",        "filetbl",
+                                   "listtable",  "listoverridetable",
+                                   "revtbl",     "rsidtbl",
+                                   "nonshppict", "shp",
+                                   "shpinst",    "do",
+                                   "bkmkstart",  "bkmkend",
+                                   "themedata",  "colorschememapping",
+                                   "datastore",  "latentstyles",
+                                   "generator",  "pn",
+                                   "annotation", "atnid",
+                                   "atnauthor",  "ftnsep",
+                                   "ftnsepc",    "ftncn",
+                                   "aftnsep",    "aftnsepc",
+                                   "aftncn",     "template",
+                                   "userprops",  "docvar",
+                                   "background", "xmlnstbl",
+                                   "pgdsctbl",   "listpicture",
+                                   "upr",        "falt",
+                                   "panose",     "fname",
+                                   "author",     "operator",
+                                   "title",      "subject",
+                                   "keywords",   "comment",
+                                   "doccomm",    "company"})
             m.emplace(w, TKeyword{TKw::SkipDest});
         return m;
     }();
@@ -289,19 +428,33 @@ private:
             switch (c) {
             case '\\':
             case '{':
-            case '}': TextByte(c); break;
-            case '~': AppendChar(0x00A0); break;
-            case '_': AppendChar(0x2011); break;
-            case '*': FStar = true; break;
+            case '}':
+                TextByte(c);
+                break;
+            case '~':
+                AppendChar(0x00A0);
+                break;
+            case '_':
+                AppendChar(0x2011);
+                break;
+            case '*':
+                FStar = true;
+                break;
             case '\r':
-            case '\n': ParagraphEnd(false); break;
-            case '\t': AppendChar(u'\t'); break;
-            default: break; // \- optional hyphen, \| \: and unknown symbols
+            case '\n':
+                ParagraphEnd(false);
+                break;
+            case '\t':
+                AppendChar(u'\t');
+                break;
+            default:
+                break; // \- optional hyphen, \| \: and unknown symbols
             }
             return i + 1;
         }
         const qsizetype start = i;
-        while (i < n && IsLetter(d[i])) ++i;
+        while (i < n && IsLetter(d[i]))
+            ++i;
         const std::string_view word(d + start, size_t(std::min<qsizetype>(i - start, 32)));
         bool hasParam = false;
         int64_t param = 0;
@@ -362,11 +515,20 @@ private:
         TParaState &ps = g.Para;
         const auto on = [&] { return int8_t(!hasParam || p != 0 ? 1 : 0); };
         switch (k.Kind) {
-        case TKw::Rtf: break;
-        case TKw::Ansi: FCodePage = 1252; break;
-        case TKw::Mac: FCodePage = 10000; break;
-        case TKw::Pc: FCodePage = 437; break;
-        case TKw::Pca: FCodePage = 850; break;
+        case TKw::Rtf:
+            break;
+        case TKw::Ansi:
+            FCodePage = 1252;
+            break;
+        case TKw::Mac:
+            FCodePage = 10000;
+            break;
+        case TKw::Pc:
+            FCodePage = 437;
+            break;
+        case TKw::Pca:
+            FCodePage = 850;
+            break;
         case TKw::AnsiCpg:
             if (hasParam && p > 0) FCodePage = p;
             break;
@@ -385,14 +547,21 @@ private:
             FSkipChars = g.Uc;
             break;
         }
-        case TKw::Bin: break;
-        case TKw::FontTable: g.Dest = TDest::FontTable; break;
+        case TKw::Bin:
+            break;
+        case TKw::FontTable:
+            g.Dest = TDest::FontTable;
+            break;
         case TKw::ColorTable:
             g.Dest = TDest::ColorTable;
             FColor = TColorEntry{};
             break;
-        case TKw::SkipDest: g.Dest = TDest::Skip; break;
-        case TKw::TextDest: g.Dest = TDest::Text; break;
+        case TKw::SkipDest:
+            g.Dest = TDest::Skip;
+            break;
+        case TKw::TextDest:
+            g.Dest = TDest::Text;
+            break;
         case TKw::Fcharset:
             if (g.Dest == TDest::FontTable) FFontCharset = p;
             break;
@@ -414,29 +583,73 @@ private:
                 cs.Font = p;
             }
             break;
-        case TKw::Fs: cs.HalfPoints = hasParam && p > 0 ? std::min(p, 3276) : 24; break;
-        case TKw::B: cs.Bold = on(); break;
-        case TKw::I: cs.Italic = on(); break;
-        case TKw::Ul: cs.Underline = on(); break;
-        case TKw::UlNone: cs.Underline = 0; break;
-        case TKw::Strike: cs.Strike = on(); break;
-        case TKw::Cf: cs.Fore = std::max(p, 0); break;
-        case TKw::Cb: cs.Back = std::max(p, 0); break;
-        case TKw::Pard: ps = TParaState{}; break;
-        case TKw::Par: ParagraphEnd(false); break;
-        case TKw::Page: ParagraphEnd(true); break;
-        case TKw::Line: AppendChar(QChar::LineSeparator); break;
+        case TKw::Fs:
+            cs.HalfPoints = hasParam && p > 0 ? std::min(p, 3276) : 24;
+            break;
+        case TKw::B:
+            cs.Bold = on();
+            break;
+        case TKw::I:
+            cs.Italic = on();
+            break;
+        case TKw::Ul:
+            cs.Underline = on();
+            break;
+        case TKw::UlNone:
+            cs.Underline = 0;
+            break;
+        case TKw::Strike:
+            cs.Strike = on();
+            break;
+        case TKw::Cf:
+            cs.Fore = std::max(p, 0);
+            break;
+        case TKw::Cb:
+            cs.Back = std::max(p, 0);
+            break;
+        case TKw::Pard:
+            ps = TParaState{};
+            break;
+        case TKw::Par:
+            ParagraphEnd(false);
+            break;
+        case TKw::Page:
+            ParagraphEnd(true);
+            break;
+        case TKw::Line:
+            AppendChar(QChar::LineSeparator);
+            break;
         case TKw::Tab:
-        case TKw::Cell: AppendChar(u'\t'); break;
-        case TKw::Ql: ps.Align = 0; break;
-        case TKw::Qc: ps.Align = 1; break;
-        case TKw::Qr: ps.Align = 2; break;
-        case TKw::Qj: ps.Align = 3; break;
-        case TKw::Li: ps.Li = Twips(p); break;
-        case TKw::Ri: ps.Ri = Twips(p); break;
-        case TKw::Fi: ps.Fi = Twips(p); break;
-        case TKw::Sb: ps.Sb = std::max(0, Twips(p)); break;
-        case TKw::Sa: ps.Sa = std::max(0, Twips(p)); break;
+        case TKw::Cell:
+            AppendChar(u'\t');
+            break;
+        case TKw::Ql:
+            ps.Align = 0;
+            break;
+        case TKw::Qc:
+            ps.Align = 1;
+            break;
+        case TKw::Qr:
+            ps.Align = 2;
+            break;
+        case TKw::Qj:
+            ps.Align = 3;
+            break;
+        case TKw::Li:
+            ps.Li = Twips(p);
+            break;
+        case TKw::Ri:
+            ps.Ri = Twips(p);
+            break;
+        case TKw::Fi:
+            ps.Fi = Twips(p);
+            break;
+        case TKw::Sb:
+            ps.Sb = std::max(0, Twips(p));
+            break;
+        case TKw::Sa:
+            ps.Sa = std::max(0, Twips(p));
+            break;
         case TKw::Tx:
             if (hasParam && p >= 0 && int(ps.Tabs.size()) < TRtfReader::MaxTabs) {
                 const int32_t t = Twips(p);
@@ -456,7 +669,9 @@ private:
             FColor.B = std::clamp(p, 0, 255);
             FColor.Auto = false;
             break;
-        case TKw::Char: AppendChar(k.Ch); break;
+        case TKw::Char:
+            AppendChar(k.Ch);
+            break;
         }
     }
 
@@ -511,18 +726,27 @@ private:
             auto it = FDecoders.find(cp);
             if (it == FDecoders.end()) {
                 const char *name = CodecName(cp);
-                it = FDecoders.emplace(cp, name ? QStringDecoder(name, QStringDecoder::Flag::Stateless)
-                                                : QStringDecoder())
+                it = FDecoders
+                         .emplace(cp, name ? QStringDecoder(name, QStringDecoder::Flag::Stateless) : QStringDecoder())
                          .first;
             }
             s = it->second.isValid() ? QString(it->second.decode(FBytes)) : Decode1252(FBytes);
         }
         FBytes.clear();
-        for (QChar ch : s) AppendChar(ch.unicode());
+        for (QChar ch : s)
+            AppendChar(ch.unicode());
     }
 
     void AppendChar(char16_t ch)
     {
+        // Characters the document model reserves (paragraph and frame
+        // marks, the object placeholder) or that are not text.
+        if (ch == QChar::ParagraphSeparator) {
+            ParagraphEnd(false);
+            return;
+        }
+        if (ch < 0x20 && ch != u'\t') return;
+        if (ch == 0xFDD0 || ch == 0xFDD1 || ch == QChar::ObjectReplacementCharacter) ch = QChar::ReplacementCharacter;
         TGroup &g = Top();
         if (g.Dest == TDest::FontTable) {
             if (FFontName.size() < 256) FFontName.append(QChar(ch));
@@ -614,7 +838,8 @@ private:
         f.setBottomMargin(p.Sa);
         if (!p.Tabs.empty()) {
             QList<QTextOption::Tab> tabs;
-            for (int32_t t : p.Tabs) tabs.append(QTextOption::Tab(t, QTextOption::LeftTab));
+            for (int32_t t : p.Tabs)
+                tabs.append(QTextOption::Tab(t, QTextOption::LeftTab));
             f.setTabPositions(tabs);
         }
         if (pageBreak) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -668,9 +893,9 @@ private:
     QTextDocument &FDoc;
     QTextCursor FCursor;
     std::vector<TGroup> FStack;
-    int FSkipDepth = 0;  // groups opened past MaxDepth
-    int FSkipChars = 0;  // fallback characters still to skip after \u
-    bool FStar = false;  // \* seen: the next unknown control word is a destination to skip
+    int FSkipDepth = 0; // groups opened past MaxDepth
+    int FSkipChars = 0; // fallback characters still to skip after \u
+    bool FStar = false; // \* seen: the next unknown control word is a destination to skip
     bool FStop = false;
     bool FTruncated = false;
     int32_t FCount = 0;
@@ -706,12 +931,15 @@ void ReadPlain(const QByteArray &data, QTextDocument &doc, bool &truncated)
     int32_t count = 0;
     truncated = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
+        QChar ch = text[i];
+        if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\r' && ch != u'\n') continue;
+        if (ch.unicode() == 0xFDD0 || ch.unicode() == 0xFDD1 || ch == QChar::ObjectReplacementCharacter)
+            ch = QChar::ReplacementCharacter;
         if (++count > TRtfReader::MaxText) {
             truncated = true;
             break;
         }
-        if (ch == u'\r' || ch == u'\n') {
+        if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator) {
             if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
             cursor.insertText(run);
             run.clear();

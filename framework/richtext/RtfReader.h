@@ -38,10 +38,10 @@ namespace ixo {
 
 class TRtfReader {
 public:
-    static constexpr int MaxDepth = 256;            // deeper groups are skipped
-    static constexpr int MaxFonts = 4096;           // font-table entries kept
-    static constexpr int MaxColors = 4096;          // colour-table entries kept
-    static constexpr int MaxTabs = 32;              // tab stops per paragraph
+    static constexpr int MaxDepth = 256;                // deeper groups are skipped
+    static constexpr int MaxFonts = 4096;               // font-table entries kept
+    static constexpr int MaxColors = 4096;              // colour-table entries kept
+    static constexpr int MaxTabs = 32;                  // tab stops per paragraph
     static constexpr int32_t MaxText = 4 * 1024 * 1024; // characters and paragraph ends
     static constexpr int CharsetProperty = QTextFormat::UserProperty + 1;
 

@@ -35,7 +35,8 @@ struct TDrawnText {
 // The ExtTextOutW calls of a recording.
 std::vector<TDrawnText> DrawnTexts(const TRecordingDC &dc)
 {
-    static const QRegularExpression re(uR"re(^ExtTextOutW (-?\d+) (-?\d+) \d+ (?:none|-?\d+ -?\d+ -?\d+ -?\d+) "(.*)"(?: dx(.*))?$)re"_qs);
+    static const QRegularExpression re(
+        uR"re(^ExtTextOutW (-?\d+) (-?\d+) \d+ (?:none|-?\d+ -?\d+ -?\d+ -?\d+) "(.*)"(?: dx(.*))?$)re"_qs);
     std::vector<TDrawnText> out;
     for (const QString &line : dc.Lines()) {
         const auto m = re.match(line);
@@ -44,7 +45,8 @@ std::vector<TDrawnText> DrawnTexts(const TRecordingDC &dc)
         t.X = m.captured(1).toInt();
         t.Y = m.captured(2).toInt();
         t.Text = m.captured(3);
-        for (const QString &v : m.captured(4).split(u' ', Qt::SkipEmptyParts)) t.Dx.push_back(v.toInt());
+        for (const QString &v : m.captured(4).split(u' ', Qt::SkipEmptyParts))
+            t.Dx.push_back(v.toInt());
         out.push_back(t);
     }
     return out;
@@ -108,17 +110,16 @@ TEST_F(RtfDraw, DrawsEachFragmentWithItsFont)
     // character; the font selected before is selected back.
     TRecordingDC dc(TDeviceCaps::Display(800, 600, 96));
     PrintSlice(Fixture(u"hello.rtf"_qs), -1, -1, TRect{10, 20, 410, 220}, &dc);
-    EXPECT_EQ(dc.Text().toStdString(), std::string(
-        "SaveDC\n"
-        "SetBkMode 1\n"
-        "SetTextAlign 24\n"
-        "SelectObject font -13 0 0 0 400 0 0 0 1 0 0 0 0 \"Arial\"\n"
-        "SetTextColor 0x00000000\n"
-        "ExtTextOutW 10 32 0 none \"Hello \" dx 10 7 3 3 7 4\n"
-        "SelectObject font -13 0 0 0 700 0 0 0 1 0 0 0 0 \"Arial\"\n"
-        "ExtTextOutW 44 32 0 none \"world\" dx 10 8 5 4 8\n"
-        "SelectObject stock 13\n"
-        "RestoreDC 1\n"));
+    EXPECT_EQ(dc.Text().toStdString(), std::string("SaveDC\n"
+                                                   "SetBkMode 1\n"
+                                                   "SetTextAlign 24\n"
+                                                   "SelectObject font -13 0 0 0 400 0 0 0 1 0 0 0 0 \"Arial\"\n"
+                                                   "SetTextColor 0x00000000\n"
+                                                   "ExtTextOutW 10 32 0 none \"Hello \" dx 10 7 3 3 7 4\n"
+                                                   "SelectObject font -13 0 0 0 700 0 0 0 1 0 0 0 0 \"Arial\"\n"
+                                                   "ExtTextOutW 44 32 0 none \"world\" dx 10 8 5 4 8\n"
+                                                   "SelectObject stock 13\n"
+                                                   "RestoreDC 1\n"));
 }
 
 TEST_F(RtfDraw, SlicesAreContiguousAndEachFitsTheRectangle)
@@ -148,7 +149,8 @@ TEST_F(RtfDraw, SlicesAreContiguousAndEachFitsTheRectangle)
         for (const TDrawnText &t : DrawnTexts(dc)) {
             EXPECT_LE(t.Y, rect.Bottom) << t.Text.toStdString();
             int32_t right = t.X;
-            for (int32_t a : t.Dx) right += a;
+            for (int32_t a : t.Dx)
+                right += a;
             EXPECT_LE(right, rect.Right + 1) << t.Text.toStdString();
             drawn += t.Text;
         }
@@ -206,8 +208,10 @@ TEST_F(RtfDraw, SameLineBreaksAtAnyResolution)
         EXPECT_NEAR(a[i].X * 600.0 / 96, b[i].X, 7) << i;
         EXPECT_NEAR(a[i].Y * 600.0 / 96, b[i].Y, 7) << i;
         int32_t wa = 0, wb = 0;
-        for (int32_t v : a[i].Dx) wa += v;
-        for (int32_t v : b[i].Dx) wb += v;
+        for (int32_t v : a[i].Dx)
+            wa += v;
+        for (int32_t v : b[i].Dx)
+            wb += v;
         EXPECT_NEAR(wa * 600.0 / 96, wb, 7) << i;
     }
     // A printer is switched to MM_TEXT inside the saved state; a display is not.
@@ -285,8 +289,9 @@ TEST_F(RtfDraw, StateAndDefaultFont)
         d.SetHandle(&dc);
         d.Print();
         EXPECT_EQ(d.Position(), 3);
-        EXPECT_TRUE(dc.Lines().contains(useFont ? u"SelectObject font -16 0 0 0 700 0 0 0 1 0 0 0 0 \"Arial\""_qs
-                                                : u"SelectObject font -11 0 0 0 400 0 0 0 1 0 0 0 0 \"MS Sans Serif\""_qs))
+        EXPECT_TRUE(dc.Lines().contains(useFont
+                                            ? u"SelectObject font -16 0 0 0 700 0 0 0 1 0 0 0 0 \"Arial\""_qs
+                                            : u"SelectObject font -11 0 0 0 400 0 0 0 1 0 0 0 0 \"MS Sans Serif\""_qs))
             << dc.Text().toStdString();
         // Past the end nothing is drawn.
         dc.Clear();
@@ -307,7 +312,8 @@ TEST_F(RtfDraw, AlignmentTabsAndBackground)
     ASSERT_EQ(t.size(), 5u);
     auto width = [](const TDrawnText &d) {
         int32_t w = 0;
-        for (int32_t v : d.Dx) w += v;
+        for (int32_t v : d.Dx)
+            w += v;
         return w;
     };
     EXPECT_NEAR(t[0].X + width(t[0]) / 2.0, 240, 2);

@@ -1,7 +1,7 @@
 // The RTF reader: text and positions of small fixtures, the formats it
 // records, and bounded reading of malformed input.
-#include "framework/richtext/RichText.h"
 #include "framework/richtext/RtfReader.h"
+#include "framework/richtext/RichText.h"
 #include "tests/common/TestUtil.h"
 
 #include <QDir>
@@ -78,6 +78,12 @@ TEST(RtfReader, TextAndLengthOfSmallFixtures)
         {"fonts and colours are not text",
          "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s1 Normal;}}x}",
          u"x"_qs},
+        {"characters the document reserves", "{\\rtf1 a\\u8233?b\\u-560?c\\u10?d\\u12?e\\u-4?}",
+         u"a\rb\uFFFDcde\uFFFD"_qs},
+        {"plain text drops control characters",
+         "a\x01\x0c\tb\xe2\x80\xa9"
+         "c",
+         u"a\tb\rc"_qs},
         {"text after the document is ignored", "{\\rtf1 a}b", u"a"_qs},
         {"an unterminated document", "{\\rtf1 a{\\b b", u"ab"_qs},
     };
@@ -173,9 +179,11 @@ TEST(RtfReader, LimitsBoundTheDocument)
     // Font and colour tables stop growing at their limits.
     {
         QByteArray rtf = "{\\rtf1{\\fonttbl";
-        for (int i = 0; i < TRtfReader::MaxFonts + 100; ++i) rtf += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+        for (int i = 0; i < TRtfReader::MaxFonts + 100; ++i)
+            rtf += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
         rtf += "}{\\colortbl;";
-        for (int i = 0; i < TRtfReader::MaxColors + 100; ++i) rtf += "\\red1\\green2\\blue3;";
+        for (int i = 0; i < TRtfReader::MaxColors + 100; ++i)
+            rtf += "\\red1\\green2\\blue3;";
         rtf += "}\\f5 a\\f" + QByteArray::number(TRtfReader::MaxFonts + 50) + " b\\cf" +
                QByteArray::number(TRtfReader::MaxColors + 50) + " c}";
         QTextDocument doc;
@@ -229,5 +237,6 @@ TEST(RtfReader, ObjectsAndFieldsLoadNothingExternal)
     TRichText rt;
     rt.Load(Fixture(QStringLiteral("malformed/objects.rtf")));
     EXPECT_EQ(rt.Text(), u"shown"_qs);
-    for (const QTextFormat &f : rt.Document().allFormats()) EXPECT_FALSE(f.isImageFormat() || f.objectType());
+    for (const QTextFormat &f : rt.Document().allFormats())
+        EXPECT_FALSE(f.isImageFormat() || f.objectType());
 }
