@@ -344,3 +344,34 @@ TEST_F(RtfDraw, ReferenceDeviceIsThePrinterWhenThereIsOne)
     EXPECT_EQ(GetDeviceCaps(Printer().Handle(), LOGPIXELSY), 300);
     EXPECT_EQ(TRichText::ReferenceResolution(), 300);
 }
+
+TEST_F(RtfDraw, IndentsJustificationAndPageBreaks)
+{
+    // The first line starts at the left indent plus the first-line indent;
+    // a justified line but the paragraph's last reaches the right edge.
+    QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\qj\\li720\\fi-360 ";
+    for (int i = 0; i < 30; ++i) rtf += "justify ";
+    rtf += "end.\\par\\pard after\\page next}";
+    TRecordingDC dc(TDeviceCaps::Display(800, 600, 96));
+    PrintSlice(rtf, -1, -1, TRect{0, 0, 479, 400}, &dc);
+    const auto t = DrawnTexts(dc);
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t[0].X, 24);
+    EXPECT_EQ(t[1].X, 48);
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+        int32_t right = t[i].X;
+        for (int32_t v : t[i].Dx) right += v;
+        EXPECT_NEAR(right, 480, 1) << i;
+    }
+    // A page break ends the slice even when more would fit.
+    EXPECT_EQ(t.back().Text.toStdString(), "after");
+    TIxoRtfDraw d;
+    Load(d, rtf);
+    d.SetPixelsPerInchX(96);
+    d.SetPixelsPerInchY(96);
+    d.SetOutRect(TRect{0, 0, 479, 400});
+    const int32_t count = d.PrintCount();
+    EXPECT_EQ(count, d.TextLength() - 4);
+    d.SetPosition(count);
+    EXPECT_EQ(d.PrintCount(), 4);
+}
