@@ -10,11 +10,9 @@
 
 namespace ixo {
 
-namespace {
-TApplication gApplication(nullptr);
-} // namespace
-
-TApplication *const Application = &gApplication;
+// Never destroyed: the library's shut-down work runs when the process ends,
+// after static objects may already be gone, and still reaches it.
+TApplication *const Application = new TApplication(nullptr);
 
 // Application-owned components go before the Qt application object does:
 // the last unit to shut down.
