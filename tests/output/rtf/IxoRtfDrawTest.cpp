@@ -3,6 +3,7 @@
 // reference device.
 #include "output/IxoRtfP.h"
 
+#include "framework/gdi/PainterDC.h"
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/printers/FakePrinterBackend.h"
@@ -350,7 +351,8 @@ TEST_F(RtfDraw, IndentsJustificationAndPageBreaks)
     // The first line starts at the left indent plus the first-line indent;
     // a justified line but the paragraph's last reaches the right edge.
     QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\qj\\li720\\fi-360 ";
-    for (int i = 0; i < 30; ++i) rtf += "justify ";
+    for (int i = 0; i < 30; ++i)
+        rtf += "justify ";
     rtf += "end.\\par\\pard after\\page next}";
     TRecordingDC dc(TDeviceCaps::Display(800, 600, 96));
     PrintSlice(rtf, -1, -1, TRect{0, 0, 479, 400}, &dc);
@@ -360,7 +362,8 @@ TEST_F(RtfDraw, IndentsJustificationAndPageBreaks)
     EXPECT_EQ(t[1].X, 48);
     for (size_t i = 0; i + 2 < t.size(); ++i) {
         int32_t right = t[i].X;
-        for (int32_t v : t[i].Dx) right += v;
+        for (int32_t v : t[i].Dx)
+            right += v;
         EXPECT_NEAR(right, 480, 1) << i;
     }
     // A page break ends the slice even when more would fit.
@@ -374,4 +377,19 @@ TEST_F(RtfDraw, IndentsJustificationAndPageBreaks)
     EXPECT_EQ(count, d.TextLength() - 4);
     d.SetPosition(count);
     EXPECT_EQ(d.PrintCount(), 4);
+}
+
+TEST_F(RtfDraw, PaintsOnAnImageThroughTheSamePath)
+{
+    // The painting device context draws what the recording shows: ink only
+    // inside the rectangle.
+    TImageDC dc(400, 200, 96);
+    PrintSlice(Fixture(u"wordpad.rtf"_qs), -1, -1, TRect{20, 10, 379, 189}, &dc);
+    const QImage &img = dc.Image();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) (x >= 20 && x < 380 && y >= 10 && y < 190 ? inside : outside)++;
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
 }
