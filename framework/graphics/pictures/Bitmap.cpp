@@ -188,8 +188,9 @@ void TIcon::DrawDC(TDeviceContext *dc, const TRect &rect) const { DrawImageInto(
 
 // --- PNG, GIF, JPEG ----------------------------------------------------------
 
-TRasterImage::TRasterImage(const char *format, const char *what, QByteArray signature1, QByteArray signature2)
-    : FFormat(format), FWhat(what), FSignature1(std::move(signature1)), FSignature2(std::move(signature2))
+TRasterImage::TRasterImage(const char *format, const char *what, size_t (*length)(const void *view),
+                           QByteArray signature1, QByteArray signature2)
+    : FLength(length), FFormat(format), FWhat(what), FSignature1(std::move(signature1)), FSignature2(std::move(signature2))
 {
 }
 
@@ -206,6 +207,8 @@ void TRasterImage::LoadFromStream(TStream &stream)
     QByteArray bytes = PeekRest(stream, FWhat);
     if (!bytes.startsWith(FSignature1) && (FSignature2.isEmpty() || !bytes.startsWith(FSignature2)))
         Fail(FWhat, QStringLiteral("its signature is missing"));
+    const TByteView v(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), FWhat);
+    bytes.truncate(qsizetype(FLength(&v)));
     FImage = DecodeWithQt(bytes, FFormat, FWhat);
     FBytes = std::move(bytes);
     stream.SetPosition(start + FBytes.size());
@@ -219,8 +222,14 @@ void TRasterImage::SaveToStream(TStream &stream) const
 
 void TRasterImage::DrawDC(TDeviceContext *dc, const TRect &rect) const { DrawImageInto(dc, rect, FImage); }
 
-TPngImage::TPngImage() : TRasterImage("png", "PNG image", QByteArray("\x89PNG\r\n\x1A\n", 8)) {}
-TGIFImage::TGIFImage() : TRasterImage("gif", "GIF image", QByteArray("GIF87a"), QByteArray("GIF89a")) {}
-TJPEGImage::TJPEGImage() : TRasterImage("jpeg", "JPEG image", QByteArray("\xFF\xD8\xFF", 3)) {}
+namespace {
+size_t PngLengthOf(const void *v) { return PngLength(*static_cast<const TByteView *>(v)); }
+size_t GifLengthOf(const void *v) { return GifLength(*static_cast<const TByteView *>(v)); }
+size_t JpegLengthOf(const void *v) { return JpegLength(*static_cast<const TByteView *>(v)); }
+} // namespace
+
+TPngImage::TPngImage() : TRasterImage("png", "PNG image", PngLengthOf, QByteArray("\x89PNG\r\n\x1A\n", 8)) {}
+TGIFImage::TGIFImage() : TRasterImage("gif", "GIF image", GifLengthOf, QByteArray("GIF87a"), QByteArray("GIF89a")) {}
+TJPEGImage::TJPEGImage() : TRasterImage("jpeg", "JPEG image", JpegLengthOf, QByteArray("\xFF\xD8\xFF", 3)) {}
 
 } // namespace ixo

@@ -11,6 +11,7 @@ namespace ixo {
 
 class TBitmap : public TGraphic {
 public:
+    QString ClassName() const override { return QStringLiteral("TBitmap"); }
     bool Empty() const override { return FImage.isNull(); }
     int32_t Width() const override { return FImage.width(); }
     int32_t Height() const override { return FImage.height(); }

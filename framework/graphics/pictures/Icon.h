@@ -14,6 +14,7 @@ inline constexpr int32_t MaxIconImages = 256;
 
 class TIcon : public TGraphic {
 public:
+    QString ClassName() const override { return QStringLiteral("TIcon"); }
     bool Empty() const override { return FImage.isNull(); }
     int32_t Width() const override { return FImage.width(); }
     int32_t Height() const override { return FImage.height(); }

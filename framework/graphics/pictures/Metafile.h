@@ -24,6 +24,7 @@ inline constexpr int32_t MaxMetafileObjects = 65535;
 
 class TMetafile : public TGraphic {
 public:
+    QString ClassName() const override { return QStringLiteral("TMetafile"); }
     bool Empty() const override { return FBytes.isEmpty(); }
     // The size in pixels at 96 pixels per inch.
     int32_t Width() const override;

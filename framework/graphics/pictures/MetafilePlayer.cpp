@@ -55,6 +55,8 @@ TPlaceableHeader ReadPlaceableHeader(const TByteView &v)
 namespace {
 
 constexpr int32_t MaxSaveDepth = 64;
+// Wider pens than this are beyond any page and beyond what the painter draws.
+constexpr int32_t MaxPenWidth = 32767;
 
 int32_t ToInt(double v)
 {
@@ -198,7 +200,7 @@ protected:
             switch (slot->Kind) {
             case TObj::Pen: {
                 LOGPEN lp = slot->LogPen;
-                lp.lopnWidth.X = std::max(0, Len(lp.lopnWidth.X, ScaleX()));
+                lp.lopnWidth.X = std::clamp(Len(lp.lopnWidth.X, ScaleX()), 0, MaxPenWidth);
                 lp.lopnWidth.Y = 0;
                 slot->Handle = CreatePenIndirect(lp);
                 break;

@@ -35,6 +35,24 @@ std::unique_ptr<TGraphic> TPicture::GraphicClassFor(const QByteArray &head)
     return nullptr;
 }
 
+std::unique_ptr<TGraphic> TPicture::NewGraphicLike(const TGraphic &graphic)
+{
+    const std::type_info &t = typeid(graphic);
+    if (t == typeid(TBitmap))
+        return std::make_unique<TBitmap>();
+    if (t == typeid(TIcon))
+        return std::make_unique<TIcon>();
+    if (t == typeid(TMetafile))
+        return std::make_unique<TMetafile>();
+    if (t == typeid(TPngImage))
+        return std::make_unique<TPngImage>();
+    if (t == typeid(TGIFImage))
+        return std::make_unique<TGIFImage>();
+    if (t == typeid(TJPEGImage))
+        return std::make_unique<TJPEGImage>();
+    return nullptr;
+}
+
 void TPicture::SetGraphic(const TGraphic *graphic)
 {
     if (graphic == FGraphic.get())
@@ -43,12 +61,10 @@ void TPicture::SetGraphic(const TGraphic *graphic)
         FGraphic.reset();
         return;
     }
-    TMemoryStream stream(graphic->SaveToBytes());
-    std::unique_ptr<TGraphic> copy = GraphicClassFor(stream.Data().left(64));
-    if (!copy || typeid(*copy) != typeid(*graphic))
+    std::unique_ptr<TGraphic> copy = NewGraphicLike(*graphic);
+    if (!copy)
         throw EConvertError(QStringLiteral("Cannot assign a %1 to a TPicture").arg(graphic->ClassName()));
-    if (stream.Size() > 0)
-        copy->LoadFromStream(stream);
+    copy->Assign(graphic);
     FGraphic = std::move(copy);
 }
 

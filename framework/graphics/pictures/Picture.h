@@ -9,6 +9,7 @@ namespace ixo {
 
 class TPicture : public TPersistent {
 public:
+    QString ClassName() const override { return QStringLiteral("TPicture"); }
     TPicture();
     ~TPicture() override;
     TPicture(const TPicture &) = delete;
@@ -37,6 +38,9 @@ public:
     // A new, empty graphic of the class that reads the bytes, by their
     // signature; nullptr when no class knows them.
     static std::unique_ptr<TGraphic> GraphicClassFor(const QByteArray &head);
+    // A new, empty graphic of the same class as graphic; nullptr for a class
+    // outside the framework's picture classes.
+    static std::unique_ptr<TGraphic> NewGraphicLike(const TGraphic &graphic);
 
 private:
     std::unique_ptr<TGraphic> FGraphic;

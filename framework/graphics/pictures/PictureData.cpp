@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 
 namespace ixo {
@@ -28,12 +30,13 @@ QByteArray PeekRest(TStream &stream, const char *what)
     const int64_t rest = stream.Size() - pos;
     if (rest <= 0)
         Fail(what, QStringLiteral("the stream holds no data"));
-    if (rest > MaxGraphicBytes)
-        Fail(what, QStringLiteral("it is larger than %1 bytes").arg(MaxGraphicBytes));
-    QByteArray bytes(rest, Qt::Uninitialized);
-    const int64_t got = stream.Read(bytes.data(), rest);
+    // A picture inside a longer stream needs only its own bytes; no picture
+    // is read beyond the cap.
+    const int64_t count = std::min(rest, MaxGraphicBytes);
+    QByteArray bytes(count, Qt::Uninitialized);
+    const int64_t got = stream.Read(bytes.data(), count);
     stream.SetPosition(pos);
-    if (got != rest)
+    if (got != count)
         Fail(what, QStringLiteral("the data ends early"));
     return bytes;
 }
@@ -245,6 +248,141 @@ QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon, size_t
         }
     }
     return img;
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t *p, size_t n)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i)
+        c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Sub-blocks of a GIF (a length byte, that many bytes), ended by a 0 length.
+size_t SkipGifSubBlocks(const TByteView &v, size_t at)
+{
+    for (;;) {
+        const uint8_t n = v.U8(at);
+        ++at;
+        if (n == 0)
+            return at;
+        v.Need(at, n);
+        at += n;
+    }
+}
+
+} // namespace
+
+size_t PngLength(const TByteView &v)
+{
+    size_t at = 8;
+    bool first = true;
+    for (;;) {
+        const uint32_t length = v.U32BE(at);
+        if (length > 0x7FFFFFFFu)
+            Fail(v.What(), QStringLiteral("a chunk is too long"));
+        v.Need(at + 4, size_t(length) + 8);
+        const uint32_t type = v.U32BE(at + 4);
+        if (Crc32(v.Data() + at + 4, size_t(length) + 4) != v.U32BE(at + 8 + length))
+            Fail(v.What(), QStringLiteral("a chunk's CRC is wrong"));
+        if (first) {
+            if (type != 0x49484452 || length != 13) // IHDR
+                Fail(v.What(), QStringLiteral("it does not begin with its header chunk"));
+            CheckDimensions(v.U32BE(at + 8), v.U32BE(at + 12), v.What());
+            first = false;
+        }
+        at += size_t(length) + 12;
+        if (type == 0x49454E44) // IEND
+            return at;
+    }
+}
+
+size_t GifLength(const TByteView &v)
+{
+    v.Need(0, 13);
+    CheckDimensions(v.U16(6), v.U16(8), v.What());
+    size_t at = 13;
+    if (v.U8(10) & 0x80)
+        at += size_t(3) << ((v.U8(10) & 7) + 1);
+    int images = 0;
+    for (;;) {
+        switch (v.U8(at)) {
+        case 0x3B: // trailer
+            if (images == 0)
+                Fail(v.What(), QStringLiteral("it holds no image"));
+            return at + 1;
+        case 0x21: // extension: label, then sub-blocks
+            at = SkipGifSubBlocks(v, at + 2);
+            break;
+        case 0x2C: { // image: descriptor, local colour table, code size, sub-blocks
+            const uint8_t flags = v.U8(at + 9);
+            CheckDimensions(v.U16(at + 5), v.U16(at + 7), v.What());
+            at += 10;
+            if (flags & 0x80)
+                at += size_t(3) << ((flags & 7) + 1);
+            v.Need(at, 1);
+            at = SkipGifSubBlocks(v, at + 1);
+            ++images;
+            break;
+        }
+        default: Fail(v.What(), QStringLiteral("unknown block 0x%1").arg(v.U8(at), 2, 16, QLatin1Char('0')));
+        }
+    }
+}
+
+size_t JpegLength(const TByteView &v)
+{
+    if (v.U16BE(0) != 0xFFD8)
+        Fail(v.What(), QStringLiteral("it does not begin with its start marker"));
+    size_t at = 2;
+    bool frame = false;
+    for (;;) {
+        if (v.U8(at) != 0xFF)
+            Fail(v.What(), QStringLiteral("a marker is missing"));
+        while (v.U8(at + 1) == 0xFF) // fill bytes
+            ++at;
+        const uint8_t m = v.U8(at + 1);
+        at += 2;
+        if (m == 0xD9) {
+            if (!frame)
+                Fail(v.What(), QStringLiteral("it holds no frame"));
+            return at;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7))
+            continue;
+        const uint16_t length = v.U16BE(at);
+        if (length < 2)
+            Fail(v.What(), QStringLiteral("a segment is too short"));
+        v.Need(at, length);
+        if ((m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)) {
+            if (length < 7)
+                Fail(v.What(), QStringLiteral("its frame header is too short"));
+            CheckDimensions(v.U16BE(at + 5), v.U16BE(at + 3), v.What());
+            frame = true;
+        }
+        at += length;
+        if (m == 0xDA) {
+            // Entropy-coded data runs to the next marker that is not a stuffed
+            // zero or a restart marker.
+            for (;;) {
+                if (v.U8(at) == 0xFF && v.U8(at + 1) != 0 && !(v.U8(at + 1) >= 0xD0 && v.U8(at + 1) <= 0xD7))
+                    break;
+                ++at;
+            }
+        }
+    }
 }
 
 QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what)

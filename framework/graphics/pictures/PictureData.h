@@ -31,6 +31,8 @@ public:
                (uint32_t(FData[o + 3]) << 24);
     }
     int32_t I32(size_t o) const { return int32_t(U32(o)); }
+    uint16_t U16BE(size_t o) const { Need(o, 2); return uint16_t((FData[o] << 8) | FData[o + 1]); }
+    uint32_t U32BE(size_t o) const { return (uint32_t(U16BE(o)) << 16) | U16BE(o + 2); }
     TByteView Sub(size_t offset, size_t count) const
     {
         Need(offset, count);
@@ -44,7 +46,7 @@ private:
     const char *FWhat;
 };
 
-// Reads the rest of the stream (at most MaxGraphicBytes) without moving it.
+// Reads the rest of the stream, at most MaxGraphicBytes of it, without moving it.
 QByteArray PeekRest(TStream &stream, const char *what);
 
 // Checks a decoded size against the caps every decoder keeps.
@@ -60,6 +62,14 @@ void CheckDimensions(int64_t width, int64_t height, const char *what);
 QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon = false, size_t *bitsUsed = nullptr);
 // The bytes of the header and colour table of a packed DIB (the pixel rows follow them).
 size_t DibHeaderAndColorsSize(const TByteView &info);
+
+// The length of the PNG, GIF or JPEG file at the start of the bytes, found
+// by walking its chunks, blocks or segments to its end; raises when the file
+// ends early or its structure is broken (PNG: also a chunk's CRC or a header
+// size above the caps).
+size_t PngLength(const TByteView &v);
+size_t GifLength(const TByteView &v);
+size_t JpegLength(const TByteView &v);
 
 // Decodes with one of Qt's image readers, the format forced and the image
 // size checked before the pixels are read.

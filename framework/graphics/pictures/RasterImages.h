@@ -1,8 +1,11 @@
 #pragma once
 // TPngImage, TGIFImage and TJPEGImage: pictures decoded by Qt's image readers
-// with the format forced (never guessed from the content). Each takes the
-// rest of the stream as its file, checks the format's signature and the
-// image size before decoding, and keeps the bytes to save them unchanged.
+// with the format forced (never guessed from the content). Each walks its
+// file's structure to the file's end first (PNG chunks with their CRCs, GIF
+// blocks, JPEG segments), so that a truncated or broken file raises instead
+// of decoding to a partial image, checks the image size against the caps,
+// keeps the file's bytes to save them unchanged and leaves the stream after
+// the file.
 #include "framework/graphics/Graphic.h"
 
 #include <QByteArray>
@@ -22,9 +25,11 @@ public:
     QImage ToImage() const override { return FImage; }
 
 protected:
-    TRasterImage(const char *format, const char *what, QByteArray signature1, QByteArray signature2 = {});
+    TRasterImage(const char *format, const char *what, size_t (*length)(const void *view), QByteArray signature1,
+                 QByteArray signature2 = {});
 
 private:
+    size_t (*FLength)(const void *view);
     const char *FFormat;
     const char *FWhat;
     QByteArray FSignature1, FSignature2;
@@ -35,17 +40,20 @@ private:
 class TPngImage : public TRasterImage {
 public:
     TPngImage();
+    QString ClassName() const override { return QStringLiteral("TPngImage"); }
 };
 
 // The first frame of a GIF file.
 class TGIFImage : public TRasterImage {
 public:
     TGIFImage();
+    QString ClassName() const override { return QStringLiteral("TGIFImage"); }
 };
 
 class TJPEGImage : public TRasterImage {
 public:
     TJPEGImage();
+    QString ClassName() const override { return QStringLiteral("TJPEGImage"); }
 };
 
 } // namespace ixo

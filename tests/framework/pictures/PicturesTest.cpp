@@ -273,6 +273,10 @@ TEST(Pictures, AssignCopiesTheSavedBytes)
     TPicture other;
     other.Assign(&picture);
     EXPECT_EQ(other.Width(), 3);
+    TBitmap empty;
+    other.SetGraphic(&empty);
+    ASSERT_NE(other.Graphic(), nullptr);
+    EXPECT_TRUE(other.Empty());
 }
 
 TEST(Pictures, BitmapFromAnImageSavesA24BitFile)
