@@ -58,11 +58,17 @@ constexpr int32_t MaxSaveDepth = 64;
 // Wider pens than this are beyond any page and beyond what the painter draws.
 constexpr int32_t MaxPenWidth = 32767;
 
+// Coordinates stay far inside 32 bits, so that a device context can add and
+// subtract them and their extents without overflowing.
+constexpr double MaxCoordinate = 1 << 27;
+// Larger fonts are beyond any page.
+constexpr int32_t MaxFontHeight = MaxGraphicDimension;
+
 int32_t ToInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return int32_t(Round(std::clamp(v, -1073741824.0, 1073741823.0)));
+    return int32_t(Round(std::clamp(v, -MaxCoordinate, MaxCoordinate)));
 }
 
 struct TObj {
@@ -216,8 +222,12 @@ protected:
             }
             default: {
                 LOGFONTW lf = slot->LogFont;
-                lf.lfHeight = Len(lf.lfHeight, ScaleY());
-                lf.lfWidth = Len(lf.lfWidth, ScaleX());
+                lf.lfHeight = std::clamp(Len(lf.lfHeight, ScaleY()), -MaxFontHeight, MaxFontHeight);
+                lf.lfWidth = std::clamp(Len(lf.lfWidth, ScaleX()), -MaxFontHeight, MaxFontHeight);
+                // Angles in tenths of a degree: only their value modulo a full turn counts.
+                lf.lfEscapement %= 3600;
+                lf.lfOrientation %= 3600;
+                lf.lfWeight = std::clamp(lf.lfWeight, 0, 1000);
                 slot->Handle = CreateFontIndirectW(lf);
                 break;
             }
