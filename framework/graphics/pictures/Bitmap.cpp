@@ -14,8 +14,7 @@ namespace {
 
 void DrawImageInto(TDeviceContext *dc, const TRect &rect, const QImage &image)
 {
-    if (dc && !image.isNull() && rect.Right != rect.Left && rect.Bottom != rect.Top)
-        dc->DrawImage(rect, image);
+    if (dc && !image.isNull() && rect.Right != rect.Left && rect.Bottom != rect.Top) dc->DrawImage(rect, image);
 }
 
 void PutU16(QByteArray &b, uint16_t v)
@@ -46,21 +45,18 @@ void TBitmap::LoadFromStream(TStream &stream)
     const int64_t start = stream.Position();
     const QByteArray bytes = PeekRest(stream, what);
     const TByteView v(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), what);
-    if (v.U16(0) != 0x4D42)
-        Fail(what, QStringLiteral("it does not begin with \"BM\""));
+    if (v.U16(0) != 0x4D42) Fail(what, QStringLiteral("it does not begin with \"BM\""));
     const uint32_t fileSize = v.U32(2);
     const TByteView info = v.Sub(14, v.Size() - 14);
     const size_t headerAndColors = DibHeaderAndColorsSize(info);
     size_t offBits = v.U32(10);
-    if (offBits == 0)
-        offBits = 14 + headerAndColors;
+    if (offBits == 0) offBits = 14 + headerAndColors;
     if (offBits < 14 + info.U32(0) || offBits > v.Size())
         Fail(what, QStringLiteral("the pixel offset %1 is out of range").arg(offBits));
     size_t used = 0;
     QImage image = DecodeDib(info, v.Sub(offBits, v.Size() - offBits), false, &used);
     size_t length = offBits + used;
-    if (fileSize > length && fileSize <= v.Size())
-        length = fileSize;
+    if (fileSize > length && fileSize <= v.Size()) length = fileSize;
     FImage = std::move(image);
     FBytes = bytes.left(qsizetype(length));
     stream.SetPosition(start + int64_t(length));
@@ -68,17 +64,18 @@ void TBitmap::LoadFromStream(TStream &stream)
 
 void TBitmap::SaveToStream(TStream &stream) const
 {
-    if (!FBytes.isEmpty())
-        stream.WriteBuffer(FBytes.constData(), FBytes.size());
+    if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TBitmap::DrawDC(TDeviceContext *dc, const TRect &rect) const { DrawImageInto(dc, rect, FImage); }
+void TBitmap::DrawDC(TDeviceContext *dc, const TRect &rect) const
+{
+    DrawImageInto(dc, rect, FImage);
+}
 
 void TBitmap::SetImage(const QImage &image)
 {
     Clear();
-    if (image.isNull())
-        return;
+    if (image.isNull()) return;
     CheckDimensions(image.width(), image.height(), "Bitmap image");
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const uint32_t stride = (uint32_t(rgb.width()) * 3 + 3) & ~3u;
@@ -130,15 +127,11 @@ void TIcon::LoadFromStream(TStream &stream)
     const int64_t start = stream.Position();
     const QByteArray bytes = PeekRest(stream, what);
     const TByteView v(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), what);
-    if (v.U16(0) != 0)
-        Fail(what, QStringLiteral("its directory's reserved word is not 0"));
-    if (v.U16(2) == 2)
-        Fail(what, QStringLiteral("it is a cursor"));
-    if (v.U16(2) != 1)
-        Fail(what, QStringLiteral("its directory type is %1").arg(v.U16(2)));
+    if (v.U16(0) != 0) Fail(what, QStringLiteral("its directory's reserved word is not 0"));
+    if (v.U16(2) == 2) Fail(what, QStringLiteral("it is a cursor"));
+    if (v.U16(2) != 1) Fail(what, QStringLiteral("its directory type is %1").arg(v.U16(2)));
     const uint32_t count = v.U16(4);
-    if (count == 0 || count > uint32_t(MaxIconImages))
-        Fail(what, QStringLiteral("it holds %1 images").arg(count));
+    if (count == 0 || count > uint32_t(MaxIconImages)) Fail(what, QStringLiteral("it holds %1 images").arg(count));
     const size_t dirEnd = 6 + size_t(count) * 16;
     v.Need(0, dirEnd);
     size_t end = dirEnd;
@@ -168,8 +161,7 @@ void TIcon::LoadFromStream(TStream &stream)
                              what);
     } else {
         const size_t headerAndColors = DibHeaderAndColorsSize(entry);
-        if (entry.U32(0) == 12)
-            Fail(what, QStringLiteral("its image has a 12-byte header"));
+        if (entry.U32(0) == 12) Fail(what, QStringLiteral("its image has a 12-byte header"));
         image = DecodeDib(entry, entry.Sub(headerAndColors, entry.Size() - headerAndColors), true);
     }
     FImage = std::move(image);
@@ -180,17 +172,20 @@ void TIcon::LoadFromStream(TStream &stream)
 
 void TIcon::SaveToStream(TStream &stream) const
 {
-    if (!FBytes.isEmpty())
-        stream.WriteBuffer(FBytes.constData(), FBytes.size());
+    if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TIcon::DrawDC(TDeviceContext *dc, const TRect &rect) const { DrawImageInto(dc, rect, FImage); }
+void TIcon::DrawDC(TDeviceContext *dc, const TRect &rect) const
+{
+    DrawImageInto(dc, rect, FImage);
+}
 
 // --- PNG, GIF, JPEG ----------------------------------------------------------
 
 TRasterImage::TRasterImage(const char *format, const char *what, size_t (*length)(const void *view),
                            QByteArray signature1, QByteArray signature2)
-    : FLength(length), FFormat(format), FWhat(what), FSignature1(std::move(signature1)), FSignature2(std::move(signature2))
+    : FLength(length), FFormat(format), FWhat(what), FSignature1(std::move(signature1)),
+      FSignature2(std::move(signature2))
 {
 }
 
@@ -216,16 +211,27 @@ void TRasterImage::LoadFromStream(TStream &stream)
 
 void TRasterImage::SaveToStream(TStream &stream) const
 {
-    if (!FBytes.isEmpty())
-        stream.WriteBuffer(FBytes.constData(), FBytes.size());
+    if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TRasterImage::DrawDC(TDeviceContext *dc, const TRect &rect) const { DrawImageInto(dc, rect, FImage); }
+void TRasterImage::DrawDC(TDeviceContext *dc, const TRect &rect) const
+{
+    DrawImageInto(dc, rect, FImage);
+}
 
 namespace {
-size_t PngLengthOf(const void *v) { return PngLength(*static_cast<const TByteView *>(v)); }
-size_t GifLengthOf(const void *v) { return GifLength(*static_cast<const TByteView *>(v)); }
-size_t JpegLengthOf(const void *v) { return JpegLength(*static_cast<const TByteView *>(v)); }
+size_t PngLengthOf(const void *v)
+{
+    return PngLength(*static_cast<const TByteView *>(v));
+}
+size_t GifLengthOf(const void *v)
+{
+    return GifLength(*static_cast<const TByteView *>(v));
+}
+size_t JpegLengthOf(const void *v)
+{
+    return JpegLength(*static_cast<const TByteView *>(v));
+}
 } // namespace
 
 TPngImage::TPngImage() : TRasterImage("png", "PNG image", PngLengthOf, QByteArray("\x89PNG\r\n\x1A\n", 8)) {}

@@ -7,7 +7,10 @@
 
 namespace ixo {
 
-void TGraphic::Draw(TCanvas &canvas, const TRect &rect) { DrawDC(canvas.Handle(), rect); }
+void TGraphic::Draw(TCanvas &canvas, const TRect &rect)
+{
+    DrawDC(canvas.Handle(), rect);
+}
 
 void TGraphic::LoadFromFile(const QString &fileName)
 {
@@ -34,8 +37,7 @@ void TGraphic::Assign(const TPersistent *source)
         Clear();
         return;
     }
-    if (source == this)
-        return;
+    if (source == this) return;
     if (typeid(*source) == typeid(*this)) {
         TMemoryStream stream(static_cast<const TGraphic *>(source)->SaveToBytes());
         if (stream.Size() == 0)

@@ -35,12 +35,10 @@ void CheckEmfRecords(const TByteView &v)
             Fail(What, QStringLiteral("it does not begin with its header record"));
         at += size;
         if (type == EmfEofRecord) {
-            if (at != v.Size())
-                Fail(What, QStringLiteral("its end record is not the last"));
+            if (at != v.Size()) Fail(What, QStringLiteral("its end record is not the last"));
             return;
         }
-        if (at >= v.Size())
-            Fail(What, QStringLiteral("it has no end record"));
+        if (at >= v.Size()) Fail(What, QStringLiteral("it has no end record"));
     }
 }
 
@@ -59,17 +57,21 @@ size_t CheckWmfRecords(const TByteView &v)
         if (++count > MaxMetafileRecords)
             Fail(What, QStringLiteral("it holds more than %1 records").arg(MaxMetafileRecords));
         at += size_t(words) * 2;
-        if (function == 0)
-            return at;
-        if (at >= v.Size())
-            Fail(What, QStringLiteral("it has no end record"));
+        if (function == 0) return at;
+        if (at >= v.Size()) Fail(What, QStringLiteral("it has no end record"));
     }
 }
 
 } // namespace
 
-int32_t TMetafile::Width() const { return MulDiv(FMMWidth, 96, 2540); }
-int32_t TMetafile::Height() const { return MulDiv(FMMHeight, 96, 2540); }
+int32_t TMetafile::Width() const
+{
+    return MulDiv(FMMWidth, 96, 2540);
+}
+int32_t TMetafile::Height() const
+{
+    return MulDiv(FMMHeight, 96, 2540);
+}
 
 void TMetafile::Clear()
 {
@@ -100,11 +102,9 @@ void TMetafile::LoadFromStream(TStream &stream)
     } else if (v.Has(0, 4) && v.U32(0) == PlaceableMetafileKey) {
         const TPlaceableHeader h = ReadPlaceableHeader(v);
         const TByteView wmf = v.Sub(22, v.Size() - 22);
-        if (wmf.U16(2) != 9)
-            Fail(What, QStringLiteral("its header size is %1 words").arg(wmf.U16(2)));
+        if (wmf.U16(2) != 9) Fail(What, QStringLiteral("its header size is %1 words").arg(wmf.U16(2)));
         const uint32_t type = wmf.U16(0);
-        if (type != 1 && type != 2)
-            Fail(What, QStringLiteral("its type is %1").arg(type));
+        if (type != 1 && type != 2) Fail(What, QStringLiteral("its type is %1").arg(type));
         const uint64_t declared = uint64_t(wmf.U32(6)) * 2;
         if (declared < 18 || declared > wmf.Size())
             Fail(What, QStringLiteral("it declares %1 bytes, %2 are present").arg(declared).arg(wmf.Size()));
@@ -126,23 +126,20 @@ void TMetafile::LoadFromStream(TStream &stream)
 
 void TMetafile::SaveToStream(TStream &stream) const
 {
-    if (!FBytes.isEmpty())
-        stream.WriteBuffer(FBytes.constData(), FBytes.size());
+    if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
 void TMetafile::DrawDC(TDeviceContext *dc, const TRect &rect) const
 {
     FSkipped = 0;
-    if (!dc || FBytes.isEmpty() || rect.Right == rect.Left || rect.Bottom == rect.Top)
-        return;
+    if (!dc || FBytes.isEmpty() || rect.Right == rect.Left || rect.Bottom == rect.Top) return;
     const TByteView v(reinterpret_cast<const uint8_t *>(FBytes.constData()), size_t(FBytes.size()), What);
     FSkipped = FEnhanced ? PlayEmf(*dc, v, rect) : PlayWmf(*dc, v, rect);
 }
 
 QImage TMetafile::ToImage() const
 {
-    if (Empty())
-        return QImage();
+    if (Empty()) return QImage();
     // A metafile that claims a huge size renders within the caps.
     int32_t w = std::max(1, Width()), h = std::max(1, Height());
     const double area = double(w) * double(h);

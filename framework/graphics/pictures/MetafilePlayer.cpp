@@ -19,8 +19,7 @@ TEmfHeader ReadEmfHeader(const TByteView &v)
 {
     TEmfHeader h;
     const uint32_t size = v.U32(4);
-    if (size < 88 || size % 4 != 0)
-        Fail("Metafile", QStringLiteral("its header has %1 bytes").arg(size));
+    if (size < 88 || size % 4 != 0) Fail("Metafile", QStringLiteral("its header has %1 bytes").arg(size));
     v.Need(0, size);
     h.Bounds = TRect{v.I32(8), v.I32(12), v.I32(16), v.I32(20)};
     h.Frame = TRect{v.I32(24), v.I32(28), v.I32(32), v.I32(36)};
@@ -29,10 +28,8 @@ TEmfHeader ReadEmfHeader(const TByteView &v)
     h.Handles = v.U16(56);
     h.Device = TSize{v.I32(72), v.I32(76)};
     h.Millimeters = TSize{v.I32(80), v.I32(84)};
-    if (h.Bytes < size)
-        Fail("Metafile", QStringLiteral("it declares %1 bytes").arg(h.Bytes));
-    if (h.Handles == 0)
-        Fail("Metafile", QStringLiteral("its object table is empty"));
+    if (h.Bytes < size) Fail("Metafile", QStringLiteral("it declares %1 bytes").arg(h.Bytes));
+    if (h.Handles == 0) Fail("Metafile", QStringLiteral("its object table is empty"));
     return h;
 }
 
@@ -42,13 +39,11 @@ TPlaceableHeader ReadPlaceableHeader(const TByteView &v)
     uint16_t sum = 0;
     for (size_t i = 0; i < 20; i += 2)
         sum ^= v.U16(i);
-    if (sum != v.U16(20))
-        Fail("Metafile", QStringLiteral("its placeable header's checksum is wrong"));
+    if (sum != v.U16(20)) Fail("Metafile", QStringLiteral("its placeable header's checksum is wrong"));
     TPlaceableHeader h;
     h.Box = TRect{v.I16(6), v.I16(8), v.I16(10), v.I16(12)};
     h.Inch = v.U16(14);
-    if (h.Inch == 0)
-        Fail("Metafile", QStringLiteral("its placeable header gives 0 units per inch"));
+    if (h.Inch == 0) Fail("Metafile", QStringLiteral("its placeable header gives 0 units per inch"));
     return h;
 }
 
@@ -66,8 +61,7 @@ constexpr int32_t MaxFontHeight = MaxGraphicDimension;
 
 int32_t ToInt(double v)
 {
-    if (!std::isfinite(v))
-        return 0;
+    if (!std::isfinite(v)) return 0;
     return int32_t(Round(std::clamp(v, -MaxCoordinate, MaxCoordinate)));
 }
 
@@ -84,11 +78,9 @@ public:
     TPlayer(TDeviceContext &dc, size_t objects) : FDC(dc), FObjects(objects) { FLevel = FDC.SaveDC(); }
     ~TPlayer()
     {
-        if (FLevel > 0)
-            FDC.RestoreDC(FLevel);
+        if (FLevel > 0) FDC.RestoreDC(FLevel);
         for (TObj &o : FObjects)
-            if (o.Handle)
-                DeleteObject(o.Handle);
+            if (o.Handle) DeleteObject(o.Handle);
     }
     TPlayer(const TPlayer &) = delete;
     TPlayer &operator=(const TPlayer &) = delete;
@@ -108,11 +100,21 @@ protected:
         const TMap &m = FMap;
         double mmPerUnit = 0;
         switch (m.Mode) {
-        case MM_LOMETRIC: mmPerUnit = 0.1; break;
-        case MM_HIMETRIC: mmPerUnit = 0.01; break;
-        case MM_LOENGLISH: mmPerUnit = 0.254; break;
-        case MM_HIENGLISH: mmPerUnit = 0.0254; break;
-        case MM_TWIPS: mmPerUnit = 25.4 / 1440; break;
+        case MM_LOMETRIC:
+            mmPerUnit = 0.1;
+            break;
+        case MM_HIMETRIC:
+            mmPerUnit = 0.01;
+            break;
+        case MM_LOENGLISH:
+            mmPerUnit = 0.254;
+            break;
+        case MM_HIENGLISH:
+            mmPerUnit = 0.0254;
+            break;
+        case MM_TWIPS:
+            mmPerUnit = 25.4 / 1440;
+            break;
         case MM_ISOTROPIC:
         case MM_ANISOTROPIC:
             kx = m.WeX != 0 ? m.VeX / m.WeX : 1;
@@ -123,7 +125,9 @@ protected:
                 ky = std::copysign(k, ky);
             }
             return;
-        default: kx = ky = 1; return;
+        default:
+            kx = ky = 1;
+            return;
         }
         kx = mmPerUnit * FPixelsPerMMX;
         ky = -mmPerUnit * FPixelsPerMMY; // y grows upwards in the metric and English modes
@@ -166,15 +170,13 @@ protected:
 
     void SaveState()
     {
-        if (FSaved.size() >= size_t(MaxSaveDepth))
-            return Skip();
+        if (FSaved.size() >= size_t(MaxSaveDepth)) return Skip();
         FSaved.push_back(FMap);
         FDC.SaveDC();
     }
     void RestoreState(int32_t relative)
     {
-        if (relative >= 0 || size_t(-int64_t(relative)) > FSaved.size())
-            return Skip();
+        if (relative >= 0 || size_t(-int64_t(relative)) > FSaved.size()) return Skip();
         FMap = FSaved[FSaved.size() - size_t(-int64_t(relative))];
         FSaved.resize(FSaved.size() - size_t(-int64_t(relative)));
         FDC.RestoreDC(relative);
@@ -183,24 +185,20 @@ protected:
     TObj *Slot(uint32_t index) { return index < FObjects.size() ? &FObjects[index] : nullptr; }
     void Define(TObj *slot, const TObj &def)
     {
-        if (!slot)
-            return Skip();
+        if (!slot) return Skip();
         Delete(slot);
         *slot = def;
         slot->Handle = nullptr;
     }
     void Delete(TObj *slot)
     {
-        if (!slot)
-            return Skip();
-        if (slot->Handle)
-            DeleteObject(slot->Handle); // freed once no longer selected
+        if (!slot) return Skip();
+        if (slot->Handle) DeleteObject(slot->Handle); // freed once no longer selected
         *slot = TObj();
     }
     void Select(TObj *slot)
     {
-        if (!slot || slot->Kind == TObj::None || slot->Kind == TObj::Other)
-            return Skip();
+        if (!slot || slot->Kind == TObj::None || slot->Kind == TObj::Other) return Skip();
         if (!slot->Handle) {
             // Sizes follow the mapping in force when the object is first used.
             switch (slot->Kind) {
@@ -213,10 +211,8 @@ protected:
             }
             case TObj::Brush: {
                 LOGBRUSH lb = slot->LogBrush;
-                if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED)
-                    lb.lbStyle = BS_SOLID;
-                if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS)
-                    lb.lbHatch = HS_CROSS;
+                if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) lb.lbStyle = BS_SOLID;
+                if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS) lb.lbHatch = HS_CROSS;
                 slot->Handle = CreateBrushIndirect(lb);
                 break;
             }
@@ -246,22 +242,19 @@ protected:
     {
         QImage img = DecodeDib(info, bits);
         const int32_t storedHeight = info.U32(0) == 12 ? info.I16(6) : info.I32(8);
-        if (wSrc <= 0 || hSrc <= 0)
-            return Skip();
+        if (wSrc <= 0 || hSrc <= 0) return Skip();
         // The source origin of a bottom-up bitmap is its lower-left corner.
         const int64_t top = storedHeight > 0 ? int64_t(img.height()) - ySrc - hSrc : ySrc;
         const QRect src = QRect(xSrc, int(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), wSrc, hSrc)
                               .intersected(img.rect());
-        if (src.isEmpty() || a.X == b.X || a.Y == b.Y)
-            return Skip();
+        if (src.isEmpty() || a.X == b.X || a.Y == b.Y) return Skip();
         img = img.copy(src).mirrored(b.X < a.X, b.Y < a.Y);
         FDC.DrawImage(TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, img);
     }
 
     void PolyTo(std::vector<TPoint> pts)
     {
-        if (pts.empty())
-            return;
+        if (pts.empty()) return;
         TPoint cur;
         FDC.GetCurrentPositionEx(cur);
         pts.insert(pts.begin(), cur);
@@ -288,16 +281,49 @@ QString Latin1(const uint8_t *p, size_t n)
 // --- enhanced metafiles --------------------------------------------------------
 
 enum : uint32_t {
-    EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYBEZIERTO = 5, EMR_POLYLINETO = 6,
-    EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10,
-    EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18,
-    EMR_SETROP2 = 20, EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25,
-    EMR_MOVETOEX = 27, EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33,
-    EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
-    EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45,
-    EMR_CHORD = 46, EMR_PIE = 47, EMR_LINETO = 54, EMR_GDICOMMENT = 70, EMR_STRETCHDIBITS = 81,
-    EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYGON16 = 86,
-    EMR_POLYLINE16 = 87, EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91,
+    EMR_POLYBEZIER = 2,
+    EMR_POLYGON = 3,
+    EMR_POLYLINE = 4,
+    EMR_POLYBEZIERTO = 5,
+    EMR_POLYLINETO = 6,
+    EMR_POLYPOLYLINE = 7,
+    EMR_POLYPOLYGON = 8,
+    EMR_SETWINDOWEXTEX = 9,
+    EMR_SETWINDOWORGEX = 10,
+    EMR_SETVIEWPORTEXTEX = 11,
+    EMR_SETVIEWPORTORGEX = 12,
+    EMR_SETMAPMODE = 17,
+    EMR_SETBKMODE = 18,
+    EMR_SETROP2 = 20,
+    EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
+    EMR_MOVETOEX = 27,
+    EMR_EXCLUDECLIPRECT = 29,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_DELETEOBJECT = 40,
+    EMR_ELLIPSE = 42,
+    EMR_RECTANGLE = 43,
+    EMR_ROUNDRECT = 44,
+    EMR_ARC = 45,
+    EMR_CHORD = 46,
+    EMR_PIE = 47,
+    EMR_LINETO = 54,
+    EMR_GDICOMMENT = 70,
+    EMR_STRETCHDIBITS = 81,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTA = 83,
+    EMR_EXTTEXTOUTW = 84,
+    EMR_POLYGON16 = 86,
+    EMR_POLYLINE16 = 87,
+    EMR_POLYLINETO16 = 89,
+    EMR_POLYPOLYLINE16 = 90,
+    EMR_POLYPOLYGON16 = 91,
     EMR_EXTCREATEPEN = 95,
 };
 
@@ -332,7 +358,8 @@ public:
         switch (type) {
         case EmfHeaderRecord:
         case EmfEofRecord:
-        case EMR_GDICOMMENT: return;
+        case EMR_GDICOMMENT:
+            return;
         case EMR_POLYGON:
         case EMR_POLYLINE:
         case EMR_POLYLINETO:
@@ -360,8 +387,7 @@ public:
             uint64_t sum = 0;
             for (uint32_t i = 0; i < polys; ++i)
                 sum += r.U32(32 + size_t(i) * 4);
-            if (sum != total)
-                return Skip();
+            if (sum != total) return Skip();
             size_t at = 0;
             for (uint32_t i = 0; i < polys; ++i) {
                 const uint32_t n = r.U32(32 + size_t(i) * 4);
@@ -373,22 +399,39 @@ public:
             }
             return;
         }
-        case EMR_SETWINDOWEXTEX: FMap.WeX = r.I32(8), FMap.WeY = r.I32(12); return;
-        case EMR_SETWINDOWORGEX: FMap.WoX = r.I32(8), FMap.WoY = r.I32(12); return;
-        case EMR_SETVIEWPORTEXTEX: FMap.VeX = r.I32(8), FMap.VeY = r.I32(12); return;
-        case EMR_SETVIEWPORTORGEX: FMap.VoX = r.I32(8), FMap.VoY = r.I32(12); return;
+        case EMR_SETWINDOWEXTEX:
+            FMap.WeX = r.I32(8), FMap.WeY = r.I32(12);
+            return;
+        case EMR_SETWINDOWORGEX:
+            FMap.WoX = r.I32(8), FMap.WoY = r.I32(12);
+            return;
+        case EMR_SETVIEWPORTEXTEX:
+            FMap.VeX = r.I32(8), FMap.VeY = r.I32(12);
+            return;
+        case EMR_SETVIEWPORTORGEX:
+            FMap.VoX = r.I32(8), FMap.VoY = r.I32(12);
+            return;
         case EMR_SETMAPMODE: {
             const int32_t mode = r.I32(8);
-            if (mode < MM_TEXT || mode > MM_ANISOTROPIC)
-                return Skip();
+            if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return Skip();
             FMap.Mode = mode;
             return;
         }
-        case EMR_SETBKMODE: FDC.SetBkMode(r.I32(8)); return;
-        case EMR_SETROP2: FDC.SetROP2(r.I32(8)); return;
-        case EMR_SETTEXTALIGN: FDC.SetTextAlign(r.U32(8)); return;
-        case EMR_SETTEXTCOLOR: FDC.SetTextColor(r.U32(8) & 0xFFFFFF); return;
-        case EMR_SETBKCOLOR: FDC.SetBkColor(r.U32(8) & 0xFFFFFF); return;
+        case EMR_SETBKMODE:
+            FDC.SetBkMode(r.I32(8));
+            return;
+        case EMR_SETROP2:
+            FDC.SetROP2(r.I32(8));
+            return;
+        case EMR_SETTEXTALIGN:
+            FDC.SetTextAlign(r.U32(8));
+            return;
+        case EMR_SETTEXTCOLOR:
+            FDC.SetTextColor(r.U32(8) & 0xFFFFFF);
+            return;
+        case EMR_SETBKCOLOR:
+            FDC.SetBkColor(r.U32(8) & 0xFFFFFF);
+            return;
         case EMR_MOVETOEX: {
             const TPoint p = P(r.I32(8), r.I32(12));
             FDC.MoveToEx(p.X, p.Y);
@@ -408,20 +451,22 @@ public:
                 FDC.IntersectClipRect(c.Left, c.Top, c.Right, c.Bottom);
             return;
         }
-        case EMR_SAVEDC: return SaveState();
-        case EMR_RESTOREDC: return RestoreState(r.I32(8));
+        case EMR_SAVEDC:
+            return SaveState();
+        case EMR_RESTOREDC:
+            return RestoreState(r.I32(8));
         case EMR_SELECTOBJECT: {
             const uint32_t ih = r.U32(8);
             if (ih & 0x80000000u) {
                 const int32_t stock = int32_t(ih & 0x7FFFFFFF);
-                if (!GetStockObject(stock))
-                    return Skip();
+                if (!GetStockObject(stock)) return Skip();
                 FDC.SelectObject(GetStockObject(stock));
                 return;
             }
             return Select(Slot(ih));
         }
-        case EMR_DELETEOBJECT: return Delete(Slot(r.U32(8)));
+        case EMR_DELETEOBJECT:
+            return Delete(Slot(r.U32(8)));
         case EMR_CREATEPEN: {
             TObj o;
             o.Kind = TObj::Pen;
@@ -496,18 +541,18 @@ public:
             return;
         }
         case EMR_EXTTEXTOUTA:
-        case EMR_EXTTEXTOUTW: return Text(r, type == EMR_EXTTEXTOUTW);
+        case EMR_EXTTEXTOUTW:
+            return Text(r, type == EMR_EXTTEXTOUTW);
         case EMR_STRETCHDIBITS: {
             const uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60);
-            if (r.U32(64) != DIB_RGB_COLORS || r.U32(68) != SRCCOPY || cbBmi == 0 || cbBits == 0)
-                return Skip();
+            if (r.U32(64) != DIB_RGB_COLORS || r.U32(68) != SRCCOPY || cbBmi == 0 || cbBits == 0) return Skip();
             const int32_t x = r.I32(24), y = r.I32(28);
             const TPoint a = P(x, y), b = P(double(x) + r.I32(72), double(y) + r.I32(76));
-            StretchDib(r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits), r.I32(32), r.I32(36), r.I32(40), r.I32(44), a,
-                       b);
+            StretchDib(r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits), r.I32(32), r.I32(36), r.I32(40), r.I32(44), a, b);
             return;
         }
-        default: return Skip();
+        default:
+            return Skip();
         }
     }
 
@@ -515,8 +560,7 @@ private:
     std::vector<TPoint> Points(const TByteView &r, size_t at, uint32_t count, bool small) const
     {
         const size_t each = small ? 4 : 8;
-        if (count > r.Size() / each)
-            Fail("Metafile", QStringLiteral("a record holds too few points"));
+        if (count > r.Size() / each) Fail("Metafile", QStringLiteral("a record holds too few points"));
         r.Need(at, size_t(count) * each);
         std::vector<TPoint> pts;
         pts.reserve(count);
@@ -531,10 +575,8 @@ private:
     {
         // EMRTEXT at offset 36: reference point, count, string offset, options, rectangle, dx offset.
         const uint32_t n = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
-        if (options & ETO_GLYPH_INDEX)
-            return Skip();
-        if (n > r.Size())
-            return Skip();
+        if (options & ETO_GLYPH_INDEX) return Skip();
+        if (n > r.Size()) return Skip();
         const TByteView s = r.Sub(offString, size_t(n) * (wide ? 2 : 1));
         QString text;
         if (wide) {
@@ -572,22 +614,46 @@ private:
 // --- Windows metafiles -----------------------------------------------------------
 
 enum : uint16_t {
-    META_EOF = 0x0000, META_SAVEDC = 0x001E, META_SETBKMODE = 0x0102, META_SETMAPMODE = 0x0103,
-    META_SETROP2 = 0x0104, META_RESTOREDC = 0x0127, META_SELECTOBJECT = 0x012D, META_SETTEXTALIGN = 0x012E,
-    META_DIBCREATEPATTERNBRUSH = 0x0142, META_DELETEOBJECT = 0x01F0, META_CREATEPATTERNBRUSH = 0x01F9,
-    META_CREATEPALETTE = 0x00F7, META_SETBKCOLOR = 0x0201, META_SETTEXTCOLOR = 0x0209, META_SETWINDOWORG = 0x020B,
-    META_SETWINDOWEXT = 0x020C, META_LINETO = 0x0213, META_MOVETO = 0x0214, META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB, META_CREATEBRUSHINDIRECT = 0x02FC, META_POLYGON = 0x0324,
-    META_POLYLINE = 0x0325, META_ELLIPSE = 0x0418, META_RECTANGLE = 0x041B, META_TEXTOUT = 0x0521,
-    META_POLYPOLYGON = 0x0538, META_ROUNDRECT = 0x061C, META_CREATEREGION = 0x06FF, META_ARC = 0x0817,
-    META_PIE = 0x081A, META_CHORD = 0x0830, META_EXTTEXTOUT = 0x0A32, META_DIBSTRETCHBLT = 0x0B41,
+    META_EOF = 0x0000,
+    META_SAVEDC = 0x001E,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETROP2 = 0x0104,
+    META_RESTOREDC = 0x0127,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTALIGN = 0x012E,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_DELETEOBJECT = 0x01F0,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_CREATEPALETTE = 0x00F7,
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_ELLIPSE = 0x0418,
+    META_RECTANGLE = 0x041B,
+    META_TEXTOUT = 0x0521,
+    META_POLYPOLYGON = 0x0538,
+    META_ROUNDRECT = 0x061C,
+    META_CREATEREGION = 0x06FF,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_EXTTEXTOUT = 0x0A32,
+    META_DIBSTRETCHBLT = 0x0B41,
     META_STRETCHDIB = 0x0F43,
 };
 
 class TWmfPlayer : public TPlayer {
 public:
-    TWmfPlayer(TDeviceContext &dc, const TPlaceableHeader &h, size_t objects, const TRect &rect)
-        : TPlayer(dc, objects)
+    TWmfPlayer(TDeviceContext &dc, const TPlaceableHeader &h, size_t objects, const TRect &rect) : TPlayer(dc, objects)
     {
         // The placeable header's box is the window the target rectangle shows,
         // until the metafile sets a window of its own.
@@ -601,14 +667,27 @@ public:
     void Play(uint16_t function, const TByteView &r)
     {
         switch (function) {
-        case META_EOF: return;
-        case META_SAVEDC: return SaveState();
-        case META_RESTOREDC: return RestoreState(r.I16(6));
-        case META_SETBKMODE: FDC.SetBkMode(r.U16(6)); return;
-        case META_SETROP2: FDC.SetROP2(r.U16(6)); return;
-        case META_SETTEXTALIGN: FDC.SetTextAlign(r.U16(6)); return;
-        case META_SETBKCOLOR: FDC.SetBkColor(r.U32(6) & 0xFFFFFF); return;
-        case META_SETTEXTCOLOR: FDC.SetTextColor(r.U32(6) & 0xFFFFFF); return;
+        case META_EOF:
+            return;
+        case META_SAVEDC:
+            return SaveState();
+        case META_RESTOREDC:
+            return RestoreState(r.I16(6));
+        case META_SETBKMODE:
+            FDC.SetBkMode(r.U16(6));
+            return;
+        case META_SETROP2:
+            FDC.SetROP2(r.U16(6));
+            return;
+        case META_SETTEXTALIGN:
+            FDC.SetTextAlign(r.U16(6));
+            return;
+        case META_SETBKCOLOR:
+            FDC.SetBkColor(r.U32(6) & 0xFFFFFF);
+            return;
+        case META_SETTEXTCOLOR:
+            FDC.SetTextColor(r.U32(6) & 0xFFFFFF);
+            return;
         case META_SETMAPMODE: {
             const uint16_t mode = r.U16(6);
             if (mode != MM_ANISOTROPIC && mode != MM_ISOTROPIC)
@@ -616,8 +695,12 @@ public:
             FMap.Mode = mode;
             return;
         }
-        case META_SETWINDOWORG: FMap.WoY = r.I16(6), FMap.WoX = r.I16(8); return;
-        case META_SETWINDOWEXT: FMap.WeY = r.I16(6), FMap.WeX = r.I16(8); return;
+        case META_SETWINDOWORG:
+            FMap.WoY = r.I16(6), FMap.WoX = r.I16(8);
+            return;
+        case META_SETWINDOWEXT:
+            FMap.WeY = r.I16(6), FMap.WeX = r.I16(8);
+            return;
         case META_MOVETO:
         case META_LINETO: {
             const TPoint p = P(r.I16(8), r.I16(6));
@@ -687,9 +770,12 @@ public:
             FDC.TextOutW(p.X, p.Y, text);
             return;
         }
-        case META_EXTTEXTOUT: return ExtText(r);
-        case META_SELECTOBJECT: return Select(Slot(r.U16(6)));
-        case META_DELETEOBJECT: return Delete(Slot(r.U16(6)));
+        case META_EXTTEXTOUT:
+            return ExtText(r);
+        case META_SELECTOBJECT:
+            return Select(Slot(r.U16(6)));
+        case META_DELETEOBJECT:
+            return Delete(Slot(r.U16(6)));
         case META_CREATEPENINDIRECT: {
             TObj o;
             o.Kind = TObj::Pen;
@@ -743,8 +829,7 @@ public:
         case META_DIBSTRETCHBLT: {
             const bool withUsage = function == META_STRETCHDIB;
             const size_t p = withUsage ? 12 : 10;
-            if (r.U32(6) != SRCCOPY || (withUsage && r.U16(10) != DIB_RGB_COLORS))
-                return Skip();
+            if (r.U32(6) != SRCCOPY || (withUsage && r.U16(10) != DIB_RGB_COLORS)) return Skip();
             const size_t dib = p + 16;
             const TByteView info = r.Sub(dib, r.Size() - dib);
             const size_t headerAndColors = DibHeaderAndColorsSize(info);
@@ -753,7 +838,8 @@ public:
                        r.I16(p + 2), r.I16(p), P(xDst, yDst), P(double(xDst) + wDst, double(yDst) + hDst));
             return;
         }
-        default: return Skip();
+        default:
+            return Skip();
         }
     }
 
@@ -761,15 +847,13 @@ private:
     TObj *FreeSlot()
     {
         for (TObj &o : FObjects)
-            if (o.Kind == TObj::None)
-                return &o;
+            if (o.Kind == TObj::None) return &o;
         return nullptr;
     }
 
     std::vector<TPoint> Points(const TByteView &r, size_t at, size_t count) const
     {
-        if (count > r.Size() / 4)
-            Fail("Metafile", QStringLiteral("a record holds too few points"));
+        if (count > r.Size() / 4) Fail("Metafile", QStringLiteral("a record holds too few points"));
         r.Need(at, count * 4);
         std::vector<TPoint> pts;
         pts.reserve(count);
@@ -819,16 +903,14 @@ int32_t PlayEmf(TDeviceContext &dc, const TByteView &emf, const TRect &rect)
     size_t at = 0;
     while (emf.Has(at, 8)) {
         const uint32_t type = emf.U32(at), size = emf.U32(at + 4);
-        if (size < 8 || !emf.Has(at, size))
-            break;
+        if (size < 8 || !emf.Has(at, size)) break;
         try {
             player.Play(type, emf.Sub(at, size));
         } catch (const EInvalidGraphic &) {
             player.Skip();
         }
         at += size;
-        if (type == EmfEofRecord)
-            break;
+        if (type == EmfEofRecord) break;
     }
     return player.Skipped();
 }
@@ -842,16 +924,14 @@ int32_t PlayWmf(TDeviceContext &dc, const TByteView &placeable, const TRect &rec
     while (wmf.Has(at, 6)) {
         const size_t size = size_t(wmf.U32(at)) * 2;
         const uint16_t function = wmf.U16(at + 4);
-        if (size < 6 || !wmf.Has(at, size))
-            break;
+        if (size < 6 || !wmf.Has(at, size)) break;
         try {
             player.Play(function, wmf.Sub(at, size));
         } catch (const EInvalidGraphic &) {
             player.Skip();
         }
         at += size;
-        if (function == META_EOF)
-            break;
+        if (function == META_EOF) break;
     }
     return player.Skipped();
 }

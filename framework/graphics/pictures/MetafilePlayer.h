@@ -14,13 +14,13 @@ inline constexpr uint32_t EmfEofRecord = 14;
 inline constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 
 struct TEmfHeader {
-    TRect Bounds;          // device units of the reference device, inclusive
-    TRect Frame;           // 0.01 mm, inclusive
-    uint32_t Bytes = 0;    // of the whole file
+    TRect Bounds;       // device units of the reference device, inclusive
+    TRect Frame;        // 0.01 mm, inclusive
+    uint32_t Bytes = 0; // of the whole file
     uint32_t Records = 0;
-    uint32_t Handles = 0;  // object table size, entry 0 reserved
-    TSize Device;          // reference device in pixels
-    TSize Millimeters;     // and in millimetres
+    uint32_t Handles = 0; // object table size, entry 0 reserved
+    TSize Device;         // reference device in pixels
+    TSize Millimeters;    // and in millimetres
 };
 TEmfHeader ReadEmfHeader(const TByteView &v);
 

@@ -20,31 +20,27 @@ void Fail(const char *what, const QString &why)
 
 void TByteView::Need(size_t offset, size_t count) const
 {
-    if (!Has(offset, count))
-        Fail(FWhat, QStringLiteral("the data ends early"));
+    if (!Has(offset, count)) Fail(FWhat, QStringLiteral("the data ends early"));
 }
 
 QByteArray PeekRest(TStream &stream, const char *what)
 {
     const int64_t pos = stream.Position();
     const int64_t rest = stream.Size() - pos;
-    if (rest <= 0)
-        Fail(what, QStringLiteral("the stream holds no data"));
+    if (rest <= 0) Fail(what, QStringLiteral("the stream holds no data"));
     // A picture inside a longer stream needs only its own bytes; no picture
     // is read beyond the cap.
     const int64_t count = std::min(rest, MaxGraphicBytes);
     QByteArray bytes(count, Qt::Uninitialized);
     const int64_t got = stream.Read(bytes.data(), count);
     stream.SetPosition(pos);
-    if (got != count)
-        Fail(what, QStringLiteral("the data ends early"));
+    if (got != count) Fail(what, QStringLiteral("the data ends early"));
     return bytes;
 }
 
 void CheckDimensions(int64_t width, int64_t height, const char *what)
 {
-    if (width <= 0 || height <= 0)
-        Fail(what, QStringLiteral("its size is %1 x %2").arg(width).arg(height));
+    if (width <= 0 || height <= 0) Fail(what, QStringLiteral("its size is %1 x %2").arg(width).arg(height));
     if (width > MaxGraphicDimension || height > MaxGraphicDimension ||
         width * height > int64_t(QImageReader::allocationLimit()) * 1024 * 1024 / 4)
         Fail(what, QStringLiteral("its size %1 x %2 is above the limit").arg(width).arg(height));
@@ -89,11 +85,17 @@ TDibLayout ReadLayout(const TByteView &info)
     } else {
         Fail(what, QStringLiteral("unknown header size %1").arg(l.HeaderSize));
     }
-    if (planes != 1)
-        Fail(what, QStringLiteral("%1 colour planes").arg(planes));
+    if (planes != 1) Fail(what, QStringLiteral("%1 colour planes").arg(planes));
     switch (l.BitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: Fail(what, QStringLiteral("%1 bits per pixel").arg(l.BitCount));
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        Fail(what, QStringLiteral("%1 bits per pixel").arg(l.BitCount));
     }
     size_t afterHeader = l.HeaderSize;
     if (l.Compression == BI_BITFIELDS) {
@@ -102,10 +104,8 @@ TDibLayout ReadLayout(const TByteView &info)
         // The three masks follow a 40-byte header and are part of the longer ones.
         for (int i = 0; i < 3; ++i)
             l.Masks[i] = info.U32(40 + 4 * i);
-        if (l.HeaderSize >= 56)
-            l.Masks[3] = info.U32(52);
-        if (l.HeaderSize == 40)
-            afterHeader += 12;
+        if (l.HeaderSize >= 56) l.Masks[3] = info.U32(52);
+        if (l.HeaderSize == 40) afterHeader += 12;
     } else if (l.Compression == BI_RGB) {
         if (l.BitCount == 16) {
             l.Masks[0] = 0x7C00, l.Masks[1] = 0x03E0, l.Masks[2] = 0x001F;
@@ -117,12 +117,10 @@ TDibLayout ReadLayout(const TByteView &info)
     }
     if (l.BitCount <= 8) {
         const uint32_t full = 1u << l.BitCount;
-        if (clrUsed > full)
-            Fail(what, QStringLiteral("%1 colours for %2 bits per pixel").arg(clrUsed).arg(l.BitCount));
+        if (clrUsed > full) Fail(what, QStringLiteral("%1 colours for %2 bits per pixel").arg(clrUsed).arg(l.BitCount));
         l.ColorCount = clrUsed ? clrUsed : full;
     } else {
-        if (clrUsed > 65536)
-            Fail(what, QStringLiteral("%1 colours").arg(clrUsed));
+        if (clrUsed > 65536) Fail(what, QStringLiteral("%1 colours").arg(clrUsed));
         l.ColorCount = clrUsed; // an optional palette that true-colour pixels do not use
     }
     l.ColorOffset = afterHeader;
@@ -143,8 +141,7 @@ struct TMaskField {
     }
     int Value(uint32_t v, int absent) const
     {
-        if (!Mask)
-            return absent;
+        if (!Mask) return absent;
         const uint64_t c = (v & Mask) >> Shift;
         return int((c * 255 + Max / 2) / Max);
     }
@@ -163,26 +160,20 @@ QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon, size_t
     const char *what = info.What();
     TDibLayout l = ReadLayout(info);
     // An icon's 32-bit image keeps its alpha in the fourth byte.
-    if (icon && l.BitCount == 32 && l.Compression == BI_RGB)
-        l.Masks[3] = 0xFF000000;
-    if (l.Height == INT32_MIN)
-        Fail(what, QStringLiteral("its height is out of range"));
+    if (icon && l.BitCount == 32 && l.Compression == BI_RGB) l.Masks[3] = 0xFF000000;
+    if (l.Height == INT32_MIN) Fail(what, QStringLiteral("its height is out of range"));
     const bool bottomUp = l.Height > 0;
     int64_t height = l.Height < 0 ? -int64_t(l.Height) : l.Height;
-    if (icon)
-        height /= 2; // the header counts the colour rows and the mask rows
+    if (icon) height /= 2; // the header counts the colour rows and the mask rows
     CheckDimensions(l.Width, height, what);
     const int64_t w = l.Width;
     const int64_t stride = ((w * l.BitCount + 31) / 32) * 4;
-    if (uint64_t(stride) * uint64_t(height) > bits.Size())
-        Fail(what, QStringLiteral("the pixel data ends early"));
-    if (bitsUsed)
-        *bitsUsed = size_t(stride * height);
+    if (uint64_t(stride) * uint64_t(height) > bits.Size()) Fail(what, QStringLiteral("the pixel data ends early"));
+    if (bitsUsed) *bitsUsed = size_t(stride * height);
 
     const bool alpha = l.Masks[3] != 0;
     QImage img(int(w), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (img.isNull())
-        Fail(what, QStringLiteral("no memory for the image"));
+    if (img.isNull()) Fail(what, QStringLiteral("no memory for the image"));
     QRgb palette[256] = {};
     if (l.BitCount <= 8) {
         for (size_t i = 0; i < l.ColorCount; ++i) {
@@ -198,19 +189,27 @@ QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon, size_t
         for (int64_t x = 0; x < w; ++x) {
             uint32_t index = 0;
             switch (l.BitCount) {
-            case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
-            case 4: index = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F; break;
-            case 8: index = row[x]; break;
+            case 1:
+                index = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                break;
+            case 4:
+                index = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+                break;
+            case 8:
+                index = row[x];
+                break;
             case 16: {
                 const uint32_t v = uint32_t(row[2 * x] | (row[2 * x + 1] << 8));
                 out[x] = qRgba(red.Value(v, 0), green.Value(v, 0), blue.Value(v, 0), alph.Value(v, 255));
                 continue;
             }
-            case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); continue;
+            case 24:
+                out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                continue;
             default: {
                 const uint8_t *p = row + 4 * x;
-                const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                                   (uint32_t(p[3]) << 24);
+                const uint32_t v =
+                    uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
                 out[x] = qRgba(red.Value(v, 0), green.Value(v, 0), blue.Value(v, 0), alph.Value(v, 255));
                 continue;
             }
@@ -236,7 +235,8 @@ QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon, size_t
                 auto *out = reinterpret_cast<QRgb *>(img.scanLine(int(y)));
                 for (int64_t x = 0; x < w; ++x) {
                     const QRgb c = out[x];
-                    out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? qRgba(0, 0, 0, 0) : qRgba(qRed(c), qGreen(c), qBlue(c), 255);
+                    out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? qRgba(0, 0, 0, 0)
+                                                                : qRgba(qRed(c), qGreen(c), qBlue(c), 255);
                 }
             }
         } else if (!hasAlpha) {
@@ -276,8 +276,7 @@ size_t SkipGifSubBlocks(const TByteView &v, size_t at)
     for (;;) {
         const uint8_t n = v.U8(at);
         ++at;
-        if (n == 0)
-            return at;
+        if (n == 0) return at;
         v.Need(at, n);
         at += n;
     }
@@ -291,8 +290,7 @@ size_t PngLength(const TByteView &v)
     bool first = true;
     for (;;) {
         const uint32_t length = v.U32BE(at);
-        if (length > 0x7FFFFFFFu)
-            Fail(v.What(), QStringLiteral("a chunk is too long"));
+        if (length > 0x7FFFFFFFu) Fail(v.What(), QStringLiteral("a chunk is too long"));
         v.Need(at + 4, size_t(length) + 8);
         const uint32_t type = v.U32BE(at + 4);
         if (Crc32(v.Data() + at + 4, size_t(length) + 4) != v.U32BE(at + 8 + length))
@@ -314,14 +312,12 @@ size_t GifLength(const TByteView &v)
     v.Need(0, 13);
     CheckDimensions(v.U16(6), v.U16(8), v.What());
     size_t at = 13;
-    if (v.U8(10) & 0x80)
-        at += size_t(3) << ((v.U8(10) & 7) + 1);
+    if (v.U8(10) & 0x80) at += size_t(3) << ((v.U8(10) & 7) + 1);
     int images = 0;
     for (;;) {
         switch (v.U8(at)) {
         case 0x3B: // trailer
-            if (images == 0)
-                Fail(v.What(), QStringLiteral("it holds no image"));
+            if (images == 0) Fail(v.What(), QStringLiteral("it holds no image"));
             return at + 1;
         case 0x21: // extension: label, then sub-blocks
             at = SkipGifSubBlocks(v, at + 2);
@@ -330,45 +326,39 @@ size_t GifLength(const TByteView &v)
             const uint8_t flags = v.U8(at + 9);
             CheckDimensions(v.U16(at + 5), v.U16(at + 7), v.What());
             at += 10;
-            if (flags & 0x80)
-                at += size_t(3) << ((flags & 7) + 1);
+            if (flags & 0x80) at += size_t(3) << ((flags & 7) + 1);
             v.Need(at, 1);
             at = SkipGifSubBlocks(v, at + 1);
             ++images;
             break;
         }
-        default: Fail(v.What(), QStringLiteral("unknown block 0x%1").arg(v.U8(at), 2, 16, QLatin1Char('0')));
+        default:
+            Fail(v.What(), QStringLiteral("unknown block 0x%1").arg(v.U8(at), 2, 16, QLatin1Char('0')));
         }
     }
 }
 
 size_t JpegLength(const TByteView &v)
 {
-    if (v.U16BE(0) != 0xFFD8)
-        Fail(v.What(), QStringLiteral("it does not begin with its start marker"));
+    if (v.U16BE(0) != 0xFFD8) Fail(v.What(), QStringLiteral("it does not begin with its start marker"));
     size_t at = 2;
     bool frame = false;
     for (;;) {
-        if (v.U8(at) != 0xFF)
-            Fail(v.What(), QStringLiteral("a marker is missing"));
+        if (v.U8(at) != 0xFF) Fail(v.What(), QStringLiteral("a marker is missing"));
         while (v.U8(at + 1) == 0xFF) // fill bytes
             ++at;
         const uint8_t m = v.U8(at + 1);
         at += 2;
         if (m == 0xD9) {
-            if (!frame)
-                Fail(v.What(), QStringLiteral("it holds no frame"));
+            if (!frame) Fail(v.What(), QStringLiteral("it holds no frame"));
             return at;
         }
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7))
-            continue;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
         const uint16_t length = v.U16BE(at);
-        if (length < 2)
-            Fail(v.What(), QStringLiteral("a segment is too short"));
+        if (length < 2) Fail(v.What(), QStringLiteral("a segment is too short"));
         v.Need(at, length);
         if ((m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)) {
-            if (length < 7)
-                Fail(v.What(), QStringLiteral("its frame header is too short"));
+            if (length < 7) Fail(v.What(), QStringLiteral("its frame header is too short"));
             CheckDimensions(v.U16BE(at + 5), v.U16BE(at + 3), v.What());
             frame = true;
         }
@@ -377,8 +367,7 @@ size_t JpegLength(const TByteView &v)
             // Entropy-coded data runs to the next marker that is not a stuffed
             // zero or a restart marker.
             for (;;) {
-                if (v.U8(at) == 0xFF && v.U8(at + 1) != 0 && !(v.U8(at + 1) >= 0xD0 && v.U8(at + 1) <= 0xD7))
-                    break;
+                if (v.U8(at) == 0xFF && v.U8(at + 1) != 0 && !(v.U8(at + 1) >= 0xD0 && v.U8(at + 1) <= 0xD7)) break;
                 ++at;
             }
         }
@@ -394,11 +383,9 @@ QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *wha
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    if (size.isValid())
-        CheckDimensions(size.width(), size.height(), what);
+    if (size.isValid()) CheckDimensions(size.width(), size.height(), what);
     QImage img = reader.read();
-    if (img.isNull())
-        Fail(what, reader.errorString());
+    if (img.isNull()) Fail(what, reader.errorString());
     CheckDimensions(img.width(), img.height(), what);
     return img;
 }

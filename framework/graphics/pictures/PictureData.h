@@ -21,8 +21,16 @@ public:
     const uint8_t *Data() const { return FData; }
     bool Has(size_t offset, size_t count) const { return offset <= FSize && count <= FSize - offset; }
     void Need(size_t offset, size_t count) const;
-    uint8_t U8(size_t o) const { Need(o, 1); return FData[o]; }
-    uint16_t U16(size_t o) const { Need(o, 2); return uint16_t(FData[o] | (FData[o + 1] << 8)); }
+    uint8_t U8(size_t o) const
+    {
+        Need(o, 1);
+        return FData[o];
+    }
+    uint16_t U16(size_t o) const
+    {
+        Need(o, 2);
+        return uint16_t(FData[o] | (FData[o + 1] << 8));
+    }
     int16_t I16(size_t o) const { return int16_t(U16(o)); }
     uint32_t U32(size_t o) const
     {
@@ -31,7 +39,11 @@ public:
                (uint32_t(FData[o + 3]) << 24);
     }
     int32_t I32(size_t o) const { return int32_t(U32(o)); }
-    uint16_t U16BE(size_t o) const { Need(o, 2); return uint16_t((FData[o] << 8) | FData[o + 1]); }
+    uint16_t U16BE(size_t o) const
+    {
+        Need(o, 2);
+        return uint16_t((FData[o] << 8) | FData[o + 1]);
+    }
     uint32_t U32BE(size_t o) const { return (uint32_t(U16BE(o)) << 16) | U16BE(o + 2); }
     TByteView Sub(size_t offset, size_t count) const
     {

@@ -25,8 +25,7 @@ namespace {
 QByteArray Fixture(const char *name)
 {
     QFile f(DataDir() + QStringLiteral("/pictures/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << name;
+    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << name;
     return f.readAll();
 }
 
@@ -50,8 +49,8 @@ struct TFixtureCase {
 
 const QRgb Red = qRgb(255, 0, 0), Green = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255), White = qRgb(255, 255, 255),
            Black = qRgb(0, 0, 0), Grey = qRgb(128, 128, 128);
-const std::vector<TPixel> Standard = {{0, 0, Red}, {1, 0, Green}, {2, 0, Blue}, {0, 1, White}, {1, 1, Black},
-                                      {2, 1, Grey}};
+const std::vector<TPixel> Standard = {{0, 0, Red},   {1, 0, Green}, {2, 0, Blue},
+                                      {0, 1, White}, {1, 1, Black}, {2, 1, Grey}};
 
 std::vector<TFixtureCase> Fixtures()
 {
@@ -339,7 +338,8 @@ std::vector<TBadCase> BadCases()
     const auto le = [](int at, uint32_t v, int size = 4) { return [=](QByteArray &b) { PutLE(b, at, v, size); }; };
     return {
         {"bitmap wider than the cap", "bmp24.bmp", le(18, 100000)},
-        {"bitmap of 16384 x 16384 pixels", "bmp24.bmp", [](QByteArray &b) { PutLE(b, 18, 16384, 4), PutLE(b, 22, 16384, 4); }},
+        {"bitmap of 16384 x 16384 pixels", "bmp24.bmp",
+         [](QByteArray &b) { PutLE(b, 18, 16384, 4), PutLE(b, 22, 16384, 4); }},
         {"bitmap height 0", "bmp24.bmp", le(22, 0)},
         {"bitmap height INT_MIN", "bmp24.bmp", le(22, 0x80000000u)},
         {"bitmap 7 bits per pixel", "bmp24.bmp", le(28, 7, 2)},
@@ -368,7 +368,8 @@ std::vector<TBadCase> BadCases()
         {"emf with an empty frame", "drawing.emf", le(32, 0)},
         {"emf without its end record", "drawing.emf", [](QByteArray &b) { PutLE(b, b.size() - 20, 70, 4); }},
         {"wmf with a wrong checksum", "drawing.wmf", le(20, 0, 2)},
-        {"wmf with 0 units per inch", "drawing.wmf", [](QByteArray &b) { PutLE(b, 14, 0, 2), FixPlaceableChecksum(b); }},
+        {"wmf with 0 units per inch", "drawing.wmf",
+         [](QByteArray &b) { PutLE(b, 14, 0, 2), FixPlaceableChecksum(b); }},
         {"wmf with an empty box", "drawing.wmf", [](QByteArray &b) { PutLE(b, 10, 0, 2), FixPlaceableChecksum(b); }},
         {"wmf header of 10 words", "drawing.wmf", le(24, 10, 2)},
         {"wmf type 3", "drawing.wmf", le(22, 3, 2)},
@@ -400,8 +401,7 @@ std::vector<TBadCase> BadCases()
 TFactory FactoryFor(const char *file)
 {
     for (const TFixtureCase &c : Fixtures())
-        if (qstrcmp(c.File, file) == 0)
-            return c.New;
+        if (qstrcmp(c.File, file) == 0) return c.New;
     return Make<TBitmap>();
 }
 
@@ -466,4 +466,30 @@ TEST(Pictures, BadRecordContentsAreSkippedWhenPlaying)
     EXPECT_EQ(mf.SkippedRecords(), 2);
     EXPECT_TRUE(dc.Lines().filter(QStringLiteral("Polyline")).isEmpty());
     EXPECT_EQ(dc.Lines().last(), QStringLiteral("RestoreDC 1"));
+}
+
+TEST(Pictures, ExtremeRecordValuesAreBoundedBeforeTheDeviceContext)
+{
+    QByteArray emf = Fixture("drawing.emf");
+    const int font = emf.indexOf(QByteArray("\x52\x00\x00\x00\x4C\x01\x00\x00", 8));
+    const int pen = emf.indexOf(QByteArray("\x26\x00\x00\x00\x1C\x00\x00\x00", 8));
+    const int rect = emf.indexOf(QByteArray("\x2B\x00\x00\x00\x18\x00\x00\x00", 8));
+    ASSERT_TRUE(font > 0 && pen > 0 && rect > 0);
+    PutLE(emf, font + 12, 0x80000000u, 4); // height
+    PutLE(emf, font + 20, 0x80000000u, 4); // escapement
+    PutLE(emf, font + 28, 5000, 4);        // weight
+    PutLE(emf, pen + 16, 0x7FFFFFFF, 4);   // width
+    PutLE(emf, rect + 8, 0x80000000u, 4);  // left
+    PutLE(emf, rect + 16, 0x7FFFFFFF, 4);  // right
+    TMetafile mf;
+    TMemoryStream s(emf);
+    mf.LoadFromStream(s);
+    TRecordingDC rec;
+    mf.DrawDC(&rec, Rect(0, 0, 400, 200));
+    EXPECT_TRUE(rec.Lines().contains(QStringLiteral("SelectObject pen 0 32767 0x000000FF")));
+    EXPECT_TRUE(rec.Lines().contains(QStringLiteral("Rectangle -134217728 20 134217728 100")));
+    EXPECT_TRUE(
+        rec.Lines().contains(QStringLiteral("SelectObject font -16384 0 -848 0 1000 0 0 0 0 0 0 0 0 \"Arial\"")));
+    TImageDC image(400, 200);
+    mf.DrawDC(&image, Rect(0, 0, 400, 200));
 }

@@ -49,7 +49,9 @@ QByteArray Mutate(const QByteArray &in, TRandom &rnd)
     for (int s = 0; s < steps && !b.isEmpty(); ++s) {
         const int at = int(rnd.Below(uint32_t(b.size())));
         switch (rnd.Below(6)) {
-        case 0: b[at] = char(b[at] ^ (1 << rnd.Below(8))); break;
+        case 0:
+            b[at] = char(b[at] ^ (1 << rnd.Below(8)));
+            break;
         case 1: {
             static const uint8_t values[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, 0xFE, 0x40, 0x10};
             b[at] = char(values[rnd.Below(sizeof values)]);
@@ -62,9 +64,15 @@ QByteArray Mutate(const QByteArray &in, TRandom &rnd)
                 b[at + i] = char((v >> (8 * i)) & 0xFF);
             break;
         }
-        case 3: b.remove(at, int(rnd.Below(16)) + 1); break;
-        case 4: b.insert(at, b.mid(at, int(rnd.Below(16)) + 1)); break;
-        default: b.truncate(at); break;
+        case 3:
+            b.remove(at, int(rnd.Below(16)) + 1);
+            break;
+        case 4:
+            b.insert(at, b.mid(at, int(rnd.Below(16)) + 1));
+            break;
+        default:
+            b.truncate(at);
+            break;
         }
     }
     return b;
@@ -98,8 +106,7 @@ void Run(const QByteArray &bytes, const QString &what)
             picture.LoadFromStream(s);
         } catch (const Exception &) {
         }
-        if (picture.Graphic())
-            Exercise(*picture.Graphic());
+        if (picture.Graphic()) Exercise(*picture.Graphic());
         for (auto &g : all) {
             TMemoryStream s2(bytes);
             try {
@@ -143,8 +150,7 @@ int main(int argc, char **argv)
     long runs = 0;
     for (const QString &name : files) {
         QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return 2;
+        if (!f.open(QIODevice::ReadOnly)) return 2;
         const QByteArray bytes = f.readAll();
         Run(bytes, name);
         for (long i = 0; i < mutations; ++i, ++runs)
