@@ -54,7 +54,8 @@ public:
     TPoint PenPos() const;
     void SetPenPos(TPoint p) { MoveTo(p.X, p.Y); }
     // The graphic at its own size with its top-left corner at (x, y), or
-    // stretched into rect; nothing for a nil or empty graphic.
+    // stretched into rect, through TGraphic::Draw on Handle(); nothing for a
+    // nil or empty graphic.
     void Draw(int32_t x, int32_t y, TGraphic *graphic);
     void StretchDraw(const TRect &rect, TGraphic *graphic);
 

@@ -36,7 +36,10 @@ int32_t PenModeToRop2(TPenMode mode)
 
 // --- TGraphicsObject ---------------------------------------------------------
 
-TGraphicsObject::~TGraphicsObject() { ReleaseHandle(); }
+TGraphicsObject::~TGraphicsObject()
+{
+    ReleaseHandle();
+}
 
 void TGraphicsObject::ReleaseHandle()
 {
@@ -53,8 +56,7 @@ void TGraphicsObject::Changed()
         FChangedWhileUpdating = true;
         return;
     }
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void TGraphicsObject::EndUpdate()
@@ -79,8 +81,7 @@ void TFont::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (f == this)
-        return;
+    if (f == this) return;
     BeginUpdate();
     SetName(f->FName);
     // Between resolutions the size in points carries over, not the pixels.
@@ -98,42 +99,43 @@ void TFont::Assign(const TPersistent *source)
 
 void TFont::SetName(const QString &name)
 {
-    if (name.isEmpty() || name == FName)
-        return;
+    if (name.isEmpty() || name == FName) return;
     FName = name;
     Changed();
 }
 
-int32_t TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int32_t TFont::Size() const
+{
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, FPixelsPerInch, 72)); }
+void TFont::SetSize(int32_t points)
+{
+    SetHeight(-MulDiv(points, FPixelsPerInch, 72));
+}
 
 void TFont::SetHeight(int32_t height)
 {
-    if (height == FHeight)
-        return;
+    if (height == FHeight) return;
     FHeight = height;
     Changed();
 }
 
 void TFont::SetPixelsPerInch(int32_t ppi)
 {
-    if (ppi > 0)
-        FPixelsPerInch = ppi;
+    if (ppi > 0) FPixelsPerInch = ppi;
 }
 
 void TFont::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
 
 void TFont::SetStyle(TFontStyles style)
 {
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -141,16 +143,14 @@ void TFont::SetStyle(TFontStyles style)
 void TFont::SetPitch(TFontPitch pitch)
 {
     pitch = FontPitchFromOrdinal(pitch);
-    if (pitch == FPitch)
-        return;
+    if (pitch == FPitch) return;
     FPitch = pitch;
     Changed();
 }
 
 void TFont::SetCharset(TFontCharset charset)
 {
-    if (charset == FCharset)
-        return;
+    if (charset == FCharset) return;
     FCharset = charset;
     Changed();
 }
@@ -158,8 +158,7 @@ void TFont::SetCharset(TFontCharset charset)
 void TFont::SetFamily(uint8_t family)
 {
     family &= 0xF0;
-    if (family == FFamily)
-        return;
+    if (family == FFamily) return;
     FFamily = family;
     Changed();
 }
@@ -187,14 +186,10 @@ void TFont::SetLogFont(const LOGFONTW &lf)
     BeginUpdate();
     SetHeight(lf.lfHeight);
     TFontStyles style;
-    if (lf.lfWeight >= FW_BOLD)
-        style.Include(fsBold);
-    if (lf.lfItalic)
-        style.Include(fsItalic);
-    if (lf.lfUnderline)
-        style.Include(fsUnderline);
-    if (lf.lfStrikeOut)
-        style.Include(fsStrikeOut);
+    if (lf.lfWeight >= FW_BOLD) style.Include(fsBold);
+    if (lf.lfItalic) style.Include(fsItalic);
+    if (lf.lfUnderline) style.Include(fsUnderline);
+    if (lf.lfStrikeOut) style.Include(fsStrikeOut);
     SetStyle(style);
     SetCharset(lf.lfCharSet);
     const uint8_t pitch = lf.lfPitchAndFamily & 0x03;
@@ -206,8 +201,7 @@ void TFont::SetLogFont(const LOGFONTW &lf)
 
 HFONT TFont::Handle()
 {
-    if (!FHandle)
-        FHandle = CreateFontIndirectW(LogFont());
+    if (!FHandle) FHandle = CreateFontIndirectW(LogFont());
     return static_cast<HFONT>(FHandle);
 }
 
@@ -220,8 +214,7 @@ void TPen::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (p == this)
-        return;
+    if (p == this) return;
     BeginUpdate();
     SetColor(p->FColor);
     SetWidth(p->FWidth);
@@ -232,16 +225,14 @@ void TPen::Assign(const TPersistent *source)
 
 void TPen::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
 
 void TPen::SetWidth(int32_t width)
 {
-    if (width < 0 || width == FWidth)
-        return;
+    if (width < 0 || width == FWidth) return;
     FWidth = width;
     Changed();
 }
@@ -249,8 +240,7 @@ void TPen::SetWidth(int32_t width)
 void TPen::SetStyle(TPenStyle style)
 {
     style = PenStyleFromOrdinal(style);
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -258,8 +248,7 @@ void TPen::SetStyle(TPenStyle style)
 void TPen::SetMode(TPenMode mode)
 {
     mode = PenModeFromOrdinal(mode);
-    if (mode == FMode)
-        return;
+    if (mode == FMode) return;
     FMode = mode;
     Changed();
 }
@@ -284,8 +273,7 @@ void TPen::SetLogPen(const LOGPEN &lp)
 
 HPEN TPen::Handle()
 {
-    if (!FHandle)
-        FHandle = CreatePenIndirect(LogPen());
+    if (!FHandle) FHandle = CreatePenIndirect(LogPen());
     return static_cast<HPEN>(FHandle);
 }
 
@@ -298,8 +286,7 @@ void TBrush::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (b == this)
-        return;
+    if (b == this) return;
     BeginUpdate();
     SetColor(b->FColor);
     SetStyle(b->FStyle);
@@ -308,8 +295,7 @@ void TBrush::Assign(const TPersistent *source)
 
 void TBrush::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
@@ -317,8 +303,7 @@ void TBrush::SetColor(TColor color)
 void TBrush::SetStyle(TBrushStyle style)
 {
     style = BrushStyleFromOrdinal(style);
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -328,8 +313,12 @@ LOGBRUSH TBrush::LogBrush() const
     LOGBRUSH lb;
     lb.lbColor = ColorToColorRef(FColor);
     switch (FStyle) {
-    case bsSolid: lb.lbStyle = BS_SOLID; break;
-    case bsClear: lb.lbStyle = BS_NULL; break;
+    case bsSolid:
+        lb.lbStyle = BS_SOLID;
+        break;
+    case bsClear:
+        lb.lbStyle = BS_NULL;
+        break;
     default:
         lb.lbStyle = BS_HATCHED;
         lb.lbHatch = uintptr_t(FStyle - bsHorizontal); // HS_HORIZONTAL ... HS_DIAGCROSS
@@ -343,17 +332,22 @@ void TBrush::SetLogBrush(const LOGBRUSH &lb)
     BeginUpdate();
     SetColor(TColor(lb.lbColor & 0x00FFFFFF));
     switch (lb.lbStyle) {
-    case BS_NULL: SetStyle(bsClear); break;
-    case BS_HATCHED: SetStyle(lb.lbHatch <= HS_DIAGCROSS ? TBrushStyle(bsHorizontal + lb.lbHatch) : bsSolid); break;
-    default: SetStyle(bsSolid); break;
+    case BS_NULL:
+        SetStyle(bsClear);
+        break;
+    case BS_HATCHED:
+        SetStyle(lb.lbHatch <= HS_DIAGCROSS ? TBrushStyle(bsHorizontal + lb.lbHatch) : bsSolid);
+        break;
+    default:
+        SetStyle(bsSolid);
+        break;
     }
     EndUpdate();
 }
 
 HBRUSH TBrush::Handle()
 {
-    if (!FHandle)
-        FHandle = CreateBrushIndirect(LogBrush());
+    if (!FHandle) FHandle = CreateBrushIndirect(LogBrush());
     return static_cast<HBRUSH>(FHandle);
 }
 

@@ -36,17 +36,17 @@ private:
     int FCount = 0;
 };
 
-int32_t HundredthsToTenths(int v) { return int32_t(Round(v / 10.0)); }
+int32_t HundredthsToTenths(int v)
+{
+    return int32_t(Round(v / 10.0));
+}
 
 int16_t SidesToDuplex(const char *sides)
 {
-    if (!sides)
-        return DMDUP_SIMPLEX;
+    if (!sides) return DMDUP_SIMPLEX;
     const QByteArray s(sides);
-    if (s == "two-sided-long-edge")
-        return DMDUP_VERTICAL;
-    if (s == "two-sided-short-edge")
-        return DMDUP_HORIZONTAL;
+    if (s == "two-sided-long-edge") return DMDUP_VERTICAL;
+    if (s == "two-sided-short-edge") return DMDUP_HORIZONTAL;
     return DMDUP_SIMPLEX;
 }
 
@@ -75,22 +75,19 @@ public:
 
     void StartPage(const TDevMode &, const TPageGeometry &page) override
     {
-        if (FMedia.isEmpty())
-            FMedia = MediaKeyword(page);
+        if (FMedia.isEmpty()) FMedia = MediaKeyword(page);
         // The page's device origin is the corner of the printable area: the
         // writer's margins are the printer's unprintable margins.
         const QPageLayout layout(
             QPageSize(QSizeF(page.PaperWidth / 10.0, page.PaperLength / 10.0), QPageSize::Millimeter, QString(),
                       QPageSize::ExactMatch),
             QPageLayout::Portrait,
-            QMarginsF(page.MarginLeft / 10.0, page.MarginTop / 10.0, page.MarginRight / 10.0,
-                      page.MarginBottom / 10.0),
+            QMarginsF(page.MarginLeft / 10.0, page.MarginTop / 10.0, page.MarginRight / 10.0, page.MarginBottom / 10.0),
             QPageLayout::Millimeter);
         FWriter->setResolution(std::max(page.DpiX, page.DpiY));
         if (!FPainter.isActive()) {
             FWriter->setPageLayout(layout);
-            if (!FPainter.begin(FWriter.get()))
-                throw EPrinter(QStringLiteral("Cannot write the print file"));
+            if (!FPainter.begin(FWriter.get())) throw EPrinter(QStringLiteral("Cannot write the print file"));
         } else {
             FWriter->setPageLayout(layout);
             FWriter->newPage();
@@ -105,8 +102,7 @@ public:
 
     void End() override
     {
-        if (FPainter.isActive())
-            FPainter.end();
+        if (FPainter.isActive()) FPainter.end();
         FWriter.reset();
         std::vector<QByteArray> keep;
         cups_option_t *options = nullptr;
@@ -119,8 +115,9 @@ public:
         if (d.Has(DM_COPIES) && d.dmCopies > 1) {
             add("copies", QByteArray::number(d.dmCopies));
             if (d.Has(DM_COLLATE))
-                add("multiple-document-handling", d.dmCollate == DMCOLLATE_TRUE ? "separate-documents-collated-copies"
-                                                                                 : "separate-documents-uncollated-copies");
+                add("multiple-document-handling", d.dmCollate == DMCOLLATE_TRUE
+                                                      ? "separate-documents-collated-copies"
+                                                      : "separate-documents-uncollated-copies");
         }
         if (d.Has(DM_DUPLEX) && FCaps.Duplex)
             add("sides", d.dmDuplex == DMDUP_VERTICAL     ? "two-sided-long-edge"
@@ -135,27 +132,22 @@ public:
         if (d.Has(DM_COLOR) && (d.dmColor == DMCOLOR_MONOCHROME || d.dmColor == DMCOLOR_COLOR))
             add("print-color-mode", d.dmColor == DMCOLOR_COLOR ? "color" : "monochrome");
         if (d.Has(DM_PRINTQUALITY) && d.dmPrintQuality < 0 && d.dmPrintQuality >= DMRES_HIGH)
-            add("print-quality", d.dmPrintQuality == DMRES_HIGH     ? "5"
-                                 : d.dmPrintQuality == DMRES_MEDIUM ? "4"
-                                                                    : "3");
+            add("print-quality", d.dmPrintQuality == DMRES_HIGH ? "5" : d.dmPrintQuality == DMRES_MEDIUM ? "4" : "3");
         // The spooler's PDF filter puts every page of a job on one medium; the
         // job's medium is the first page's paper.
-        if (!FMedia.isEmpty())
-            add("media", FMedia);
+        if (!FMedia.isEmpty()) add("media", FMedia);
 
         const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, FPrinter.toUtf8().constData(), FFile.toLocal8Bit().constData(),
                                       FTitle.isEmpty() ? "Untitled" : FTitle.toUtf8().constData(), n, options);
         cupsFreeOptions(n, options);
         QFile::remove(FFile);
         FFile.clear();
-        if (id == 0)
-            throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
+        if (id == 0) throw EPrinter(QString::fromUtf8(cupsLastErrorString()));
     }
 
     void Abort() noexcept override
     {
-        if (FPainter.isActive())
-            FPainter.end();
+        if (FPainter.isActive()) FPainter.end();
         FWriter.reset();
         if (!FFile.isEmpty()) {
             QFile::remove(FFile);
@@ -175,11 +167,9 @@ private:
     QByteArray MediaKeyword(const TPageGeometry &page) const
     {
         for (const TPrinterPaper &p : FCaps.Papers)
-            if (p.Code == uint16_t(page.PaperCode) && !p.Keyword.isEmpty())
-                return p.Keyword;
+            if (p.Code == uint16_t(page.PaperCode) && !p.Keyword.isEmpty()) return p.Keyword;
         const int32_t w = std::min(page.PaperWidth, page.PaperLength), l = std::max(page.PaperWidth, page.PaperLength);
-        return "custom_ixo_" + QByteArray::number(w / 10.0, 'f', 1) + "x" + QByteArray::number(l / 10.0, 'f', 1) +
-               "mm";
+        return "custom_ixo_" + QByteArray::number(w / 10.0, 'f', 1) + "x" + QByteArray::number(l / 10.0, 'f', 1) + "mm";
     }
 
     QString FFile;
@@ -192,20 +182,13 @@ private:
 
 uint16_t BinCodeOfMediaSource(const QByteArray &k)
 {
-    if (k == "top" || k == "upper" || k == "main")
-        return DMBIN_UPPER;
-    if (k == "bottom" || k == "lower")
-        return DMBIN_LOWER;
-    if (k == "middle")
-        return DMBIN_MIDDLE;
-    if (k == "manual" || k == "by-pass-tray")
-        return DMBIN_MANUAL;
-    if (k == "envelope")
-        return DMBIN_ENVELOPE;
-    if (k == "auto")
-        return DMBIN_AUTO;
-    if (k == "large-capacity")
-        return DMBIN_LARGECAPACITY;
+    if (k == "top" || k == "upper" || k == "main") return DMBIN_UPPER;
+    if (k == "bottom" || k == "lower") return DMBIN_LOWER;
+    if (k == "middle") return DMBIN_MIDDLE;
+    if (k == "manual" || k == "by-pass-tray") return DMBIN_MANUAL;
+    if (k == "envelope") return DMBIN_ENVELOPE;
+    if (k == "auto") return DMBIN_AUTO;
+    if (k == "large-capacity") return DMBIN_LARGECAPACITY;
     return 0;
 }
 
@@ -214,8 +197,7 @@ std::vector<QString> TCupsBackend::PrinterNames()
     TDests dests;
     std::vector<QString> names;
     for (int i = 0; i < dests.Count(); ++i)
-        if (!dests.At(i)->instance)
-            names.push_back(QString::fromUtf8(dests.At(i)->name));
+        if (!dests.At(i)->instance) names.push_back(QString::fromUtf8(dests.At(i)->name));
     return names;
 }
 
@@ -231,8 +213,7 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
     TPrinterCaps caps;
     TDests dests;
     cups_dest_t *dest = dests.Find(printer);
-    if (!dest)
-        return caps;
+    if (!dest) return caps;
     caps.Driver = QStringLiteral("CUPS");
     caps.Port = printer;
     TDevMode &d = caps.Defaults;
@@ -247,16 +228,14 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
 
     http_t *http = CUPS_HTTP_DEFAULT;
     cups_dinfo_t *info = cupsCopyDestInfo(http, dest);
-    if (!info)
-        return caps;
+    if (!info) return caps;
 
     const unsigned flags = CUPS_MEDIA_FLAGS_DEFAULT;
     const int mediaCount = cupsGetDestMediaCount(http, dest, info, flags);
     uint16_t nextCustom = 257;
     for (int i = 0; i < mediaCount; ++i) {
         cups_size_t size;
-        if (!cupsGetDestMediaByIndex(http, dest, info, i, flags, &size))
-            continue;
+        if (!cupsGetDestMediaByIndex(http, dest, info, i, flags, &size)) continue;
         TPrinterPaper p;
         p.Keyword = size.media;
         int code = PaperCodeBySize(size.width, size.length);
@@ -264,8 +243,7 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
             bool seen = false;
             for (const TPrinterPaper &q : caps.Papers)
                 seen = seen || q.Code == code;
-            if (seen)
-                continue;
+            if (seen) continue;
             p.Code = uint16_t(code);
             p.Name = StandardPaperName(code);
             PaperSizeTenthsMM(code, p.Width, p.Length);
@@ -303,13 +281,11 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
                     defSource = ippGetString(src, 0, nullptr);
         for (int i = 0; i < ippGetCount(a); ++i) {
             const char *kw = ippGetString(a, i, nullptr);
-            if (!kw)
-                continue;
+            if (!kw) continue;
             TPrinterBin bin;
             bin.Keyword = kw;
             bin.Code = BinCodeOfMediaSource(bin.Keyword);
-            if (bin.Code == 0)
-                bin.Code = uint16_t(DMBIN_USER + i);
+            if (bin.Code == 0) bin.Code = uint16_t(DMBIN_USER + i);
             // Without a translation of its own a standard bin takes the standard name.
             const char *shown = cupsLocalizeDestValue(http, dest, info, "media-source", kw);
             if ((!shown || bin.Keyword == shown) && bin.Code < DMBIN_USER)
@@ -364,12 +340,11 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
     return caps;
 }
 
-std::unique_ptr<TPrintJob> TCupsBackend::StartJob(const QString &printer, const QString &title,
-                                                  const TDevMode &devMode, const TPrinterCaps &caps)
+std::unique_ptr<TPrintJob> TCupsBackend::StartJob(const QString &printer, const QString &title, const TDevMode &devMode,
+                                                  const TPrinterCaps &caps)
 {
     TDests dests;
-    if (!dests.Find(printer))
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    if (!dests.Find(printer)) throw EPrinter(QStringLiteral("Printer selected is not valid"));
     return std::make_unique<TCupsJob>(printer, title, devMode, caps);
 }
 

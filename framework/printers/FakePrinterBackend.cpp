@@ -19,15 +19,22 @@ protected:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
-        case PdmWidth: return FPage.PrintableWidth;
-        case PdmHeight: return FPage.PrintableHeight;
-        case PdmWidthMM: return FPage.PrintableWidth * 254 / (FPage.DpiX * 10);
-        case PdmHeightMM: return FPage.PrintableHeight * 254 / (FPage.DpiY * 10);
+        case PdmWidth:
+            return FPage.PrintableWidth;
+        case PdmHeight:
+            return FPage.PrintableHeight;
+        case PdmWidthMM:
+            return FPage.PrintableWidth * 254 / (FPage.DpiX * 10);
+        case PdmHeightMM:
+            return FPage.PrintableHeight * 254 / (FPage.DpiY * 10);
         case PdmDpiX:
-        case PdmPhysicalDpiX: return FPage.DpiX;
+        case PdmPhysicalDpiX:
+            return FPage.DpiX;
         case PdmDpiY:
-        case PdmPhysicalDpiY: return FPage.DpiY;
-        default: return QPicture::metric(m);
+        case PdmPhysicalDpiY:
+            return FPage.DpiY;
+        default:
+            return QPicture::metric(m);
         }
     }
 
@@ -53,8 +60,7 @@ public:
 
     void EndPage() override
     {
-        if (!FPainter)
-            return;
+        if (!FPainter) return;
         FPainter->end();
         FBackend.Jobs[FIndex].Pages.back().Drawn = FDevice->boundingRect();
         FPainter.reset();
@@ -63,8 +69,7 @@ public:
     void End() override
     {
         EndPage();
-        if (!FBackend.FailEndDoc.isEmpty())
-            throw EPrinter(FBackend.FailEndDoc);
+        if (!FBackend.FailEndDoc.isEmpty()) throw EPrinter(FBackend.FailEndDoc);
         FBackend.Jobs[FIndex].Ended = true;
     }
 
@@ -72,8 +77,7 @@ public:
     {
         FPainter.reset();
         TFakeJobLog &log = FBackend.Jobs[FIndex];
-        if (!log.Ended)
-            log.Aborted = true;
+        if (!log.Ended) log.Aborted = true;
     }
 
     QPainter *Painter() override { return FPainter.get(); }
@@ -112,8 +116,8 @@ TFakePrinter TFakePrinterBackend::OfficePrinter(const QString &name)
     c.Duplex = true;
     c.Color = true;
     TDevMode &d = c.Defaults;
-    d.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY |
-                 DM_COLOR | DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
+    d.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR |
+                 DM_DUPLEX | DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE | DM_FORMNAME;
     d.dmOrientation = DMORIENT_PORTRAIT;
     d.dmPaperSize = DMPAPER_LETTER;
     d.dmScale = 100;
@@ -145,16 +149,14 @@ QString TFakePrinterBackend::DefaultPrinter()
 TPrinterCaps TFakePrinterBackend::Capabilities(const QString &printer)
 {
     for (const TFakePrinter &p : Printers)
-        if (p.Name == printer)
-            return p.Caps;
+        if (p.Name == printer) return p.Caps;
     return {};
 }
 
 std::unique_ptr<TPrintJob> TFakePrinterBackend::StartJob(const QString &printer, const QString &title,
                                                          const TDevMode &devMode, const TPrinterCaps &)
 {
-    if (!FailBeginDoc.isEmpty())
-        throw EPrinter(FailBeginDoc);
+    if (!FailBeginDoc.isEmpty()) throw EPrinter(FailBeginDoc);
     Jobs.push_back(TFakeJobLog{printer, title, devMode, {}, false, false});
     return std::make_unique<TFakeJob>(*this, Jobs.size() - 1);
 }

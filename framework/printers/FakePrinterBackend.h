@@ -13,9 +13,9 @@ struct TFakePrinter {
 };
 
 struct TFakePageLog {
-    TDevMode DevMode;    // the settings the page was opened with
-    TPageGeometry Page;  // the page they give
-    QRect Drawn;          // bounding box of what was drawn, device pixels; empty for a blank page
+    TDevMode DevMode;   // the settings the page was opened with
+    TPageGeometry Page; // the page they give
+    QRect Drawn;        // bounding box of what was drawn, device pixels; empty for a blank page
 };
 
 struct TFakeJobLog {

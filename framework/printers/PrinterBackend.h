@@ -52,7 +52,7 @@ struct TPageGeometry {
     int32_t PhysicalWidth = 0, PhysicalHeight = 0; // device pixels, as oriented
     int32_t OffsetX = 0, OffsetY = 0;              // unprintable left and top, device pixels
     int32_t PrintableWidth = 0, PrintableHeight = 0;
-    int32_t PaperWidth = 0, PaperLength = 0; // tenths of a millimetre, as oriented
+    int32_t PaperWidth = 0, PaperLength = 0;                                  // tenths of a millimetre, as oriented
     int32_t MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0; // tenths of a millimetre
     int16_t Orientation = DMORIENT_PORTRAIT;
     int16_t PaperCode = 0;
@@ -84,8 +84,8 @@ public:
     virtual TPrinterCaps Capabilities(const QString &printer) = 0;
     // Starts a job; devMode holds the settings at the start (copies, collation, duplex, bin...).
     // Raises EPrinter when the job cannot be started.
-    virtual std::unique_ptr<TPrintJob> StartJob(const QString &printer, const QString &title,
-                                                const TDevMode &devMode, const TPrinterCaps &caps) = 0;
+    virtual std::unique_ptr<TPrintJob> StartJob(const QString &printer, const QString &title, const TDevMode &devMode,
+                                                const TPrinterCaps &caps) = 0;
 };
 
 } // namespace ixo

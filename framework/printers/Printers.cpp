@@ -19,30 +19,24 @@ constexpr int32_t kMaxDpi = 1200;
 const TPrinterPaper *FindPaper(const TPrinterCaps &caps, int code)
 {
     for (const TPrinterPaper &p : caps.Papers)
-        if (p.Code == code)
-            return &p;
+        if (p.Code == code) return &p;
     return nullptr;
 }
 
 const TPrinterPaper *FindPaperByName(const TPrinterCaps &caps, const QString &name)
 {
-    if (name.isEmpty())
-        return nullptr;
+    if (name.isEmpty()) return nullptr;
     for (const TPrinterPaper &p : caps.Papers)
-        if (SameText(p.Name, name))
-            return &p;
+        if (SameText(p.Name, name)) return &p;
     return nullptr;
 }
 
 int32_t DefaultDpi(const TPrinterCaps &caps, bool vertical)
 {
     const TDevMode &d = caps.Defaults;
-    if (vertical && d.Has(DM_YRESOLUTION) && d.dmYResolution > 0)
-        return d.dmYResolution;
-    if (d.Has(DM_PRINTQUALITY) && d.dmPrintQuality > 0)
-        return d.dmPrintQuality;
-    if (!caps.Resolutions.empty())
-        return vertical ? caps.Resolutions.front().y() : caps.Resolutions.front().x();
+    if (vertical && d.Has(DM_YRESOLUTION) && d.dmYResolution > 0) return d.dmYResolution;
+    if (d.Has(DM_PRINTQUALITY) && d.dmPrintQuality > 0) return d.dmPrintQuality;
+    if (!caps.Resolutions.empty()) return vertical ? caps.Resolutions.front().y() : caps.Resolutions.front().x();
     return 300;
 }
 
@@ -83,17 +77,28 @@ public:
     int32_t GetDeviceCaps(int32_t index) const override
     {
         switch (index) {
-        case LOGPIXELSX: return FPage.DpiX;
-        case LOGPIXELSY: return FPage.DpiY;
-        case HORZRES: return FPage.PrintableWidth;
-        case VERTRES: return FPage.PrintableHeight;
-        case HORZSIZE: return MulDiv(FPage.PrintableWidth, 254, FPage.DpiX * 10);
-        case VERTSIZE: return MulDiv(FPage.PrintableHeight, 254, FPage.DpiY * 10);
-        case PHYSICALWIDTH: return FPage.PhysicalWidth;
-        case PHYSICALHEIGHT: return FPage.PhysicalHeight;
-        case PHYSICALOFFSETX: return FPage.OffsetX;
-        case PHYSICALOFFSETY: return FPage.OffsetY;
-        default: return TDeviceContext::GetDeviceCaps(index);
+        case LOGPIXELSX:
+            return FPage.DpiX;
+        case LOGPIXELSY:
+            return FPage.DpiY;
+        case HORZRES:
+            return FPage.PrintableWidth;
+        case VERTRES:
+            return FPage.PrintableHeight;
+        case HORZSIZE:
+            return MulDiv(FPage.PrintableWidth, 254, FPage.DpiX * 10);
+        case VERTSIZE:
+            return MulDiv(FPage.PrintableHeight, 254, FPage.DpiY * 10);
+        case PHYSICALWIDTH:
+            return FPage.PhysicalWidth;
+        case PHYSICALHEIGHT:
+            return FPage.PhysicalHeight;
+        case PHYSICALOFFSETX:
+            return FPage.OffsetX;
+        case PHYSICALOFFSETY:
+            return FPage.OffsetY;
+        default:
+            return TDeviceContext::GetDeviceCaps(index);
         }
     }
 
@@ -113,15 +118,13 @@ protected:
 TPageGeometry ComputePageGeometry(const TDevMode &dm, const TPrinterCaps &caps)
 {
     TPageGeometry g;
-    g.Orientation = dm.Has(DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE
-                                                                                      : DMORIENT_PORTRAIT;
+    g.Orientation =
+        dm.Has(DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     int32_t width = 0, length = 0, ml = 0, mt = 0, mr = 0, mb = 0;
     int code = 0;
     const TPrinterPaper *paper = nullptr;
-    if (dm.Has(DM_PAPERSIZE))
-        paper = FindPaper(caps, dm.dmPaperSize);
-    if (!paper && dm.Has(DM_FORMNAME))
-        paper = FindPaperByName(caps, dm.dmFormName);
+    if (dm.Has(DM_PAPERSIZE)) paper = FindPaper(caps, dm.dmPaperSize);
+    if (!paper && dm.Has(DM_FORMNAME)) paper = FindPaperByName(caps, dm.dmFormName);
     if (paper) {
         code = paper->Code;
         width = paper->Width;
@@ -131,10 +134,8 @@ TPageGeometry ComputePageGeometry(const TDevMode &dm, const TPrinterCaps &caps)
         // A code the printer does not list: the table's size, no margins known.
         code = dm.dmPaperSize;
     } else {
-        if (caps.Defaults.Has(DM_PAPERSIZE))
-            paper = FindPaper(caps, caps.Defaults.dmPaperSize);
-        if (!paper && !caps.Papers.empty())
-            paper = &caps.Papers.front();
+        if (caps.Defaults.Has(DM_PAPERSIZE)) paper = FindPaper(caps, caps.Defaults.dmPaperSize);
+        if (!paper && !caps.Papers.empty()) paper = &caps.Papers.front();
         if (paper) {
             code = paper->Code;
             width = paper->Width;
@@ -146,18 +147,14 @@ TPageGeometry ComputePageGeometry(const TDevMode &dm, const TPrinterCaps &caps)
         }
     }
     // Explicit lengths override the paper's, as drivers take them.
-    if (dm.Has(DM_PAPERLENGTH) && dm.dmPaperLength > 0)
-        length = dm.dmPaperLength;
-    if (dm.Has(DM_PAPERWIDTH) && dm.dmPaperWidth > 0)
-        width = dm.dmPaperWidth;
-    if (dm.Has(DM_PAPERSIZE) && dm.dmPaperSize == DMPAPER_USER && width > 0 && length > 0)
-        code = DMPAPER_USER;
+    if (dm.Has(DM_PAPERLENGTH) && dm.dmPaperLength > 0) length = dm.dmPaperLength;
+    if (dm.Has(DM_PAPERWIDTH) && dm.dmPaperWidth > 0) width = dm.dmPaperWidth;
+    if (dm.Has(DM_PAPERSIZE) && dm.dmPaperSize == DMPAPER_USER && width > 0 && length > 0) code = DMPAPER_USER;
 
     int32_t dpiX = DefaultDpi(caps, false), dpiY = DefaultDpi(caps, true);
     if (dm.Has(DM_PRINTQUALITY) && dm.dmPrintQuality > 0) {
         dpiX = dpiY = dm.dmPrintQuality;
-        if (dm.Has(DM_YRESOLUTION) && dm.dmYResolution > 0)
-            dpiY = dm.dmYResolution;
+        if (dm.Has(DM_YRESOLUTION) && dm.dmYResolution > 0) dpiY = dm.dmYResolution;
     }
     g.DpiX = std::clamp<int32_t>(dpiX, 1, kMaxDpi);
     g.DpiY = std::clamp<int32_t>(dpiY, 1, kMaxDpi);
@@ -186,8 +183,7 @@ TPrinter::TPrinter() = default;
 
 TPrinter::~TPrinter()
 {
-    if (FJob)
-        FJob->Abort();
+    if (FJob) FJob->Abort();
 }
 
 TDeviceContext *TPrinter::Handle()
@@ -197,16 +193,14 @@ TDeviceContext *TPrinter::Handle()
         FHandle->FRetired = true;
         FRetired.push_back(std::move(FHandle));
     }
-    if (!FHandle)
-        FHandle = std::make_unique<TPrinterDC>(*this, page);
+    if (!FHandle) FHandle = std::make_unique<TPrinterDC>(*this, page);
     FHandle->FPage = page;
     return FHandle.get();
 }
 
 void TPrinter::Reset()
 {
-    if (FJob)
-        FJob->Abort();
+    if (FJob) FJob->Abort();
     FJob.reset();
     if (FHandle) {
         FHandle->FRetired = true;
@@ -223,10 +217,8 @@ void TPrinter::Reset()
 
 void TPrinter::CheckPrinting(bool printing) const
 {
-    if (FPrinting == printing)
-        return;
-    if (printing)
-        throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (FPrinting == printing) return;
+    if (printing) throw EPrinter(QStringLiteral("Printer is not currently printing"));
     throw EPrinter(QStringLiteral("Printing in progress"));
 }
 
@@ -242,8 +234,8 @@ const std::vector<QString> &TPrinter::Printers()
 void TPrinter::Refresh()
 {
     CheckPrinting(false);
-    const QString current = FPrinterIndex >= 0 && FPrinterIndex < int(FPrinters.size()) ? FPrinters[FPrinterIndex]
-                                                                                        : QString();
+    const QString current =
+        FPrinterIndex >= 0 && FPrinterIndex < int(FPrinters.size()) ? FPrinters[FPrinterIndex] : QString();
     FPrintersRead = false;
     FCaps.clear();
     Printers();
@@ -254,8 +246,7 @@ int TPrinter::IndexOf(const QString &name)
 {
     const std::vector<QString> &list = Printers();
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == name)
-            return int(i);
+        if (list[i] == name) return int(i);
     return -1;
 }
 
@@ -263,15 +254,13 @@ int TPrinter::DefaultIndex()
 {
     const QString name = PrinterBackend().DefaultPrinter();
     const int index = name.isEmpty() ? -1 : IndexOf(name);
-    if (index < 0)
-        throw EPrinter(QStringLiteral("There is no default printer currently selected"));
+    if (index < 0) throw EPrinter(QStringLiteral("There is no default printer currently selected"));
     return index;
 }
 
 int TPrinter::PrinterIndex()
 {
-    if (FPrinterIndex < 0)
-        FPrinterIndex = DefaultIndex();
+    if (FPrinterIndex < 0) FPrinterIndex = DefaultIndex();
     return FPrinterIndex;
 }
 
@@ -290,8 +279,7 @@ const TPrinterCaps &TPrinter::Capabilities(const QString &device)
     auto it = FCaps.find(device);
     if (it == FCaps.end()) {
         TPrinterCaps caps;
-        if (IndexOf(device) >= 0)
-            caps = PrinterBackend().Capabilities(device);
+        if (IndexOf(device) >= 0) caps = PrinterBackend().Capabilities(device);
         it = FCaps.emplace(device, std::move(caps)).first;
     }
     return it->second;
@@ -316,15 +304,13 @@ void TPrinter::GetPrinter(QString &device, QString &driver, QString &port, TDevM
 {
     device.clear(), driver.clear(), port.clear();
     devMode = nullptr;
-    if (Printers().empty())
-        return;
+    if (Printers().empty()) return;
     int index = FPrinterIndex;
     if (index < 0) {
         // No selection and no default: nothing selected to report.
         const QString name = PrinterBackend().DefaultPrinter();
         index = name.isEmpty() ? -1 : IndexOf(name);
-        if (index < 0)
-            return;
+        if (index < 0) return;
         FPrinterIndex = index;
     }
     device = FPrinters[size_t(index)];
@@ -338,8 +324,7 @@ void TPrinter::SetPrinter(const QString &device, const QString &, const QString 
 {
     CheckPrinting(false);
     const int index = IndexOf(device);
-    if (index < 0)
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    if (index < 0) throw EPrinter(QStringLiteral("Printer selected is not valid"));
     FPrinterIndex = index;
     TDevMode &own = DevModeOf(device);
     if (!devMode) {
@@ -356,8 +341,7 @@ void TPrinter::SetPrinter(const QString &device, const QString &, const QString 
 int32_t TPrinter::DeviceCapabilities(const QString &device, const QString &, uint16_t capability, void *output,
                                      const TDevMode *)
 {
-    if (IndexOf(device) < 0)
-        return -1;
+    if (IndexOf(device) < 0) return -1;
     const TPrinterCaps &caps = Capabilities(device);
     switch (capability) {
     case DC_COPIES:
@@ -388,8 +372,7 @@ int32_t TPrinter::DeviceCapabilities(const QString &device, const QString &, uin
                 if (capability == DC_BINS)
                     static_cast<uint16_t *>(output)[i] = caps.Bins[i].Code;
                 else
-                    CopyName(static_cast<char16_t *>(output) + i * kBinNameLength, kBinNameLength,
-                             caps.Bins[i].Name);
+                    CopyName(static_cast<char16_t *>(output) + i * kBinNameLength, kBinNameLength, caps.Bins[i].Name);
             }
         }
         return int32_t(caps.Bins.size());
@@ -410,8 +393,7 @@ void TPrinter::BeginDoc()
 {
     CheckPrinting(false);
     const QString name = Printers().empty() ? QString() : Printers()[size_t(PrinterIndex())];
-    if (name.isEmpty())
-        throw EPrinter(QStringLiteral("There is no default printer currently selected"));
+    if (name.isEmpty()) throw EPrinter(QStringLiteral("There is no default printer currently selected"));
     const TPrinterCaps &caps = Capabilities(name);
     FJobDevMode = DevModeOf(name);
     FJobPrinter = name;
@@ -443,8 +425,7 @@ void TPrinter::OpenPage()
         page = ComputePageGeometry(dm, Capabilities(FJobPrinter));
     }
     FJobPage = page;
-    if (FHandle && FHandle->Fits(page))
-        FHandle->FPage = page;
+    if (FHandle && FHandle->Fits(page)) FHandle->FPage = page;
     FJob->StartPage(FJobDevMode, FJobPage);
     FPageOpen = true;
     ++FPageNumber;
@@ -453,8 +434,7 @@ void TPrinter::OpenPage()
 void TPrinter::StartPage()
 {
     CheckPrinting(true);
-    if (!FPageOpen)
-        OpenPage();
+    if (!FPageOpen) OpenPage();
 }
 
 void TPrinter::EndPage()
@@ -481,8 +461,7 @@ void TPrinter::EndDoc()
     FPageOpen = false;
     FPageNumber = 0;
     try {
-        if (pageOpen)
-            job->EndPage();
+        if (pageOpen) job->EndPage();
         job->End();
     } catch (...) {
         job->Abort();
@@ -492,8 +471,7 @@ void TPrinter::EndDoc()
 
 void TPrinter::Abort()
 {
-    if (!FPrinting)
-        return;
+    if (!FPrinting) return;
     std::unique_ptr<TPrintJob> job = std::move(FJob);
     FPrinting = false;
     FPageOpen = false;
@@ -504,8 +482,7 @@ void TPrinter::Abort()
 
 bool TPrinter::ResetDC(const TDevMode *devMode)
 {
-    if (!FPrinting)
-        return false;
+    if (!FPrinting) return false;
     FJobDevMode = devMode ? *devMode : DevModeOf(FJobPrinter);
     return true;
 }
@@ -517,10 +494,8 @@ QPainter *TPrinter::Canvas()
 
 TPageGeometry TPrinter::PageGeometry()
 {
-    if (FPrinting)
-        return FJobPage;
-    if (Printers().empty())
-        return ComputePageGeometry(TDevMode(), TPrinterCaps());
+    if (FPrinting) return FJobPage;
+    if (Printers().empty()) return ComputePageGeometry(TDevMode(), TPrinterCaps());
     const QString &name = Printers()[size_t(PrinterIndex())];
     return ComputePageGeometry(DevModeOf(name), Capabilities(name));
 }
@@ -534,8 +509,7 @@ TPrinter &Printer()
 TPrinterBackend &PrinterBackend()
 {
     std::unique_ptr<TPrinterBackend> &slot = BackendSlot();
-    if (!slot)
-        slot = std::make_unique<TCupsBackend>();
+    if (!slot) slot = std::make_unique<TCupsBackend>();
     return *slot;
 }
 
@@ -545,12 +519,50 @@ void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend)
     BackendSlot() = std::move(backend);
 }
 
+namespace {
+
+// Only the printer object's current handle reaches its job.
+bool IsPrinterHandle(TDeviceContext *dc)
+{
+    const TPrinterDC *pdc = dynamic_cast<TPrinterDC *>(dc);
+    return pdc && !pdc->FRetired;
+}
+
+} // namespace
+
+int32_t StartPage(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing()) return 0;
+    Printer().StartPage();
+    return 1;
+}
+
+int32_t EndPage(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing()) return 0;
+    Printer().EndPage();
+    return 1;
+}
+
+int32_t AbortDoc(TDeviceContext *dc)
+{
+    if (!IsPrinterHandle(dc) || !Printer().Printing()) return 0;
+    Printer().Abort();
+    return 1;
+}
+
+TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode)
+{
+    if (!IsPrinterHandle(dc)) return nullptr;
+    Printer().ResetDC(devMode);
+    return dc;
+}
+
 QString GetProfileDevice()
 {
     const QString name = PrinterBackend().DefaultPrinter();
     const std::vector<QString> &names = Printer().Printers();
-    if (name.isEmpty() || std::find(names.begin(), names.end(), name) == names.end())
-        return {};
+    if (name.isEmpty() || std::find(names.begin(), names.end(), name) == names.end()) return {};
     const TPrinterCaps &caps = Printer().Capabilities(name);
     return name + QLatin1Char(',') + caps.Driver + QLatin1Char(',') + caps.Port;
 }

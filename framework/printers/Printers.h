@@ -157,6 +157,15 @@ TPrinter &Printer();
 TPrinterBackend &PrinterBackend();
 void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend);
 
+// The device-context calls on a printer handle (Printer().Handle()): the
+// running job's page calls and reset. On any other handle they do nothing and
+// answer 0 / nullptr. StartPage and EndPage answer > 0 on success;
+// ResetDCW answers the handle.
+int32_t StartPage(TDeviceContext *dc);
+int32_t EndPage(TDeviceContext *dc);
+int32_t AbortDoc(TDeviceContext *dc);
+TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode);
+
 // The default-printer entry of the profile: "name,driver,port", or empty when
 // no default printer is configured.
 QString GetProfileDevice();

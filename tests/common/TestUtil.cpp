@@ -28,7 +28,7 @@ QString ToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(
 QString DataDir()
 {
     const char *d = std::getenv("IXO_TEST_DATA");
-    return d ? QString::fromLocal8Bit(d) : QStringLiteral("tests/data");
+    return d ? QString::fromLocal8Bit(d) : QStringLiteral(IXO_TEST_DATA_DIR);
 }
 
 } // namespace ixo::test

@@ -67,7 +67,7 @@ void TBitmap::SaveToStream(TStream &stream) const
     if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TBitmap::DrawDC(TDeviceContext *dc, const TRect &rect) const
+void TBitmap::Draw(TDeviceContext *dc, const TRect &rect) const
 {
     DrawImageInto(dc, rect, FImage);
 }
@@ -175,7 +175,7 @@ void TIcon::SaveToStream(TStream &stream) const
     if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TIcon::DrawDC(TDeviceContext *dc, const TRect &rect) const
+void TIcon::Draw(TDeviceContext *dc, const TRect &rect) const
 {
     DrawImageInto(dc, rect, FImage);
 }
@@ -214,7 +214,7 @@ void TRasterImage::SaveToStream(TStream &stream) const
     if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TRasterImage::DrawDC(TDeviceContext *dc, const TRect &rect) const
+void TRasterImage::Draw(TDeviceContext *dc, const TRect &rect) const
 {
     DrawImageInto(dc, rect, FImage);
 }

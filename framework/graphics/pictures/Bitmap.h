@@ -2,7 +2,7 @@
 // TBitmap: a BMP file image (12-, 40-, 108- and 124-byte headers, bottom-up
 // and top-down rows, 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or
 // with bit-field masks). Run-length-compressed files raise.
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,7 +21,7 @@ public:
     void LoadFromStream(TStream &stream) override;
     // The bytes loaded, or for an image set by SetImage a 24-bit BMP file.
     void SaveToStream(TStream &stream) const override;
-    void DrawDC(TDeviceContext *dc, const TRect &rect) const override;
+    void Draw(TDeviceContext *dc, const TRect &rect) const override;
     QImage ToImage() const override { return FImage; }
 
     const QImage &Image() const { return FImage; }

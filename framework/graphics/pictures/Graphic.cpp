@@ -1,16 +1,10 @@
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
-#include "framework/graphics/Canvas.h"
 #include "framework/rtl/Streams.h"
 
 #include <typeinfo>
 
 namespace ixo {
-
-void TGraphic::Draw(TCanvas &canvas, const TRect &rect)
-{
-    DrawDC(canvas.Handle(), rect);
-}
 
 void TGraphic::LoadFromFile(const QString &fileName)
 {

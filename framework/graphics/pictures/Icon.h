@@ -2,7 +2,7 @@
 // TIcon: a Windows icon file (.ico). A cursor file is not an icon and raises.
 // The largest image of the file is the one shown; its entries may hold a
 // device-independent bitmap with its mask or a PNG image.
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -22,7 +22,7 @@ public:
     // Reads one icon file; the stream is left after its last image.
     void LoadFromStream(TStream &stream) override;
     void SaveToStream(TStream &stream) const override;
-    void DrawDC(TDeviceContext *dc, const TRect &rect) const override;
+    void Draw(TDeviceContext *dc, const TRect &rect) const override;
     QImage ToImage() const override { return FImage; }
 
     // The number of images in the file.

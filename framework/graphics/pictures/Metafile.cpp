@@ -129,7 +129,7 @@ void TMetafile::SaveToStream(TStream &stream) const
     if (!FBytes.isEmpty()) stream.WriteBuffer(FBytes.constData(), FBytes.size());
 }
 
-void TMetafile::DrawDC(TDeviceContext *dc, const TRect &rect) const
+void TMetafile::Draw(TDeviceContext *dc, const TRect &rect) const
 {
     FSkipped = 0;
     if (!dc || FBytes.isEmpty() || rect.Right == rect.Left || rect.Bottom == rect.Top) return;
@@ -147,7 +147,7 @@ QImage TMetafile::ToImage() const
     w = std::max(1, int32_t(w * scale));
     h = std::max(1, int32_t(h * scale));
     TImageDC dc(w, h);
-    DrawDC(&dc, TRect{0, 0, w, h});
+    Draw(&dc, TRect{0, 0, w, h});
     return dc.Image().copy();
 }
 

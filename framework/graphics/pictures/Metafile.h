@@ -10,7 +10,7 @@
 // text alignment, the window and viewport of the mapping modes, save and
 // restore of the state, and stretched device-independent bitmaps. Every other
 // record is skipped (counted in SkippedRecords of the last playing).
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
 
@@ -39,7 +39,7 @@ public:
     // the stream after it; every record's size is checked on loading.
     void LoadFromStream(TStream &stream) override;
     void SaveToStream(TStream &stream) const override;
-    void DrawDC(TDeviceContext *dc, const TRect &rect) const override;
+    void Draw(TDeviceContext *dc, const TRect &rect) const override;
     // The metafile drawn on a white image of its own size.
     QImage ToImage() const override;
 

@@ -1,7 +1,7 @@
 #pragma once
 // TPicture: holds any one graphic (bitmap, icon, metafile, PNG, GIF, JPEG)
 // and loads a stream or file by its content, whatever its name says.
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <memory>
 

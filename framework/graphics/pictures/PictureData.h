@@ -2,7 +2,7 @@
 // Internal helpers of the picture classes: bounded little-endian reading of
 // untrusted bytes and the device-independent-bitmap decoder that bitmaps,
 // icons and metafile records share.
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -6,7 +6,7 @@
 // of decoding to a partial image, checks the image size against the caps,
 // keeps the file's bytes to save them unchanged and leaves the stream after
 // the file.
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,7 +21,7 @@ public:
     void Clear() override;
     void LoadFromStream(TStream &stream) override;
     void SaveToStream(TStream &stream) const override;
-    void DrawDC(TDeviceContext *dc, const TRect &rect) const override;
+    void Draw(TDeviceContext *dc, const TRect &rect) const override;
     QImage ToImage() const override { return FImage; }
 
 protected:

@@ -1,8 +1,8 @@
 // The recording device context's log and the state every device context keeps
 // (current position, alignment, mapping, save stack, objects).
+#include "framework/gdi/RecordingDC.h"
 #include "framework/gdi/FontEngine.h"
 #include "framework/gdi/PainterDC.h"
-#include "framework/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,8 @@ TEST(RecordingDC, UpdateCurrentPositionFollowsAlignment)
     struct Case {
         uint32_t align;
         int32_t expectedX;
-    } cases[] = {{TA_UPDATECP | TA_LEFT, 100 + w.cx}, {TA_UPDATECP | TA_RIGHT, 100 - w.cx}, {TA_UPDATECP | TA_CENTER, 100}};
+    } cases[] = {
+        {TA_UPDATECP | TA_LEFT, 100 + w.cx}, {TA_UPDATECP | TA_RIGHT, 100 - w.cx}, {TA_UPDATECP | TA_CENTER, 100}};
     for (const Case &c : cases) {
         SetTextAlign(&dc, c.align);
         MoveToEx(&dc, 100, 7, nullptr);

@@ -174,7 +174,7 @@ TEST(Pictures, EnhancedMetafilePlaysOnTheRecordingDeviceContext)
     TMetafile emf;
     emf.LoadFromFile(DataDir() + QStringLiteral("/pictures/drawing.emf"));
     TRecordingDC dc;
-    emf.DrawDC(&dc, Rect(0, 0, 400, 200));
+    emf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_EQ(dc.Text(), QStringLiteral("SaveDC\n"
                                         "SelectObject stock 7\n"
                                         "SelectObject stock 0\n"
@@ -203,7 +203,7 @@ TEST(Pictures, PlaceableWindowsMetafilePlaysOnTheRecordingDeviceContext)
     TMetafile wmf;
     wmf.LoadFromFile(DataDir() + QStringLiteral("/pictures/drawing.wmf"));
     TRecordingDC dc;
-    wmf.DrawDC(&dc, Rect(0, 0, 400, 200));
+    wmf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_EQ(dc.Text(), QStringLiteral("SaveDC\n"
                                         "SelectObject pen 0 8 0x000000FF\n"
                                         "SelectObject brush 0 0x0000FF00 0\n"
@@ -225,7 +225,7 @@ TEST(Pictures, DrawOnAnImage)
     TImageDC dc(400, 200);
     TMetafile emf;
     emf.LoadFromFile(DataDir() + QStringLiteral("/pictures/drawing.emf"));
-    emf.DrawDC(&dc, Rect(0, 0, 400, 200));
+    emf.Draw(&dc, Rect(0, 0, 400, 200));
     const QImage &img = dc.Image();
     EXPECT_TRUE(Near(img.pixel(100, 80), Green)); // inside the rectangle
     EXPECT_TRUE(Near(img.pixel(250, 140), Blue)); // the stretched bitmap's left pixel
@@ -235,7 +235,7 @@ TEST(Pictures, DrawOnAnImage)
     TImageDC small(30, 20);
     TBitmap bmp;
     bmp.LoadFromFile(DataDir() + QStringLiteral("/pictures/bmp24.bmp"));
-    bmp.DrawDC(&small, Rect(0, 0, 30, 20));
+    bmp.Draw(&small, Rect(0, 0, 30, 20));
     EXPECT_TRUE(Near(small.Image().pixel(5, 5), Red));
     EXPECT_TRUE(Near(small.Image().pixel(15, 5), Green));
     EXPECT_TRUE(Near(small.Image().pixel(25, 15), Grey));
@@ -462,7 +462,7 @@ TEST(Pictures, BadRecordContentsAreSkippedWhenPlaying)
     TMemoryStream s(emf);
     mf.LoadFromStream(s);
     TRecordingDC dc;
-    mf.DrawDC(&dc, Rect(0, 0, 400, 200));
+    mf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_EQ(mf.SkippedRecords(), 2);
     EXPECT_TRUE(dc.Lines().filter(QStringLiteral("Polyline")).isEmpty());
     EXPECT_EQ(dc.Lines().last(), QStringLiteral("RestoreDC 1"));
@@ -485,11 +485,11 @@ TEST(Pictures, ExtremeRecordValuesAreBoundedBeforeTheDeviceContext)
     TMemoryStream s(emf);
     mf.LoadFromStream(s);
     TRecordingDC rec;
-    mf.DrawDC(&rec, Rect(0, 0, 400, 200));
+    mf.Draw(&rec, Rect(0, 0, 400, 200));
     EXPECT_TRUE(rec.Lines().contains(QStringLiteral("SelectObject pen 0 32767 0x000000FF")));
     EXPECT_TRUE(rec.Lines().contains(QStringLiteral("Rectangle -134217728 20 134217728 100")));
     EXPECT_TRUE(
         rec.Lines().contains(QStringLiteral("SelectObject font -16384 0 -848 0 1000 0 0 0 0 0 0 0 0 \"Arial\"")));
     TImageDC image(400, 200);
-    mf.DrawDC(&image, Rect(0, 0, 400, 200));
+    mf.Draw(&image, Rect(0, 0, 400, 200));
 }

@@ -2,11 +2,11 @@
 // "IxoTestPrinter" (cups-pdf with the project's own PPD), which
 // scripts/start-cups sets up. The tests start the scheduler themselves when it
 // is not running and skip only when it cannot be started.
+#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
-#include "tests/common/TestUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,6 +26,13 @@
 namespace ixo {
 namespace {
 
+// The source tree, found from this file so that it does not depend on the
+// working folder.
+QString SourceRoot()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../.."));
+}
+
 bool HasQueue(const QString &name)
 {
     const std::vector<QString> names = TCupsBackend().PrinterNames();
@@ -35,9 +42,8 @@ bool HasQueue(const QString &name)
 // Empty when the queues are there (started if need be), else why not.
 QString EnsureCups()
 {
-    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter")))
-        return {};
-    const QString script = QDir(test::DataDir()).absoluteFilePath(QStringLiteral("../../scripts/start-cups"));
+    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
+    const QString script = SourceRoot() + QStringLiteral("/scripts/start-cups");
     QProcess start;
     start.setProcessChannelMode(QProcess::MergedChannels);
     start.start(QStringLiteral("bash"), {script});
@@ -47,8 +53,7 @@ QString EnsureCups()
         return QStringLiteral("scripts/start-cups did not finish within 60 s");
     }
     const QString output = QString::fromLocal8Bit(start.readAll()).trimmed();
-    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter")))
-        return {};
+    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
     return QStringLiteral("no CUPS scheduler with the PDF queue could be started: ") + output;
 }
 
@@ -57,8 +62,7 @@ protected:
     void SetUp() override
     {
         static const QString problem = EnsureCups();
-        if (!problem.isEmpty())
-            GTEST_SKIP() << problem.toStdString();
+        if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
         SetPrinterBackend(std::make_unique<TCupsBackend>());
     }
 };
@@ -69,8 +73,7 @@ TEST_F(CupsPrinterTest, CapabilitiesOfTheProjectPpd)
     EXPECT_EQ(caps.Driver, QStringLiteral("CUPS"));
     auto paper = [&](uint16_t code) -> const TPrinterPaper * {
         for (const TPrinterPaper &p : caps.Papers)
-            if (p.Code == code)
-                return &p;
+            if (p.Code == code) return &p;
         return nullptr;
     };
     ASSERT_EQ(caps.Papers.size(), 4u);
@@ -137,8 +140,7 @@ TEST_F(CupsPrinterTest, DefaultPrinterHonoursLpdest)
 QStringList OutputFolders()
 {
     QStringList dirs{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-    if (getuid() == 0)
-        dirs << QStringLiteral("/root/PDF");
+    if (getuid() == 0) dirs << QStringLiteral("/root/PDF");
     return dirs;
 }
 
@@ -157,8 +159,7 @@ QString WaitForOutput(const QString &tag, int timeoutMs)
         if (newest.exists()) {
             QProcess info;
             info.start(QStringLiteral("pdfinfo"), {newest.absoluteFilePath()});
-            if (info.waitForFinished(10000) && info.exitCode() == 0)
-                return newest.absoluteFilePath();
+            if (info.waitForFinished(10000) && info.exitCode() == 0) return newest.absoluteFilePath();
         }
         QThread::msleep(200);
     }
@@ -182,7 +183,8 @@ TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
     dm->dmPaperSize = DMPAPER_LETTER;
     dm->dmPrintQuality = 300;
 
-    const QString tag = QStringLiteral("ixoe2e%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag =
+        QStringLiteral("ixoe2e%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
     p.SetTitle(tag);
     p.BeginDoc();
     EXPECT_EQ(p.PageGeometry().PhysicalWidth, 2550);
@@ -195,22 +197,27 @@ TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
     p.StartPage();
     EXPECT_EQ(p.PageGeometry().PhysicalWidth, MulDiv(2970, 300, 254));
     p.Canvas()->drawText(300, 300, QStringLiteral("Page two, A4 landscape"));
+    // The printer device context draws on the same page (cups-pdf's output
+    // keeps no extractable text to check it by).
+    EXPECT_TRUE(TextOutW(p.Handle(), 300, 600, QStringLiteral("Drawn through the handle")));
     p.EndDoc();
     *dm = saved;
 
     const QString file = WaitForOutput(tag, 30000);
     ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("2"), file});
+    info.start(QStringLiteral("pdfinfo"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), file});
     ASSERT_TRUE(info.waitForFinished(10000));
     const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
     QFile::remove(file);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts"))))
+        << text.toStdString();
     // The spooler prints every page of a job on the job's medium, the first
     // page's paper: the landscape page comes out turned onto it.
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+612 x 792 pts")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+612 x 792 pts"))))
+        << text.toStdString();
 }
 
 TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
@@ -218,11 +225,11 @@ TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
     // A queue that goes away during the job: EndDoc raises the scheduler's text.
     const QString name = QStringLiteral("IxoGoneTestPrinter");
     QProcess add;
-    const QString lpadmin =
-        QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")) ? QStringLiteral("/usr/sbin/lpadmin") : QStringLiteral("lpadmin");
-    add.start(lpadmin, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                          QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                          test::DataDir() + QStringLiteral("/printers/ixo-test.ppd")});
+    const QString lpadmin = QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")) ? QStringLiteral("/usr/sbin/lpadmin")
+                                                                                   : QStringLiteral("lpadmin");
+    add.start(lpadmin,
+              {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+               QStringLiteral("-P"), SourceRoot() + QStringLiteral("/tests/data/printers/ixo-test.ppd")});
     if (!add.waitForFinished(30000) || add.exitCode() != 0)
         GTEST_SKIP() << "cannot add a queue here: " << add.readAllStandardError().toStdString();
     TPrinter &p = Printer();

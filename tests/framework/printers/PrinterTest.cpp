@@ -31,7 +31,8 @@ protected:
     void SetUp() override
     {
         auto fake = std::make_unique<TFakePrinterBackend>();
-        fake->Printers = {PlainPrinter(QStringLiteral("Plain")), TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
+        fake->Printers = {PlainPrinter(QStringLiteral("Plain")),
+                          TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
         fake->Default = QStringLiteral("Office");
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
@@ -100,7 +101,7 @@ TEST_F(PrinterTest, NoPrinterInstalled)
     EXPECT_THROW(p.SetPrinter(QStringLiteral("Office"), {}, {}, nullptr), EPrinter);
     EXPECT_FALSE(p.ResetDC());
     EXPECT_EQ(p.Canvas(), nullptr);
-    p.Abort(); // nothing to abort, nothing raised
+    p.Abort();                                // nothing to abort, nothing raised
     const TPageGeometry g = p.PageGeometry(); // Letter at 300 dpi, no printer needed
     EXPECT_EQ(g.PhysicalWidth, 2550);
 }
@@ -386,6 +387,30 @@ TEST_F(PrinterTest, HandleReportsThePageAndDrawsOnIt)
     EXPECT_EQ(Fake->Jobs[1].Pages[1].Page.DpiX, 300);
 }
 
+TEST_F(PrinterTest, PageCallsOnTheHandle)
+{
+    TPrinter &p = Printer();
+    TDevMode *dm = DevMode();
+    HDC dc = p.Handle();
+    EXPECT_EQ(StartPage(dc), 0); // not printing
+    p.BeginDoc();
+    TNullDC other;
+    EXPECT_EQ(EndPage(&other), 0); // not the printer's handle
+    EXPECT_EQ(ResetDCW(&other, dm), nullptr);
+    EXPECT_EQ(EndPage(dc), 1);
+    TDevMode landscape = *dm;
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_EQ(ResetDCW(dc, &landscape), dc);
+    EXPECT_EQ(StartPage(dc), 1);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 6600);
+    EXPECT_EQ(AbortDoc(dc), 1);
+    EXPECT_FALSE(p.Printing());
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_EQ(Fake->Jobs[0].Pages.size(), 2u);
+    EXPECT_TRUE(Fake->Jobs[0].Aborted);
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT); // the printer's own settings are untouched
+}
+
 TEST(PageGeometry, FromDeviceMode)
 {
     TPrinterCaps caps = TFakePrinterBackend::OfficePrinter(QStringLiteral("x")).Caps;
@@ -404,11 +429,59 @@ TEST(PageGeometry, FromDeviceMode)
         {"form name", DM_FORMNAME, 0, 0, 0, 0, 0, 0, QStringLiteral("a4"), 9, 600, 600, 2100, 2970, 50, 50, 50, 50},
         {"code not offered", DM_PAPERSIZE, 0, 8, 0, 0, 0, 0, {}, 8, 600, 600, 2970, 4200, 0, 0, 0, 0},
         // A custom size keeps the margins of the printer's default paper.
-        {"custom size", DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH, 0, 256, 1500, 1000, 0, 0, {}, 256, 600, 600,
-         1000, 1500, 10, 20, 30, 40},
-        {"resolution", DM_PRINTQUALITY | DM_YRESOLUTION, 0, 0, 0, 0, 300, 150, {}, 1, 300, 150, 2159, 2794, 10, 20,
-         30, 40},
-        {"named quality keeps default", DM_PRINTQUALITY, 0, 0, 0, 0, -4, 0, {}, 1, 600, 600, 2159, 2794, 10, 20, 30,
+        {"custom size",
+         DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH,
+         0,
+         256,
+         1500,
+         1000,
+         0,
+         0,
+         {},
+         256,
+         600,
+         600,
+         1000,
+         1500,
+         10,
+         20,
+         30,
+         40},
+        {"resolution",
+         DM_PRINTQUALITY | DM_YRESOLUTION,
+         0,
+         0,
+         0,
+         0,
+         300,
+         150,
+         {},
+         1,
+         300,
+         150,
+         2159,
+         2794,
+         10,
+         20,
+         30,
+         40},
+        {"named quality keeps default",
+         DM_PRINTQUALITY,
+         0,
+         0,
+         0,
+         0,
+         -4,
+         0,
+         {},
+         1,
+         600,
+         600,
+         2159,
+         2794,
+         10,
+         20,
+         30,
          40},
         {"at most 1200 dpi", DM_PRINTQUALITY, 0, 0, 0, 0, 2400, 0, {}, 1, 1200, 1200, 2159, 2794, 10, 20, 30, 40},
     };

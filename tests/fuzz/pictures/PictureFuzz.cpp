@@ -83,10 +83,10 @@ int Failures = 0;
 void Exercise(TGraphic &g)
 {
     TRecordingDC rec;
-    g.DrawDC(&rec, TRect{0, 0, 120, 80});
-    g.DrawDC(&rec, TRect{50, 40, -10, 3}); // a rectangle given the wrong way round
+    g.Draw(&rec, TRect{0, 0, 120, 80});
+    g.Draw(&rec, TRect{50, 40, -10, 3}); // a rectangle given the wrong way round
     TImageDC image(64, 48);
-    g.DrawDC(&image, TRect{0, 0, 64, 48});
+    g.Draw(&image, TRect{0, 0, 64, 48});
     (void)g.SaveToBytes();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // TGraphic: what a canvas draws with Draw and StretchDraw. The picture
-// classes (bitmaps, icons, metafiles, PNG/JPEG/GIF; framework/graphics/pictures/)
-// derive from it.
+// classes (bitmaps, icons, metafiles, PNG/JPEG/GIF) derive from it.
 //
 // Every loader reads from the stream's current position and treats its input
 // as untrusted: sizes are checked against the bytes present before anything
@@ -17,7 +16,6 @@ class QImage;
 
 namespace ixo {
 
-class TCanvas;
 class TStream;
 class TDeviceContext;
 
@@ -32,13 +30,10 @@ public:
     virtual bool Empty() const = 0;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
-    // Draws the graphic into rect on the canvas (stretched to it): DrawDC on
-    // the canvas's device context.
-    virtual void Draw(TCanvas &canvas, const TRect &rect);
-
     // Draws the graphic stretched into rect (logical units of dc, right and
-    // bottom exclusive). An empty graphic or a null dc draws nothing.
-    virtual void DrawDC(TDeviceContext *dc, const TRect &rect) const = 0;
+    // bottom exclusive). An empty graphic or a null dc draws nothing. The
+    // canvas's Draw and StretchDraw call it with the canvas's handle.
+    virtual void Draw(TDeviceContext *dc, const TRect &rect) const = 0;
     // Makes the graphic empty.
     virtual void Clear() = 0;
     virtual void LoadFromStream(TStream &stream) = 0;
