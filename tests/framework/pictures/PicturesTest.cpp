@@ -108,6 +108,20 @@ TEST(Pictures, EveryFixtureLoadsWithItsSizeAndPixelsAndSavesItsBytesBack)
         for (const TPixel &p : c.Pixels)
             EXPECT_TRUE(Near(img.pixel(p.X, p.Y), p.Rgb))
                 << "pixel " << p.X << "," << p.Y << " is " << std::hex << img.pixel(p.X, p.Y);
+        // Drawn stretched on the recording device context and on an image.
+        const bool metafile = dynamic_cast<TMetafile *>(g.get()) != nullptr;
+        TRecordingDC rec;
+        g->Draw(&rec, Rect(10, 10, 70, 50));
+        if (!metafile) {
+            EXPECT_EQ(rec.Lines(),
+                      QStringList(QStringLiteral("DrawImage 10 10 70 50 %1 %2").arg(c.Width).arg(c.Height)));
+        }
+        TImageDC onImage(80, 60);
+        g->Draw(&onImage, Rect(10, 10, 70, 50));
+        if (!c.Pixels.empty() && c.Pixels[0].X == 0 && c.Pixels[0].Y == 0) {
+            EXPECT_TRUE(Near(onImage.Image().pixel(11, 11), c.Pixels[0].Rgb));
+        }
+        EXPECT_TRUE(Near(onImage.Image().pixel(5, 5), White));
         // What a graphic saves, a graphic of its class reads back.
         std::unique_ptr<TGraphic> again = c.New();
         TMemoryStream saved(g->SaveToBytes());
@@ -410,6 +424,7 @@ void ExpectRaisesAndEmpty(const TFactory &make, const QByteArray &bytes)
     std::unique_ptr<TGraphic> g = make();
     TMemoryStream s(bytes);
     EXPECT_THROW(g->LoadFromStream(s), EInvalidGraphic);
+    EXPECT_EQ(s.Position(), 0); // the next reader starts where this one did
     EXPECT_TRUE(g->Empty());
     EXPECT_TRUE(g->SaveToBytes().isEmpty());
     TPicture picture;
