@@ -1,5 +1,7 @@
 #include "output/IxoPSet.h"
 
+#include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/GdiTypes.h"
 #include "framework/printers/PaperSizes.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
@@ -36,11 +38,9 @@ IXO_UNIT(uoPrinterInfo, "IxoPSet", InitPrinterInfo, FreePrinterInfoCache);
 
 TIxoPrinterInfo *FindCachedPrinterInfo(const QString &name)
 {
-    if (!PrinterInfoCache)
-        return nullptr;
+    if (!PrinterInfoCache) return nullptr;
     for (const auto &info : *PrinterInfoCache)
-        if (info->PrinterName() == name)
-            return info.get();
+        if (info->PrinterName() == name) return info.get();
     return nullptr;
 }
 
@@ -75,8 +75,7 @@ TIxoPrinterSettings::TIxoPrinterSettings()
 void TIxoPrinterSettings::Assign(const TObject *Source)
 {
     const auto *src = dynamic_cast<const TIxoPrinterSettings *>(Source);
-    if (!src || src == this)
-        return;
+    if (!src || src == this) return;
     std::copy(std::begin(src->FPSProperties), std::end(src->FPSProperties), std::begin(FPSProperties));
     std::copy(std::begin(src->FPrintSet), std::end(src->FPrintSet), std::begin(FPrintSet));
     FFormName = src->FFormName;
@@ -115,12 +114,10 @@ void TIxoPrinterSettings::GetValues()
     TDeviceModeHold hold{info};
     info.GetDeviceMode(false);
     const TDevMode *dm = info.DeviceMode;
-    if (!dm)
-        return;
+    if (!dm) return;
 
     const TIxoPaper *paper = nullptr;
-    if (dm->Has(DM_ORIENTATION))
-        SetOrientation(dm->dmOrientation);
+    if (dm->Has(DM_ORIENTATION)) SetOrientation(dm->dmOrientation);
     if (dm->Has(DM_PAPERSIZE)) {
         SetPaperSize(dm->dmPaperSize);
         paper = info.GetPaperByNum(dm->dmPaperSize);
@@ -131,32 +128,21 @@ void TIxoPrinterSettings::GetValues()
         FFormName = zero < 0 ? dm->dmFormName : dm->dmFormName.left(zero);
         paper = info.GetPaperByName(FFormName);
     }
-    if (dm->Has(DM_SCALE))
-        SetScale(dm->dmScale);
-    if (dm->Has(DM_COPIES))
-        SetCopies(dm->dmCopies);
-    if (dm->Has(DM_DEFAULTSOURCE))
-        SetDefaultSource(dm->dmDefaultSource);
-    if (dm->Has(DM_PRINTQUALITY))
-        SetPrintQuality(dm->dmPrintQuality);
-    if (dm->Has(DM_COLOR))
-        SetColor(dm->dmColor);
-    if (dm->Has(DM_DUPLEX))
-        SetDuplex(dm->dmDuplex);
-    if (dm->Has(DM_YRESOLUTION))
-        SetYResolution(dm->dmYResolution);
-    if (dm->Has(DM_TTOPTION))
-        SetTTOption(dm->dmTTOption);
-    if (dm->Has(DM_COLLATE))
-        SetCollate(dm->dmCollate);
+    if (dm->Has(DM_SCALE)) SetScale(dm->dmScale);
+    if (dm->Has(DM_COPIES)) SetCopies(dm->dmCopies);
+    if (dm->Has(DM_DEFAULTSOURCE)) SetDefaultSource(dm->dmDefaultSource);
+    if (dm->Has(DM_PRINTQUALITY)) SetPrintQuality(dm->dmPrintQuality);
+    if (dm->Has(DM_COLOR)) SetColor(dm->dmColor);
+    if (dm->Has(DM_DUPLEX)) SetDuplex(dm->dmDuplex);
+    if (dm->Has(DM_YRESOLUTION)) SetYResolution(dm->dmYResolution);
+    if (dm->Has(DM_TTOPTION)) SetTTOption(dm->dmTTOption);
+    if (dm->Has(DM_COLLATE)) SetCollate(dm->dmCollate);
 
     if (paper) {
         if (paper->PaperNum == DMPAPER_USER) {
             FCustomPaperSize = true;
-            if (dm->Has(DM_PAPERLENGTH))
-                SetPaperLength(dm->dmPaperLength);
-            if (dm->Has(DM_PAPERWIDTH))
-                SetPaperWidth(dm->dmPaperWidth);
+            if (dm->Has(DM_PAPERLENGTH)) SetPaperLength(dm->dmPaperLength);
+            if (dm->Has(DM_PAPERWIDTH)) SetPaperWidth(dm->dmPaperWidth);
         } else if (Orientation() == DMORIENT_PORTRAIT) {
             SetPaperLength(paper->PaperSize.y());
             SetPaperWidth(paper->PaperSize.x());
@@ -173,8 +159,7 @@ void TIxoPrinterSettings::SetValues(bool Reset)
     TDeviceModeHold hold{info};
     info.GetDeviceMode(Reset);
     TDevMode *dm = info.DeviceMode;
-    if (!dm)
-        return;
+    if (!dm) return;
 
     // A value is taken from here when flagged here, else as the printer had
     // it when first seen; a setting neither knows is left alone.
@@ -204,19 +189,15 @@ void TIxoPrinterSettings::SetValues(bool Reset)
         const TIxoPaper *paper = nullptr;
         if (FPrintSet[apsFormName]) {
             name = FFormName;
-            if (!name.isEmpty())
-                paper = info.GetPaperByName(name);
+            if (!name.isEmpty()) paper = info.GetPaperByName(name);
         } else {
             name = first.FormName();
         }
         int32_t paperSize = 0;
         const bool hasPaperSize = available(apsPaperSize, paperSize);
-        if (!paper && hasPaperSize)
-            paper = info.GetPaperByNum(paperSize);
-        if (!paper && hasPaperSize)
-            paper = info.FindPaperByName(TIxoPrinterInfo::GetPaperName(paperSize));
-        if (!paper && !name.isEmpty())
-            paper = info.GetPaperByName(name);
+        if (!paper && hasPaperSize) paper = info.GetPaperByNum(paperSize);
+        if (!paper && hasPaperSize) paper = info.FindPaperByName(TIxoPrinterInfo::GetPaperName(paperSize));
+        if (!paper && !name.isEmpty()) paper = info.GetPaperByName(name);
         dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
         if (paper) {
             if (FPrintSet[apsFormName] && IxoWinVersion() == awvWinNT) {
@@ -225,38 +206,39 @@ void TIxoPrinterSettings::SetValues(bool Reset)
             }
             write(DM_PAPERSIZE, dm->dmPaperSize, paper->PaperNum);
             if (paper->PaperNum == DMPAPER_USER || FCustomPaperSize) {
-                if (available(apsPaperLength, v))
-                    write(DM_PAPERLENGTH, dm->dmPaperLength, v);
-                if (available(apsPaperWidth, v))
-                    write(DM_PAPERWIDTH, dm->dmPaperWidth, v);
+                if (available(apsPaperLength, v)) write(DM_PAPERLENGTH, dm->dmPaperLength, v);
+                if (available(apsPaperWidth, v)) write(DM_PAPERWIDTH, dm->dmPaperWidth, v);
             }
         }
     }
 
-    if (available(apsScale, v))
-        write(DM_SCALE, dm->dmScale, v);
-    if (available(apsCopies, v))
-        write(DM_COPIES, dm->dmCopies, v);
+    if (available(apsScale, v)) write(DM_SCALE, dm->dmScale, v);
+    if (available(apsCopies, v)) write(DM_COPIES, dm->dmCopies, v);
     if (available(apsDefaultSource, v)) {
-        if (const TIxoBinInfo *bin = info.FindBinByNum(v))
-            write(DM_DEFAULTSOURCE, dm->dmDefaultSource, bin->binNumber);
+        if (const TIxoBinInfo *bin = info.FindBinByNum(v)) write(DM_DEFAULTSOURCE, dm->dmDefaultSource, bin->binNumber);
     }
     if (available(apsPrintQuality, v) && v >= DMRES_HIGH && v <= DMRES_DRAFT)
         write(DM_PRINTQUALITY, dm->dmPrintQuality, v);
-    if (available(apsColor, v) && (v == DMCOLOR_MONOCHROME || v == DMCOLOR_COLOR))
-        write(DM_COLOR, dm->dmColor, v);
-    if (available(apsDuplex, v))
-        write(DM_DUPLEX, dm->dmDuplex, v);
+    if (available(apsColor, v) && (v == DMCOLOR_MONOCHROME || v == DMCOLOR_COLOR)) write(DM_COLOR, dm->dmColor, v);
+    if (available(apsDuplex, v)) write(DM_DUPLEX, dm->dmDuplex, v);
     // The TrueType option needs the driver's TrueType capability, which the
     // snapshot does not take; the y-resolution has no write step.
-    if (info.TrueType() > 0 && available(apsTTOption, v))
-        write(DM_TTOPTION, dm->dmTTOption, v);
-    if (available(apsCollate, v))
-        write(DM_COLLATE, dm->dmCollate, v);
+    if (info.TrueType() > 0 && available(apsTTOption, v)) write(DM_TTOPTION, dm->dmTTOption, v);
+    if (available(apsCollate, v)) write(DM_COLLATE, dm->dmCollate, v);
 
-    // A running job takes the change from its next page on.
-    if (Printer().Printing())
-        Printer().ResetDC(dm);
+    // A running job takes the change from its next page on. The printer's
+    // device context is reset with stock objects selected, so that nothing
+    // of the page's own is selected while the context is made anew.
+    if (Printer().Printing() && info.Handle) {
+        TDeviceContext *dc = info.Handle;
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        HGDIOBJ font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        ResetDCW(dc, dm);
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+        SelectObject(dc, font);
+    }
 }
 
 // ---- TIxoPrinterInfo ---------------------------------------------------------------------
@@ -271,8 +253,7 @@ TIxoPrinterInfo::~TIxoPrinterInfo() = default;
 void TIxoPrinterInfo::Assign(const TObject *Source)
 {
     const auto *src = dynamic_cast<const TIxoPrinterInfo *>(Source);
-    if (!src || src == this)
-        return;
+    if (!src || src == this) return;
     FBinList = src->FBinList;
     FResolutions = src->FResolutions;
     FPaperList = src->FPaperList;
@@ -285,11 +266,9 @@ void TIxoPrinterInfo::Assign(const TObject *Source)
 
 void TIxoPrinterInfo::LoadCurrentPrinter()
 {
-    if (PrinterInfoLoading)
-        return;
+    if (PrinterInfoLoading) return;
     // Without any printer there is nothing to snapshot; the object stays empty.
-    if (IxoGetPrinterCount() <= 0)
-        return;
+    if (IxoGetPrinterCount() <= 0) return;
     PrinterInfoLoading = true;
     struct TLoadingFlag {
         ~TLoadingFlag() { PrinterInfoLoading = false; }
@@ -316,9 +295,9 @@ void TIxoPrinterInfo::LoadCurrentPrinter()
 
 void TIxoPrinterInfo::GetPrinter(bool Reset)
 {
-    if (Reset)
-        IxoResetPrinter();
+    if (Reset) IxoResetPrinter();
     TPrinter &printer = Printer();
+    printer.Handle(); // the printer makes its device context when it has none
     TDevMode *devMode = nullptr;
     printer.GetPrinter(Device, Driver, Port, devMode);
     if (!devMode && IxoGetPrinterCount() > 0) {
@@ -327,20 +306,19 @@ void TIxoPrinterInfo::GetPrinter(bool Reset)
         printer.GetPrinter(Device, Driver, Port, devMode);
     }
     FDevHandle = devMode;
+    if (FDevHandle) Handle = printer.Handle();
 }
 
 void TIxoPrinterInfo::GetDeviceMode(bool Reset)
 {
-    if (DeviceMode || IxoGetPrinterCount() <= 0)
-        return;
+    if (DeviceMode || IxoGetPrinterCount() <= 0) return;
     GetPrinter(Reset);
     DeviceMode = FDevHandle;
 }
 
 void TIxoPrinterInfo::ReleaseDeviceMode()
 {
-    if (!DeviceMode)
-        return;
+    if (!DeviceMode) return;
     DeviceMode = nullptr;
     Handle = nullptr;
     FDevHandle = nullptr;
@@ -348,8 +326,7 @@ void TIxoPrinterInfo::ReleaseDeviceMode()
 
 bool TIxoPrinterInfo::PrinterChanged()
 {
-    if (IxoGetPrinterCount() <= 0)
-        return false;
+    if (IxoGetPrinterCount() <= 0) return false;
     return Printer().Printers()[size_t(Printer().PrinterIndex())] != FPrinterName;
 }
 
@@ -357,8 +334,7 @@ void TIxoPrinterInfo::Update()
 {
     TDeviceModeHold hold{*this};
     GetDeviceMode(false);
-    if (!DeviceMode)
-        return;
+    if (!DeviceMode) return;
     SetCopies();
     FillBinList();
     SetDuplex();
@@ -381,8 +357,7 @@ void TIxoPrinterInfo::FillBinList()
     FBinList.clear();
     TPrinter &printer = Printer();
     const int32_t n = printer.DeviceCapabilities(Device, Port, DC_BINS, nullptr, DeviceMode);
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     // Both lists are sized by what the printer reports, however many bins it has.
     const int32_t names = std::max(n, printer.DeviceCapabilities(Device, Port, DC_BINNAMES, nullptr, DeviceMode));
     std::vector<uint16_t> codes(size_t(n), 0);
@@ -403,8 +378,7 @@ void TIxoPrinterInfo::SetResolutions()
 {
     FResolutions.clear();
     const int32_t n = Printer().DeviceCapabilities(Device, Port, DC_ENUMRESOLUTIONS, nullptr, DeviceMode);
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     std::vector<int32_t> pairs(size_t(n) * 2, 0);
     Printer().DeviceCapabilities(Device, Port, DC_ENUMRESOLUTIONS, pairs.data(), DeviceMode);
     FResolutions.reserve(size_t(n));
@@ -417,8 +391,7 @@ void TIxoPrinterInfo::SetPapers()
     FPaperList.clear();
     TPrinter &printer = Printer();
     const int32_t n = printer.DeviceCapabilities(Device, Port, DC_PAPERNAMES, nullptr, DeviceMode);
-    if (n < 1)
-        return;
+    if (n < 1) return;
     const int32_t m = std::max({n, printer.DeviceCapabilities(Device, Port, DC_PAPERS, nullptr, DeviceMode),
                                 printer.DeviceCapabilities(Device, Port, DC_PAPERSIZE, nullptr, DeviceMode)});
     std::vector<char16_t> names(size_t(m) * kPaperNameLength, 0);
@@ -440,8 +413,7 @@ void TIxoPrinterInfo::SetPapers()
 const TIxoPaper *TIxoPrinterInfo::GetPaperByNum(int32_t Value) const
 {
     for (const TIxoPaper &p : FPaperList)
-        if (p.PaperNum == Value)
-            return &p;
+        if (p.PaperNum == Value) return &p;
     return nullptr;
 }
 
@@ -449,50 +421,43 @@ const TIxoPaper *TIxoPrinterInfo::GetPaperByName(const QString &FormName) const
 {
     const QString name = UpperCase(FormName);
     for (const TIxoPaper &p : FPaperList)
-        if (UpperCase(p.PaperName) == name)
-            return &p;
+        if (UpperCase(p.PaperName) == name) return &p;
     return nullptr;
 }
 
 const TIxoPaper *TIxoPrinterInfo::FindPaperByName(const QString &FormName) const
 {
     for (const TIxoPaper &p : FPaperList)
-        if (CompareStrings(FormName, p.PaperName))
-            return &p;
+        if (CompareStrings(FormName, p.PaperName)) return &p;
     return nullptr;
 }
 
 const TIxoBinInfo *TIxoPrinterInfo::GetBinByNum(int32_t BinNum) const
 {
     for (const TIxoBinInfo &b : FBinList)
-        if (b.binNumber == BinNum)
-            return &b;
+        if (b.binNumber == BinNum) return &b;
     return nullptr;
 }
 
 const TIxoBinInfo *TIxoPrinterInfo::FindBinByNum(int32_t BinNum) const
 {
-    if (const TIxoBinInfo *bin = GetBinByNum(BinNum))
-        return bin;
+    if (const TIxoBinInfo *bin = GetBinByNum(BinNum)) return bin;
     return FindBinByName(GetBinName(BinNum));
 }
 
 const TIxoBinInfo *TIxoPrinterInfo::FindBinByName(const QString &BinName) const
 {
     for (const TIxoBinInfo &b : FBinList)
-        if (CompareStrings(BinName, b.binName))
-            return &b;
+        if (CompareStrings(BinName, b.binName)) return &b;
     return nullptr;
 }
 
 const TIxoResolution *TIxoPrinterInfo::GetResolution(int32_t HorzRes, int32_t VertRes) const
 {
-    if (FResolutions.empty())
-        return nullptr;
+    if (FResolutions.empty()) return nullptr;
     const TIxoResolution *result = &FResolutions.front();
     for (size_t i = 1; i < FResolutions.size(); ++i)
-        if (FResolutions[i].VertRes >= VertRes && FResolutions[i].HorzRes >= HorzRes)
-            result = &FResolutions[i];
+        if (FResolutions[i].VertRes >= VertRes && FResolutions[i].HorzRes >= HorzRes) result = &FResolutions[i];
     return result;
 }
 
@@ -510,14 +475,12 @@ bool TIxoPrinterInfo::CompareStrings(const QString &A, const QString &B)
 {
     QString rest = UpperCase(A);
     const QString b = UpperCase(B);
-    if (rest.isEmpty())
-        return false;
+    if (rest.isEmpty()) return false;
     while (!rest.isEmpty()) {
         const qsizetype blank = rest.indexOf(QLatin1Char(' '));
         const QString word = blank < 0 ? rest : rest.left(blank);
         rest = blank < 0 ? QString() : rest.mid(blank + 1);
-        if (word.isEmpty() || !b.contains(word))
-            return false;
+        if (word.isEmpty() || !b.contains(word)) return false;
     }
     return true;
 }
@@ -526,11 +489,9 @@ bool TIxoPrinterInfo::CompareStrings(const QString &A, const QString &B)
 
 void IxoResetPrinter()
 {
-    if (IxoGetPrinterCount() <= 0)
-        return;
+    if (IxoGetPrinterCount() <= 0) return;
     TPrinter &printer = Printer();
-    if (printer.Printing())
-        return;
+    if (printer.Printing()) return;
     int index = 0;
     try {
         index = printer.PrinterIndex();
@@ -546,8 +507,7 @@ void IxoResetPrinter()
     QString device, driver, port;
     TDevMode *devMode = nullptr;
     printer.GetPrinter(device, driver, port, devMode);
-    if (!device.isEmpty())
-        printer.SetPrinter(device, driver, port, nullptr);
+    if (!device.isEmpty()) printer.SetPrinter(device, driver, port, nullptr);
 }
 
 TIxoWinVersion IxoWinVersion()

@@ -42,8 +42,8 @@ constexpr int IxoPrintSettingsCount = 14;
 enum TIxoWinVersion : uint8_t { awvWin31, awvWin95, awvWinNT };
 
 struct TIxoBinInfo {
-    QString binName;         // the driver's name of the bin
-    uint16_t binNumber = 0;  // DMBIN code
+    QString binName;        // the driver's name of the bin
+    uint16_t binNumber = 0; // DMBIN code
 };
 
 struct TIxoResolution {
@@ -52,9 +52,9 @@ struct TIxoResolution {
 };
 
 struct TIxoPaper {
-    QString PaperName;    // the driver's name of the paper
+    QString PaperName;     // the driver's name of the paper
     uint16_t PaperNum = 0; // DMPAPER code
-    QPoint PaperSize;     // tenths of a millimetre, portrait: x the width, y the length
+    QPoint PaperSize;      // tenths of a millimetre, portrait: x the width, y the length
 };
 
 class TIxoPrinterSettings : public TObject {
@@ -185,8 +185,7 @@ public:
     const TIxoPrinterSettings &PrinterSettings() const { return FPrinterSettings; }
 
     QString Device, Driver, Port;
-    // The printer's device context while the device mode is held (nullptr
-    // while the framework printer has none).
+    // The framework printer's device context while the device mode is held.
     TDeviceContext *Handle = nullptr;
     // The framework printer's own device mode while held, else nullptr.
     TDevMode *DeviceMode = nullptr;

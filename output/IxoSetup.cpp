@@ -36,8 +36,7 @@ TIxoPrinterSetup::~TIxoPrinterSetup() = default;
 void TIxoPrinterSetup::Assign(const TObject *Source)
 {
     const auto *src = dynamic_cast<const TIxoPrinterSetup *>(Source);
-    if (!src || src == this)
-        return;
+    if (!src || src == this) return;
     FOrientation = src->FOrientation;
     FPaperSize = src->FPaperSize;
     FLength = src->FLength;
@@ -59,7 +58,7 @@ void TIxoPrinterSetup::Assign(const TObject *Source)
 // ---- setters ----------------------------------------------------------------------
 
 #define IXO_SETUP_SETTER(Name, Type, Field, Flag)                                                                      \
-    void TIxoPrinterSetup::Set##Name(Type Value)                                                                     \
+    void TIxoPrinterSetup::Set##Name(Type Value)                                                                       \
     {                                                                                                                  \
         if (Field != Value) {                                                                                          \
             Field = Value;                                                                                             \
@@ -165,20 +164,14 @@ void TIxoPrinterSetup::WriteToStream(TStream &Stream) const
         id(apsPaperWidth);
         Stream.WriteValue<int32_t>(InchToTenthsMM(FWidth));
     }
-    if (FPrintSet[apsScale])
-        word(apsScale, FScale);
-    if (FPrintSet[apsCopies])
-        word(apsCopies, FCopies);
+    if (FPrintSet[apsScale]) word(apsScale, FScale);
+    if (FPrintSet[apsCopies]) word(apsCopies, FCopies);
     word(apsDefaultSource, FSource);
-    if (FPrintSet[apsPrintQuality])
-        word(apsPrintQuality, FPrintQuality);
-    if (FPrintSet[apsColor])
-        word(apsColor, FColor);
+    if (FPrintSet[apsPrintQuality]) word(apsPrintQuality, FPrintQuality);
+    if (FPrintSet[apsColor]) word(apsColor, FColor);
     word(apsDuplex, FDuplex);
-    if (FPrintSet[apsYResolution])
-        word(apsYResolution, FYResolution);
-    if (FPrintSet[apsTTOption])
-        word(apsTTOption, FTTOption);
+    if (FPrintSet[apsYResolution]) word(apsYResolution, FYResolution);
+    if (FPrintSet[apsTTOption]) word(apsTTOption, FTTOption);
     if (FPrintSet[apsCollate]) {
         id(apsCollate);
         Stream.WriteValue<uint8_t>(FCollatedCopies ? 1 : 0);
@@ -200,18 +193,15 @@ void TIxoPrinterSetup::WriteToStream(TStream &Stream) const
 bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
 {
     int32_t length = 0;
-    if (Stream.Read(&length, 4) != 4)
-        DamagedFile();
-    if (length <= 0)
-        return false;
+    if (Stream.Read(&length, 4) != 4) DamagedFile();
+    if (length <= 0) return false;
 
     const int64_t start = Stream.Position();
     const int64_t end = start + length;
     // Every read must fit in what is left of the record; a record cut short
     // (or claiming more than it holds) is damage, never a reason to loop.
     auto read = [&](void *buffer, int64_t count) {
-        if (Stream.Position() + count > end || Stream.Read(buffer, count) != count)
-            DamagedFile();
+        if (Stream.Position() + count > end || Stream.Read(buffer, count) != count) DamagedFile();
     };
     auto read16 = [&]() {
         int16_t v = 0;
@@ -229,18 +219,42 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
     while (Stream.Position() < end) {
         const int16_t id = read16();
         switch (id) {
-        case apsOrientation: SetOrientation(read16()); break;
-        case apsPaperSize: SetPaperSize(read16()); break;
-        case apsPaperLength: SetLength(read32() / 254.0); break;
-        case apsPaperWidth: SetWidth(read32() / 254.0); break;
-        case apsScale: SetScale(read16()); break;
-        case apsCopies: SetCopies(read16()); break;
-        case apsDefaultSource: SetSource(read16()); break;
-        case apsPrintQuality: SetPrintQuality(read16()); break;
-        case apsColor: SetColor(read16()); break;
-        case apsDuplex: SetDuplex(read16()); break;
-        case apsYResolution: SetYResolution(read16()); break;
-        case apsTTOption: SetTTOption(read16()); break;
+        case apsOrientation:
+            SetOrientation(read16());
+            break;
+        case apsPaperSize:
+            SetPaperSize(read16());
+            break;
+        case apsPaperLength:
+            SetLength(read32() / 254.0);
+            break;
+        case apsPaperWidth:
+            SetWidth(read32() / 254.0);
+            break;
+        case apsScale:
+            SetScale(read16());
+            break;
+        case apsCopies:
+            SetCopies(read16());
+            break;
+        case apsDefaultSource:
+            SetSource(read16());
+            break;
+        case apsPrintQuality:
+            SetPrintQuality(read16());
+            break;
+        case apsColor:
+            SetColor(read16());
+            break;
+        case apsDuplex:
+            SetDuplex(read16());
+            break;
+        case apsYResolution:
+            SetYResolution(read16());
+            break;
+        case apsTTOption:
+            SetTTOption(read16());
+            break;
         case apsCollate: {
             uint8_t b = 0;
             read(&b, 1);
@@ -249,8 +263,7 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
         }
         case apsFormName: {
             const int16_t n = read16();
-            if (n < 0 || n % 2 != 0 || n > end - Stream.Position())
-                DamagedFile();
+            if (n < 0 || n % 2 != 0 || n > end - Stream.Position()) DamagedFile();
             QByteArray bytes(n, Qt::Uninitialized);
             read(bytes.data(), n);
             const int chars = std::min(n / 2, kMaxFormNameChars);
@@ -274,33 +287,20 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
 void TIxoPrinterSetup::CopyToPrinterSettings()
 {
     TIxoPrinterSettings &ps = FPrinterSettings;
-    if (FPrintSet[apsOrientation])
-        ps.SetOrientation(FOrientation);
-    if (FPrintSet[apsPaperSize])
-        ps.SetPaperSize(FPaperSize);
-    if (FPrintSet[apsPaperLength])
-        ps.SetPaperLength(InchToTenthsMM(FLength));
-    if (FPrintSet[apsPaperWidth])
-        ps.SetPaperWidth(InchToTenthsMM(FWidth));
-    if (FPrintSet[apsScale])
-        ps.SetScale(FScale);
-    if (FPrintSet[apsCopies])
-        ps.SetCopies(FCopies);
-    if (FPrintSet[apsDefaultSource])
-        ps.SetDefaultSource(FSource);
-    if (FPrintSet[apsPrintQuality])
-        ps.SetPrintQuality(FPrintQuality);
-    if (FPrintSet[apsColor])
-        ps.SetColor(FColor);
-    if (FPrintSet[apsDuplex])
-        ps.SetDuplex(FDuplex);
-    if (FPrintSet[apsYResolution])
-        ps.SetYResolution(FYResolution);
-    if (FPrintSet[apsTTOption])
-        ps.SetTTOption(FTTOption);
+    if (FPrintSet[apsOrientation]) ps.SetOrientation(FOrientation);
+    if (FPrintSet[apsPaperSize]) ps.SetPaperSize(FPaperSize);
+    if (FPrintSet[apsPaperLength]) ps.SetPaperLength(InchToTenthsMM(FLength));
+    if (FPrintSet[apsPaperWidth]) ps.SetPaperWidth(InchToTenthsMM(FWidth));
+    if (FPrintSet[apsScale]) ps.SetScale(FScale);
+    if (FPrintSet[apsCopies]) ps.SetCopies(FCopies);
+    if (FPrintSet[apsDefaultSource]) ps.SetDefaultSource(FSource);
+    if (FPrintSet[apsPrintQuality]) ps.SetPrintQuality(FPrintQuality);
+    if (FPrintSet[apsColor]) ps.SetColor(FColor);
+    if (FPrintSet[apsDuplex]) ps.SetDuplex(FDuplex);
+    if (FPrintSet[apsYResolution]) ps.SetYResolution(FYResolution);
+    if (FPrintSet[apsTTOption]) ps.SetTTOption(FTTOption);
     // Collation is never passed on: the document printer collates copies itself.
-    if (FPrintSet[apsFormName])
-        ps.SetFormName(FFormName);
+    if (FPrintSet[apsFormName]) ps.SetFormName(FFormName);
 }
 
 void TIxoPrinterSetup::CopyFromPrinterSettings()
@@ -328,8 +328,7 @@ void TIxoPrinterSetup::CopyFromPrinterSettings()
 void TIxoPrinterSetup::DoSetData(bool Reset)
 {
     CopyToPrinterSettings();
-    if (IxoGetPrinterCount() > 0)
-        FPrinterSettings.SetValues(Reset);
+    if (IxoGetPrinterCount() > 0) FPrinterSettings.SetValues(Reset);
     GetData();
 }
 
@@ -345,37 +344,33 @@ void TIxoPrinterSetup::SetDataReset()
 
 void TIxoPrinterSetup::GetData()
 {
-    if (IxoGetPrinterCount() <= 0)
-        return;
+    if (IxoGetPrinterCount() <= 0) return;
     FPrinterSettings.GetValues();
     CopyFromPrinterSettings();
 
-    // The page a job would print with the settings just read is what the
-    // printer's device context reports.
-    const TPageGeometry g = Printer().PageGeometry();
-    const double dpiX = g.DpiX, dpiY = g.DpiY;
-    FLeftPrintArea = g.OffsetX / dpiX;
-    FTopPrintArea = g.OffsetY / dpiY;
-    FRightPrintArea = (g.PhysicalWidth - (g.OffsetX + g.PrintableWidth)) / dpiX;
-    FBottomPrintArea = (g.PhysicalHeight - (g.OffsetY + g.PrintableHeight)) / dpiY;
+    TDeviceContext *dc = Printer().Handle();
+    const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const int32_t offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    FLeftPrintArea = offX / dpiX;
+    FTopPrintArea = offY / dpiY;
+    FRightPrintArea = (GetDeviceCaps(dc, PHYSICALWIDTH) - (offX + GetDeviceCaps(dc, HORZRES))) / dpiX;
+    FBottomPrintArea = (GetDeviceCaps(dc, PHYSICALHEIGHT) - (offY + GetDeviceCaps(dc, VERTRES))) / dpiY;
 }
 
 int32_t TIxoPrinterSetup::PrinterCount() const
 {
-    // The profile entry holds 79 characters at most.
-    if (GetProfileDevice().left(79).isEmpty())
-        return 0;
+    if (GetProfileDevice().isEmpty()) return 0;
     return int32_t(Printer().Printers().size());
 }
 
 int32_t TIxoPrinterSetup::PixelsPerInchX() const
 {
-    return Printer().PageGeometry().DpiX;
+    return GetDeviceCaps(Printer().Handle(), LOGPIXELSX);
 }
 
 int32_t TIxoPrinterSetup::PixelsPerInchY() const
 {
-    return Printer().PageGeometry().DpiY;
+    return GetDeviceCaps(Printer().Handle(), LOGPIXELSY);
 }
 
 } // namespace ixo

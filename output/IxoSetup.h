@@ -124,8 +124,7 @@ public:
     // while the document has none.
     template <class TFile> void WriteToIxoFile(TFile *af) const
     {
-        if (af && af->Stream())
-            WriteToStream(*af->Stream());
+        if (af && af->Stream()) WriteToStream(*af->Stream());
     }
     template <class TFile> bool ReadFromIxoFile(TFile *af)
     {

@@ -310,7 +310,7 @@ TIxoReadResult IxoReadRecord(TStream &s, int64_t end, float version, TIxoRecord 
         }
         case K::PrinterInfo:
             f.DataPos = pos;
-            f.DataLen = int64_t(sizeof(TIxoFilePrinterInfo));
+            f.DataLen = IxoFilePrinterInfoSize;
             if (!Skip(s, pos, end, f.DataLen))
                 return TIxoReadResult::Damaged;
             break;

@@ -50,23 +50,10 @@ struct TIxoFileInfo {
     uint16_t PixelsPerInchY = 0;
 };
 
-// Printer information of record 100 and the file-level printer settings of
-// versions below 4 (versions below 3 store only the first 36 bytes).
-struct TIxoFilePrinterInfo {
-    uint16_t Orientation = 0;
-    uint16_t PaperSize = 0;
-    double Length = 0; // inches
-    double Width = 0;  // inches
-    uint16_t Scale = 0;
-    uint16_t Copies = 0;
-    uint16_t Source = 0;
-    int16_t PrintQuality = 0;
-    uint16_t Color = 0;
-    uint16_t Duplex = 0;
-    uint16_t YResolution = 0;
-    uint16_t TTOption = 0;
-    uint8_t CollatedCopies = 0;
-};
+// TIxoFilePrinterInfo, the 37-byte printer information of record 100 and of
+// the file-level settings of versions below 4, is declared with the printer
+// set-up (output/IxoSetup.h), which converts it.
+inline constexpr int IxoFilePrinterInfoSize = 37;
 
 // Object-table font. Name: at most 31 characters, NUL-terminated; what
 // follows the NUL carries no meaning.
@@ -123,7 +110,6 @@ struct TIxoLogBrush {
 static_assert(sizeof(TIxoFileHeader) == 217);
 static_assert(sizeof(TIxoAnsiFileHeader) == 116);
 static_assert(sizeof(TIxoFileInfo) == 10);
-static_assert(sizeof(TIxoFilePrinterInfo) == 37);
 static_assert(sizeof(TIxoLogFont) == 82);
 static_assert(sizeof(TIxoAnsiLogFont) == 50);
 static_assert(sizeof(TIxoLogPen) == 8);
@@ -198,7 +184,7 @@ enum class TIxoFieldKind : uint8_t {
     Stream,       // signed 32-bit count and that many bytes
     CountedText,  // signed 32-bit n and n UTF-16 characters (records 25, 26)
     Points,       // signed 16-bit n and n pairs of signed 32-bit x, y
-    PrinterInfo,  // TIxoFilePrinterInfo, 37 bytes
+    PrinterInfo,  // TIxoFilePrinterInfo, 37 bytes (IxoFilePrinterInfoSize)
     PrinterSetup, // signed 32-bit L and L bytes of entries (nothing more when L <= 0)
 };
 

@@ -4,8 +4,10 @@
 #include "framework/gdi/GdiObjects.h"
 #include "framework/rtl/SysUtils.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -425,15 +427,39 @@ struct TDCDraw {
                 p->fillRect(QRect(left, baseline - face.Ascent, w, face.Height()), ToQColor(s.BkColor));
             p->setFont(face.Font);
             p->setPen(ToQColor(s.TextColor));
+            // Glyphs the face has go out in one run at our integer positions;
+            // a character it lacks is drawn alone so that Qt's font fallback
+            // finds it a face.
+            const QRawFont &raw = face.Raw();
+            const QString str(reinterpret_cast<const QChar *>(text), count);
+            QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(str) : QList<quint32>();
+            QList<quint32> runGlyphs;
+            QList<QPointF> runPositions;
             int64_t pos = left;
             size_t k = 0;
             for (int32_t i = 0; i < count; ++k) {
                 const int32_t len =
                     (i + 1 < count && QChar::isHighSurrogate(text[i]) && QChar::isLowSurrogate(text[i + 1])) ? 2 : 1;
-                p->drawText(QPoint(int32_t(std::min(pos, Limit)), baseline),
-                            QString(reinterpret_cast<const QChar *>(text + i), len));
+                const QPoint at(int32_t(std::min(pos, Limit)), baseline);
+                const quint32 glyph =
+                    k < size_t(glyphs.size()) && glyphs.size() == qsizetype(adv.size()) ? glyphs[k] : 0;
+                if (glyph != 0) {
+                    runGlyphs.append(glyph);
+                    runPositions.append(QPointF(at.x() - left, 0));
+                } else if (!QChar::isSpace(text[i])) {
+                    p->drawText(at, QString(reinterpret_cast<const QChar *>(text + i), len));
+                }
                 pos += adv[k];
                 i += len;
+            }
+            if (!runGlyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(raw);
+                run.setGlyphIndexes(runGlyphs);
+                run.setPositions(runPositions);
+                run.setUnderline(lf.lfUnderline != 0);
+                run.setStrikeOut(lf.lfStrikeOut != 0);
+                p->drawGlyphRun(QPointF(left, baseline), run);
             }
         }
         if (updateCP && h != TA_CENTER) {
@@ -621,8 +647,9 @@ HGDIOBJ TDeviceContext::SelectObject(HGDIOBJ obj)
     }
     if (TGdiBitmap *bmp = AsBitmap(obj)) {
         HGDIOBJ old = s.Bitmap;
-        Assign(s.Bitmap, bmp);
+        // The painter leaves the old bitmap before it can be freed.
         BitmapSelected(bmp);
+        Assign(s.Bitmap, bmp);
         return old;
     }
     if (TGdiRegion *r = AsRegion(obj)) {
@@ -846,10 +873,9 @@ bool TDeviceContext::RestoreDC(int32_t level)
     for (int64_t i = n - 1; i > index; --i)
         saved[size_t(i)].Releases();
     saved.resize(size_t(index));
-    const HBITMAP oldBitmap = FImpl->S.Bitmap;
+    if (restored.Bitmap != FImpl->S.Bitmap) BitmapSelected(restored.Bitmap); // before the current bitmap can be freed
     FImpl->S.Releases();
     FImpl->S = restored; // its references move over from the saved level
-    if (FImpl->S.Bitmap != oldBitmap) BitmapSelected(FImpl->S.Bitmap);
     return true;
 }
 

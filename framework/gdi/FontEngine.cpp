@@ -29,8 +29,21 @@ QString FamilyOf(const LOGFONTW &lf)
     return QStringLiteral("Arial");
 }
 
+// The Windows sans-serif faces that fontconfig does not know by name get the
+// face metric-compatible with Arial instead of whatever fontconfig falls to.
+void AddSubstitutions()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char *face : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System"})
+        QFont::insertSubstitutions(QString::fromLatin1(face),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+}
+
 QFont MakeFont(const LOGFONTW &lf, int32_t pixelSize)
 {
+    AddSubstitutions();
     QFont f(FamilyOf(lf));
     const uint8_t family = lf.lfPitchAndFamily & 0xF0;
     if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
@@ -112,6 +125,15 @@ int32_t TFontFace::TextWidth(const char16_t *text, int32_t count) const
         i += len;
     }
     return int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
+}
+
+const QRawFont &TFontFace::Raw() const
+{
+    if (!FRawMade) {
+        FRaw = QRawFont::fromFont(Font);
+        FRawMade = true;
+    }
+    return FRaw;
 }
 
 int32_t TFontFace::TextWidth(const QString &text) const

@@ -245,13 +245,13 @@ HGDIOBJ GetStockObject(int32_t index)
             obj = new TGdiBrush(LOGBRUSH{BS_NULL, 0, 0});
             break;
         case WHITE_PEN:
-            obj = new TGdiPen(LOGPEN{PS_SOLID, {0, 0}, RGB(255, 255, 255)});
+            obj = new TGdiPen(LOGPEN{PS_SOLID, {1, 0}, RGB(255, 255, 255)});
             break;
         case BLACK_PEN:
-            obj = new TGdiPen(LOGPEN{PS_SOLID, {0, 0}, RGB(0, 0, 0)});
+            obj = new TGdiPen(LOGPEN{PS_SOLID, {1, 0}, RGB(0, 0, 0)});
             break;
         case NULL_PEN:
-            obj = new TGdiPen(LOGPEN{PS_NULL, {0, 0}, RGB(0, 0, 0)});
+            obj = new TGdiPen(LOGPEN{PS_NULL, {1, 0}, RGB(0, 0, 0)});
             break;
         case OEM_FIXED_FONT:
         case ANSI_FIXED_FONT:

@@ -14,9 +14,9 @@ TCanvas::TCanvas(HDC handle)
     : FHandle(handle), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
       FBrush(std::make_unique<TBrush>())
 {
-    FFont->OnChange = [this](TPersistent *) { FFontSelected = false; };
-    FPen->OnChange = [this](TPersistent *) { FPenSelected = false; };
-    FBrush->OnChange = [this](TPersistent *) { FBrushSelected = false; };
+    FFont->OnChange = [this](TObject *) { FFontSelected = false; };
+    FPen->OnChange = [this](TObject *) { FPenSelected = false; };
+    FBrush->OnChange = [this](TObject *) { FBrushSelected = false; };
 }
 
 TCanvas::~TCanvas()

@@ -13,10 +13,10 @@ namespace ixo {
 class TGraphic;
 
 class TCanvas : public TPersistent {
+    IXO_CLASS(TCanvas, TPersistent)
 public:
     explicit TCanvas(HDC handle = nullptr);
     ~TCanvas() override;
-    QString ClassName() const override { return QStringLiteral("TCanvas"); }
 
     // The device context drawn on (not owned). Setting another one first
     // takes this canvas's objects out of the old one (stock objects go in).
@@ -59,7 +59,7 @@ public:
     void Draw(int32_t x, int32_t y, TGraphic *graphic);
     void StretchDraw(const TRect &rect, TGraphic *graphic);
 
-    std::function<void(TPersistent *sender)> OnChange;
+    TNotifyEvent OnChange;
 
 private:
     HDC RequireHandle();

@@ -34,6 +34,75 @@ int32_t PenModeToRop2(TPenMode mode)
     return mode <= pmNotXor ? rops[mode] : R2_COPYPEN;
 }
 
+namespace {
+struct TCharsetName {
+    int32_t Value;
+    const char *Name;
+};
+const TCharsetName CharsetNames[] = {
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},      {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"},    {129, "HANGEUL_CHARSET"},    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},      {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},     {186, "BALTIC_CHARSET"},  {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},        {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
+} // namespace
+
+bool CharsetToIdent(int32_t charset, QString &ident)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (n.Value == charset) {
+            ident = QString::fromLatin1(n.Name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(const QString &ident, int32_t &charset)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (ident.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0) {
+            charset = n.Value;
+            return true;
+        }
+    return false;
+}
+
+// --- published properties ------------------------------------------------------
+
+void TFont::Publish(TPublisher<TFont> &p)
+{
+    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset);
+    p.Prop("Color", &TFont::Color, &TFont::SetColor);
+    p.Prop("Height", &TFont::Height, &TFont::SetHeight);
+    p.Prop("Name", &TFont::Name, &TFont::SetName);
+    p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, {"fpDefault", "fpVariable", "fpFixed"}).Default(fpDefault);
+    p.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    p.Set("Style", &TFont::StyleBits, &TFont::SetStyleBits, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+}
+
+void TPen::Publish(TPublisher<TPen> &p)
+{
+    p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+    p.Enum("Mode", &TPen::Mode, &TPen::SetMode,
+           {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+            "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"})
+        .Default(pmCopy);
+    p.Enum("Style", &TPen::Style, &TPen::SetStyle,
+           {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame", "psUserStyle",
+            "psAlternate"})
+        .Default(psSolid);
+    p.Prop("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+void TBrush::Publish(TPublisher<TBrush> &p)
+{
+    p.Prop("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle,
+           {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"})
+        .Default(bsSolid);
+}
+
 // --- TGraphicsObject ---------------------------------------------------------
 
 TGraphicsObject::~TGraphicsObject()
@@ -205,6 +274,12 @@ HFONT TFont::Handle()
     return static_cast<HFONT>(FHandle);
 }
 
+void TFont::SetHandle(HFONT font)
+{
+    LOGFONTW lf;
+    if (GetObjectW(font, sizeof lf, &lf) == int32_t(sizeof lf)) SetLogFont(lf);
+}
+
 // --- TPen ------------------------------------------------------------------------
 
 void TPen::Assign(const TPersistent *source)
@@ -275,6 +350,12 @@ HPEN TPen::Handle()
 {
     if (!FHandle) FHandle = CreatePenIndirect(LogPen());
     return static_cast<HPEN>(FHandle);
+}
+
+void TPen::SetHandle(HPEN pen)
+{
+    LOGPEN lp;
+    if (GetObjectW(pen, sizeof lp, &lp) == int32_t(sizeof lp)) SetLogPen(lp);
 }
 
 // --- TBrush ----------------------------------------------------------------------
@@ -349,6 +430,12 @@ HBRUSH TBrush::Handle()
 {
     if (!FHandle) FHandle = CreateBrushIndirect(LogBrush());
     return static_cast<HBRUSH>(FHandle);
+}
+
+void TBrush::SetHandle(HBRUSH brush)
+{
+    LOGBRUSH lb;
+    if (GetObjectW(brush, sizeof lb, &lb) == int32_t(sizeof lb)) SetLogBrush(lb);
 }
 
 } // namespace ixo

@@ -410,3 +410,46 @@ TEST(PaintDeviceDC, DrawsOnAnyPaintDeviceWithItsResolution)
     }
     EXPECT_EQ(Ink(page), QRect(QPoint(1, 2), QPoint(3, 5)));
 }
+
+TEST(ImageDC, BitmapDeletedWhileSelectedGoesWhenDeselected)
+{
+    TImageDC screen(10, 10);
+    HDC mem = CreateCompatibleDC(&screen);
+    HBITMAP bmp = CreateCompatibleBitmap(&screen, 8, 8);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    EXPECT_TRUE(DeleteObject(bmp));
+    EXPECT_TRUE(IsLiveGdiObject(bmp));
+    SaveDC(mem);
+    SelectObject(mem, old);
+    EXPECT_TRUE(IsLiveGdiObject(bmp)); // still held by the saved level
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    RestoreDC(mem, -1);
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    SelectObject(mem, old);
+    EXPECT_FALSE(IsLiveGdiObject(bmp));
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    DeleteObject(red);
+    DeleteDC(mem);
+}
+
+TEST(ImageDC, UnderlineSpansOnlyTheText)
+{
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfUnderline = 1;
+    lf.SetFaceName(QStringLiteral("Arial"));
+    HFONT f = CreateFontIndirectW(lf);
+    TImageDC dc(200, 40);
+    SelectObject(&dc, f);
+    SetBkMode(&dc, TRANSPARENT);
+    TSize ext;
+    GetTextExtentPoint32W(&dc, QStringLiteral("Total"), ext);
+    TextOutW(&dc, 30, 5, QStringLiteral("Total"));
+    const QRect ink = Ink(dc.Image());
+    EXPECT_GE(ink.left(), 30);
+    EXPECT_LE(ink.right(), 30 + ext.cx);
+    SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}

@@ -321,3 +321,23 @@ TEST(RecordingDC, ForwardsToAnotherDeviceContext)
     EXPECT_EQ(dc.Lines().size(), 1);
     DeleteObject(red);
 }
+
+TEST(FontEngine, WindowsSansSerifFacesMeasureLikeArial)
+{
+    TRecordingDC dc;
+    auto width = [&](const char *face) {
+        LOGFONTW lf = Arial(-20);
+        lf.SetFaceName(QString::fromLatin1(face));
+        HFONT f = CreateFontIndirectW(lf);
+        SelectObject(&dc, f);
+        TSize size;
+        GetTextExtentPoint32W(&dc, QStringLiteral("Quarterly Totals 1234"), size);
+        SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+        return size.cx;
+    };
+    const int32_t arial = width("Arial");
+    EXPECT_EQ(width("MS Sans Serif"), arial);
+    EXPECT_EQ(width("System"), arial);
+    EXPECT_NE(width("Courier New"), arial);
+}

@@ -69,7 +69,7 @@ TEST(Font, OnChangeOnlyOnARealChange)
 {
     TFont f;
     int changes = 0;
-    f.OnChange = [&](TPersistent *sender) {
+    f.OnChange = [&](TObject *sender) {
         EXPECT_EQ(sender, &f);
         ++changes;
     };
@@ -205,7 +205,7 @@ TEST(Pen, OnChangeOnlyOnARealChange)
 {
     TPen p;
     int changes = 0;
-    p.OnChange = [&](TPersistent *) { ++changes; };
+    p.OnChange = [&](TObject *) { ++changes; };
     p.SetColor(clBlack);
     p.SetWidth(1);
     p.SetStyle(psSolid);
@@ -252,7 +252,7 @@ TEST(Brush, LogicalRecordsOfEveryStyle)
         EXPECT_EQ(lb.lbColor, RGB(212, 208, 200));
         TBrush r;
         int changes = 0;
-        r.OnChange = [&](TPersistent *) { ++changes; };
+        r.OnChange = [&](TObject *) { ++changes; };
         r.SetLogBrush(lb);
         EXPECT_EQ(r.Style(), c.style);
         EXPECT_LE(changes, 1);
@@ -263,7 +263,7 @@ TEST(Brush, LogicalRecordsOfEveryStyle)
     b.SetLogBrush(odd);
     EXPECT_EQ(b.Style(), bsSolid);
     int changes = 0;
-    b.OnChange = [&](TPersistent *) { ++changes; };
+    b.OnChange = [&](TObject *) { ++changes; };
     b.SetColor(b.Color());
     b.SetStyle(b.Style());
     EXPECT_EQ(changes, 0);
@@ -278,4 +278,62 @@ TEST(Screen, HeadlessValues)
     EXPECT_GT(Screen().Width(), 0);
     EXPECT_GT(Screen().Height(), 0);
     EXPECT_FALSE(Screen().Fonts().isEmpty());
+}
+
+TEST(GraphicsObjects, HandlesOfStockObjectsGiveTheirValues)
+{
+    TFont f;
+    f.SetColor(clRed);
+    f.SetHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    EXPECT_EQ(f.Name(), QStringLiteral("System"));
+    EXPECT_TRUE(f.Style().Contains(fsBold));
+    EXPECT_EQ(f.Color(), clRed);
+    TPen p;
+    p.SetColor(clRed);
+    p.SetHandle(static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+    EXPECT_EQ(p.Color(), clBlack);
+    EXPECT_EQ(p.Width(), 1);
+    EXPECT_EQ(p.Style(), psSolid);
+    TBrush b;
+    b.SetHandle(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(b.Style(), bsClear);
+    int changes = 0;
+    b.OnChange = [&](TObject *) { ++changes; };
+    b.SetHandle(nullptr);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(GraphicsObjects, PublishedProperties)
+{
+    const TPropInfo *height = TFont::StaticClass().FindProperty(QStringLiteral("Height"));
+    ASSERT_NE(height, nullptr);
+    const TPropInfo *size = TFont::StaticClass().FindProperty(QStringLiteral("size"));
+    ASSERT_NE(size, nullptr);
+    const TPropInfo *style = TFont::StaticClass().FindProperty(QStringLiteral("Style"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Kind, TPropKind::pkSet);
+    EXPECT_EQ(style->Names.value(3), QStringLiteral("fsStrikeOut"));
+    const TPropInfo *penStyle = TPen::StaticClass().FindProperty(QStringLiteral("Style"));
+    ASSERT_NE(penStyle, nullptr);
+    EXPECT_EQ(penStyle->Names.value(psInsideFrame), QStringLiteral("psInsideFrame"));
+    TPen pen;
+    EXPECT_TRUE(penStyle->IsDefaultValue(&pen));
+    pen.SetStyle(psDot);
+    EXPECT_FALSE(penStyle->IsDefaultValue(&pen));
+    EXPECT_EQ(TBrush().ClassName(), QStringLiteral("TBrush"));
+    EXPECT_TRUE(TFont().InheritsFrom(QStringLiteral("TPersistent")));
+}
+
+TEST(GraphicsObjects, CharsetIdentifiers)
+{
+    QString ident;
+    EXPECT_TRUE(CharsetToIdent(DEFAULT_CHARSET, ident));
+    EXPECT_EQ(ident, QStringLiteral("DEFAULT_CHARSET"));
+    EXPECT_TRUE(CharsetToIdent(238, ident));
+    EXPECT_EQ(ident, QStringLiteral("EASTEUROPE_CHARSET"));
+    EXPECT_FALSE(CharsetToIdent(3, ident));
+    int32_t cs = -1;
+    EXPECT_TRUE(IdentToCharset(QStringLiteral("oem_charset"), cs));
+    EXPECT_EQ(cs, 255);
+    EXPECT_FALSE(IdentToCharset(QStringLiteral("LATIN_CHARSET"), cs));
 }

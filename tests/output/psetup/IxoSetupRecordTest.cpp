@@ -29,8 +29,7 @@ bool ReadBody(TIxoPrinterSetup &ps, const QByteArray &body, int64_t *endPos = nu
 {
     TMemoryStream s(body);
     const bool result = ps.ReadFromStream(s);
-    if (endPos)
-        *endPos = s.Position();
+    if (endPos) *endPos = s.Position();
     return result;
 }
 
@@ -44,8 +43,7 @@ std::vector<int> Flags(const TIxoPrinterSetup &ps)
 {
     std::vector<int> set;
     for (int i = 0; i < IxoPrintSettingsCount; ++i)
-        if (ps.PrintSet(i))
-            set.push_back(i);
+        if (ps.PrintSet(i)) set.push_back(i);
     return set;
 }
 
@@ -255,8 +253,8 @@ TEST(PrinterSetup, OldPrinterInfo)
 {
     // Landscape A4, 8.27 x 11.69, scale 90, 2 copies, bin 7, draft, mono,
     // vertical duplex, 300 dpi, TrueType 3, not collated.
-    QByteArray raw = Hex("02 00 09 00") + QByteArray(16, '\0') +
-                     Hex("5A 00 02 00 07 00 FF FF 01 00 02 00 2C 01 03 00 00");
+    QByteArray raw =
+        Hex("02 00 09 00") + QByteArray(16, '\0') + Hex("5A 00 02 00 07 00 FF FF 01 00 02 00 2C 01 03 00 00");
     const double length = 11.69, width = 8.27;
     std::memcpy(raw.data() + 4, &length, 8);
     std::memcpy(raw.data() + 12, &width, 8);
