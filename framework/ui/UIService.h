@@ -18,11 +18,19 @@
 
 namespace ixo {
 
+class TObject;
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 using TMsgDlgButtons = uint32_t;
-constexpr TMsgDlgButtons MsgDlgBtn(TMsgDlgBtn b) { return 1u << b; }
-template <class... B> constexpr TMsgDlgButtons MsgDlgButtons(B... b) { return (MsgDlgBtn(b) | ... | 0u); }
+constexpr TMsgDlgButtons MsgDlgBtn(TMsgDlgBtn b)
+{
+    return 1u << b;
+}
+template <class... B> constexpr TMsgDlgButtons MsgDlgButtons(B... b)
+{
+    return (MsgDlgBtn(b) | ... | 0u);
+}
 constexpr TMsgDlgButtons mbYesNo = MsgDlgButtons(mbYes, mbNo);
 constexpr TMsgDlgButtons mbYesNoCancel = MsgDlgButtons(mbYes, mbNo, mbCancel);
 constexpr TMsgDlgButtons mbOKCancel = MsgDlgButtons(mbOK, mbCancel);
@@ -83,6 +91,12 @@ public:
     // returning its modal result; a scripted service answers instead.
     virtual int ExecuteDialog(const QString &name, TDialogValues &values,
                               const std::function<int(TDialogValues &)> &show) = 0;
+    // A modal form or dialog object (forms, common dialogs): `name` is its
+    // class name, `object` the form or dialog itself, so that a scripted
+    // service can work on it (set its controls, click its buttons) instead
+    // of showing it. The default passes it on to ExecuteDialog.
+    virtual int ExecuteModal(const QString &name, TObject *object, TDialogValues &values,
+                             const std::function<int(TDialogValues &)> &show);
 };
 
 // The service in use (the Qt one until another is installed).
