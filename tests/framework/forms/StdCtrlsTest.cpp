@@ -5,6 +5,7 @@
 #include "framework/forms/Clipbrd.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Forms.h"
+#include "framework/forms/Grids.h"
 #include "framework/forms/Mask.h"
 #include "framework/forms/Menus.h"
 #include "framework/gdi/RecordingDC.h"
@@ -352,6 +353,67 @@ TEST(StdCtrls, DragAndDropInsideTheProcess)
     temp->BeginDrag();
     temp->Free();
     EXPECT_EQ(DragControl(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Grids, OwnerDrawnRowsAndCells)
+{
+    TStringGrid grid(nullptr);
+    grid.SetBounds(0, 0, 200, 40);
+    grid.SetColCount(3);
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(0);
+    grid.SetRowCount(1);
+    grid.SetDefaultRowHeight(17);
+    grid.SetDefaultDrawing(false);
+    grid.SetOptions(grid.Options() | goRowSelect);
+    grid.SetColWidths(0, 20);
+    grid.SetRowCount(4);
+    grid.SetCells(1, 2, QStringLiteral("Orders"));
+    EXPECT_EQ(grid.Cols(1), (QStringList{QString(), QString(), QStringLiteral("Orders"), QString()}));
+    EXPECT_THROW(grid.Cells(3, 0), EListError);
+    grid.SetRowCount(0); // at least one row remains
+    EXPECT_EQ(grid.RowCount(), 1);
+    grid.SetRowCount(4);
+
+    EXPECT_EQ(grid.CellRect(1, 1), Rect(21, 18, 85, 35));
+    int c = 0, r = 0;
+    ASSERT_TRUE(grid.MouseToCell(30, 20, c, r));
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 1);
+    EXPECT_FALSE(grid.MouseToCell(199, 20, c, r));
+
+    std::vector<QString> drawn;
+    grid.OnDrawCell = [&](TObject *, int col, int row, TRect rect, TGridDrawState st) {
+        drawn.push_back(
+            QStringLiteral("%1,%2 %3%4").arg(col).arg(row).arg(rect.Top).arg(st & gdSelected ? " sel" : ""));
+    };
+    int clicked = 0;
+    grid.OnClick = [&](TObject *) { ++clicked; };
+    grid.MouseDown(mbLeft, ssLeft, 30, 20);
+    grid.MouseUp(mbLeft, 0, 30, 20);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(clicked, 1);
+    TRecordingDC dc;
+    grid.PaintTo(&dc, 0, 0);
+    // Rows 0 and 1 fit (17 + 1 each) in 40 pixels, a part of row 2 too; row 1 is selected whole.
+    EXPECT_EQ(drawn, (std::vector<QString>{QStringLiteral("0,0 0"), QStringLiteral("1,0 0"), QStringLiteral("2,0 0"),
+                                           QStringLiteral("0,1 18 sel"), QStringLiteral("1,1 18 sel"),
+                                           QStringLiteral("2,1 18 sel"), QStringLiteral("0,2 36"),
+                                           QStringLiteral("1,2 36"), QStringLiteral("2,2 36")}));
+    // Moving down past the view scrolls.
+    uint16_t key = VK_DOWN;
+    grid.DoKeyDown(key, 0);
+    grid.DoKeyDown(key = VK_DOWN, 0);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.TopRow(), 2);
+    bool refuse = true;
+    grid.OnSelectCell = [&](TObject *, int, int, bool &can) { can = !refuse; };
+    grid.SetRow(0);
+    EXPECT_EQ(grid.Row(), 3);
 }
 
 } // namespace
