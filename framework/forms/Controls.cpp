@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -292,13 +293,26 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             return false;
-        case QEvent::Resize:
         case QEvent::Move:
             if (watched == c->FHandle && !Syncing() && c->IsTopLevel()) {
-                QWidget *w = c->FHandle;
-                QRect g = w->geometry();
+                QPoint p = c->FHandle->pos();
                 SyncScope s;
-                c->SetBounds(g.x(), g.y(), g.width(), g.height());
+                c->SetBounds(p.x(), p.y(), c->Width(), c->Height());
+            }
+            return false;
+        case QEvent::Resize:
+            if (watched == c->FHandle && !Syncing() && c->IsTopLevel()) {
+                QSize size = static_cast<QResizeEvent *>(event)->size();
+                // Until the window system has applied the size asked for, its
+                // reports are of an older size, not the user's.
+                if (size.width() == c->FRequestedWidth && size.height() == c->FRequestedHeight) {
+                    c->FAwaitingSize = false;
+                    return false;
+                }
+                if (c->FAwaitingSize) return false;
+                SyncScope s;
+                c->SetBounds(c->Left(), c->Top(), size.width(), std::max(size.height() - c->WidgetTopExtra(), 0));
+                c->UpdateWidget(); // the client widget and scroll bars follow
             }
             return false;
         case QEvent::Close:

@@ -360,6 +360,8 @@ public:
     TWinControl *AsWinControl() override { return this; }
     // The area left for aligned children (the client rect less borders).
     virtual TRect AlignClientRect() const { return ClientRect(); }
+    // Space above the client area in the widget (a form's menu bar).
+    virtual int32_t WidgetTopExtra() const { return 0; }
     // Where the client area starts within the control (inside a border).
     virtual TPoint ClientOffset() const { return {0, 0}; }
     TPoint ClientOrigin() const override;
@@ -405,6 +407,10 @@ protected:
     friend class TWidgetBridge;
 
     QWidget *FHandle = nullptr;
+    // The window size last asked of the window system, until it confirms it
+    // (size events before that are stale, not the user's).
+    int32_t FRequestedWidth = -1, FRequestedHeight = -1;
+    bool FAwaitingSize = false;
 
 private:
     void CreateHandle();

@@ -712,6 +712,7 @@ void TCustomForm::MenuChanged()
     if (FMenu) {
         if (!FMenuBar) FMenuBar = new QMenuBar(FHandle);
         FMenu->FillMenuBar(FMenuBar);
+        MeasureMenuBar();
         FMenuBar->show();
     } else if (FMenuBar) {
         delete FMenuBar;
@@ -722,7 +723,14 @@ void TCustomForm::MenuChanged()
 
 int32_t TCustomForm::WidgetTopExtra() const
 {
-    return FMenuBar ? FMenuBar->sizeHint().height() : 0;
+    return FMenuBar ? FMenuHeight : 0;
+}
+
+void TCustomForm::MeasureMenuBar()
+{
+    // Measured once the bar is polished, so that the window and the model agree on it.
+    FMenuBar->ensurePolished();
+    FMenuHeight = FMenuBar->sizeHint().height();
 }
 
 int TCustomForm::MDIChildCount() const
@@ -755,6 +763,7 @@ QWidget *TCustomForm::CreateWidget(QWidget *parentWidget)
     if (FMenu) {
         FMenuBar = new QMenuBar(outer);
         FMenu->FillMenuBar(FMenuBar);
+        MeasureMenuBar();
     }
     return outer;
 }
@@ -810,6 +819,11 @@ void TCustomForm::UpdateWidget()
             }
             top->setWindowTitle(Caption());
             int32_t extra = WidgetTopExtra();
+            if (top == FHandle && (FHandle->width() != Width() || FHandle->height() != Height() + extra)) {
+                FRequestedWidth = Width();
+                FRequestedHeight = Height() + extra;
+                FAwaitingSize = true;
+            }
             if (FSubWindow) {
                 FSubWindow->move(Left(), Top());
                 FSubWindow->resize(Width(), Height() + extra);

@@ -98,8 +98,6 @@ protected:
     QWidget *CreateWidget(QWidget *parentWidget) override;
     void UpdateWidget() override;
     void CalcAutoRange();
-    // Space above the client area in the widget (a form's menu bar).
-    virtual int32_t WidgetTopExtra() const { return 0; }
     // Places the client widget and the scroll bars inside the widget.
     void LayoutWidget();
     void WidgetDestroyed() override;
@@ -268,7 +266,9 @@ private:
     bool FDestroyed = false;
     bool FClosingFromModel = false;
     bool FReleased = false;
+    void MeasureMenuBar();
     ::QMenuBar *FMenuBar = nullptr;
+    int32_t FMenuHeight = 0;
     ::QMdiArea *FMdiArea = nullptr;
     ::QMdiSubWindow *FSubWindow = nullptr;
 };
