@@ -5,6 +5,10 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
 
+#include "framework/gdi/PainterDC.h"
+
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace ixo {
@@ -35,6 +39,7 @@ void TBitBtn::SetKind(TBitBtnKind value)
 void TBitBtn::SetGlyph(std::shared_ptr<TGraphic> glyph)
 {
     FGlyph = std::move(glyph);
+    UpdateWidget();
     Invalidate();
 }
 
@@ -53,6 +58,19 @@ void TBitBtn::Click()
 void TBitBtn::UpdateWidget()
 {
     TButton::UpdateWidget();
+    auto *b = qobject_cast<QPushButton *>(FHandle);
+    if (!b) return;
+    if (!FGlyph || FGlyph->Empty()) {
+        b->setIcon(QIcon());
+        return;
+    }
+    // The glyph drawn through a canvas onto an image becomes the button's icon.
+    TImageDC dc(FGlyph->Width(), FGlyph->Height());
+    TCanvas cv(&dc);
+    FGlyph->Draw(cv, Rect(0, 0, FGlyph->Width(), FGlyph->Height()));
+    cv.SetHandle(nullptr);
+    b->setIcon(QIcon(QPixmap::fromImage(dc.Image())));
+    b->setIconSize(QSize(FGlyph->Width(), FGlyph->Height()));
 }
 
 // ---- TSpeedButton ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -282,6 +283,19 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
             uint16_t key = VirtualKeyOf(ke->key());
             return key && c->DoKeyUp(key, ShiftStateOf(int(ke->modifiers())));
         }
+        case QEvent::Wheel:
+            // A wheel turn scrolls the nearest scrolling control by three lines.
+            for (TWinControl *w = c; w; w = w->Parent())
+                if (auto *sc = dynamic_cast<TScrollingWinControl *>(w)) {
+                    auto *we = static_cast<QWheelEvent *>(event);
+                    int steps = we->angleDelta().y() / 40;
+                    bool horizontal = we->angleDelta().y() == 0;
+                    if (horizontal) steps = we->angleDelta().x() / 40;
+                    for (int i = 0; i < std::abs(steps); ++i)
+                        sc->ScrollMessage(horizontal, steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+                    return true;
+                }
+            return false;
         case QEvent::FocusIn:
             if (TCustomForm *f = c->GetParentForm(); f && f->ActiveControl() != c && c != f) f->SetActiveControl(c);
             return false;
