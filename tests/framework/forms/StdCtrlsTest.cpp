@@ -2,6 +2,7 @@
 // boxes, edits and masked edits, memo, list box (owner-drawn), combo box,
 // menus, clipboard and drag and drop.
 #include "framework/forms/StdCtrls.h"
+#include "framework/forms/Buttons.h"
 #include "framework/forms/Clipbrd.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Forms.h"
@@ -414,6 +415,54 @@ TEST(Grids, OwnerDrawnRowsAndCells)
     grid.OnSelectCell = [&](TObject *, int, int, bool &can) { can = !refuse; };
     grid.SetRow(0);
     EXPECT_EQ(grid.Row(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StdCtrls, LabelSizesToItsText)
+{
+    TLabel label(nullptr);
+    label.SetBounds(100, 10, 10, 10);
+    label.SetCaption(QStringLiteral("&Page:"));
+    int32_t w = label.Width();
+    EXPECT_GT(w, 10);
+    EXPECT_GT(label.Height(), 0);
+    label.SetAlignment(taRightJustify);
+    label.SetCaption(QStringLiteral("&Page: 10/10")); // grows to the left, the right edge stays
+    EXPECT_EQ(label.Left() + label.Width(), 100 + w);
+    label.SetAutoSize(false);
+    label.SetBounds(0, 0, 40, 20);
+    label.SetCaption(QStringLiteral("a much longer caption"));
+    EXPECT_EQ(label.Width(), 40);
+    TRecordingDC dc;
+    label.PaintTo(&dc, 0, 0);
+    EXPECT_NE(dc.Text().indexOf(QStringLiteral("\"a much longer caption\"")), -1); // the accelerator mark is gone
+}
+
+TEST(StdCtrls, BitButtonKindsAndTheWidgetMirror)
+{
+    TForm form(nullptr);
+    TBitBtn ok(&form), close(&form);
+    ok.SetParent(&form);
+    close.SetParent(&form);
+    ok.SetKind(bkOK);
+    close.SetKind(bkClose);
+    EXPECT_EQ(ok.Caption(), QStringLiteral("OK"));
+    EXPECT_EQ(ok.ModalResult(), mrOk);
+    EXPECT_EQ(form.DefaultButton(), &ok);
+    form.Show();
+    auto *w = ok.Handle();
+    ok.SetEnabled(false);
+    ok.SetHint(QStringLiteral("Print it"));
+    ok.SetShowHint(true);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(w->toolTip(), QStringLiteral("Print it"));
+    ok.SetBounds(5, 6, 70, 24);
+    EXPECT_EQ(w->geometry(), QRect(5, 6, 70, 24));
+    close.Click(); // closes the form
+    EXPECT_FALSE(form.Visible());
 }
 
 } // namespace
