@@ -15,7 +15,8 @@ namespace ixo {
 // start-up does not spill on every write.
 int32_t IxoMaximumMemoryUsage = 512000;
 
-IXO_UNIT(uoStream, "IxoStr", [] { IxoMaximumMemoryUsage = 512000; }, nullptr);
+IXO_UNIT(
+    uoStream, "IxoStr", [] { IxoMaximumMemoryUsage = 512000; }, nullptr);
 
 namespace {
 
@@ -38,7 +39,8 @@ public:
 int64_t SaturatingAdd(int64_t a, int64_t b)
 {
     int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return r;
 }
 
@@ -69,14 +71,23 @@ void TIxoStream::Block::Release()
 
 TIxoStream::TIxoStream() : FMaxMemUsage(IxoMaximumMemoryUsage) {}
 
-TIxoStream::~TIxoStream() { Clear(); }
+TIxoStream::~TIxoStream()
+{
+    Clear();
+}
 
 int64_t TIxoStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     switch (origin) {
-    case TSeekOrigin::soBeginning: FStreamPos = offset; break;
-    case TSeekOrigin::soCurrent: FStreamPos = SaturatingAdd(FStreamPos, offset); break;
-    case TSeekOrigin::soEnd: FStreamPos = SaturatingAdd(FStreamSize, offset); break;
+    case TSeekOrigin::soBeginning:
+        FStreamPos = offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        FStreamPos = SaturatingAdd(FStreamPos, offset);
+        break;
+    case TSeekOrigin::soEnd:
+        FStreamPos = SaturatingAdd(FStreamSize, offset);
+        break;
     }
     return FStreamPos;
 }

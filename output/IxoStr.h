@@ -24,6 +24,8 @@ public:
     int64_t Write(const void *buffer, int64_t count) override;
     // Any position is accepted, also one before 0 or past the end.
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // The logical size (what Seek to the end answers, without moving).
+    int64_t Size() override { return FStreamSize; }
 
     // Empties the stream and deletes its temporary file; MaxMemUsage stays.
     void Clear();
@@ -49,14 +51,14 @@ private:
         void Release();
     };
 
-    Block FMemoryStream;                   // logical bytes FFileStreamSize .. end
+    Block FMemoryStream;                        // logical bytes FFileStreamSize .. end
     std::unique_ptr<THandleStream> FFileStream; // logical bytes 0 .. FFileStreamSize - 1
     QString FTempFileName;
     int64_t FStreamPos = 0;
     int64_t FStreamSize = 0;
     int32_t FMaxMemUsage;
     int64_t FFileStreamSize = 0;
-    Block FBufferStream;                   // copy of the file bytes FBufferStart .. FBufferEnd - 1
+    Block FBufferStream; // copy of the file bytes FBufferStart .. FBufferEnd - 1
     int64_t FBufferStart = 0;
     int64_t FBufferEnd = 0;
 

@@ -1,9 +1,26 @@
 #include "output/IxoUtil.h"
 
+#include "framework/classes/Component.h"
+#include "framework/gdi/DeviceContext.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/messages/Application.h"
 #include "framework/rtl/Lists.h"
+#include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/ui/UIService.h"
+// The picture classes bring TGraphic; until they are part of the build the
+// canvas draws no graphic and there is no metafile to size.
+#if __has_include("framework/graphics/pictures/Graphic.h")
+#include "framework/graphics/pictures/Graphic.h"
+#define IXO_HAVE_TGRAPHIC 1
+#elif __has_include("framework/graphics/Graphic.h")
+#include "framework/graphics/Graphic.h"
+#define IXO_HAVE_TGRAPHIC 1
+#endif
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -37,7 +54,8 @@ void *TIxoList::Items(int32_t Spot) const
 
 void TIxoList::Clear()
 {
-    for (int i = 0; i < FLists->Count(); ++i) delete static_cast<TList *>(FLists->Get(i));
+    for (int i = 0; i < FLists->Count(); ++i)
+        delete static_cast<TList *>(FLists->Get(i));
     FLists->Clear();
     FCount = 0;
 }
@@ -65,6 +83,301 @@ const uint16_t *IxoShadePattern(TIxoShadePercent Shade)
     return ShadePatterns[s - 1];
 }
 
+// ---- drawing -------------------------------------------------------------------
+
+void IxoShadeRect(HDC DC, const TRect &Rect, TIxoShadePercent Shade)
+{
+    const uint16_t *bits = IxoShadePattern(Shade);
+    if (!bits) return;
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, bits);
+    HBRUSH brush = CreatePatternBrush(bitmap);
+    SetBkMode(DC, TRANSPARENT);
+    FillRect(DC, Rect, brush);
+    DeleteObject(brush);
+    DeleteObject(bitmap);
+}
+
+void IxoDrawCheckBox(HDC DC, const TRect &Rect, TIxoCheckStyle CheckStyle, TColor Color, int32_t Thickness)
+{
+    // Inclusive width and height; 64-bit so that no rectangle overflows.
+    const int64_t l = Rect.Left, t = Rect.Top;
+    const int64_t w = int64_t(Rect.Right) - Rect.Left + 1, h = int64_t(Rect.Bottom) - Rect.Top + 1;
+    const int64_t mx = std::max<int64_t>(w * 10 / 100, 2);
+    const int64_t my = std::max<int64_t>(h * 10 / 100, 2);
+    const int64_t m2 = std::max<int64_t>(w * 20 / 100, 2);
+    auto moveTo = [DC](int64_t x, int64_t y) { MoveToEx(DC, int32_t(x), int32_t(y), nullptr); };
+    auto lineTo = [DC](int64_t x, int64_t y) { LineTo(DC, int32_t(x), int32_t(y)); };
+
+    HPEN pen = CreatePen(PS_SOLID, Thickness, ColorToColorRef(Color));
+    HGDIOBJ old = SelectObject(DC, pen);
+    SetROP2(DC, R2_COPYPEN);
+    switch (CheckStyle) {
+    case acsCross:
+        moveTo(l + mx, t + my);
+        lineTo(l + w - mx, t + h - my);
+        moveTo(l + w - mx, t + my);
+        lineTo(l + mx, t + h - my);
+        break;
+    case acsCheck:
+        moveTo(l + w - m2, t + my);
+        lineTo(l + mx + 2 * m2, t + h - my);
+        lineTo(l + mx + m2, t + h / 2);
+        break;
+    default:
+        break;
+    }
+    SelectObject(DC, old);
+    DeleteObject(pen);
+}
+
+void IxoDrawShapeType(HDC DC, TIxoDrawType dt, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                      int32_t X4, int32_t Y4)
+{
+    switch (dt) {
+    case dtArc:
+        Arc(DC, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+        break;
+    case dtChord:
+        Chord(DC, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+        break;
+    case dtPie:
+        Pie(DC, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+        break;
+    default:
+        break;
+    }
+}
+
+void IxoPolyDrawType(HDC DC, TIxoPolyType pt, const TPoint *Points, int32_t Count)
+{
+    switch (pt) {
+    case ptPolygon:
+        Polygon(DC, Points, Count);
+        break;
+    case ptPolyLine:
+        Polyline(DC, Points, Count);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Blanks inside the text: all blanks minus the leading and the trailing ones
+// (negative for a text of blanks only).
+int32_t BlankCount(const QString &text)
+{
+    const QChar blank = QLatin1Char(' ');
+    int32_t all = int32_t(text.count(blank));
+    int32_t lead = 0, trail = 0;
+    while (lead < text.size() && text.at(lead) == blank)
+        ++lead;
+    while (trail < text.size() && text.at(text.size() - 1 - trail) == blank)
+        ++trail;
+    return all - lead - trail;
+}
+
+int32_t RunWidth(HDC dc, const QString &text, qsizetype from, qsizetype count)
+{
+    if (count <= 0) return 0;
+    TSize size;
+    GetTextExtentPoint32W(dc, reinterpret_cast<const char16_t *>(text.utf16()) + from, int32_t(count), size);
+    return size.cx;
+}
+
+// Length in code units of the character starting at i (a surrogate pair is
+// one character and is never split across two outputs).
+qsizetype CharLenAt(const QString &text, qsizetype i)
+{
+    return i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+qsizetype CharStartBefore(const QString &text, qsizetype end)
+{
+    return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate() ? end - 2 : end - 1;
+}
+
+} // namespace
+
+void IxoTextJustify(HDC DC, const TRect &Rect, int32_t X, int32_t Y, const QString &Text, bool EndParagraph,
+                    const TRect &FullRect)
+{
+    const QString t = IxoRightTrim(Text);
+    const int32_t w = RunWidth(DC, t, 0, t.size());
+    int32_t left, right;
+    if (BlankCount(t) > 0 && !EndParagraph) {
+        left = X;
+        right = Rect.Right;
+    } else {
+        const uint32_t align = GetTextAlign(DC);
+        switch (align & TA_CENTER) {
+        case TA_RIGHT:
+            right = X;
+            left = std::max(X - w, FullRect.Left);
+            break;
+        case TA_CENTER:
+            right = std::min(X + w / 2 + w % 2, FullRect.Right);
+            left = std::max(X - w / 2, FullRect.Left);
+            X = left;
+            SetTextAlign(DC, align & ~TA_CENTER);
+            break;
+        default:
+            left = X;
+            right = std::min(X + w, FullRect.Right);
+            break;
+        }
+    }
+    IxoSetTextJustify(DC, X, Y, t, right - left + 1);
+}
+
+void IxoSetTextJustify(HDC DC, int32_t X, int32_t Y, const QString &Text, int32_t Width)
+{
+    const int32_t n = BlankCount(Text);
+    int32_t done = 0;
+    const uint32_t align = GetTextAlign(DC);
+    if (!(align & TA_UPDATECP)) SetTextAlign(DC, align | TA_UPDATECP);
+    MoveToEx(DC, X, Y, nullptr);
+    int32_t cur = X;
+    const auto *text = reinterpret_cast<const char16_t *>(Text.utf16());
+    // The gap after a blank spreads the free space over the gaps still to come;
+    // the rounding remainder goes to the later gaps.
+    auto gap = [&](int32_t rest) {
+        const int32_t used = (cur < X ? X - cur : cur - X) + 1;
+        return (Width - used - rest) / (n - done);
+    };
+    if (align & TA_RIGHT) {
+        for (qsizetype end = Text.size(); end > 0;) {
+            const qsizetype i = CharStartBefore(Text, end);
+            const int32_t len = int32_t(end - i);
+            // Drawn at the current position, its right end; the position moves left.
+            TextOutW(DC, cur, Y, text + i, len);
+            cur -= RunWidth(DC, Text, i, len);
+            if (done < n && Text.at(i) == QLatin1Char(' ')) {
+                cur -= gap(RunWidth(DC, Text, 0, i));
+                MoveToEx(DC, cur, Y, nullptr);
+                ++done;
+            }
+            end = i;
+        }
+    } else {
+        for (qsizetype i = 0; i < Text.size();) {
+            const qsizetype len = CharLenAt(Text, i);
+            TextOutW(DC, cur, Y, text + i, int32_t(len)); // at the current position
+            cur += RunWidth(DC, Text, i, len);
+            if (done < n && Text.at(i) == QLatin1Char(' ')) {
+                cur += gap(RunWidth(DC, Text, i + len, Text.size() - i - len));
+                MoveToEx(DC, cur, Y, nullptr);
+                ++done;
+            }
+            i += len;
+        }
+    }
+    SetTextAlign(DC, align);
+}
+
+namespace {
+
+// Draws through a temporary canvas on the device context and puts the device
+// context's state back afterwards, also when drawing raises.
+template <typename Draw> void DrawOnCanvas(HDC dc, Draw draw)
+{
+    struct Restore {
+        HDC Dc;
+        int32_t Level;
+        ~Restore() { RestoreDC(Dc, Level); }
+    } restore{dc, SaveDC(dc)};
+    TCanvas canvas(dc); // freed before the state is restored
+    draw(canvas);
+}
+
+} // namespace
+
+void IxoDrawBitMap(HDC DC, int32_t X, int32_t Y, TGraphic *Graphic)
+{
+    DrawOnCanvas(DC, [&](TCanvas &canvas) {
+#ifdef IXO_HAVE_TGRAPHIC
+        // A metafile may carry a negative extent; it is drawn at its absolute size.
+        if (Graphic && Graphic->ClassName() == QLatin1String("TMetafile")) {
+            canvas.StretchDraw(TRect{X, Y, X + std::abs(Graphic->Width()), Y + std::abs(Graphic->Height())}, Graphic);
+            return;
+        }
+#endif
+        canvas.Draw(X, Y, Graphic);
+    });
+}
+
+void IxoStretchDrawBitMap(HDC DC, const TRect &Rect, TGraphic *Graphic)
+{
+    DrawOnCanvas(DC, [&](TCanvas &canvas) { canvas.StretchDraw(Rect, Graphic); });
+}
+
+void IxoDrawMetaFile(HDC, const TRect &, TGraphic *) {}
+
+// ---- device measurements and mapping ---------------------------------------------
+
+TPoint IxoGetResolution(HDC DC)
+{
+    return TPoint{GetDeviceCaps(DC, LOGPIXELSX), GetDeviceCaps(DC, LOGPIXELSY)};
+}
+
+TPoint IxoGetPhysicalSize(HDC DC)
+{
+    return TPoint{GetDeviceCaps(DC, PHYSICALWIDTH), GetDeviceCaps(DC, PHYSICALHEIGHT)};
+}
+
+TPoint IxoGetPhysicalOffset(HDC DC)
+{
+    return TPoint{GetDeviceCaps(DC, PHYSICALOFFSETX), GetDeviceCaps(DC, PHYSICALOFFSETY)};
+}
+
+TPoint IxoGetPrintableSize(HDC DC)
+{
+    return TPoint{GetDeviceCaps(DC, HORZRES), GetDeviceCaps(DC, VERTRES)};
+}
+
+TRect IxoGetPrintableArea(HDC DC)
+{
+    const TPoint off = IxoGetPhysicalOffset(DC), size = IxoGetPrintableSize(DC);
+    return TRect{off.X, off.Y, off.X + size.X, off.Y + size.Y};
+}
+
+bool IxoIsScreen(HDC DC)
+{
+    return (GetDeviceCaps(DC, TECHNOLOGY) & 1) != 0;
+}
+
+int32_t IxoGetObject(HGDIOBJ Handle, int32_t Count, void *Buffer)
+{
+    return GetObjectW(Handle, Count, Buffer);
+}
+
+void IxoScale(HDC DC, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, int32_t ScaleX, int32_t ScaleY)
+{
+    SetMapMode(DC, MM_ANISOTROPIC);
+    if (FromX == ToX && FromY == ToY && ScaleX == 100 && ScaleY == 100) return;
+    SetWindowExtEx(DC, FromX, FromY, nullptr);
+    SetViewportExtEx(DC, int32_t(Round(double(int64_t(ToX) * ScaleX) / 100.0)),
+                     int32_t(Round(double(int64_t(ToY) * ScaleY) / 100.0)), nullptr);
+}
+
+void IxoSetOrigin(HDC DC, int32_t FromPPIX, int32_t FromPPIY, int32_t X, int32_t Y)
+{
+    SetViewportOrgEx(DC, MulDiv(X, GetDeviceCaps(DC, LOGPIXELSX), FromPPIX),
+                     MulDiv(Y, GetDeviceCaps(DC, LOGPIXELSY), FromPPIY), nullptr);
+}
+
+TRect IxoScaleRect(HDC DC, int32_t FromPPIX, int32_t FromPPIY, const TRect &R, int32_t ScaleX, int32_t ScaleY)
+{
+    const int32_t ppx = MulDiv(GetDeviceCaps(DC, LOGPIXELSX), ScaleX, 100);
+    const int32_t ppy = MulDiv(GetDeviceCaps(DC, LOGPIXELSY), ScaleY, 100);
+    const int32_t left = MulDiv(R.Left, ppx, FromPPIX);
+    const int32_t top = MulDiv(R.Top, ppy, FromPPIY);
+    const int32_t width = MulDiv(R.Right - R.Left + 1, ppx, FromPPIX);
+    const int32_t height = MulDiv(R.Bottom - R.Top + 1, ppy, FromPPIY);
+    return TRect{left, top, left + width - 1, top + height - 1};
+}
+
 // ---- placeable metafiles -------------------------------------------------------
 
 bool IxoIsPlaceableMetaFile(TStream &Stream)
@@ -85,7 +398,8 @@ void IxoFillPlaceHead(TIxoPlaceMetaHeader &Header)
     uint16_t words[10];
     std::memcpy(words, &Header, sizeof words);
     uint16_t sum = 0;
-    for (uint16_t w : words) sum ^= w;
+    for (uint16_t w : words)
+        sum ^= w;
     Header.CheckSum = sum;
 }
 
@@ -104,38 +418,33 @@ constexpr bool In = false, MM = true;
 // Windows paper codes with the sheet sizes that the Windows paper-code list
 // documents, each in the unit it is documented in.
 constexpr PaperEntry PaperTable[] = {
-    {1, In, 8.5, 11},      {2, In, 8.5, 11},       {3, In, 11, 17},         {4, In, 17, 11},
-    {5, In, 8.5, 14},      {6, In, 5.5, 8.5},      {7, In, 7.25, 10.5},     {8, MM, 297, 420},
-    {9, MM, 210, 297},     {10, MM, 210, 297},     {11, MM, 148, 210},      {12, MM, 250, 354},
-    {13, MM, 182, 257},    {14, In, 8.5, 13},      {15, MM, 215, 275},      {16, In, 10, 14},
-    {17, In, 11, 17},      {18, In, 8.5, 11},      {19, In, 3.875, 8.875},  {20, In, 4.125, 9.5},
-    {21, In, 4.5, 10.375}, {22, In, 4.75, 11},     {23, In, 5, 11.5},       {24, In, 17, 22},
-    {25, In, 22, 34},      {26, In, 34, 44},       {27, MM, 110, 220},      {28, MM, 162, 229},
-    {29, MM, 324, 458},    {30, MM, 229, 324},     {31, MM, 114, 162},      {32, MM, 114, 229},
-    {33, MM, 250, 353},    {34, MM, 176, 250},     {35, MM, 176, 125},      {36, MM, 110, 230},
-    {37, In, 3.875, 7.5},  {38, In, 3.625, 6.5},   {39, In, 14.875, 11},    {40, In, 8.5, 12},
-    {41, In, 8.5, 13},     {42, MM, 250, 353},     {43, MM, 100, 148},      {44, In, 9, 11},
-    {45, In, 10, 11},      {46, In, 15, 11},       {47, MM, 220, 220},      {50, In, 9.5, 12},
-    {51, In, 9.5, 15},     {52, In, 11.69, 18},    {53, In, 9.27, 12.69},   {54, In, 8.5, 11},
-    {55, MM, 210, 297},    {56, In, 9.5, 12},      {57, MM, 227, 356},      {58, MM, 305, 487},
-    {59, In, 8.5, 12.69},  {60, MM, 210, 330},     {61, MM, 148, 210},      {62, MM, 182, 257},
-    {63, MM, 322, 445},    {64, MM, 174, 235},     {65, MM, 201, 276},      {66, MM, 420, 594},
-    {67, MM, 297, 420},    {68, MM, 322, 445},     {69, MM, 200, 148},      {70, MM, 105, 148},
-    {75, In, 11, 8.5},     {76, MM, 420, 297},     {77, MM, 297, 210},      {78, MM, 210, 148},
-    {79, MM, 364, 257},    {80, MM, 257, 182},     {81, MM, 148, 100},      {82, MM, 148, 200},
-    {83, MM, 148, 105},    {88, MM, 128, 182},     {89, MM, 182, 128},      {90, In, 12, 11},
-    {93, MM, 146, 215},    {94, MM, 97, 151},      {95, MM, 97, 151},       {96, MM, 102, 165},
-    {97, MM, 102, 176},    {98, MM, 125, 176},     {99, MM, 110, 208},      {100, MM, 110, 220},
-    {101, MM, 120, 230},   {102, MM, 160, 230},    {103, MM, 120, 309},     {104, MM, 229, 324},
-    {105, MM, 324, 458},   {109, MM, 165, 102},    {110, MM, 176, 102},     {111, MM, 176, 125},
-    {112, MM, 208, 110},   {113, MM, 220, 110},    {114, MM, 230, 120},     {115, MM, 230, 160},
-    {116, MM, 309, 120},   {117, MM, 324, 229},    {118, MM, 458, 324},     {256, In, 0, 0},
+    {1, In, 8.5, 11},      {2, In, 8.5, 11},     {3, In, 11, 17},      {4, In, 17, 11},        {5, In, 8.5, 14},
+    {6, In, 5.5, 8.5},     {7, In, 7.25, 10.5},  {8, MM, 297, 420},    {9, MM, 210, 297},      {10, MM, 210, 297},
+    {11, MM, 148, 210},    {12, MM, 250, 354},   {13, MM, 182, 257},   {14, In, 8.5, 13},      {15, MM, 215, 275},
+    {16, In, 10, 14},      {17, In, 11, 17},     {18, In, 8.5, 11},    {19, In, 3.875, 8.875}, {20, In, 4.125, 9.5},
+    {21, In, 4.5, 10.375}, {22, In, 4.75, 11},   {23, In, 5, 11.5},    {24, In, 17, 22},       {25, In, 22, 34},
+    {26, In, 34, 44},      {27, MM, 110, 220},   {28, MM, 162, 229},   {29, MM, 324, 458},     {30, MM, 229, 324},
+    {31, MM, 114, 162},    {32, MM, 114, 229},   {33, MM, 250, 353},   {34, MM, 176, 250},     {35, MM, 176, 125},
+    {36, MM, 110, 230},    {37, In, 3.875, 7.5}, {38, In, 3.625, 6.5}, {39, In, 14.875, 11},   {40, In, 8.5, 12},
+    {41, In, 8.5, 13},     {42, MM, 250, 353},   {43, MM, 100, 148},   {44, In, 9, 11},        {45, In, 10, 11},
+    {46, In, 15, 11},      {47, MM, 220, 220},   {50, In, 9.5, 12},    {51, In, 9.5, 15},      {52, In, 11.69, 18},
+    {53, In, 9.27, 12.69}, {54, In, 8.5, 11},    {55, MM, 210, 297},   {56, In, 9.5, 12},      {57, MM, 227, 356},
+    {58, MM, 305, 487},    {59, In, 8.5, 12.69}, {60, MM, 210, 330},   {61, MM, 148, 210},     {62, MM, 182, 257},
+    {63, MM, 322, 445},    {64, MM, 174, 235},   {65, MM, 201, 276},   {66, MM, 420, 594},     {67, MM, 297, 420},
+    {68, MM, 322, 445},    {69, MM, 200, 148},   {70, MM, 105, 148},   {75, In, 11, 8.5},      {76, MM, 420, 297},
+    {77, MM, 297, 210},    {78, MM, 210, 148},   {79, MM, 364, 257},   {80, MM, 257, 182},     {81, MM, 148, 100},
+    {82, MM, 148, 200},    {83, MM, 148, 105},   {88, MM, 128, 182},   {89, MM, 182, 128},     {90, In, 12, 11},
+    {93, MM, 146, 215},    {94, MM, 97, 151},    {95, MM, 97, 151},    {96, MM, 102, 165},     {97, MM, 102, 176},
+    {98, MM, 125, 176},    {99, MM, 110, 208},   {100, MM, 110, 220},  {101, MM, 120, 230},    {102, MM, 160, 230},
+    {103, MM, 120, 309},   {104, MM, 229, 324},  {105, MM, 324, 458},  {109, MM, 165, 102},    {110, MM, 176, 102},
+    {111, MM, 176, 125},   {112, MM, 208, 110},  {113, MM, 220, 110},  {114, MM, 230, 120},    {115, MM, 230, 160},
+    {116, MM, 309, 120},   {117, MM, 324, 229},  {118, MM, 458, 324},  {256, In, 0, 0},
 };
 
 const char *const FormNames[] = {
-    "LETTER", "LETTERSMALL", "TABLOID", "LEDGER", "LEGAL", "STATEMENT", "EXECUTIVE", "A3",     "A4",
-    "A4SMALL", "A5", "B4", "B5", "FOLIO", "QUARTO", "10X14", "11X17", "NOTE", "ENV_9", "ENV_10", "ENV_11",
-    "ENV_12", "ENV_14", "CSHEET", "DSHEET", "ESHEET",
+    "LETTER",  "LETTERSMALL", "TABLOID", "LEDGER", "LEGAL",  "STATEMENT", "EXECUTIVE", "A3",     "A4",
+    "A4SMALL", "A5",          "B4",      "B5",     "FOLIO",  "QUARTO",    "10X14",     "11X17",  "NOTE",
+    "ENV_9",   "ENV_10",      "ENV_11",  "ENV_12", "ENV_14", "CSHEET",    "DSHEET",    "ESHEET",
 };
 
 } // namespace
@@ -198,7 +507,8 @@ bool IxoEmpty(const QString &S)
 QString IxoRightTrim(const QString &S)
 {
     qsizetype n = S.size();
-    while (n > 0 && S.at(n - 1) == QLatin1Char(' ')) --n;
+    while (n > 0 && S.at(n - 1) == QLatin1Char(' '))
+        --n;
     return S.left(n);
 }
 
@@ -227,6 +537,23 @@ QString IxoGetTempFile(const QString &Prefix, int *Handle)
     return t.Name;
 }
 
-QString IxoVersion() { return QStringLiteral("2.12"); }
+QString IxoVersion()
+{
+    return QStringLiteral("2.12");
+}
+
+bool IxoIsAncestor(const TComponent *Component)
+{
+    return Component && Component->HasState(csAncestor);
+}
+
+int32_t IxoAskAbort()
+{
+    const QChar cr(13);
+    const QString text = LoadStr(56450) + cr + LoadStr(56451) + cr + LoadStr(56452);
+    const int r = Application->MessageBox(text, LoadStr(56453), MB_YESNOCANCEL);
+    // A box closed without a button continues, like Cancel.
+    return r == IDYES || r == IDNO ? r : IDCANCEL;
+}
 
 } // namespace ixo

@@ -2,14 +2,25 @@
 // Plain routines shared by the output layer, the report engine and the
 // design-time package: the chunked pointer list, the paper-size table, small
 // string routines, placeable-metafile headers, temporary files and the
-// library's version text. All of them run on the user-interface thread.
+// library's version text, and the GDI drawing routines that both the live
+// canvas and document playback call. All of them run on the user-interface
+// thread.
+#include "framework/gdi/GdiTypes.h"
+#include "framework/graphics/Color.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace ixo {
 
+class TComponent;
+class TDeviceContext;
+class TGdiObject;
+class TGraphic;
 class TList;
 class TStream;
+using HDC = TDeviceContext *;
+using HGDIOBJ = TGdiObject *;
 
 // ---- TIxoList ------------------------------------------------------------------
 
@@ -52,6 +63,58 @@ enum TIxoPolyType : uint8_t { ptPolygon, ptPolyLine };
 // no pattern and gives nullptr.
 const uint16_t *IxoShadePattern(TIxoShadePercent Shade);
 
+// ---- drawing -------------------------------------------------------------------
+
+// Fills Rect with the shade's pattern (nothing for spNone); leaves the device
+// context's background mode TRANSPARENT.
+void IxoShadeRect(HDC DC, const TRect &Rect, TIxoShadePercent Shade);
+// A cross or a check mark in a solid pen of the colour and thickness; leaves
+// the raster op R2_COPYPEN.
+void IxoDrawCheckBox(HDC DC, const TRect &Rect, TIxoCheckStyle CheckStyle, TColor Color, int32_t Thickness);
+// Arc, Chord or Pie with the bounding rectangle (X1, Y1)-(X2, Y2) and the
+// radial points (X3, Y3) and (X4, Y4).
+void IxoDrawShapeType(HDC DC, TIxoDrawType dt, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                      int32_t X4, int32_t Y4);
+void IxoPolyDrawType(HDC DC, TIxoPolyType pt, const TPoint *Points, int32_t Count);
+// One line of a memo or text label at (X, Y): spread from X to Rect's right
+// when it has inner blanks and does not end its paragraph, else drawn at its
+// own width by the device context's alignment within FullRect's left and
+// right. A centred line leaves the device context left-aligned.
+void IxoTextJustify(HDC DC, const TRect &Rect, int32_t X, int32_t Y, const QString &Text, bool EndParagraph,
+                    const TRect &FullRect);
+// Draws Text character by character from (X, Y) (leftwards with TA_RIGHT),
+// widening its inner blanks so that the line takes Width.
+void IxoSetTextJustify(HDC DC, int32_t X, int32_t Y, const QString &Text, int32_t Width);
+// The graphic with its top-left corner at (X, Y), at its own size (a metafile
+// at its absolute size), through a temporary canvas; the device context's
+// state is restored afterwards, also when drawing raises.
+void IxoDrawBitMap(HDC DC, int32_t X, int32_t Y, TGraphic *Graphic);
+// The same, stretched into Rect.
+void IxoStretchDrawBitMap(HDC DC, const TRect &Rect, TGraphic *Graphic);
+// Does nothing.
+void IxoDrawMetaFile(HDC DC, const TRect &Rect, TGraphic *Metafile);
+
+// ---- device measurements and mapping ------------------------------------------------
+
+TPoint IxoGetResolution(HDC DC);     // (LOGPIXELSX, LOGPIXELSY)
+TPoint IxoGetPhysicalSize(HDC DC);   // (PHYSICALWIDTH, PHYSICALHEIGHT)
+TPoint IxoGetPhysicalOffset(HDC DC); // (PHYSICALOFFSETX, PHYSICALOFFSETY)
+TPoint IxoGetPrintableSize(HDC DC);  // (HORZRES, VERTRES)
+// Physical offset as top-left corner, printable size as width and height.
+TRect IxoGetPrintableArea(HDC DC);
+// True for a raster display (bit 0 of TECHNOLOGY; raster cameras and
+// metafiles count too).
+bool IxoIsScreen(HDC DC);
+int32_t IxoGetObject(HGDIOBJ Handle, int32_t Count, void *Buffer);
+
+// MM_ANISOTROPIC; unless From equals To and both scales are 100, window
+// extent From and viewport extent To x Scale / 100 (halves to even).
+void IxoScale(HDC DC, int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, int32_t ScaleX, int32_t ScaleY);
+// The viewport origin at (X, Y) given at the resolution FromPPI.
+void IxoSetOrigin(HDC DC, int32_t FromPPIX, int32_t FromPPIY, int32_t X, int32_t Y);
+// An inclusive rectangle at resolution FromPPI, scaled in percent, in device pixels.
+TRect IxoScaleRect(HDC DC, int32_t FromPPIX, int32_t FromPPIY, const TRect &R, int32_t ScaleX, int32_t ScaleY);
+
 // ---- placeable metafiles ---------------------------------------------------------
 
 // The 22-byte little-endian header in front of a placeable metafile.
@@ -62,7 +125,7 @@ struct TIxoPlaceMetaHeader {
     struct {
         int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     } BBox;
-    uint16_t Inch = 0;     // metafile units per inch
+    uint16_t Inch = 0; // metafile units per inch
     int32_t Reserved = 0;
     uint16_t CheckSum = 0; // exclusive-or of the ten words before it
 };
@@ -79,8 +142,14 @@ void IxoFillPlaceHead(TIxoPlaceMetaHeader &Header);
 
 // ---- paper sizes -------------------------------------------------------------------
 
-inline double IxoInchToMM(double Value) { return Value * 25.4; }
-inline double IxoMMtoInch(double Value) { return Value / 25.4; }
+inline double IxoInchToMM(double Value)
+{
+    return Value * 25.4;
+}
+inline double IxoMMtoInch(double Value)
+{
+    return Value / 25.4;
+}
 
 // The sheet size of a Windows paper code (DMPAPER_*). Units 0 gives inches,
 // 1 millimetres, any other value each entry in the unit the table holds it
@@ -124,5 +193,13 @@ QString IxoGetTempFile(const QString &Prefix, int *Handle = nullptr);
 
 // The library's version text.
 QString IxoVersion();
+
+// True when the component comes from an inherited form (csAncestor); false for nil.
+bool IxoIsAncestor(const TComponent *Component);
+
+// Asks through the UI service whether a report being generated is to be
+// discarded (IDYES), kept as far as it got (IDNO) or continued (IDCANCEL,
+// also when the box is closed).
+int32_t IxoAskAbort();
 
 } // namespace ixo

@@ -55,6 +55,8 @@ const TClassTables &TClassInfo::OwnTables() const
 
 std::vector<const TPropInfo *> TClassInfo::Properties() const
 {
+    if (FAllPropsMade)
+        return FAllProps;
     std::vector<const TPropInfo *> out;
     if (FParent)
         out = FParent->Properties();
@@ -69,6 +71,8 @@ std::vector<const TPropInfo *> TClassInfo::Properties() const
         if (!replaced)
             out.push_back(p.get());
     }
+    FAllProps = out;
+    FAllPropsMade = true;
     return out;
 }
 
@@ -88,6 +92,15 @@ const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name)
             if (SameText(h.Name, name))
                 return &h;
     return nullptr;
+}
+
+bool IsObsoleteProperty(const TClassInfo *cls, const QString &name)
+{
+    for (const TClassInfo *c = cls; c; c = c->Parent())
+        for (const auto &n : c->OwnTables().Obsolete)
+            if (SameText(n, name))
+                return true;
+    return false;
 }
 
 TPropInfo &TPublisherBase::AddProp(std::unique_ptr<TPropInfo> prop)

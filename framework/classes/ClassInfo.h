@@ -72,6 +72,8 @@ private:
     Factory FFactory;
     PublishFn FPublish;
     mutable std::unique_ptr<TClassTables> FTables;
+    mutable std::vector<const TPropInfo *> FAllProps;
+    mutable bool FAllPropsMade = false;
 };
 
 // ---- class registry -------------------------------------------------------------

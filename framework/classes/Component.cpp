@@ -42,6 +42,12 @@ TComponent::TComponent(TComponent *owner)
         owner->InsertComponent(this);
 }
 
+void TComponent::Publish(TPublisher<TComponent> &p)
+{
+    p.Prop("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+    p.Prop("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
+}
+
 TComponent::~TComponent()
 {
     FComponentState |= csDestroying;

@@ -67,6 +67,8 @@ class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent *owner);
     ~TComponent() override;
+    // Published: Name (not stored: the stream's head carries it) and Tag (default 0).
+    static void Publish(TPublisher<TComponent> &p);
     TComponent(const TComponent &) = delete;
     TComponent &operator=(const TComponent &) = delete;
 

@@ -1,22 +1,240 @@
 #pragma once
-// Form streaming in the text form format (stage 3 fills this in).
+// Form streaming in the text form format:
+//
+//     object ReportForm: TReportForm
+//       Tag = 5
+//       Caption = 'Sales'#13#10'by region'
+//       Font.Name = 'Arial'                 // a sub-object's property, dotted
+//       Lines.Strings = (                   // a string list
+//         'one'
+//         'two')
+//       OnCreate = FormCreate               // an event, by handler name
+//       DataSource = Source1                // a reference, by component name
+//       Data = {                            // binary data (DefineBinaryProperty), hex
+//         0A0B0C}
+//       PixelsPerInch = 96                  // a defined property (DefineProperty)
+//       object Band1: TBand                 // a nested component
+//         Height = 40
+//       end
+//     end
+//
+// `inherited Name: TClass` reads into the component of that name that the
+// owner already has; `inline Name: TClass` creates a component marked
+// csInline. Values: integers, floats (written exactly: the shortest text
+// that reads back the same double), strings in quotes with #nnn for control
+// and non-ASCII characters (pieces joined with +), identifiers (enumerations,
+// True/False, references, handler names, nil), sets [a, b], lists ( ... ),
+// binary { hex }.
+//
+// Writing: WriteRootComponent writes the root, its published properties that
+// are stored and differ from their defaults (see PropInfo.h), its defined
+// properties (DefineProperties), then the components that its GetChildren
+// passes, recursively, each through its WriteState.
+//
+// Reading: ReadRootComponent reads into the given root (or creates it from
+// the registered class), creates each nested component from the class
+// registry with the owner GetChildOwner gives (the root by default), sets
+// its name, gives it the parent GetChildParent gives (SetParentComponent),
+// and reads it through its ReadState. Components are marked csLoading before
+// their constructors run and csReading while they are read. After the whole
+// stream: references are resolved by name, then Loaded is called on every
+// component read, in the framework's order: the root first, then each
+// component after the components nested in it.
+//
+// Bad input (a truncated stream, a syntax error, an unknown class, an unknown
+// property, a value of the wrong kind) raises EReadError (EClassNotFound for
+// a class) whose message starts "Line N: " and names the component and
+// property; every component that the reader created is freed again, so
+// nothing half-built stays with its owner.
 #include "framework/classes/Component.h"
+#include "framework/classes/PropInfo.h"
+#include "framework/rtl/Streams.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace ixo {
 
+class TReader;
+class TWriter;
+
 class TFiler {
 public:
-    virtual ~TFiler() = default;
+    using TReaderProc = std::function<void(TReader &)>;
+    using TWriterProc = std::function<void(TWriter &)>;
+    using TStreamProc = std::function<void(TStream &)>;
+
+    virtual ~TFiler();
+    // A property stored beside the published ones: the reader calls `readData`
+    // when the stream has it (it must read exactly one value); the writer calls
+    // `writeData` (which writes one value) when `hasData`.
+    virtual void DefineProperty(const QString &name, const TReaderProc &readData, const TWriterProc &writeData,
+                                bool hasData) = 0;
+    // As DefineProperty for binary data: the procedures read or write the
+    // property's bytes from or to a memory stream.
+    virtual void DefineBinaryProperty(const QString &name, const TStreamProc &readData, const TStreamProc &writeData,
+                                      bool hasData) = 0;
+    TComponent *Root() const { return FRoot; }
+    TComponent *LookupRoot() const { return FLookupRoot; }
+    // Always null: descendant streams are written against defaults.
+    TPersistent *Ancestor() const { return nullptr; }
+
+protected:
+    TComponent *FRoot = nullptr;
+    TComponent *FLookupRoot = nullptr;
 };
+
+struct TTextValue;
+struct TTextObject;
 
 class TReader : public TFiler {
 public:
+    // Reads the text from the stream's position to its end (UTF-8; a BOM is skipped).
+    explicit TReader(TStream &stream);
+    explicit TReader(const QString &text);
+    ~TReader() override;
+
+    // Properties to read and drop: "Name" anywhere, or "TClass.Name" for
+    // objects of that class or a descendant (case ignored).
+    void SetObsoleteProperties(const QStringList &names) { FObsolete = names; }
+    // Asked for an event handler the root's class does not have; returning
+    // true skips the property instead of raising.
+    std::function<bool(const QString &handlerName)> OnMethodNotFound;
+
+    // Reads the stream's object into `root` (created from the class registry
+    // when null) and returns it.
+    TComponent *ReadRootComponent(TComponent *root);
+
+    // For ReadState overrides: the owner and parent of the components being read.
+    TComponent *Owner() const { return FOwner; }
+    TComponent *Parent() const { return FParent; }
+    // Reads the instance's properties and nested components (TComponent::ReadState).
     void ReadData(TComponent *instance);
+
+    // ---- reading a defined property's value ----
+    int64_t ReadInteger();
+    double ReadFloat(); // an integer is accepted too
+    QString ReadString();
+    QString ReadIdent();
+    bool ReadBoolean();
+    void ReadListBegin();
+    bool EndOfList();
+    void ReadListEnd();
+    QByteArray ReadBinary();
+    // Skips the next value whatever it is.
+    void SkipValue();
+
+    // References that named no component, as "Component.Property=Name".
+    const QStringList &UnresolvedReferences() const { return FUnresolved; }
+
+    void DefineProperty(const QString &name, const TReaderProc &readData, const TWriterProc &writeData,
+                        bool hasData) override;
+    void DefineBinaryProperty(const QString &name, const TStreamProc &readData, const TStreamProc &writeData,
+                              bool hasData) override;
+
+private:
+    struct Fixup {
+        TComponentRef<TComponent> Instance; // the component whose property it is
+        TObject *Object;                    // the component or its sub-object
+        const TPropInfo *Prop;
+        QString Name;
+        QString Where;
+        int Line;
+    };
+    void Parse();
+    TComponent *ReadComponent(const TTextObject &node);
+    void ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line);
+    void SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
+                      const QString &where, int line);
+    bool IsObsolete(const TObject *obj, const QString &name) const;
+    void FixupReferences();
+    TComponent *ResolveReference(const QString &name) const;
+    const TTextValue &NextValue(const char *expected);
+    [[noreturn]] void Error(int line, const QString &message) const;
+
+    QString FText;
+    std::unique_ptr<TTextObject> FTree;
+    const TTextObject *FNode = nullptr; // the node being read by ReadData
+    TComponent *FOwner = nullptr;
+    TComponent *FParent = nullptr;
+    QStringList FObsolete;
+    std::vector<TComponentRef<TComponent>> FLoaded;
+    std::vector<TComponentRef<TComponent>> FCreated;
+    std::vector<Fixup> FFixups;
+    QStringList FUnresolved;
+    // The defined property being looked for, and the value cursor.
+    QString FDefName;
+    bool FDefHandled = false;
+    int FDefLine = 0;
+    struct Cursor {
+        const TTextValue *Items;
+        size_t Count;
+        size_t Index;
+    };
+    std::vector<Cursor> FCursor;
 };
 
 class TWriter : public TFiler {
 public:
+    // The text goes to the stream as UTF-8 when WriteRootComponent ends.
+    explicit TWriter(TStream &stream);
+    ~TWriter() override;
+
+    void WriteRootComponent(TComponent *root);
+    // Writes one component (through its WriteState) at the current depth.
+    void WriteComponent(TComponent *component);
+    // Writes the head, the properties and the children (TComponent::WriteState).
     void WriteData(TComponent *instance);
+
+    // ---- writing a defined property's value ----
+    void WriteInteger(int64_t value);
+    void WriteFloat(double value);
+    void WriteString(const QString &value);
+    void WriteIdent(const QString &ident);
+    void WriteBoolean(bool value);
+    void WriteListBegin();
+    void WriteListEnd();
+    void WriteBinary(const QByteArray &data);
+
+    void DefineProperty(const QString &name, const TReaderProc &readData, const TWriterProc &writeData,
+                        bool hasData) override;
+    void DefineBinaryProperty(const QString &name, const TStreamProc &readData, const TStreamProc &writeData,
+                              bool hasData) override;
+
+    // A string in the format's notation: 'text' with '' for a quote and
+    // #nnn for characters below 32 or above 126.
+    static QString QuoteString(const QString &s);
+
+private:
+    void WriteProperties(TObject *instance, const QString &prefix);
+    void WriteProperty(TObject *instance, const TPropInfo *prop, const QString &prefix);
+    void BeginProperty(const QString &name);
+    void EndProperty();
+    void Value(const QString &text);
+    QString ReferenceName(TComponent *c) const;
+    QString Indent(int level) const { return QString(level * 2, QLatin1Char(' ')); }
+
+    TStream &FStream;
+    QString FOut;
+    int FDepth = 0;
+    int FListDepth = 0;
+    int FValues = 0;
+    QString FPrefix; // the dotted path of the sub-object being written
 };
+
+// Convenience: a component tree as text, and text read into a component.
+QString ComponentToText(TComponent *root);
+TComponent *TextToComponent(const QString &text, TComponent *root = nullptr, const QStringList &obsolete = {});
+
+// Finding a root component by name for references to other roots
+// ("Form2.Button1"). The application object installs one that searches the
+// components it owns.
+using TFindGlobalComponent = std::function<TComponent *(const QString &name)>;
+void SetFindGlobalComponent(TFindGlobalComponent fn);
+TComponent *FindGlobalComponent(const QString &name);
 
 } // namespace ixo

@@ -47,11 +47,14 @@ struct TClassTables {
     std::vector<std::unique_ptr<TPropInfo>> Props;
     std::vector<THandlerInfo> Handlers;
     std::vector<TMessageHandlerInfo> Messages;
+    std::vector<QString> Obsolete; // property names read and dropped
     ~TClassTables();
 };
 
-// The event handler named `name` in the class of `instance` or its ancestors, or null.
+// The event handler named `name` in the class or its ancestors (case ignored), or null.
 const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name);
+// Whether the class or an ancestor declares `name` obsolete (case ignored).
+bool IsObsoleteProperty(const TClassInfo *cls, const QString &name);
 
 class TPublisherBase {
 public:
@@ -67,42 +70,5 @@ protected:
 
 } // namespace ixo
 
+// TPublisher (the Publish functions' argument) is defined at the end of PropInfo.h.
 #include "framework/classes/PropInfo.h"
-
-namespace ixo {
-
-template <class C> class TPublisher : public TPublisherBase, public TPropPublisher<C> {
-public:
-    TPublisher(TClassInfo &cls, TClassTables &tables) : TPublisherBase(cls, tables), TPropPublisher<C>(static_cast<TPublisherBase &>(*this)) {}
-
-    // A handler for message id `msg`: a method taking TMessage&.
-    template <class M> void Message(uint32_t msg, void (M::*method)(TMessage &))
-    {
-        static_assert(std::is_base_of_v<M, C>);
-        FTables.Messages.push_back({msg, [method](TObject *self, TMessage &m) {
-                                        (static_cast<C *>(self)->*method)(m);
-                                    }});
-    }
-
-    // An event handler method that form streams bind by name.
-    template <class M, class R, class... A> void Handler(const QString &name, R (M::*method)(A...))
-    {
-        static_assert(std::is_base_of_v<M, C>);
-        using Sig = R(A...);
-        std::function<std::function<Sig>(TObject *)> binder = [method](TObject *self) -> std::function<Sig> {
-            C *obj = static_cast<C *>(self);
-            return [obj, method](A... args) -> R { return (obj->*method)(std::forward<A>(args)...); };
-        };
-        FTables.Handlers.push_back({name, std::type_index(typeid(Sig)), std::any(std::move(binder))});
-    }
-};
-
-namespace detail {
-template <class C> void RunPublish(TClassInfo &ci, TClassTables &tables)
-{
-    TPublisher<C> p(ci, tables);
-    C::Publish(p);
-}
-} // namespace detail
-
-} // namespace ixo

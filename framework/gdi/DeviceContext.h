@@ -107,7 +107,7 @@ public:
     TPoint DPtoLP(TPoint p) const;
 
     // --- state stack
-    virtual int32_t SaveDC();             // the new level (1 ...), 0 on failure
+    virtual int32_t SaveDC();              // the new level (1 ...), 0 on failure
     virtual bool RestoreDC(int32_t level); // level > 0: that level; < 0: relative (-1 = the last save)
 
     // --- current position and lines
@@ -163,6 +163,8 @@ protected:
     virtual QPainter *Painter() { return nullptr; }
     // The selected bitmap changed (memory device contexts draw on it).
     virtual void BitmapSelected(HBITMAP) {}
+    // A device whose page changes (a printer between pages) reports anew.
+    void SetCaps(const TDeviceCaps &caps) { FCaps = caps; }
 
 private:
     struct TState;
@@ -181,7 +183,10 @@ public:
 
 // --- objects (process-wide)
 HFONT CreateFontIndirectW(const LOGFONTW &lf);
-inline HFONT CreateFontIndirect(const LOGFONTW &lf) { return CreateFontIndirectW(lf); }
+inline HFONT CreateFontIndirect(const LOGFONTW &lf)
+{
+    return CreateFontIndirectW(lf);
+}
 HPEN CreatePenIndirect(const LOGPEN &lp);
 HPEN CreatePen(uint32_t style, int32_t width, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH &lb);
@@ -205,7 +210,10 @@ int32_t GetObjectType(HGDIOBJ obj);
 // buffer; with a null buffer answers the size needed; 0 for a handle that is
 // not live or a buffer too small.
 int32_t GetObjectW(HGDIOBJ obj, int32_t size, void *buffer);
-inline int32_t GetObject(HGDIOBJ obj, int32_t size, void *buffer) { return GetObjectW(obj, size, buffer); }
+inline int32_t GetObject(HGDIOBJ obj, int32_t size, void *buffer)
+{
+    return GetObjectW(obj, size, buffer);
+}
 bool IsLiveGdiObject(HGDIOBJ obj);
 // The image of a bitmap object (nullptr for a handle that is not a live bitmap).
 QImage *BitmapImage(HBITMAP bitmap);
@@ -248,8 +256,8 @@ bool Chord(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32
 bool Pie(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
 bool TextOutW(HDC dc, int32_t x, int32_t y, const char16_t *text, int32_t count);
 bool TextOutW(HDC dc, int32_t x, int32_t y, const QString &text);
-bool ExtTextOutW(HDC dc, int32_t x, int32_t y, uint32_t options, const TRect *rect, const char16_t *text,
-                 int32_t count, const int32_t *dx);
+bool ExtTextOutW(HDC dc, int32_t x, int32_t y, uint32_t options, const TRect *rect, const char16_t *text, int32_t count,
+                 const int32_t *dx);
 bool GetTextMetricsW(HDC dc, TEXTMETRICW &tm);
 bool GetTextExtentPoint32W(HDC dc, const char16_t *text, int32_t count, TSize &size);
 bool GetTextExtentPoint32W(HDC dc, const QString &text, TSize &size);
@@ -258,8 +266,8 @@ int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int3
 int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int32_t GetClipBox(HDC dc, TRect &rect);
 bool BitBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc, uint32_t rop);
-bool StretchBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc,
-                int32_t wSrc, int32_t hSrc, uint32_t rop);
+bool StretchBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc, int32_t wSrc,
+                int32_t hSrc, uint32_t rop);
 int32_t StretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight, int32_t xSrc,
                       int32_t ySrc, int32_t srcWidth, int32_t srcHeight, const void *bits, const BITMAPINFO *info,
                       uint32_t usage, uint32_t rop);

@@ -21,19 +21,29 @@ constexpr int32_t MaxPixelSize = 32767;
 QString FamilyOf(const LOGFONTW &lf)
 {
     QString name = lf.FaceName();
-    if (!name.isEmpty())
-        return name;
+    if (!name.isEmpty()) return name;
     // No face named: choose by the pitch-and-family hint, as GDI's mapper would.
     const uint8_t family = lf.lfPitchAndFamily & 0xF0;
-    if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
-        return QStringLiteral("Courier New");
-    if (family == FF_ROMAN)
-        return QStringLiteral("Times New Roman");
+    if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return QStringLiteral("Courier New");
+    if (family == FF_ROMAN) return QStringLiteral("Times New Roman");
     return QStringLiteral("Arial");
+}
+
+// The Windows sans-serif faces that fontconfig does not know by name get the
+// face metric-compatible with Arial instead of whatever fontconfig falls to.
+void AddSubstitutions()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char *face : {"MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System"})
+        QFont::insertSubstitutions(QString::fromLatin1(face),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 }
 
 QFont MakeFont(const LOGFONTW &lf, int32_t pixelSize)
 {
+    AddSubstitutions();
     QFont f(FamilyOf(lf));
     const uint8_t family = lf.lfPitchAndFamily & 0xF0;
     if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
@@ -86,8 +96,7 @@ QString KeyOf(const LOGFONTW &lf, int32_t px)
 
 int32_t TFontFace::Advance(const char16_t *ch, int32_t len) const
 {
-    if (len <= 0)
-        return 0;
+    if (len <= 0) return 0;
     if (len == 1 && ch[0] < 256) {
         if (!FAscii) {
             FAscii = std::make_unique<int32_t[]>(256);
@@ -98,11 +107,9 @@ int32_t TFontFace::Advance(const char16_t *ch, int32_t len) const
         return FAscii[ch[0]];
     }
     const char32_t code = len == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : char32_t(ch[0]);
-    if (!FOther)
-        FOther = std::make_shared<TCache>();
+    if (!FOther) FOther = std::make_shared<TCache>();
     auto it = FOther->Advances.constFind(code);
-    if (it != FOther->Advances.constEnd())
-        return *it;
+    if (it != FOther->Advances.constEnd()) return *it;
     const int32_t adv = QFontMetrics(Font).horizontalAdvance(QString(reinterpret_cast<const QChar *>(ch), len));
     FOther->Advances.insert(code, adv);
     return adv;
@@ -112,11 +119,21 @@ int32_t TFontFace::TextWidth(const char16_t *text, int32_t count) const
 {
     int64_t width = 0;
     for (int32_t i = 0; i < count;) {
-        const int32_t len = (i + 1 < count && QChar::isHighSurrogate(text[i]) && QChar::isLowSurrogate(text[i + 1])) ? 2 : 1;
+        const int32_t len =
+            (i + 1 < count && QChar::isHighSurrogate(text[i]) && QChar::isLowSurrogate(text[i + 1])) ? 2 : 1;
         width += Advance(text + i, len);
         i += len;
     }
     return int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
+}
+
+const QRawFont &TFontFace::Raw() const
+{
+    if (!FRawMade) {
+        FRaw = QRawFont::fromFont(Font);
+        FRawMade = true;
+    }
+    return FRaw;
 }
 
 int32_t TFontFace::TextWidth(const QString &text) const
@@ -140,10 +157,8 @@ const TFontFace &TFontEngine::Face(const LOGFONTW &lf, int32_t deviceHeight, int
     px = std::min(px, MaxPixelSize);
     const QString key = KeyOf(lf, px > 0 ? px : -std::min(deviceHeight, MaxPixelSize));
     auto it = faces->constFind(key);
-    if (it != faces->constEnd())
-        return **it;
-    if (px < 0)
-        px = PixelSizeForCell(lf, std::min(deviceHeight, MaxPixelSize));
+    if (it != faces->constEnd()) return **it;
+    if (px < 0) px = PixelSizeForCell(lf, std::min(deviceHeight, MaxPixelSize));
 
     auto face = std::make_unique<TFontFace>();
     face->Font = MakeFont(lf, px);

@@ -10,6 +10,7 @@
 #include "framework/gdi/GdiTypes.h"
 
 #include <QFont>
+#include <QRawFont>
 
 #include <memory>
 
@@ -32,12 +33,16 @@ public:
     // Sum of the characters' advances; 0 for count <= 0.
     int32_t TextWidth(const char16_t *text, int32_t count) const;
     int32_t TextWidth(const QString &text) const;
+    // The face as one raw font (its glyphs, no fallback), made on first use.
+    const QRawFont &Raw() const;
 
 private:
     friend class TFontEngine;
     mutable std::unique_ptr<int32_t[]> FAscii; // advances of 0..255, filled on first use
     struct TCache;
     mutable std::shared_ptr<TCache> FOther;
+    mutable QRawFont FRaw;
+    mutable bool FRawMade = false;
 };
 
 class TFontEngine {

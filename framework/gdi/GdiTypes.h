@@ -33,15 +33,33 @@ struct TRect {
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
-inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return TRect{left, top, right, bottom}; }
-inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return TRect{left, top, right, bottom};
+}
+inline TPoint Point(int32_t x, int32_t y)
+{
+    return TPoint{x, y};
+}
 
 // 0x00BBGGRR.
 using COLORREF = uint32_t;
-constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(COLORREF c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(COLORREF c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+constexpr uint8_t GetRValue(COLORREF c)
+{
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(COLORREF c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(COLORREF c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Text alignment.

@@ -1,6 +1,7 @@
 #include "framework/gdi/PainterDC.h"
 
 #include "framework/gdi/GdiObjects.h"
+#include "framework/rtl/Exceptions.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -11,9 +12,9 @@ namespace ixo {
 
 TDeviceCaps TPaintDeviceDC::CapsOf(const QPaintDevice *device)
 {
-    if (!device)
-        return TDeviceCaps::Display(0, 0);
-    return TDeviceCaps::Display(device->width(), device->height(), device->logicalDpiY() > 0 ? device->logicalDpiY() : 96);
+    if (!device) return TDeviceCaps::Display(0, 0);
+    return TDeviceCaps::Display(device->width(), device->height(),
+                                device->logicalDpiY() > 0 ? device->logicalDpiY() : 96);
 }
 
 TPaintDeviceDC::TPaintDeviceDC(QPaintDevice *device) : TPaintDeviceDC(device, CapsOf(device)) {}
@@ -22,8 +23,7 @@ TPaintDeviceDC::TPaintDeviceDC(QPaintDevice *device, const TDeviceCaps &caps) : 
 {
     if (device && device->width() > 0 && device->height() > 0) {
         FOwn = std::make_unique<QPainter>();
-        if (FOwn->begin(device))
-            FPainter = FOwn.get();
+        if (FOwn->begin(device)) FPainter = FOwn.get();
     }
 }
 
@@ -31,8 +31,7 @@ TPaintDeviceDC::TPaintDeviceDC(QPainter *painter, const TDeviceCaps &caps) : TDe
 
 TPaintDeviceDC::~TPaintDeviceDC()
 {
-    if (FOwn && FOwn->isActive())
-        FOwn->end();
+    if (FOwn && FOwn->isActive()) FOwn->end();
 }
 
 QPainter *TPaintDeviceDC::Painter()
@@ -56,6 +55,8 @@ TImageDC::TImageDC(int32_t width, int32_t height, const TDeviceCaps &caps) : TDe
 void TImageDC::Init(int32_t width, int32_t height)
 {
     FOwnBitmap = CreateBitmap(std::max(1, width), std::max(1, height), 1, 32, nullptr);
+    if (!FOwnBitmap)
+        throw EOutOfResources(QStringLiteral("Image of %1 x %2 pixels is too large").arg(width).arg(height));
     QImage &img = AsBitmap(FOwnBitmap)->Image;
     img.fill(Qt::white);
     const int dpm = int(Caps().LogPixelsX * 10000 / 254);
@@ -66,37 +67,36 @@ void TImageDC::Init(int32_t width, int32_t height)
 
 TImageDC::~TImageDC()
 {
-    if (FPainter && FPainter->isActive())
-        FPainter->end();
+    if (FPainter && FPainter->isActive()) FPainter->end();
     FPainter.reset();
     DeleteObject(FOwnBitmap); // freed once the base lets go of it
 }
 
-QImage &TImageDC::Image() { return *FTarget; }
+QImage &TImageDC::Image()
+{
+    return *FTarget;
+}
 
-const QImage *TImageDC::SourceImage() const { return FTarget; }
+const QImage *TImageDC::SourceImage() const
+{
+    return FTarget;
+}
 
 void TImageDC::BitmapSelected(HBITMAP bitmap)
 {
     TGdiBitmap *bmp = AsBitmap(bitmap);
-    if (!bmp)
-        return;
-    if (FPainter && FPainter->isActive())
-        FPainter->end();
+    if (!bmp) return;
+    if (FPainter && FPainter->isActive()) FPainter->end();
     // QPainter cannot draw on a 1-bit image: the bitmap becomes 32-bit.
-    if (bmp->Image.format() != QImage::Format_RGB32)
-        bmp->Image = bmp->Image.convertToFormat(QImage::Format_RGB32);
+    if (bmp->Image.format() != QImage::Format_RGB32) bmp->Image = bmp->Image.convertToFormat(QImage::Format_RGB32);
     FTarget = &bmp->Image;
 }
 
 QPainter *TImageDC::Painter()
 {
-    if (!FTarget || FTarget->isNull())
-        return nullptr;
-    if (!FPainter)
-        FPainter = std::make_unique<QPainter>();
-    if (!FPainter->isActive() && !FPainter->begin(FTarget))
-        return nullptr;
+    if (!FTarget || FTarget->isNull()) return nullptr;
+    if (!FPainter) FPainter = std::make_unique<QPainter>();
+    if (!FPainter->isActive() && !FPainter->begin(FTarget)) return nullptr;
     return FPainter.get();
 }
 
@@ -108,8 +108,7 @@ HDC CreateCompatibleDC(HDC dc)
 
 bool DeleteDC(HDC dc)
 {
-    if (!dc)
-        return false;
+    if (!dc) return false;
     delete dc;
     return true;
 }

@@ -39,7 +39,8 @@ private:
 class TImageDC : public TDeviceContext {
 public:
     // A white image of the given size (zero or negative sizes give a 1 x 1
-    // image) at the given resolution, a display device.
+    // image) at the given resolution, a display device. More than 64 M pixels
+    // raise EOutOfResources.
     TImageDC(int32_t width, int32_t height, int32_t ppi = 96);
     TImageDC(int32_t width, int32_t height, const TDeviceCaps &caps);
     ~TImageDC() override;

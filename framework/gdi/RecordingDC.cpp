@@ -6,9 +6,18 @@ namespace ixo {
 
 namespace {
 
-QString Num(int64_t v) { return QString::number(v); }
+QString Num(int64_t v)
+{
+    return QString::number(v);
+}
 
-QString Color(COLORREF c) { return QStringLiteral("0x%1").arg(c, 8, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
+QString Color(COLORREF c)
+{
+    return QStringLiteral("0x%1")
+        .arg(c, 8, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
 
 QString Ints(std::initializer_list<int64_t> values)
 {
@@ -68,10 +77,8 @@ QString TRecordingDC::Quote(const QString &text)
 
 QString TRecordingDC::Describe(HGDIOBJ obj)
 {
-    if (!IsLiveGdiObject(obj))
-        return QStringLiteral("invalid");
-    if (obj->IsStock())
-        return QStringLiteral("stock ") + Num(obj->StockIndex());
+    if (!IsLiveGdiObject(obj)) return QStringLiteral("invalid");
+    if (obj->IsStock()) return QStringLiteral("stock ") + Num(obj->StockIndex());
     if (const TGdiFont *f = AsFont(obj)) {
         const LOGFONTW &lf = f->Log;
         return QStringLiteral("font") +
@@ -89,9 +96,8 @@ QString TRecordingDC::Describe(HGDIOBJ obj)
             for (int y = 0; y < b->Pattern.height(); ++y) {
                 int row = 0;
                 for (int x = 0; x < 8 && x < b->Pattern.width(); ++x) {
-                    const bool set = b->Pattern.format() == QImage::Format_Mono
-                                         ? b->Pattern.pixelIndex(x, y) != 0
-                                         : qGray(b->Pattern.pixel(x, y)) >= 128;
+                    const bool set = b->Pattern.format() == QImage::Format_Mono ? b->Pattern.pixelIndex(x, y) != 0
+                                                                                : qGray(b->Pattern.pixel(x, y)) >= 128;
                     row |= (set ? 1 : 0) << (7 - x);
                 }
                 s += QStringLiteral(" %1").arg(row, 2, 16, QLatin1Char('0')).toUpper();
@@ -115,11 +121,9 @@ QString TRecordingDC::Describe(HGDIOBJ obj)
 
 HGDIOBJ TRecordingDC::SelectObject(HGDIOBJ obj)
 {
-    if (AsRegion(obj))
-        return TDeviceContext::SelectObject(obj); // logged as SelectClipRgn
+    if (AsRegion(obj)) return TDeviceContext::SelectObject(obj); // logged as SelectClipRgn
     Log(QStringLiteral("SelectObject ") + Describe(obj));
-    if (FForward)
-        FForward->SelectObject(obj);
+    if (FForward) FForward->SelectObject(obj);
     return TDeviceContext::SelectObject(obj);
 }
 
@@ -135,14 +139,12 @@ int32_t TRecordingDC::SelectClipRgn(HRGN rgn)
     } else {
         Log(QStringLiteral("SelectClipRgn invalid"));
     }
-    if (FForward)
-        FForward->SelectClipRgn(rgn);
+    if (FForward) FForward->SelectClipRgn(rgn);
     return TDeviceContext::SelectClipRgn(rgn);
 }
 
-#define IXO_FORWARD(call)                                                                                            \
-    if (FForward)                                                                                                    \
-        FForward->call;                                                                                              \
+#define IXO_FORWARD(call)                                                                                              \
+    if (FForward) FForward->call;                                                                                      \
     return TDeviceContext::call
 
 int32_t TRecordingDC::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -196,32 +198,28 @@ int32_t TRecordingDC::SetMapMode(int32_t mode)
 bool TRecordingDC::SetWindowExtEx(int32_t x, int32_t y, TSize *old)
 {
     Log(QStringLiteral("SetWindowExtEx") + Ints({x, y}));
-    if (FForward)
-        FForward->SetWindowExtEx(x, y);
+    if (FForward) FForward->SetWindowExtEx(x, y);
     return TDeviceContext::SetWindowExtEx(x, y, old);
 }
 
 bool TRecordingDC::SetViewportExtEx(int32_t x, int32_t y, TSize *old)
 {
     Log(QStringLiteral("SetViewportExtEx") + Ints({x, y}));
-    if (FForward)
-        FForward->SetViewportExtEx(x, y);
+    if (FForward) FForward->SetViewportExtEx(x, y);
     return TDeviceContext::SetViewportExtEx(x, y, old);
 }
 
 bool TRecordingDC::SetWindowOrgEx(int32_t x, int32_t y, TPoint *old)
 {
     Log(QStringLiteral("SetWindowOrgEx") + Ints({x, y}));
-    if (FForward)
-        FForward->SetWindowOrgEx(x, y);
+    if (FForward) FForward->SetWindowOrgEx(x, y);
     return TDeviceContext::SetWindowOrgEx(x, y, old);
 }
 
 bool TRecordingDC::SetViewportOrgEx(int32_t x, int32_t y, TPoint *old)
 {
     Log(QStringLiteral("SetViewportOrgEx") + Ints({x, y}));
-    if (FForward)
-        FForward->SetViewportOrgEx(x, y);
+    if (FForward) FForward->SetViewportOrgEx(x, y);
     return TDeviceContext::SetViewportOrgEx(x, y, old);
 }
 
@@ -240,8 +238,7 @@ bool TRecordingDC::RestoreDC(int32_t level)
 bool TRecordingDC::MoveToEx(int32_t x, int32_t y, TPoint *old)
 {
     Log(QStringLiteral("MoveToEx") + Ints({x, y}));
-    if (FForward)
-        FForward->MoveToEx(x, y);
+    if (FForward) FForward->MoveToEx(x, y);
     return TDeviceContext::MoveToEx(x, y, old);
 }
 
@@ -352,8 +349,8 @@ int32_t TRecordingDC::StretchDIBits(int32_t xDest, int32_t yDest, int32_t destWi
     Log(QStringLiteral("StretchDIBits") +
         Ints({xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bpp, w, h}) + QLatin1Char(' ') +
         Color(rop));
-    IXO_FORWARD(StretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info, usage,
-                              rop));
+    IXO_FORWARD(
+        StretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info, usage, rop));
 }
 
 bool TRecordingDC::DrawImage(const TRect &dest, const QImage &image)

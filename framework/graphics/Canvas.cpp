@@ -1,6 +1,11 @@
 #include "framework/graphics/Canvas.h"
 
-#include "framework/graphics/Graphic.h"
+// The picture classes bring TGraphic; until they are part of the build a
+// canvas has no graphic to draw.
+#if __has_include("framework/graphics/pictures/Graphic.h")
+#include "framework/graphics/pictures/Graphic.h"
+#define IXO_HAVE_TGRAPHIC 1
+#endif
 #include "framework/rtl/Exceptions.h"
 
 namespace ixo {
@@ -9,9 +14,9 @@ TCanvas::TCanvas(HDC handle)
     : FHandle(handle), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
       FBrush(std::make_unique<TBrush>())
 {
-    FFont->OnChange = [this](TPersistent *) { FFontSelected = false; };
-    FPen->OnChange = [this](TPersistent *) { FPenSelected = false; };
-    FBrush->OnChange = [this](TPersistent *) { FBrushSelected = false; };
+    FFont->OnChange = [this](TObject *) { FFontSelected = false; };
+    FPen->OnChange = [this](TObject *) { FPenSelected = false; };
+    FBrush->OnChange = [this](TObject *) { FBrushSelected = false; };
 }
 
 TCanvas::~TCanvas()
@@ -21,16 +26,12 @@ TCanvas::~TCanvas()
 
 void TCanvas::SetHandle(HDC handle)
 {
-    if (handle == FHandle)
-        return;
+    if (handle == FHandle) return;
     if (FHandle) {
         // Our objects leave the old device context, so they can be freed.
-        if (FFontSelected)
-            ixo::SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
-        if (FPenSelected)
-            ixo::SelectObject(FHandle, GetStockObject(BLACK_PEN));
-        if (FBrushSelected)
-            ixo::SelectObject(FHandle, GetStockObject(NULL_BRUSH));
+        if (FFontSelected) ixo::SelectObject(FHandle, GetStockObject(SYSTEM_FONT));
+        if (FPenSelected) ixo::SelectObject(FHandle, GetStockObject(BLACK_PEN));
+        if (FBrushSelected) ixo::SelectObject(FHandle, GetStockObject(NULL_BRUSH));
     }
     FHandle = handle;
     FFontSelected = FPenSelected = FBrushSelected = false;
@@ -38,15 +39,13 @@ void TCanvas::SetHandle(HDC handle)
 
 HDC TCanvas::RequireHandle()
 {
-    if (!FHandle)
-        throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
+    if (!FHandle) throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
     return FHandle;
 }
 
 void TCanvas::SelectFont()
 {
-    if (FFontSelected)
-        return;
+    if (FFontSelected) return;
     ixo::SelectObject(FHandle, FFont->Handle());
     ixo::SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
     FFontSelected = true;
@@ -54,8 +53,7 @@ void TCanvas::SelectFont()
 
 void TCanvas::SelectPen()
 {
-    if (FPenSelected)
-        return;
+    if (FPenSelected) return;
     ixo::SelectObject(FHandle, FPen->Handle());
     ixo::SetROP2(FHandle, PenModeToRop2(FPen->Mode()));
     FPenSelected = true;
@@ -63,8 +61,7 @@ void TCanvas::SelectPen()
 
 void TCanvas::SelectBrush()
 {
-    if (FBrushSelected)
-        return;
+    if (FBrushSelected) return;
     ixo::SelectObject(FHandle, FBrush->Handle());
     if (FBrush->Style() == bsSolid) {
         ixo::SetBkColor(FHandle, ColorToColorRef(FBrush->Color()));
@@ -79,8 +76,7 @@ void TCanvas::SelectBrush()
 
 void TCanvas::Changed()
 {
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const QString &text)
@@ -100,8 +96,7 @@ void TCanvas::TextRect(const TRect &rect, int32_t x, int32_t y, const QString &t
     SelectFont();
     SelectBrush();
     uint32_t options = ETO_CLIPPED;
-    if (FBrush->Style() != bsClear)
-        options |= ETO_OPAQUE;
+    if (FBrush->Style() != bsClear) options |= ETO_OPAQUE;
     ixo::ExtTextOutW(dc, x, y, options, &rect, reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()),
                      nullptr);
     Changed();
@@ -127,8 +122,7 @@ void TCanvas::FillRect(const TRect &rect)
 void TCanvas::FrameRect(const TRect &rect)
 {
     HDC dc = RequireHandle();
-    if (rect.IsEmpty())
-        return;
+    if (rect.IsEmpty()) return;
     SelectBrush();
     HBRUSH b = FBrush->Handle();
     ixo::FillRect(dc, TRect{rect.Left, rect.Top, rect.Right, rect.Top + 1}, b);
@@ -208,7 +202,10 @@ void TCanvas::Polyline(const TPoint *points, int32_t count)
     Changed();
 }
 
-void TCanvas::MoveTo(int32_t x, int32_t y) { ixo::MoveToEx(RequireHandle(), x, y, nullptr); }
+void TCanvas::MoveTo(int32_t x, int32_t y)
+{
+    ixo::MoveToEx(RequireHandle(), x, y, nullptr);
+}
 
 void TCanvas::LineTo(int32_t x, int32_t y)
 {
@@ -221,27 +218,32 @@ void TCanvas::LineTo(int32_t x, int32_t y)
 TPoint TCanvas::PenPos() const
 {
     TPoint p;
-    if (FHandle)
-        FHandle->GetCurrentPositionEx(p);
+    if (FHandle) FHandle->GetCurrentPositionEx(p);
     return p;
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic *graphic)
 {
-    if (!graphic || graphic->Empty())
-        return;
-    RequireHandle();
-    graphic->Draw(*this, TRect{x, y, x + graphic->Width(), y + graphic->Height()});
+#ifdef IXO_HAVE_TGRAPHIC
+    if (!graphic || graphic->Empty()) return;
+    HDC dc = RequireHandle();
+    graphic->Draw(dc, TRect{x, y, x + graphic->Width(), y + graphic->Height()});
     Changed();
+#else
+    (void)x, (void)y, (void)graphic;
+#endif
 }
 
 void TCanvas::StretchDraw(const TRect &rect, TGraphic *graphic)
 {
-    if (!graphic || graphic->Empty())
-        return;
-    RequireHandle();
-    graphic->Draw(*this, rect);
+#ifdef IXO_HAVE_TGRAPHIC
+    if (!graphic || graphic->Empty()) return;
+    HDC dc = RequireHandle();
+    graphic->Draw(dc, rect);
     Changed();
+#else
+    (void)rect, (void)graphic;
+#endif
 }
 
 } // namespace ixo

@@ -13,10 +13,10 @@ namespace ixo {
 class TGraphic;
 
 class TCanvas : public TPersistent {
+    IXO_CLASS(TCanvas, TPersistent)
 public:
     explicit TCanvas(HDC handle = nullptr);
     ~TCanvas() override;
-    QString ClassName() const override { return QStringLiteral("TCanvas"); }
 
     // The device context drawn on (not owned). Setting another one first
     // takes this canvas's objects out of the old one (stock objects go in).
@@ -54,11 +54,12 @@ public:
     TPoint PenPos() const;
     void SetPenPos(TPoint p) { MoveTo(p.X, p.Y); }
     // The graphic at its own size with its top-left corner at (x, y), or
-    // stretched into rect; nothing for a nil or empty graphic.
+    // stretched into rect, through TGraphic::Draw on Handle(); nothing for a
+    // nil or empty graphic.
     void Draw(int32_t x, int32_t y, TGraphic *graphic);
     void StretchDraw(const TRect &rect, TGraphic *graphic);
 
-    std::function<void(TPersistent *sender)> OnChange;
+    TNotifyEvent OnChange;
 
 private:
     HDC RequireHandle();

@@ -105,15 +105,13 @@ const COLORREF SysColors[] = {
 
 COLORREF GetSysColor(int32_t index)
 {
-    if (index < 0 || index >= int32_t(std::size(SysColors)))
-        return 0;
+    if (index < 0 || index >= int32_t(std::size(SysColors))) return 0;
     return SysColors[index];
 }
 
 int32_t ColorToRGB(TColor color)
 {
-    if (color < 0)
-        return int32_t(GetSysColor(color & 0xFF));
+    if (color < 0) return int32_t(GetSysColor(color & 0xFF));
     return color;
 }
 
@@ -149,19 +147,16 @@ bool IdentToColor(const QString &ident, TColor &color)
 QString ColorToString(TColor color)
 {
     QString ident;
-    if (ColorToIdent(color, ident))
-        return ident;
+    if (ColorToIdent(color, ident)) return ident;
     return QLatin1Char('$') + IntToHex(uint32_t(color), 8);
 }
 
 TColor StringToColor(const QString &text)
 {
     TColor c;
-    if (IdentToColor(text, c))
-        return c;
+    if (IdentToColor(text, c)) return c;
     int64_t v;
-    if (TryStrToInt64(text, v) && v >= INT32_MIN && v <= UINT32_MAX)
-        return TColor(uint32_t(v));
+    if (TryStrToInt64(text, v) && v >= INT32_MIN && v <= UINT32_MAX) return TColor(uint32_t(v));
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 

@@ -76,7 +76,10 @@ COLORREF GetSysColor(int32_t index);
 // A system colour through the table; any other value unchanged.
 int32_t ColorToRGB(TColor color);
 // The COLORREF a device context takes (the low 24 bits of ColorToRGB).
-inline COLORREF ColorToColorRef(TColor color) { return COLORREF(ColorToRGB(color)) & 0x00FFFFFF; }
+inline COLORREF ColorToColorRef(TColor color)
+{
+    return COLORREF(ColorToRGB(color)) & 0x00FFFFFF;
+}
 
 // "clRed", "clBtnFace", ... for a named colour, else "$00BBGGRR".
 QString ColorToString(TColor color);

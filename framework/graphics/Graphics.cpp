@@ -34,9 +34,81 @@ int32_t PenModeToRop2(TPenMode mode)
     return mode <= pmNotXor ? rops[mode] : R2_COPYPEN;
 }
 
+namespace {
+struct TCharsetName {
+    int32_t Value;
+    const char *Name;
+};
+const TCharsetName CharsetNames[] = {
+    {0, "ANSI_CHARSET"},          {1, "DEFAULT_CHARSET"},      {2, "SYMBOL_CHARSET"},    {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"},    {129, "HANGEUL_CHARSET"},    {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"}, {161, "GREEK_CHARSET"},      {162, "TURKISH_CHARSET"}, {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},      {178, "ARABIC_CHARSET"},     {186, "BALTIC_CHARSET"},  {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},        {238, "EASTEUROPE_CHARSET"}, {255, "OEM_CHARSET"},
+};
+} // namespace
+
+bool CharsetToIdent(int32_t charset, QString &ident)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (n.Value == charset) {
+            ident = QString::fromLatin1(n.Name);
+            return true;
+        }
+    return false;
+}
+
+bool IdentToCharset(const QString &ident, int32_t &charset)
+{
+    for (const TCharsetName &n : CharsetNames)
+        if (ident.compare(QLatin1String(n.Name), Qt::CaseInsensitive) == 0) {
+            charset = n.Value;
+            return true;
+        }
+    return false;
+}
+
+// --- published properties ------------------------------------------------------
+
+void TFont::Publish(TPublisher<TFont> &p)
+{
+    p.Prop("Charset", &TFont::Charset, &TFont::SetCharset);
+    p.Prop("Color", &TFont::Color, &TFont::SetColor);
+    p.Prop("Height", &TFont::Height, &TFont::SetHeight);
+    p.Prop("Name", &TFont::Name, &TFont::SetName);
+    p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, {"fpDefault", "fpVariable", "fpFixed"}).Default(fpDefault);
+    p.Prop("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    p.Set("Style", &TFont::StyleBits, &TFont::SetStyleBits, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+}
+
+void TPen::Publish(TPublisher<TPen> &p)
+{
+    p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+    p.Enum("Mode", &TPen::Mode, &TPen::SetMode,
+           {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+            "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"})
+        .Default(pmCopy);
+    p.Enum("Style", &TPen::Style, &TPen::SetStyle,
+           {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame", "psUserStyle",
+            "psAlternate"})
+        .Default(psSolid);
+    p.Prop("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+void TBrush::Publish(TPublisher<TBrush> &p)
+{
+    p.Prop("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+    p.Enum("Style", &TBrush::Style, &TBrush::SetStyle,
+           {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"})
+        .Default(bsSolid);
+}
+
 // --- TGraphicsObject ---------------------------------------------------------
 
-TGraphicsObject::~TGraphicsObject() { ReleaseHandle(); }
+TGraphicsObject::~TGraphicsObject()
+{
+    ReleaseHandle();
+}
 
 void TGraphicsObject::ReleaseHandle()
 {
@@ -53,8 +125,7 @@ void TGraphicsObject::Changed()
         FChangedWhileUpdating = true;
         return;
     }
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 void TGraphicsObject::EndUpdate()
@@ -79,8 +150,7 @@ void TFont::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (f == this)
-        return;
+    if (f == this) return;
     BeginUpdate();
     SetName(f->FName);
     // Between resolutions the size in points carries over, not the pixels.
@@ -98,42 +168,43 @@ void TFont::Assign(const TPersistent *source)
 
 void TFont::SetName(const QString &name)
 {
-    if (name.isEmpty() || name == FName)
-        return;
+    if (name.isEmpty() || name == FName) return;
     FName = name;
     Changed();
 }
 
-int32_t TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int32_t TFont::Size() const
+{
+    return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, FPixelsPerInch, 72)); }
+void TFont::SetSize(int32_t points)
+{
+    SetHeight(-MulDiv(points, FPixelsPerInch, 72));
+}
 
 void TFont::SetHeight(int32_t height)
 {
-    if (height == FHeight)
-        return;
+    if (height == FHeight) return;
     FHeight = height;
     Changed();
 }
 
 void TFont::SetPixelsPerInch(int32_t ppi)
 {
-    if (ppi > 0)
-        FPixelsPerInch = ppi;
+    if (ppi > 0) FPixelsPerInch = ppi;
 }
 
 void TFont::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
 
 void TFont::SetStyle(TFontStyles style)
 {
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -141,16 +212,14 @@ void TFont::SetStyle(TFontStyles style)
 void TFont::SetPitch(TFontPitch pitch)
 {
     pitch = FontPitchFromOrdinal(pitch);
-    if (pitch == FPitch)
-        return;
+    if (pitch == FPitch) return;
     FPitch = pitch;
     Changed();
 }
 
 void TFont::SetCharset(TFontCharset charset)
 {
-    if (charset == FCharset)
-        return;
+    if (charset == FCharset) return;
     FCharset = charset;
     Changed();
 }
@@ -158,8 +227,7 @@ void TFont::SetCharset(TFontCharset charset)
 void TFont::SetFamily(uint8_t family)
 {
     family &= 0xF0;
-    if (family == FFamily)
-        return;
+    if (family == FFamily) return;
     FFamily = family;
     Changed();
 }
@@ -187,14 +255,10 @@ void TFont::SetLogFont(const LOGFONTW &lf)
     BeginUpdate();
     SetHeight(lf.lfHeight);
     TFontStyles style;
-    if (lf.lfWeight >= FW_BOLD)
-        style.Include(fsBold);
-    if (lf.lfItalic)
-        style.Include(fsItalic);
-    if (lf.lfUnderline)
-        style.Include(fsUnderline);
-    if (lf.lfStrikeOut)
-        style.Include(fsStrikeOut);
+    if (lf.lfWeight >= FW_BOLD) style.Include(fsBold);
+    if (lf.lfItalic) style.Include(fsItalic);
+    if (lf.lfUnderline) style.Include(fsUnderline);
+    if (lf.lfStrikeOut) style.Include(fsStrikeOut);
     SetStyle(style);
     SetCharset(lf.lfCharSet);
     const uint8_t pitch = lf.lfPitchAndFamily & 0x03;
@@ -206,9 +270,14 @@ void TFont::SetLogFont(const LOGFONTW &lf)
 
 HFONT TFont::Handle()
 {
-    if (!FHandle)
-        FHandle = CreateFontIndirectW(LogFont());
+    if (!FHandle) FHandle = CreateFontIndirectW(LogFont());
     return static_cast<HFONT>(FHandle);
+}
+
+void TFont::SetHandle(HFONT font)
+{
+    LOGFONTW lf;
+    if (GetObjectW(font, sizeof lf, &lf) == int32_t(sizeof lf)) SetLogFont(lf);
 }
 
 // --- TPen ------------------------------------------------------------------------
@@ -220,8 +289,7 @@ void TPen::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (p == this)
-        return;
+    if (p == this) return;
     BeginUpdate();
     SetColor(p->FColor);
     SetWidth(p->FWidth);
@@ -232,16 +300,14 @@ void TPen::Assign(const TPersistent *source)
 
 void TPen::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
 
 void TPen::SetWidth(int32_t width)
 {
-    if (width < 0 || width == FWidth)
-        return;
+    if (width < 0 || width == FWidth) return;
     FWidth = width;
     Changed();
 }
@@ -249,8 +315,7 @@ void TPen::SetWidth(int32_t width)
 void TPen::SetStyle(TPenStyle style)
 {
     style = PenStyleFromOrdinal(style);
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -258,8 +323,7 @@ void TPen::SetStyle(TPenStyle style)
 void TPen::SetMode(TPenMode mode)
 {
     mode = PenModeFromOrdinal(mode);
-    if (mode == FMode)
-        return;
+    if (mode == FMode) return;
     FMode = mode;
     Changed();
 }
@@ -284,9 +348,14 @@ void TPen::SetLogPen(const LOGPEN &lp)
 
 HPEN TPen::Handle()
 {
-    if (!FHandle)
-        FHandle = CreatePenIndirect(LogPen());
+    if (!FHandle) FHandle = CreatePenIndirect(LogPen());
     return static_cast<HPEN>(FHandle);
+}
+
+void TPen::SetHandle(HPEN pen)
+{
+    LOGPEN lp;
+    if (GetObjectW(pen, sizeof lp, &lp) == int32_t(sizeof lp)) SetLogPen(lp);
 }
 
 // --- TBrush ----------------------------------------------------------------------
@@ -298,8 +367,7 @@ void TBrush::Assign(const TPersistent *source)
         TGraphicsObject::Assign(source);
         return;
     }
-    if (b == this)
-        return;
+    if (b == this) return;
     BeginUpdate();
     SetColor(b->FColor);
     SetStyle(b->FStyle);
@@ -308,8 +376,7 @@ void TBrush::Assign(const TPersistent *source)
 
 void TBrush::SetColor(TColor color)
 {
-    if (color == FColor)
-        return;
+    if (color == FColor) return;
     FColor = color;
     Changed();
 }
@@ -317,8 +384,7 @@ void TBrush::SetColor(TColor color)
 void TBrush::SetStyle(TBrushStyle style)
 {
     style = BrushStyleFromOrdinal(style);
-    if (style == FStyle)
-        return;
+    if (style == FStyle) return;
     FStyle = style;
     Changed();
 }
@@ -328,8 +394,12 @@ LOGBRUSH TBrush::LogBrush() const
     LOGBRUSH lb;
     lb.lbColor = ColorToColorRef(FColor);
     switch (FStyle) {
-    case bsSolid: lb.lbStyle = BS_SOLID; break;
-    case bsClear: lb.lbStyle = BS_NULL; break;
+    case bsSolid:
+        lb.lbStyle = BS_SOLID;
+        break;
+    case bsClear:
+        lb.lbStyle = BS_NULL;
+        break;
     default:
         lb.lbStyle = BS_HATCHED;
         lb.lbHatch = uintptr_t(FStyle - bsHorizontal); // HS_HORIZONTAL ... HS_DIAGCROSS
@@ -343,18 +413,29 @@ void TBrush::SetLogBrush(const LOGBRUSH &lb)
     BeginUpdate();
     SetColor(TColor(lb.lbColor & 0x00FFFFFF));
     switch (lb.lbStyle) {
-    case BS_NULL: SetStyle(bsClear); break;
-    case BS_HATCHED: SetStyle(lb.lbHatch <= HS_DIAGCROSS ? TBrushStyle(bsHorizontal + lb.lbHatch) : bsSolid); break;
-    default: SetStyle(bsSolid); break;
+    case BS_NULL:
+        SetStyle(bsClear);
+        break;
+    case BS_HATCHED:
+        SetStyle(lb.lbHatch <= HS_DIAGCROSS ? TBrushStyle(bsHorizontal + lb.lbHatch) : bsSolid);
+        break;
+    default:
+        SetStyle(bsSolid);
+        break;
     }
     EndUpdate();
 }
 
 HBRUSH TBrush::Handle()
 {
-    if (!FHandle)
-        FHandle = CreateBrushIndirect(LogBrush());
+    if (!FHandle) FHandle = CreateBrushIndirect(LogBrush());
     return static_cast<HBRUSH>(FHandle);
+}
+
+void TBrush::SetHandle(HBRUSH brush)
+{
+    LOGBRUSH lb;
+    if (GetObjectW(brush, sizeof lb, &lb) == int32_t(sizeof lb)) SetLogBrush(lb);
 }
 
 } // namespace ixo

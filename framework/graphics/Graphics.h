@@ -4,6 +4,7 @@
 // give its logical record (the values a Windows program gives: weight 400 or
 // 700, charset, precisions, quality, pitch-and-family) and be built from one,
 // and makes its device-context object on demand (Handle).
+#include "framework/classes/Events.h"
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Color.h"
@@ -67,6 +68,10 @@ TBrushStyle BrushStyleFromOrdinal(int32_t ordinal);
 TFontPitch FontPitchFromOrdinal(int32_t ordinal);
 // The raster operation (R2_*) of a pen mode.
 int32_t PenModeToRop2(TPenMode mode);
+// Character-set identifiers as forms write them ("DEFAULT_CHARSET"); the
+// identifier is matched ignoring case.
+bool CharsetToIdent(int32_t charset, QString &ident);
+bool IdentToCharset(const QString &ident, int32_t &charset);
 
 class TFontStyles {
 public:
@@ -103,9 +108,11 @@ private:
 
 // Base of TFont, TPen and TBrush: the change notification and the handle.
 class TGraphicsObject : public TPersistent {
+    IXO_CLASS(TGraphicsObject, TPersistent)
 public:
+    TGraphicsObject() = default;
     ~TGraphicsObject() override;
-    std::function<void(TPersistent *sender)> OnChange;
+    TNotifyEvent OnChange;
 
 protected:
     // Drops the handle and tells OnChange, unless an update is in progress.
@@ -122,9 +129,12 @@ private:
 };
 
 class TFont : public TGraphicsObject {
+    IXO_CLASS(TFont, TGraphicsObject)
 public:
     TFont();
-    QString ClassName() const override { return QStringLiteral("TFont"); }
+    // Published: Charset, Color, Height, Name, Pitch (default fpDefault),
+    // Size (not stored: Height carries it), Style.
+    static void Publish(TPublisher<TFont> &p);
     void Assign(const TPersistent *source) override;
 
     QString Name() const { return FName; }
@@ -143,6 +153,9 @@ public:
     void SetColor(TColor color);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles style);
+    // Style as a bit mask (bit i = TFontStyle i), as forms stream it.
+    uint8_t StyleBits() const { return FStyle.Bits(); }
+    void SetStyleBits(uint8_t bits) { SetStyle(TFontStyles::FromBits(bits)); }
     TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch pitch);
     TFontCharset Charset() const { return FCharset; }
@@ -157,6 +170,9 @@ public:
     void SetLogFont(const LOGFONTW &lf);
     // A device-context font of LogFont(), made on first use, dropped on change.
     HFONT Handle();
+    // Takes the logical font of a device-context font (a stock one too), as
+    // SetLogFont; a handle that is not a live font changes nothing.
+    void SetHandle(HFONT font);
 
 private:
     QString FName;
@@ -170,9 +186,11 @@ private:
 };
 
 class TPen : public TGraphicsObject {
+    IXO_CLASS(TPen, TGraphicsObject)
 public:
     TPen() = default;
-    QString ClassName() const override { return QStringLiteral("TPen"); }
+    // Published: Color (default clBlack), Mode (pmCopy), Style (psSolid), Width (1).
+    static void Publish(TPublisher<TPen> &p);
     void Assign(const TPersistent *source) override;
 
     TColor Color() const { return FColor; }
@@ -188,6 +206,8 @@ public:
     LOGPEN LogPen() const;
     void SetLogPen(const LOGPEN &lp);
     HPEN Handle();
+    // Takes the logical pen of a device-context pen (a stock one too).
+    void SetHandle(HPEN pen);
 
 private:
     TColor FColor = clBlack;
@@ -197,9 +217,11 @@ private:
 };
 
 class TBrush : public TGraphicsObject {
+    IXO_CLASS(TBrush, TGraphicsObject)
 public:
     TBrush() = default;
-    QString ClassName() const override { return QStringLiteral("TBrush"); }
+    // Published: Color (default clWhite), Style (bsSolid).
+    static void Publish(TPublisher<TBrush> &p);
     void Assign(const TPersistent *source) override;
 
     TColor Color() const { return FColor; }
@@ -210,6 +232,8 @@ public:
     LOGBRUSH LogBrush() const;
     void SetLogBrush(const LOGBRUSH &lb);
     HBRUSH Handle();
+    // Takes the logical brush of a device-context brush (a stock one too).
+    void SetHandle(HBRUSH brush);
 
 private:
     TColor FColor = clWhite;

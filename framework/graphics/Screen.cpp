@@ -18,8 +18,7 @@ QScreen *Primary()
 int32_t TScreen::PixelsPerInch() const
 {
     QScreen *s = Primary();
-    if (!s || QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return 96;
+    if (!s || QGuiApplication::platformName() == QLatin1String("offscreen")) return 96;
     const int32_t ppi = int32_t(Round(s->logicalDotsPerInchY()));
     return ppi > 0 ? ppi : 96;
 }

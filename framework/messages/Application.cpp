@@ -1,5 +1,6 @@
 #include "framework/messages/Application.h"
 
+#include "framework/classes/Filer.h"
 #include "framework/messages/Messages.h"
 #include "framework/rtl/UnitInit.h"
 #include "framework/ui/UIService.h"
@@ -9,11 +10,9 @@
 
 namespace ixo {
 
-namespace {
-TApplication gApplication(nullptr);
-} // namespace
-
-TApplication *const Application = &gApplication;
+// Never destroyed: the library's shut-down work runs when the process ends,
+// after static objects may already be gone, and still reaches it.
+TApplication *const Application = new TApplication(nullptr);
 
 // Application-owned components go before the Qt application object does:
 // the last unit to shut down.
@@ -21,6 +20,9 @@ IXO_UNIT(10, "Application", nullptr, [] { Application->DestroyComponents(); });
 
 TApplication::TApplication(TComponent *owner) : TComponent(owner)
 {
+    // References to other roots in form streams ("Form2.Button1") find the
+    // roots among the application's components.
+    SetFindGlobalComponent([this](const QString &name) { return FindComponent(name); });
 }
 
 TApplication::~TApplication() = default;
@@ -69,6 +71,11 @@ void TApplication::ShowException(const Exception &e)
     if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
         msg += QLatin1Char('.');
     UIService().ShowError(msg, FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle);
+}
+
+int TApplication::MessageBox(const QString &text, const QString &caption, uint32_t flags)
+{
+    return UIService().MessageBox(text, caption.isEmpty() ? FTitle : caption, flags);
 }
 
 void TApplication::Terminate()

@@ -30,6 +30,10 @@ public:
 
     TExceptionEvent OnException;
 
+    // Application.MessageBox through the UI service: MB_* flags in, IDOK..IDNO out;
+    // an empty caption takes the Title.
+    int MessageBox(const QString &text, const QString &caption, uint32_t flags);
+
     TComponent *MainForm() const { return FMainForm.Get(); }
     void SetMainForm(TComponent *form) { FMainForm = form; }
     bool Terminated() const { return FTerminated; }

@@ -26,16 +26,16 @@ public:
     TComponent *Ref = nullptr;
 };
 
-class TQuery : public TComponent {
-    IXO_CLASS(TQuery, TComponent)
+class TSampleQuery : public TComponent {
+    IXO_CLASS(TSampleQuery, TComponent)
 public:
     using TComponent::TComponent;
 };
 
-class TMyQuery : public TQuery {
-    IXO_CLASS(TMyQuery, TQuery)
+class TMySampleQuery : public TSampleQuery {
+    IXO_CLASS(TMySampleQuery, TSampleQuery)
 public:
-    using TQuery::TQuery;
+    using TSampleQuery::TSampleQuery;
 };
 
 class TAbstractThing : public TComponent {
@@ -51,24 +51,24 @@ class TNoMacro : public TPersistent {};
 
 TEST(ClassInfo, NamesChainAndRegistry)
 {
-    TMyQuery q(nullptr);
-    EXPECT_EQ(q.ClassName(), "TMyQuery");
-    EXPECT_EQ(q.ClassType(), &TMyQuery::StaticClass());
-    EXPECT_EQ(TMyQuery::StaticClass().Parent(), &TQuery::StaticClass());
+    TMySampleQuery q(nullptr);
+    EXPECT_EQ(q.ClassName(), "TMySampleQuery");
+    EXPECT_EQ(q.ClassType(), &TMySampleQuery::StaticClass());
+    EXPECT_EQ(TMySampleQuery::StaticClass().Parent(), &TSampleQuery::StaticClass());
     EXPECT_TRUE(q.InheritsFrom(TComponent::StaticClass()));
     EXPECT_TRUE(q.InheritsFrom(TPersistent::StaticClass()));
-    EXPECT_TRUE(q.InheritsFrom(QStringLiteral("TQUERY")));
+    EXPECT_TRUE(q.InheritsFrom(QStringLiteral("TSAMPLEQUERY")));
     EXPECT_TRUE(q.InheritsFrom(QStringLiteral("tobject")));
-    EXPECT_FALSE(TQuery::StaticClass().InheritsFrom(QStringLiteral("TMyQuery")));
+    EXPECT_FALSE(TSampleQuery::StaticClass().InheritsFrom(QStringLiteral("TMySampleQuery")));
     TNoMacro n;
     EXPECT_EQ(n.ClassName(), "TNoMacro");
     EXPECT_EQ(n.ClassType(), &TPersistent::StaticClass());
 
-    EXPECT_EQ(GetClass("TMyQuery"), nullptr);
-    RegisterClasses<TMyQuery>();
-    EXPECT_EQ(GetClass("tmyquery"), &TMyQuery::StaticClass());
-    EXPECT_EQ(GetClass("TQuery"), &TQuery::StaticClass()); // ancestors come along
-    EXPECT_EQ(&FindClass("TMYQUERY"), &TMyQuery::StaticClass());
+    EXPECT_EQ(GetClass("TMySampleQuery"), nullptr);
+    RegisterClasses<TMySampleQuery>();
+    EXPECT_EQ(GetClass("tmysamplequery"), &TMySampleQuery::StaticClass());
+    EXPECT_EQ(GetClass("TSampleQuery"), &TSampleQuery::StaticClass()); // ancestors come along
+    EXPECT_EQ(&FindClass("TMYSAMPLEQUERY"), &TMySampleQuery::StaticClass());
     try {
         FindClass("TNowhere");
         FAIL();
@@ -76,23 +76,23 @@ TEST(ClassInfo, NamesChainAndRegistry)
         EXPECT_EQ(e.Message(), "Class TNowhere not found");
     }
     TComponent owner(nullptr);
-    TObject *made = TMyQuery::StaticClass().NewInstance(&owner);
-    ASSERT_NE(dynamic_cast<TMyQuery *>(made), nullptr);
+    TObject *made = TMySampleQuery::StaticClass().NewInstance(&owner);
+    ASSERT_NE(dynamic_cast<TMySampleQuery *>(made), nullptr);
     EXPECT_EQ(static_cast<TComponent *>(made)->Owner(), &owner);
     EXPECT_FALSE(TAbstractThing::StaticClass().CanCreate());
     EXPECT_THROW(TAbstractThing::StaticClass().NewInstance(&owner), EInvalidOperation);
-    UnRegisterClass(TMyQuery::StaticClass());
-    EXPECT_EQ(GetClass("TMyQuery"), nullptr);
+    UnRegisterClass(TMySampleQuery::StaticClass());
+    EXPECT_EQ(GetClass("TMySampleQuery"), nullptr);
 }
 
 TEST(Persistent, AssignForeignRaises)
 {
-    TQuery a(nullptr), b(nullptr);
+    TSampleQuery a(nullptr), b(nullptr);
     try {
         a.Assign(&b);
         FAIL();
     } catch (const EConvertError &e) {
-        EXPECT_EQ(e.Message(), "Cannot assign a TQuery to a TQuery");
+        EXPECT_EQ(e.Message(), "Cannot assign a TSampleQuery to a TSampleQuery");
     }
 }
 
@@ -228,9 +228,9 @@ TEST(Component, DeleteWithoutFreeStillCleansUp)
 TEST(ComponentRef, ClearsWhenTargetFreed)
 {
     TComponent owner(nullptr);
-    auto *a = new TQuery(&owner);
-    TComponentRef<TQuery> r = a;
-    TComponentRef<TQuery> r2 = r;
+    auto *a = new TSampleQuery(&owner);
+    TComponentRef<TSampleQuery> r = a;
+    TComponentRef<TSampleQuery> r2 = r;
     EXPECT_EQ(r.Get(), a);
     EXPECT_TRUE(r);
     EXPECT_EQ(r2, a);
@@ -239,7 +239,7 @@ TEST(ComponentRef, ClearsWhenTargetFreed)
     EXPECT_EQ(r.Get(), nullptr);
     EXPECT_EQ(r2.Get(), nullptr);
     // Freed through the owner too.
-    auto *b = new TQuery(&owner);
+    auto *b = new TSampleQuery(&owner);
     r = b;
     owner.DestroyComponents();
     EXPECT_EQ(r.Get(), nullptr);

@@ -3,6 +3,7 @@
 // clipping, mapping and pattern brushes.
 #include "framework/gdi/FontEngine.h"
 #include "framework/gdi/PainterDC.h"
+#include "framework/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ QRect Ink(const QImage &img)
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) != White)
-                box |= QRect(x, y, 1, 1);
+            if (img.pixel(x, y) != White) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -55,19 +55,79 @@ TEST(ImageDC, ShapesLeaveOutRightAndBottomEdges)
         std::function<void(HDC)> draw;
         QRect ink;
     } cases[] = {
-        {"FillRect", [&](HDC dc) { FillRect(dc, TRect{10, 10, 20, 15}, o.Brush); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"Rectangle", [&](HDC dc) { SelectObject(dc, o.Brush); Rectangle(dc, 10, 10, 20, 15); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"Ellipse", [&](HDC dc) { SelectObject(dc, o.Brush); Ellipse(dc, 10, 10, 20, 20); }, QRect(QPoint(10, 10), QPoint(19, 19))},
-        {"RoundRect", [&](HDC dc) { SelectObject(dc, o.Brush); RoundRect(dc, 10, 10, 30, 20, 6, 6); }, QRect(QPoint(10, 10), QPoint(29, 19))},
+        {"FillRect",
+         [&](HDC dc) {
+             FillRect(dc, TRect{10, 10, 20, 15}, o.Brush);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"Rectangle",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             Rectangle(dc, 10, 10, 20, 15);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"Ellipse",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             Ellipse(dc, 10, 10, 20, 20);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 19))},
+        {"RoundRect",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             RoundRect(dc, 10, 10, 30, 20, 6, 6);
+         },
+         QRect(QPoint(10, 10), QPoint(29, 19))},
         // A null pen leaves the rectangle one pixel smaller, as in GDI.
-        {"NullPenRectangle", [&](HDC dc) { SelectObject(dc, o.Brush); SelectObject(dc, GetStockObject(NULL_PEN)); Rectangle(dc, 10, 10, 20, 15); }, QRect(QPoint(10, 10), QPoint(18, 13))},
-        {"LineTo", [&](HDC dc) { MoveToEx(dc, 3, 5, nullptr); LineTo(dc, 13, 5); }, QRect(QPoint(3, 5), QPoint(12, 5))},
-        {"LineUp", [&](HDC dc) { MoveToEx(dc, 5, 20, nullptr); LineTo(dc, 5, 10); }, QRect(QPoint(5, 11), QPoint(5, 20))},
-        {"Diagonal", [&](HDC dc) { MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 10, 10); }, QRect(QPoint(0, 0), QPoint(9, 9))},
-        {"Polyline", [&](HDC dc) { const TPoint p[] = {{2, 2}, {8, 2}, {8, 6}}; Polyline(dc, p, 3); }, QRect(QPoint(2, 2), QPoint(8, 5))},
-        {"ZeroWidth", [&](HDC dc) { FillRect(dc, TRect{10, 10, 10, 20}, o.Brush); Rectangle(dc, 5, 5, 5, 5); Ellipse(dc, 5, 5, 4, 4); }, QRect()},
-        {"Inverted", [&](HDC dc) { FillRect(dc, TRect{20, 15, 10, 10}, o.Brush); }, QRect(QPoint(10, 10), QPoint(19, 14))},
-        {"PointLine", [&](HDC dc) { MoveToEx(dc, 4, 4, nullptr); LineTo(dc, 4, 4); }, QRect()},
+        {"NullPenRectangle",
+         [&](HDC dc) {
+             SelectObject(dc, o.Brush);
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             Rectangle(dc, 10, 10, 20, 15);
+         },
+         QRect(QPoint(10, 10), QPoint(18, 13))},
+        {"LineTo",
+         [&](HDC dc) {
+             MoveToEx(dc, 3, 5, nullptr);
+             LineTo(dc, 13, 5);
+         },
+         QRect(QPoint(3, 5), QPoint(12, 5))},
+        {"LineUp",
+         [&](HDC dc) {
+             MoveToEx(dc, 5, 20, nullptr);
+             LineTo(dc, 5, 10);
+         },
+         QRect(QPoint(5, 11), QPoint(5, 20))},
+        {"Diagonal",
+         [&](HDC dc) {
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, 10, 10);
+         },
+         QRect(QPoint(0, 0), QPoint(9, 9))},
+        {"Polyline",
+         [&](HDC dc) {
+             const TPoint p[] = {{2, 2}, {8, 2}, {8, 6}};
+             Polyline(dc, p, 3);
+         },
+         QRect(QPoint(2, 2), QPoint(8, 5))},
+        {"ZeroWidth",
+         [&](HDC dc) {
+             FillRect(dc, TRect{10, 10, 10, 20}, o.Brush);
+             Rectangle(dc, 5, 5, 5, 5);
+             Ellipse(dc, 5, 5, 4, 4);
+         },
+         QRect()},
+        {"Inverted",
+         [&](HDC dc) {
+             FillRect(dc, TRect{20, 15, 10, 10}, o.Brush);
+         },
+         QRect(QPoint(10, 10), QPoint(19, 14))},
+        {"PointLine",
+         [&](HDC dc) {
+             MoveToEx(dc, 4, 4, nullptr);
+             LineTo(dc, 4, 4);
+         },
+         QRect()},
     };
     for (const Case &c : cases) {
         TImageDC dc(40, 40);
@@ -231,8 +291,8 @@ TEST(ImageDC, PieUsesRadialPointsCounterClockwise)
 TEST(ImageDC, StretchDIBitsReadsBottomUpRows)
 {
     // 2 x 2, 24 bits, bottom-up: first stored row is the bottom one.
-    const uint8_t bits[] = {0, 0, 255, 0, 255, 0, 0, 0,      // bottom: red, green (+2 padding)
-                            255, 0, 0, 255, 255, 255, 0, 0}; // top: blue, white
+    const uint8_t bits[] = {0,   0, 255, 0,   255, 0,   0, 0,  // bottom: red, green (+2 padding)
+                            255, 0, 0,   255, 255, 255, 0, 0}; // top: blue, white
     BITMAPINFO info;
     info.bmiHeader.biWidth = 2;
     info.bmiHeader.biHeight = 2;
@@ -267,4 +327,129 @@ TEST(ImageDC, MemoryDeviceContextAndBitBlt)
     DeleteObject(bmp);
     DeleteObject(red);
     DeleteDC(mem);
+}
+
+TEST(ImageDC, HatchGapsTakeTheBackgroundOnlyWhenOpaque)
+{
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+    for (int32_t mode : {OPAQUE, TRANSPARENT}) {
+        TImageDC dc(16, 16);
+        SetBkColor(&dc, RGB(255, 0, 0));
+        SetBkMode(&dc, mode);
+        FillRect(&dc, TRect{0, 0, 16, 16}, hatch);
+        int red = 0, blue = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                red += dc.Image().pixel(x, y) == Red;
+                blue += dc.Image().pixel(x, y) == qRgb(0, 0, 255);
+            }
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(red > 0, mode == OPAQUE);
+        EXPECT_EQ(red + blue == 256, mode == OPAQUE);
+    }
+    DeleteObject(hatch);
+}
+
+TEST(ImageDC, EscapementTurnsTextCounterClockwise)
+{
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfEscapement = 900;
+    lf.SetFaceName(QStringLiteral("Arial"));
+    HFONT up = CreateFontIndirectW(lf);
+    TImageDC dc(200, 200);
+    SelectObject(&dc, up);
+    SetBkMode(&dc, TRANSPARENT);
+    TextOutW(&dc, 100, 150, QStringLiteral("HHHH"));
+    const QRect ink = Ink(dc.Image());
+    // Reading upwards from (100, 150), the cell to the right of the reference point.
+    EXPECT_LE(ink.bottom(), 150);
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_GE(ink.left(), 100);
+    SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(up);
+}
+
+TEST(ImageDC, ExtremeCoordinatesDrawNothingAndNeverOverflow)
+{
+    TImageDC dc(20, 20);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(&dc, red);
+    SetViewportOrgEx(&dc, INT32_MAX, INT32_MIN, nullptr);
+    Rectangle(&dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    MoveToEx(&dc, INT32_MAX, 0, nullptr);
+    LineTo(&dc, INT32_MIN, 0);
+    TextOutW(&dc, INT32_MAX, INT32_MAX, QStringLiteral("x"));
+    SetMapMode(&dc, MM_ANISOTROPIC);
+    EXPECT_TRUE(SetWindowExtEx(&dc, INT32_MIN, 1, nullptr));
+    EXPECT_TRUE(SetViewportExtEx(&dc, INT32_MAX, INT32_MIN, nullptr));
+    Ellipse(&dc, INT32_MIN, 0, INT32_MAX, 10);
+    Pie(&dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, 0, 1, 1);
+    TSize size;
+    EXPECT_TRUE(GetTextExtentPoint32W(&dc, QStringLiteral("abc"), size));
+    SetViewportOrgEx(&dc, 0, 0, nullptr);
+    SelectObject(&dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    EXPECT_THROW(TImageDC(100000, 100000), EOutOfResources);
+}
+
+TEST(PaintDeviceDC, DrawsOnAnyPaintDeviceWithItsResolution)
+{
+    QImage page(50, 40, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(23622); // 600 dpi
+    page.setDotsPerMeterY(23622);
+    {
+        TPaintDeviceDC dc(&page);
+        EXPECT_EQ(GetDeviceCaps(&dc, LOGPIXELSX), 600);
+        EXPECT_EQ(GetDeviceCaps(&dc, HORZRES), 50);
+        EXPECT_EQ(GetDeviceCaps(&dc, VERTRES), 40);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(&dc, TRect{1, 2, 4, 6}, red);
+        DeleteObject(red);
+    }
+    EXPECT_EQ(Ink(page), QRect(QPoint(1, 2), QPoint(3, 5)));
+}
+
+TEST(ImageDC, BitmapDeletedWhileSelectedGoesWhenDeselected)
+{
+    TImageDC screen(10, 10);
+    HDC mem = CreateCompatibleDC(&screen);
+    HBITMAP bmp = CreateCompatibleBitmap(&screen, 8, 8);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    EXPECT_TRUE(DeleteObject(bmp));
+    EXPECT_TRUE(IsLiveGdiObject(bmp));
+    SaveDC(mem);
+    SelectObject(mem, old);
+    EXPECT_TRUE(IsLiveGdiObject(bmp)); // still held by the saved level
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    RestoreDC(mem, -1);
+    FillRect(mem, TRect{0, 0, 8, 8}, red);
+    SelectObject(mem, old);
+    EXPECT_FALSE(IsLiveGdiObject(bmp));
+    FillRect(mem, TRect{0, 0, 1, 1}, red);
+    DeleteObject(red);
+    DeleteDC(mem);
+}
+
+TEST(ImageDC, UnderlineSpansOnlyTheText)
+{
+    LOGFONTW lf;
+    lf.lfHeight = -20;
+    lf.lfUnderline = 1;
+    lf.SetFaceName(QStringLiteral("Arial"));
+    HFONT f = CreateFontIndirectW(lf);
+    TImageDC dc(200, 40);
+    SelectObject(&dc, f);
+    SetBkMode(&dc, TRANSPARENT);
+    TSize ext;
+    GetTextExtentPoint32W(&dc, QStringLiteral("Total"), ext);
+    TextOutW(&dc, 30, 5, QStringLiteral("Total"));
+    const QRect ink = Ink(dc.Image());
+    EXPECT_GE(ink.left(), 30);
+    EXPECT_LE(ink.right(), 30 + ext.cx);
+    SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
 }

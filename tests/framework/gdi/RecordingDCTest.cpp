@@ -1,8 +1,8 @@
 // The recording device context's log and the state every device context keeps
 // (current position, alignment, mapping, save stack, objects).
+#include "framework/gdi/RecordingDC.h"
 #include "framework/gdi/FontEngine.h"
 #include "framework/gdi/PainterDC.h"
-#include "framework/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,8 @@ TEST(RecordingDC, UpdateCurrentPositionFollowsAlignment)
     struct Case {
         uint32_t align;
         int32_t expectedX;
-    } cases[] = {{TA_UPDATECP | TA_LEFT, 100 + w.cx}, {TA_UPDATECP | TA_RIGHT, 100 - w.cx}, {TA_UPDATECP | TA_CENTER, 100}};
+    } cases[] = {
+        {TA_UPDATECP | TA_LEFT, 100 + w.cx}, {TA_UPDATECP | TA_RIGHT, 100 - w.cx}, {TA_UPDATECP | TA_CENTER, 100}};
     for (const Case &c : cases) {
         SetTextAlign(&dc, c.align);
         MoveToEx(&dc, 100, 7, nullptr);
@@ -319,4 +320,24 @@ TEST(RecordingDC, ForwardsToAnotherDeviceContext)
     EXPECT_EQ(img.Image().pixel(3, 3), qRgb(255, 0, 0));
     EXPECT_EQ(dc.Lines().size(), 1);
     DeleteObject(red);
+}
+
+TEST(FontEngine, WindowsSansSerifFacesMeasureLikeArial)
+{
+    TRecordingDC dc;
+    auto width = [&](const char *face) {
+        LOGFONTW lf = Arial(-20);
+        lf.SetFaceName(QString::fromLatin1(face));
+        HFONT f = CreateFontIndirectW(lf);
+        SelectObject(&dc, f);
+        TSize size;
+        GetTextExtentPoint32W(&dc, QStringLiteral("Quarterly Totals 1234"), size);
+        SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+        return size.cx;
+    };
+    const int32_t arial = width("Arial");
+    EXPECT_EQ(width("MS Sans Serif"), arial);
+    EXPECT_EQ(width("System"), arial);
+    EXPECT_NE(width("Courier New"), arial);
 }

@@ -147,6 +147,11 @@ TEST(Application, HandleExceptionShowsThroughTheUIServiceUnlessAbort)
     Application->OnException = nullptr;
     EXPECT_EQ(seen, "to the handler");
     EXPECT_EQ(script->Requests().size(), 2u);
+    // Application.MessageBox goes through the service too.
+    script->Answer(IDCANCEL);
+    EXPECT_EQ(Application->MessageBox("Yes - Discard\rNo - Retain", "Abort Report?", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(script->Requests().back().Caption, "Abort Report?");
+    EXPECT_EQ(script->Requests().back().Buttons, mbYesNoCancel);
 }
 
 TEST(Application, OwnsComponentsAndMainForm)

@@ -21,7 +21,8 @@ namespace {
 QByteArray Pattern(int n, int seed = 0)
 {
     QByteArray b(n, Qt::Uninitialized);
-    for (int i = 0; i < n; ++i) b[i] = char((i * 7 + seed) & 0xFF);
+    for (int i = 0; i < n; ++i)
+        b[i] = char((i * 7 + seed) & 0xFF);
     return b;
 }
 
@@ -37,8 +38,10 @@ protected:
     }
     void TearDown() override
     {
-        if (FHadTmp) qputenv("TMPDIR", FOldTmp);
-        else qunsetenv("TMPDIR");
+        if (FHadTmp)
+            qputenv("TMPDIR", FOldTmp);
+        else
+            qunsetenv("TMPDIR");
     }
     QStringList Files() const { return QDir(FDir.Path()).entryList(QDir::Files); }
     QString OnlyFile() const
@@ -272,14 +275,16 @@ TEST_F(SpillStream, BehavesLikeAMemoryStream)
         int64_t size = ref.Size();
         if (op < 5) { // append
             int n = 1 + int(rng() % (op == 0 ? 3000 : 60));
-            for (int i = 0; i < n; ++i) buf[size_t(i)] = char(rng());
+            for (int i = 0; i < n; ++i)
+                buf[size_t(i)] = char(rng());
             s.Seek(0, TSeekOrigin::soEnd);
             ref.Seek(0, TSeekOrigin::soEnd);
             ASSERT_EQ(s.Write(buf.data(), n), ref.Write(buf.data(), n));
         } else if (op < 7 && size > 0) { // overwrite somewhere
             int64_t at = int64_t(rng() % uint64_t(size));
             int n = 1 + int(rng() % 40);
-            for (int i = 0; i < n; ++i) buf[size_t(i)] = char(rng());
+            for (int i = 0; i < n; ++i)
+                buf[size_t(i)] = char(rng());
             s.SetPosition(at);
             ref.SetPosition(at);
             ASSERT_EQ(s.Write(buf.data(), n), ref.Write(buf.data(), n));

@@ -1,8 +1,8 @@
 #include "output/IxoUtil.h"
 
 #include "framework/rtl/Exceptions.h"
-#include "framework/rtl/Streams.h"
 #include "framework/rtl/StrTable.h"
+#include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
 
 #include <QFile>
@@ -21,9 +21,11 @@ TEST(IxoList, ChunkBoundaries)
 {
     TIxoList list;
     std::vector<int> items(2001);
-    for (int i = 0; i < 2001; ++i) EXPECT_EQ(list.Add(&items[size_t(i)]), i);
+    for (int i = 0; i < 2001; ++i)
+        EXPECT_EQ(list.Add(&items[size_t(i)]), i);
     EXPECT_EQ(list.Count(), 2001);
-    for (int i : {0, 999, 1000, 1999, 2000}) EXPECT_EQ(list.Items(i), &items[size_t(i)]) << i;
+    for (int i : {0, 999, 1000, 1999, 2000})
+        EXPECT_EQ(list.Items(i), &items[size_t(i)]) << i;
     EXPECT_THROW(list.Items(2001), EListError);
     EXPECT_THROW(list.Items(-1), EListError);
     EXPECT_THROW(list.Items(3000), EListError);
@@ -43,16 +45,17 @@ TEST(IxoUtil, ShadePatternRows)
         const char *Rows;
     };
     const Case cases[] = {
-        {spVeryDark, "55 AA 55 AA 55 AA 55 AA"}, {spDark, "55 BB 66 DD 55 BB 66 DD"},
-        {spMedDark, "BB EE 77 DD BB EE 77 DD"},  {spMedium, "FB F7 BE DF FB 7D EF BF"},
-        {spMedLight, "FF FF BB FF FF FF DD FF"}, {spLight, "FF BF FF FF FF FD FF FF"},
+        {spVeryDark, "55 AA 55 AA 55 AA 55 AA"},          {spDark, "55 BB 66 DD 55 BB 66 DD"},
+        {spMedDark, "BB EE 77 DD BB EE 77 DD"},           {spMedium, "FB F7 BE DF FB 7D EF BF"},
+        {spMedLight, "FF FF BB FF FF FF DD FF"},          {spLight, "FF BF FF FF FF FD FF FF"},
         {TIxoShadePercent(7), "FB F7 BE DF FB 7D EF BF"}, {TIxoShadePercent(255), "FB F7 BE DF FB 7D EF BF"},
     };
     for (const Case &c : cases) {
         const uint16_t *p = IxoShadePattern(c.Shade);
         ASSERT_NE(p, nullptr);
         QByteArray words(reinterpret_cast<const char *>(p), 16), expect;
-        for (char b : Hex(c.Rows)) expect += QByteArray(1, b) + QByteArray(1, '\0');
+        for (char b : Hex(c.Rows))
+            expect += QByteArray(1, b) + QByteArray(1, '\0');
         EXPECT_EQ(ToHex(words), ToHex(expect)) << int(c.Shade);
     }
     EXPECT_EQ(IxoShadePattern(spNone), nullptr);
@@ -67,16 +70,16 @@ TEST(IxoUtil, PaperSizes)
     };
     const double in = 25.4;
     const Case cases[] = {
-        {1, 1, 0, 8.5, 11, true},          // letter
+        {1, 1, 0, 8.5, 11, true}, // letter
         {1, 1, 1, 8.5 * in, 11 * in, true},
         {2, 9, 0, 297 / in, 210 / in, true}, // A4 landscape in inches
         {1, 9, 1, 210, 297, true},
-        {1, 9, 5, 210, 297, true},           // other units: the table's own
+        {1, 9, 5, 210, 297, true}, // other units: the table's own
         {1, 19, 5, 3.875, 8.875, true},
-        {1, 12, 1, 250, 354, true},          // not Qt's B4 size
+        {1, 12, 1, 250, 354, true}, // not Qt's B4 size
         {1, 75, 0, 11, 8.5, true},
         {2, 118, 1, 324, 458, true},
-        {1, 256, 1, 0, 0, true},             // custom
+        {1, 256, 1, 0, 0, true}, // custom
         {1, 0, 1, 0, 0, false},
         {1, 48, 1, 0, 0, false},
         {1, 92, 0, 0, 0, false},
@@ -99,11 +102,12 @@ TEST(IxoUtil, PaperSizes)
 
 TEST(IxoUtil, FormNames)
 {
-    const char *names[] = {"LETTER", "LETTERSMALL", "TABLOID", "LEDGER", "LEGAL",  "STATEMENT", "EXECUTIVE",
-                           "A3",     "A4",          "A4SMALL", "A5",     "B4",     "B5",        "FOLIO",
-                           "QUARTO", "10X14",       "11X17",   "NOTE",   "ENV_9",  "ENV_10",    "ENV_11",
+    const char *names[] = {"LETTER", "LETTERSMALL", "TABLOID", "LEDGER", "LEGAL", "STATEMENT", "EXECUTIVE",
+                           "A3",     "A4",          "A4SMALL", "A5",     "B4",    "B5",        "FOLIO",
+                           "QUARTO", "10X14",       "11X17",   "NOTE",   "ENV_9", "ENV_10",    "ENV_11",
                            "ENV_12", "ENV_14",      "CSHEET",  "DSHEET", "ESHEET"};
-    for (int i = 0; i < 26; ++i) EXPECT_EQ(IxoGetForm(QString::fromLatin1(names[i])), i);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(IxoGetForm(QString::fromLatin1(names[i])), i);
     EXPECT_EQ(IxoGetForm(QStringLiteral("env_10")), 19);
     EXPECT_EQ(IxoGetForm(QStringLiteral("10x14")), 15);
     EXPECT_EQ(IxoGetForm(QStringLiteral("Letter Small")), -1);
@@ -153,7 +157,8 @@ TEST(IxoUtil, Strings)
 
     const std::pair<int32_t, const char *> ints[] = {
         {0, "0"}, {-15, "-15"}, {7, "7"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
-    for (auto [v, text] : ints) EXPECT_EQ(IxoIntToStr(v), QLatin1String(text));
+    for (auto [v, text] : ints)
+        EXPECT_EQ(IxoIntToStr(v), QLatin1String(text));
 
     EXPECT_TRUE(IxoIsPCharEqual("abc", "abd", 2));
     EXPECT_FALSE(IxoIsPCharEqual("abc", "abd", 3));
@@ -182,8 +187,10 @@ TEST(IxoUtil, TempFileVersionAndTexts)
     int fd = -1;
     QString a = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
     QString b = IxoGetTempFile(QStringLiteral("Ixo"));
-    if (had) qputenv("TMPDIR", old);
-    else qunsetenv("TMPDIR");
+    if (had)
+        qputenv("TMPDIR", old);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_GE(fd, 0);
     EXPECT_EQ(::write(fd, "x", 1), 1);
     ::close(fd);

@@ -1,0 +1,619 @@
+#include "framework/db/SqlDataSets.h"
+
+#include "framework/rtl/Lists.h"
+#include "framework/rtl/SysUtils.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace ixo {
+
+namespace {
+
+// Finalizes a statement on every path out of a scope.
+struct StmtGuard {
+    sqlite3_stmt *Stmt = nullptr;
+    ~StmtGuard() { sqlite3_finalize(Stmt); }
+    sqlite3_stmt *Release()
+    {
+        sqlite3_stmt *s = Stmt;
+        Stmt = nullptr;
+        return s;
+    }
+};
+
+QString ErrMsg(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+bool IsIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+TDeclaredType FieldTypeOfDeclType(const QString &declType)
+{
+    TDeclaredType r;
+    QString s = UpperCase(declType.trimmed());
+    if (s.isEmpty()) return r;
+    QList<int> args;
+    int open = int(s.indexOf(QLatin1Char('(')));
+    if (open >= 0) {
+        int close = int(s.indexOf(QLatin1Char(')'), open));
+        const QString inside = s.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        for (const QString &a : inside.split(QLatin1Char(','))) {
+            bool ok = false;
+            int v = a.trimmed().toInt(&ok);
+            args.append(ok ? v : 0);
+        }
+        s = s.left(open);
+    }
+    s = s.simplified();
+    struct Entry {
+        const char *Name;
+        TFieldType Type;
+    };
+    static const Entry table[] = {
+        {"INTEGER", ftInteger},
+        {"INT", ftInteger},
+        {"MEDIUMINT", ftInteger},
+        {"BIGINT", ftLargeint},
+        {"INT8", ftLargeint},
+        {"SMALLINT", ftSmallint},
+        {"INT2", ftSmallint},
+        {"REAL", ftFloat},
+        {"FLOAT", ftFloat},
+        {"DOUBLE", ftFloat},
+        {"DOUBLE PRECISION", ftFloat},
+        {"CURRENCY", ftCurrency},
+        {"MONEY", ftCurrency},
+        {"NUMERIC", ftBCD},
+        {"DECIMAL", ftBCD},
+        {"BOOLEAN", ftBoolean},
+        {"BOOL", ftBoolean},
+        {"DATE", ftDate},
+        {"TIME", ftTime},
+        {"DATETIME", ftDateTime},
+        {"TIMESTAMP", ftDateTime},
+        {"TEXT", ftString},
+        {"VARCHAR", ftString},
+        {"CHAR", ftString},
+        {"NVARCHAR", ftString},
+        {"NCHAR", ftString},
+        {"CHARACTER", ftString},
+        {"VARYING CHARACTER", ftString},
+        {"MEMO", ftMemo},
+        {"CLOB", ftMemo},
+        {"BLOB", ftBlob},
+        {"GRAPHIC", ftGraphic},
+        {"IMAGE", ftGraphic},
+    };
+    r.Type = ftUnknown;
+    for (const Entry &e : table)
+        if (s == QLatin1String(e.Name)) {
+            r.Type = e.Type;
+            break;
+        }
+    if (r.Type == ftUnknown) {
+        // SQLite's own affinity rules, in its order.
+        if (s.contains(QLatin1String("INT")))
+            r.Type = ftLargeint;
+        else if (s.contains(QLatin1String("CHAR")) || s.contains(QLatin1String("CLOB")) ||
+                 s.contains(QLatin1String("TEXT")))
+            r.Type = ftString;
+        else if (s.contains(QLatin1String("BLOB")))
+            r.Type = ftBlob;
+        else
+            r.Type = ftFloat;
+    }
+    if (r.Type == ftString && !args.isEmpty()) r.Size = std::max(0, int(args[0]));
+    if (r.Type == ftBCD) {
+        if (!args.isEmpty()) r.Precision = std::max(0, int(args[0]));
+        if (args.size() > 1) r.Size = std::max(0, int(args[1]));
+    }
+    return r;
+}
+
+sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
+{
+    if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
+    sqlite3 *db = nullptr;
+    // Never SQLITE_OPEN_CREATE: a mistyped name must not leave an empty database behind.
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        // The file is only read on first use; look at it now so that a file
+        // that is no database fails here, with SQLite's message.
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_OK) {
+        QString msg = db ? ErrMsg(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw EDatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(fileName, msg));
+    }
+    return db;
+}
+
+// ---- TDatabase ---------------------------------------------------------------------------
+
+TDatabase::TDatabase(TComponent *owner) : TComponent(owner) {}
+
+TDatabase::~TDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    for (TDBDataSet *ds : FDataSets)
+        ds->FDatabase = nullptr;
+    FDataSets.clear();
+}
+
+void TDatabase::Publish(TPublisher<TDatabase> &p)
+{
+    p.Prop("DatabaseName", &TDatabase::DatabaseName, &TDatabase::SetDatabaseName);
+    p.Prop("ReadOnly", &TDatabase::ReadOnly, &TDatabase::SetReadOnly).Default(false);
+}
+
+void TDatabase::SetDatabaseName(const QString &value)
+{
+    if (value == FDatabaseName) return;
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the database file of an open connection"));
+    FDatabaseName = value;
+}
+
+void TDatabase::SetReadOnly(bool value)
+{
+    if (value == FReadOnly) return;
+    if (Connected()) throw EDatabaseError(QStringLiteral("Cannot change the mode of an open connection"));
+    FReadOnly = value;
+}
+
+void TDatabase::Open()
+{
+    if (FHandle) return;
+    FHandle = OpenSqliteDatabase(FDatabaseName, FReadOnly);
+    if (AfterConnect) AfterConnect(this);
+}
+
+void TDatabase::Close()
+{
+    if (!FHandle) return;
+    for (TDBDataSet *ds : std::vector<TDBDataSet *>(FDataSets))
+        ds->Close();
+    sqlite3_close_v2(FHandle);
+    FHandle = nullptr;
+    if (AfterDisconnect) AfterDisconnect(this);
+}
+
+// ---- TDBDataSet ---------------------------------------------------------------------------
+
+TDBDataSet::TDBDataSet(TComponent *owner) : TDataSet(owner) {}
+
+TDBDataSet::~TDBDataSet()
+{
+    try {
+        Close();
+    } catch (...) {
+    }
+    ReleaseConnection();
+    if (TDatabase *db = FDatabase.Get())
+        db->FDataSets.erase(std::remove(db->FDataSets.begin(), db->FDataSets.end(), this), db->FDataSets.end());
+}
+
+void TDBDataSet::Publish(TPublisher<TDBDataSet> &p)
+{
+    p.Prop("Database", &TDBDataSet::Database, &TDBDataSet::SetDatabase);
+    p.Prop("DatabaseName", &TDBDataSet::DatabaseName, &TDBDataSet::SetDatabaseName);
+}
+
+void TDBDataSet::SetDatabase(TDatabase *value)
+{
+    TDatabase *old = FDatabase.Get();
+    if (old == value) return;
+    CheckInactive();
+    if (old)
+        old->FDataSets.erase(std::remove(old->FDataSets.begin(), old->FDataSets.end(), this), old->FDataSets.end());
+    FDatabase = value;
+    if (value) value->FDataSets.push_back(this);
+    Defs().SetUpdated(false);
+}
+
+void TDBDataSet::SetDatabaseName(const QString &value)
+{
+    if (value == FDatabaseName) return;
+    CheckInactive();
+    FDatabaseName = value;
+    Defs().SetUpdated(false);
+}
+
+sqlite3 *TDBDataSet::Connection()
+{
+    if (TDatabase *db = FDatabase.Get()) {
+        db->Open();
+        return db->Handle();
+    }
+    if (!FOwnHandle) FOwnHandle = OpenSqliteDatabase(FDatabaseName, false);
+    return FOwnHandle;
+}
+
+void TDBDataSet::ReleaseConnection()
+{
+    if (FOwnHandle) {
+        sqlite3_close_v2(FOwnHandle);
+        FOwnHandle = nullptr;
+    }
+}
+
+void TDBDataSet::SqliteError(sqlite3 *db, const QString &what)
+{
+    DatabaseError(what + QStringLiteral(": ") + ErrMsg(db));
+}
+
+sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
+{
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    StmtGuard g;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK) SqliteError(db, what);
+    if (!g.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
+    // Only the first statement would run: refuse the text rather than drop the rest silently.
+    const char *end = text.constData() + text.size();
+    while (tail && tail < end) {
+        StmtGuard next;
+        const char *after = nullptr;
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next.Stmt, &after) != SQLITE_OK) SqliteError(db, what);
+        if (next.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds more than one statement"));
+        if (after == tail) break;
+        tail = after;
+    }
+    return g.Release();
+}
+
+void TDBDataSet::ReadDefs(sqlite3_stmt *stmt)
+{
+    TFieldDefs &defs = Defs();
+    defs.Clear();
+    const int n = sqlite3_column_count(stmt);
+    std::vector<TDeclaredType> types(static_cast<size_t>(n));
+    bool undeclared = false;
+    for (int i = 0; i < n; ++i) {
+        types[size_t(i)] = FieldTypeOfDeclType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        undeclared = undeclared || types[size_t(i)].Type == ftUnknown;
+    }
+    if (undeclared) {
+        // Undeclared columns take the type of their first value; only a
+        // statement that changes nothing is stepped for it.
+        bool row = sqlite3_stmt_readonly(stmt) && sqlite3_step(stmt) == SQLITE_ROW;
+        for (int i = 0; i < n; ++i) {
+            if (types[size_t(i)].Type != ftUnknown) continue;
+            TFieldType t = ftString;
+            if (row) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    t = ftLargeint;
+                    break;
+                case SQLITE_FLOAT:
+                    t = ftFloat;
+                    break;
+                case SQLITE_BLOB:
+                    t = ftBlob;
+                    break;
+                default:
+                    break;
+                }
+            }
+            types[size_t(i)].Type = t;
+        }
+        sqlite3_reset(stmt);
+    }
+    for (int i = 0; i < n; ++i) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        // Two columns of one name (a join) stay apart as name_1, name_2, ...
+        if (defs.IndexOf(name) >= 0) {
+            int k = 1;
+            while (defs.IndexOf(name + QLatin1Char('_') + QString::number(k)) >= 0)
+                ++k;
+            name += QLatin1Char('_') + QString::number(k);
+        }
+        const TDeclaredType &t = types[size_t(i)];
+        TFieldDef *def = defs.Add(name, t.Type, t.Size);
+        def->SetPrecision(t.Precision);
+    }
+}
+
+void TDBDataSet::InternalInitFieldDefs()
+{
+    sqlite3 *db = Connection();
+    try {
+        StmtGuard g;
+        g.Stmt = Prepare(db);
+        ReadDefs(g.Stmt);
+    } catch (...) {
+        if (!Active()) ReleaseConnection();
+        throw;
+    }
+    if (!Active()) ReleaseConnection();
+}
+
+void TDBDataSet::InternalOpen()
+{
+    sqlite3 *db = Connection();
+    StmtGuard g;
+    g.Stmt = Prepare(db);
+    const int n = sqlite3_column_count(g.Stmt);
+    if (n != Defs().Count()) DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
+    auto &rows = Rows();
+    for (;;) {
+        int rc = sqlite3_step(g.Stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot read the rows"));
+        TRecordValues row(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(g.Stmt, i)) {
+            case SQLITE_INTEGER:
+                row[size_t(i)] = QVariant(qint64(sqlite3_column_int64(g.Stmt, i)));
+                break;
+            case SQLITE_FLOAT:
+                row[size_t(i)] = QVariant(sqlite3_column_double(g.Stmt, i));
+                break;
+            case SQLITE_TEXT: {
+                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(g.Stmt, i));
+                row[size_t(i)] = QVariant(QString::fromUtf8(t, sqlite3_column_bytes(g.Stmt, i)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *b = static_cast<const char *>(sqlite3_column_blob(g.Stmt, i));
+                int size = sqlite3_column_bytes(g.Stmt, i);
+                row[size_t(i)] = QVariant(size > 0 ? QByteArray(b, size) : QByteArray(""));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+void TDBDataSet::InternalClose()
+{
+    TDataSet::InternalClose();
+    ReleaseConnection();
+}
+
+// ---- TParams ---------------------------------------------------------------------------
+
+TParam &TParams::Items(int index)
+{
+    if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)];
+}
+
+TParam *TParams::FindParam(const QString &name)
+{
+    for (TParam &p : FItems)
+        if (SameText(p.Name, name)) return &p;
+    return nullptr;
+}
+
+TParam &TParams::ParamByName(const QString &name)
+{
+    TParam *p = FindParam(name);
+    if (!p) throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+void TParams::ParseSQL(const QString &sql)
+{
+    std::vector<TParam> found;
+    auto add = [&](const QString &name) {
+        for (const TParam &p : found)
+            if (SameText(p.Name, name)) return;
+        TParam p;
+        p.Name = name;
+        if (TParam *old = FindParam(name)) p.Value = old->Value;
+        found.push_back(p);
+    };
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n && sql[i] != close)
+                ++i;
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int e = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = e < 0 ? n : e + 2;
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n &&
+                   IsIdentChar(sql[i + 1])) {
+            int start = ++i;
+            while (i < n && IsIdentChar(sql[i]))
+                ++i;
+            add(sql.mid(start, i - start));
+        } else {
+            ++i;
+        }
+    }
+    FItems = std::move(found);
+}
+
+// ---- TQuery ---------------------------------------------------------------------------
+
+TQuery::TQuery(TComponent *owner) : TDBDataSet(owner), FSQL(std::make_unique<TStringList>()) {}
+
+void TQuery::Publish(TPublisher<TQuery> &p)
+{
+    p.Prop("SQL", &TQuery::SQLLines, &TQuery::SetSQLLines);
+}
+
+QStringList TQuery::SQLLines() const
+{
+    return FSQL->ToQStringList();
+}
+
+void TQuery::SetSQLLines(const QStringList &lines)
+{
+    SetSQLText(lines.join(QLatin1Char('\n')));
+}
+
+void TQuery::SetSQLText(const QString &text)
+{
+    CheckInactive();
+    FSQL->SetText(text);
+    Defs().SetUpdated(false);
+}
+
+TParams &TQuery::Params()
+{
+    QString text = FSQL->Text();
+    if (text != FParsedText) {
+        FParams.ParseSQL(text);
+        FParsedText = text;
+    }
+    return FParams;
+}
+
+bool TQuery::FieldDefsStale() const
+{
+    return FSQL->Text() != FPreparedText;
+}
+
+sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
+{
+    const QString what = QStringLiteral("Cannot open query");
+    TParams &params = Params();
+    StmtGuard g;
+    g.Stmt = PrepareText(db, FParsedText, what);
+    FPreparedText = FParsedText;
+    if (sqlite3_column_count(g.Stmt) == 0) DatabaseError(what + QStringLiteral(": the statement returns no rows"));
+    const int count = sqlite3_bind_parameter_count(g.Stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *raw = sqlite3_bind_parameter_name(g.Stmt, i);
+        if (!raw || raw[0] == '?')
+            DatabaseError(what + QStringLiteral(": unnamed parameter %1; name parameters as :name")
+                                     .arg(raw ? QString::fromUtf8(raw) : QStringLiteral("?")));
+        const QString name = QString::fromUtf8(raw + 1);
+        TParam *p = params.FindParam(name);
+        if (!p) DatabaseError(what + QStringLiteral(": parameter '%1' not found").arg(name));
+        const QVariant &v = p->Value;
+        int rc;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(g.Stmt, i);
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(g.Stmt, i, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(g.Stmt, i, v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            if (v.toULongLong() > qulonglong(std::numeric_limits<int64_t>::max()))
+                DatabaseError(what + QStringLiteral(": the value of parameter '%1' is too large").arg(name));
+            rc = sqlite3_bind_int64(g.Stmt, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(g.Stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = b.isEmpty()
+                     ? sqlite3_bind_zeroblob(g.Stmt, i, 0)
+                     : sqlite3_bind_blob64(g.Stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString:
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime: {
+            QString s;
+            if (v.typeId() == QMetaType::QDate)
+                s = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (v.typeId() == QMetaType::QTime)
+                s = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+            else if (v.typeId() == QMetaType::QDateTime)
+                s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            else
+                s = v.toString();
+            const QByteArray u = s.toUtf8();
+            rc = sqlite3_bind_text64(g.Stmt, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        default:
+            DatabaseError(what +
+                          QStringLiteral(": parameter '%1' holds a value of a type that cannot be bound").arg(name));
+        }
+        if (rc != SQLITE_OK) SqliteError(db, what);
+    }
+    return g.Release();
+}
+
+// ---- TTable ---------------------------------------------------------------------------
+
+TTable::TTable(TComponent *owner) : TDBDataSet(owner) {}
+
+void TTable::Publish(TPublisher<TTable> &p)
+{
+    p.Prop("TableName", &TTable::TableName, &TTable::SetTableName);
+    p.Enum("TableType", &TTable::TableType, &TTable::SetTableType,
+           {"ttDefault", "ttParadox", "ttDBase", "ttFoxPro", "ttASCII"})
+        .Default(ttDefault);
+}
+
+void TTable::SetTableName(const QString &value)
+{
+    if (value == FTableName) return;
+    CheckInactive();
+    FTableName = value;
+    Defs().SetUpdated(false);
+}
+
+sqlite3_stmt *TTable::Prepare(sqlite3 *db)
+{
+    const QString what = QStringLiteral("Cannot open table \"%1\"").arg(FTableName);
+    if (FTableName.isEmpty()) DatabaseError(QStringLiteral("Cannot open a table without a table name"));
+    // The name is compared as a value with the schema's names, so only a real
+    // table or view passes; it then goes into the statement quoted as an identifier.
+    {
+        StmtGuard check;
+        check.Stmt = PrepareText(db,
+                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND "
+                                                "name = ?1 COLLATE NOCASE UNION ALL SELECT name FROM "
+                                                "sqlite_temp_master WHERE type IN ('table','view') AND name = ?1 "
+                                                "COLLATE NOCASE"),
+                                 what);
+        const QByteArray u = FTableName.toUtf8();
+        sqlite3_bind_text64(check.Stmt, 1, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        int rc = sqlite3_step(check.Stmt);
+        if (rc == SQLITE_DONE) DatabaseError(what + QStringLiteral(": no such table: ") + FTableName);
+        if (rc != SQLITE_ROW) SqliteError(db, what);
+    }
+    QString quoted = FTableName;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return PrepareText(db, QStringLiteral("SELECT * FROM \"") + quoted + QLatin1Char('"'), what);
+}
+
+} // namespace ixo

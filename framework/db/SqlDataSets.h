@@ -1,0 +1,199 @@
+#pragma once
+// Datasets over SQLite, the embedded default database.
+//
+// TDatabase names a database file and holds the connection. It never creates
+// a file: a missing file raises. TQuery runs the application's SQL statement
+// with its parameters bound as values (never spliced into the text); TTable
+// reads a whole table, whose name is checked against the database's tables
+// and quoted as an identifier. A dataset either uses a TDatabase component
+// (Database) or, without one, opens the file named by its own DatabaseName.
+// Every row is read at Open into the dataset's buffer.
+//
+// Declared column types map onto field types (FieldTypeOfDeclType): the type
+// name is upper-cased, its "(...)" part is taken as size and precision, then
+//
+//   INTEGER, INT, MEDIUMINT                        ftInteger
+//   BIGINT, INT8                                   ftLargeint
+//   SMALLINT, INT2                                 ftSmallint
+//   REAL, FLOAT, DOUBLE, DOUBLE PRECISION          ftFloat
+//   CURRENCY, MONEY                                ftCurrency
+//   NUMERIC, DECIMAL                               ftBCD (precision, decimals as Size)
+//   BOOLEAN, BOOL                                  ftBoolean
+//   DATE                                           ftDate
+//   TIME                                           ftTime
+//   DATETIME, TIMESTAMP                            ftDateTime
+//   TEXT, VARCHAR, CHAR, NVARCHAR, NCHAR,
+//   CHARACTER, VARYING CHARACTER                   ftString (Size from "(n)", else 0)
+//   MEMO, CLOB                                     ftMemo
+//   BLOB                                           ftBlob
+//   GRAPHIC, IMAGE                                 ftGraphic
+//
+// Any other name follows SQLite's affinity rules: containing "INT" ftLargeint;
+// "CHAR", "CLOB" or "TEXT" ftString; "BLOB" ftBlob; "REAL", "FLOA" or "DOUB"
+// ftFloat; anything else ftFloat. A column without a declared type (an
+// expression of a query) takes its type from the storage class of its value
+// in the first row: integer ftLargeint, real ftFloat, text ftString, blob
+// ftBlob; ftString when that value is null or there is no row.
+//
+// Dates and times are stored as ISO text or as numbers of days since
+// 1899-12-30 (TDateTime); see TDateTimeField.
+#include "framework/db/DB.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ixo {
+
+class TStringList;
+class TDBDataSet;
+
+// Field type and size for a declared column type (see the table above);
+// ftUnknown for an empty declaration.
+struct TDeclaredType {
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+};
+TDeclaredType FieldTypeOfDeclType(const QString &declType);
+
+class TDatabase : public TComponent {
+    IXO_CLASS(TDatabase, TComponent)
+public:
+    explicit TDatabase(TComponent *owner);
+    ~TDatabase() override;
+    static void Publish(TPublisher<TDatabase> &p);
+    // The database file.
+    const QString &DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString &value);
+    // Opens the file for reading only.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    bool Connected() const { return FHandle != nullptr; }
+    void SetConnected(bool value) { value ? Open() : Close(); }
+    // Raises EDatabaseError with SQLite's message when the file is missing or cannot be opened.
+    void Open();
+    // Closes the datasets that use this database first.
+    void Close();
+    sqlite3 *Handle() const { return FHandle; }
+
+    TNotifyEvent AfterConnect, AfterDisconnect;
+
+private:
+    friend class TDBDataSet;
+    sqlite3 *FHandle = nullptr;
+    QString FDatabaseName;
+    bool FReadOnly = false;
+    std::vector<TDBDataSet *> FDataSets;
+};
+
+// Opens the SQLite database `fileName` without creating it; raises
+// EDatabaseError with SQLite's message.
+sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly);
+
+class TDBDataSet : public TDataSet {
+    IXO_CLASS(TDBDataSet, TDataSet)
+public:
+    explicit TDBDataSet(TComponent *owner);
+    ~TDBDataSet() override;
+    static void Publish(TPublisher<TDBDataSet> &p);
+    TDatabase *Database() const { return FDatabase.Get(); }
+    void SetDatabase(TDatabase *value);
+    // The database file, used when no Database component is set.
+    const QString &DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString &value);
+
+protected:
+    // The connection: the Database component's (opened on demand) or a
+    // private one to DatabaseName, held while the dataset is open.
+    sqlite3 *Connection();
+    void ReleaseConnection();
+    // The statement whose rows this dataset shows, prepared and bound.
+    virtual sqlite3_stmt *Prepare(sqlite3 *db) = 0;
+    void InternalInitFieldDefs() override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    // Prepares one statement; raises with SQLite's message (and for text after it).
+    sqlite3_stmt *PrepareText(sqlite3 *db, const QString &sql, const QString &what);
+    [[noreturn]] void SqliteError(sqlite3 *db, const QString &what);
+
+private:
+    friend class TDatabase;
+    void ReadDefs(sqlite3_stmt *stmt);
+    TComponentRef<TDatabase> FDatabase;
+    QString FDatabaseName;
+    sqlite3 *FOwnHandle = nullptr;
+};
+
+// A parameter of a query: a name (without its ':', '@' or '$') and a value
+// (invalid QVariant = NULL).
+struct TParam {
+    QString Name;
+    QVariant Value;
+    bool IsNull() const { return !Value.isValid(); }
+    void Clear() { Value = QVariant(); }
+    void SetValue(const QVariant &v) { Value = v; }
+};
+
+class TParams {
+public:
+    int Count() const { return int(FItems.size()); }
+    TParam &Items(int index); // EListError on a bad index
+    TParam *FindParam(const QString &name);
+    // Raises EDatabaseError "Parameter 'name' not found".
+    TParam &ParamByName(const QString &name);
+    // The parameters named in `sql`, keeping the values of those already here.
+    void ParseSQL(const QString &sql);
+
+private:
+    std::vector<TParam> FItems;
+};
+
+class TQuery : public TDBDataSet {
+    IXO_CLASS(TQuery, TDBDataSet)
+public:
+    explicit TQuery(TComponent *owner);
+    static void Publish(TPublisher<TQuery> &p);
+    // The statement's text. Its parameters are named with ':', '@' or '$'
+    // (":name"); unnamed '?' parameters are refused when the query opens.
+    TStringList &SQL() { return *FSQL; }
+    void SetSQLText(const QString &text);
+    // The parameters named in the SQL text (read again when the text changes).
+    TParams &Params();
+    TParam &ParamByName(const QString &name) { return Params().ParamByName(name); }
+
+protected:
+    sqlite3_stmt *Prepare(sqlite3 *db) override;
+    bool FieldDefsStale() const override;
+
+private:
+    QStringList SQLLines() const;
+    void SetSQLLines(const QStringList &lines);
+    std::unique_ptr<TStringList> FSQL;
+    TParams FParams;
+    QString FParsedText;
+    QString FPreparedText;
+};
+
+enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
+
+class TTable : public TDBDataSet {
+    IXO_CLASS(TTable, TDBDataSet)
+public:
+    explicit TTable(TComponent *owner);
+    static void Publish(TPublisher<TTable> &p);
+    const QString &TableName() const { return FTableName; }
+    void SetTableName(const QString &value);
+    // The file format of the framework's table; SQLite has one format, so the
+    // value only records what the application chose.
+    TTableType TableType() const { return FTableType; }
+    void SetTableType(TTableType value) { FTableType = value; }
+
+protected:
+    sqlite3_stmt *Prepare(sqlite3 *db) override;
+
+private:
+    QString FTableName;
+    TTableType FTableType = ttDefault;
+};
+
+} // namespace ixo

@@ -1,0 +1,1443 @@
+#include "output/IxoFile.h"
+
+#include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/GdiObjects.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Screen.h"
+#include "framework/rtl/Streams.h"
+#include "framework/rtl/SysUtils.h"
+#include "output/IxoSetup.h"
+#include "output/IxoStr.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ixo {
+
+namespace {
+
+[[noreturn]] void Damaged() { throw Exception(QString::fromLatin1(IxoDamagedFileText)); }
+
+// Paper sizes of printer information must be numbers the set-up can store
+// again (as tenths of a millimetre in 32 bits); anything else is damage.
+bool SaneInches(double v) { return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0; }
+
+// Reads until count bytes arrived or the stream has no more; returns the bytes read.
+int64_t ReadFully(TStream &s, void *buf, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t n = s.Read(static_cast<char *>(buf) + done, count - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Restores a stream's position when it goes out of scope.
+struct PositionKeeper {
+    TStream *S;
+    int64_t Pos;
+    explicit PositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
+    ~PositionKeeper()
+    {
+        if (S)
+            S->Seek(Pos, TSeekOrigin::soBeginning);
+    }
+};
+
+// A record assembled on the stack, written with one call.
+struct RecBuf {
+    char B[96];
+    int N = 0;
+    template <typename T> void Put(T v)
+    {
+        std::memcpy(B + N, &v, sizeof v);
+        N += int(sizeof v);
+    }
+    void I16(int32_t v) { Put(int16_t(v)); }
+    void U16(uint32_t v) { Put(uint16_t(v)); }
+    void I32(int32_t v) { Put(v); }
+    void Bool(bool v) { Put(uint8_t(v ? 1 : 0)); }
+    void Rect(const TRect &r)
+    {
+        I16(r.Left);
+        I16(r.Top);
+        I16(r.Right);
+        I16(r.Bottom);
+    }
+};
+
+// Copies count bytes at pos of src to dst's position.
+void CopyRange(TStream &src, int64_t pos, int64_t count, TStream &dst)
+{
+    char buf[65536];
+    src.Seek(pos, TSeekOrigin::soBeginning);
+    while (count > 0) {
+        const int64_t n = std::min<int64_t>(count, sizeof buf);
+        src.ReadBuffer(buf, n);
+        dst.WriteBuffer(buf, n);
+        count -= n;
+    }
+}
+
+} // namespace
+
+// ---- TIxoFile ---------------------------------------------------------------------
+
+TIxoFile::TIxoFile() : FIxoPrinterSetup(std::make_unique<TIxoPrinterSetup>()) {}
+
+TIxoFile::~TIxoFile()
+{
+    TIxoFile::Clear();
+}
+
+void TIxoFile::Clear()
+{
+    FStream.reset();
+    for (int32_t i = 0; i < FPages.Count(); ++i)
+        delete static_cast<TIxoPagePosition *>(FPages.Items(i));
+    FPages.Clear();
+}
+
+int32_t TIxoFile::PagePos(int32_t Index) const
+{
+    return static_cast<const TIxoPagePosition *>(FPages.Items(Index))->Pos;
+}
+
+int32_t TIxoFile::AddPagePosition(int32_t Pos)
+{
+    auto p = std::make_unique<TIxoPagePosition>();
+    p->Pos = Pos;
+    const int32_t i = FPages.Add(p.get());
+    p.release();
+    return i;
+}
+
+void TIxoFile::SetIxoPrinterSetup(const TIxoPrinterSetup *Value)
+{
+    FIxoPrinterSetup->Assign(Value);
+}
+
+// ---- TIxoIxoFileObject -------------------------------------------------------------
+
+TIxoIxoFileObject::~TIxoIxoFileObject()
+{
+    if (SelectFont)
+        ixo::DeleteObject(SelectFont);
+    if (SelectPen)
+        ixo::DeleteObject(SelectPen);
+    if (SelectBrush)
+        ixo::DeleteObject(SelectBrush);
+}
+
+void TIxoIxoFileObject::CreateObject(int32_t PixelsPerInchY)
+{
+    switch (ObjectType) {
+    case aotFont:
+        if (!Font) {
+            LOGFONTW lf;
+            lf.lfHeight = -MulDiv(LogFont.Size, PixelsPerInchY, 72);
+            lf.lfWidth = 0;
+            lf.lfEscapement = LogFont.Escapement;
+            lf.lfOrientation = 0;
+            lf.lfWeight = LogFont.Weight;
+            lf.lfItalic = LogFont.Italic;
+            lf.lfUnderline = LogFont.Underline;
+            lf.lfStrikeOut = LogFont.StrikeOut;
+            lf.lfCharSet = LogFont.CharSet;
+            lf.lfOutPrecision = LogFont.OutPrecision;
+            lf.lfClipPrecision = LogFont.ClipPrecision;
+            lf.lfQuality = LogFont.Quality;
+            lf.lfPitchAndFamily = LogFont.PitchAndFamily;
+            lf.SetFaceName(LogFont.FaceName());
+            SelectFont = CreateFontIndirectW(lf);
+            auto f = std::make_unique<TFont>();
+            f->SetName(LogFont.FaceName());
+            f->SetPixelsPerInch(PixelsPerInchY);
+            f->SetColor(LogFont.Color);
+            f->SetSize(LogFont.Size);
+            f->SetHeight(lf.lfHeight);
+            f->SetPitch(fpDefault);
+            TFontStyles st;
+            if (LogFont.Weight >= 700)
+                st.Include(fsBold);
+            if (LogFont.Italic)
+                st.Include(fsItalic);
+            if (LogFont.Underline)
+                st.Include(fsUnderline);
+            if (LogFont.StrikeOut)
+                st.Include(fsStrikeOut);
+            f->SetStyle(st);
+            Font = std::move(f);
+        }
+        break;
+    case aotPen:
+        if (!Pen) {
+            auto p = std::make_unique<TPen>();
+            p->SetColor(LogPen.Color);
+            p->SetWidth(LogPen.Width);
+            p->SetMode(PenModeFromOrdinal(LogPen.Mode));
+            p->SetStyle(PenStyleFromOrdinal(LogPen.Style));
+            SelectPen = CreatePenIndirect(p->LogPen());
+            Pen = std::move(p);
+        }
+        break;
+    case aotBrush:
+        if (!Brush) {
+            auto b = std::make_unique<TBrush>();
+            b->SetColor(LogBrush.Color);
+            b->SetStyle(BrushStyleFromOrdinal(LogBrush.Style));
+            SelectBrush = CreateBrushIndirect(b->LogBrush());
+            Brush = std::move(b);
+        }
+        break;
+    case aotNone:
+        break;
+    }
+}
+
+void TIxoIxoFileObject::DeleteObject()
+{
+    switch (ObjectType) {
+    case aotFont:
+        Font.reset();
+        if (SelectFont)
+            ixo::DeleteObject(SelectFont);
+        SelectFont = nullptr;
+        break;
+    case aotPen:
+        Pen.reset();
+        if (SelectPen)
+            ixo::DeleteObject(SelectPen);
+        SelectPen = nullptr;
+        break;
+    case aotBrush:
+        Brush.reset();
+        if (SelectBrush)
+            ixo::DeleteObject(SelectBrush);
+        SelectBrush = nullptr;
+        break;
+    case aotNone:
+        break;
+    }
+}
+
+bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
+{
+    return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && LogFont.FaceName() == lf.FaceName();
+}
+
+bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
+{
+    return std::memcmp(&LogPen, &lp, sizeof lp) == 0;
+}
+
+bool TIxoIxoFileObject::BrushSame(const TIxoLogBrush &lb) const
+{
+    return std::memcmp(&LogBrush, &lb, sizeof lb) == 0;
+}
+
+void TIxoIxoFileObject::Write(TStream &Str) const
+{
+    RecBuf b;
+    switch (ObjectType) {
+    case aotFont:
+        b.I16(IxoTagFont);
+        b.Put(LogFont);
+        break;
+    case aotPen:
+        b.I16(IxoTagPen);
+        b.Put(LogPen);
+        break;
+    case aotBrush:
+        b.I16(IxoTagBrush);
+        b.Put(LogBrush);
+        break;
+    case aotNone:
+        return;
+    }
+    Str.WriteBuffer(b.B, b.N);
+}
+
+void TIxoIxoFileObject::Read(TStream &Str, float Version)
+{
+    const int16_t tag = Str.ReadValue<int16_t>();
+    ObjectType = aotNone;
+    if (tag == IxoTagFont) {
+        if (IxoUnicodeStrings(Version)) {
+            LogFont = Str.ReadValue<TIxoLogFont>();
+        } else {
+            const TIxoAnsiLogFont a = Str.ReadValue<TIxoAnsiLogFont>();
+            LogFont = TIxoLogFont{};
+            std::memcpy(static_cast<void *>(&LogFont), &a, IxoLogFontFixedSize);
+            const int n = int(strnlen(a.Name, sizeof a.Name));
+            LogFont.SetFaceName(IxoAnsiToUnicode(QByteArrayView(a.Name, n)));
+        }
+        ObjectType = aotFont;
+    } else if (tag == IxoTagPen) {
+        LogPen = Str.ReadValue<TIxoLogPen>();
+        ObjectType = aotPen;
+    } else if (tag == IxoTagBrush) {
+        LogBrush = Str.ReadValue<TIxoLogBrush>();
+        ObjectType = aotBrush;
+    }
+}
+
+TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &lf)
+{
+    TIxoLogFont r;
+    r.Color = Color;
+    r.Size = Size;
+    r.Italic = lf.lfItalic;
+    r.Underline = lf.lfUnderline;
+    r.StrikeOut = lf.lfStrikeOut;
+    r.Escapement = uint16_t(lf.lfEscapement);
+    r.Weight = uint16_t(lf.lfWeight);
+    r.CharSet = lf.lfCharSet;
+    r.OutPrecision = lf.lfOutPrecision;
+    r.ClipPrecision = lf.lfClipPrecision;
+    r.Quality = lf.lfQuality;
+    r.PitchAndFamily = lf.lfPitchAndFamily;
+    r.SetFaceName(Name);
+    return r;
+}
+
+// ---- TIxoIxoFile: life and endpoint operations --------------------------------------
+
+TIxoIxoFile::TIxoIxoFile() : FUserStream(std::make_unique<TMemoryStream>())
+{
+    IxoFileInfo.PixelsPerInchX = uint16_t(Screen().PixelsPerInch());
+    IxoFileInfo.PixelsPerInchY = IxoFileInfo.PixelsPerInchX;
+}
+
+TIxoIxoFile::~TIxoIxoFile()
+{
+    TIxoIxoFile::Clear();
+}
+
+void TIxoIxoFile::Clear()
+{
+    TIxoFile::Clear();
+    FObjects.clear();
+    FObjectIndex.clear();
+    FUserStream->Clear();
+    FCurrFont = FCurrPen = FCurrBrush = -1;
+    FLastFont = FLastPen = FLastBrush = -1;
+}
+
+void TIxoIxoFile::LoadIxoFile(TIxoFile *) {}
+void TIxoIxoFile::LoadPage(TIxoFile *, int32_t) {}
+void TIxoIxoFile::LoadPages(TIxoFile *, int32_t, int32_t) {}
+
+void TIxoIxoFile::Send(TIxoFile *IxoFile)
+{
+    if (IxoFile)
+        IxoFile->LoadIxoFile(this);
+}
+
+void TIxoIxoFile::SendPage(TIxoFile *IxoFile, int32_t Page)
+{
+    if (IxoFile)
+        IxoFile->LoadPage(this, Page);
+}
+
+void TIxoIxoFile::SendPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage)
+{
+    if (IxoFile)
+        IxoFile->LoadPages(this, StartPage, EndPage);
+}
+
+void TIxoIxoFile::PlayPage(HDC, int32_t)
+{
+    throw EAbstractError(QStringLiteral("Page playback is not available"));
+}
+
+TIxoIxoFileObject *TIxoIxoFile::Objects(int32_t Index) const
+{
+    if (Index < 0 || Index >= ObjectCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return FObjects[size_t(Index)].get();
+}
+
+void TIxoIxoFile::SetUserStream(TStream &Value)
+{
+    FUserStream->Clear();
+    const int64_t n = Value.Size() - Value.Position();
+    if (n > 0)
+        FUserStream->CopyFrom(Value, n);
+    FUserStream->SetPosition(0);
+}
+
+int32_t TIxoIxoFile::PageWidth() const
+{
+    return int32_t(Round(PixelsPerInchX() * FIxoPrinterSetup->Width()));
+}
+
+int32_t TIxoIxoFile::PageHeight() const
+{
+    return int32_t(Round(PixelsPerInchY() * FIxoPrinterSetup->Length()));
+}
+
+// ---- recording -------------------------------------------------------------------------
+
+void TIxoIxoFile::WriteRecord(const void *Bytes, int64_t Count)
+{
+    if (!FStream)
+        throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
+    FStream->WriteBuffer(Bytes, Count);
+}
+
+void TIxoIxoFile::BeginDoc()
+{
+    FPercentDone = 0;
+    IxoFileHeader = TIxoFileHeader{};
+    if (FStream || !FObjects.empty())
+        Clear();
+    FStream = std::make_unique<TIxoStream>();
+    FObjects.clear();
+    FObjectIndex.clear();
+    FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
+    FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
+    AddPagePosition(0);
+    FIxoPrinterSetup->WriteToStream(*FStream);
+    WriteType(ircPageStart);
+    FRunning = true;
+}
+
+void TIxoIxoFile::NewPage()
+{
+    WriteType(ircPageEnd);
+    const int64_t pos = FStream->Position();
+    // Page offsets are 32-bit in the file.
+    if (pos > INT32_MAX)
+        throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
+    AddPagePosition(int32_t(pos));
+    FIxoPrinterSetup->WriteToStream(*FStream);
+    WriteType(ircPageStart);
+    // Each page carries its own selections so that it can be played alone.
+    if (FCurrFont != -1)
+        WriteSelect(FCurrFont);
+    if (FCurrPen != -1)
+        WriteSelect(FCurrPen);
+    if (FCurrBrush != -1)
+        WriteSelect(FCurrBrush);
+}
+
+void TIxoIxoFile::EndDoc()
+{
+    WriteType(ircPageEnd);
+    IxoFileInfo.Pages = PageCount();
+    IxoFileInfo.Objects = uint16_t(ObjectCount());
+    IxoSetHeaderDescription(IxoFileHeader, FDescription);
+    std::exception_ptr failure;
+    if (FCreateFile) {
+        try {
+            WriteFileAtomically(FFileName, *FIxoStartPrinterSetup);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    } else {
+        FIxoPrinterSetup->Assign(FIxoStartPrinterSetup.get());
+    }
+    // The document is complete in memory even when its file could not be written.
+    FIxoStartPrinterSetup.reset();
+    FRunning = false;
+    FPercentDone = 100;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TIxoIxoFile::WriteSelect(int32_t Index)
+{
+    RecBuf b;
+    b.I16(ircSelectObject);
+    b.I16(Index);
+    WriteRecord(b.B, b.N);
+}
+
+namespace {
+// The identity the table compares by: the kind, the fixed bytes and, for a
+// font, the name up to its NUL.
+uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    uint64_t h = 1469598103934665603ull ^ Kind;
+    auto mix = [&h](const void *p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const uint8_t *>(p)[i]) * 1099511628211ull;
+    };
+    if (Kind == aotFont) {
+        const auto &lf = *static_cast<const TIxoLogFont *>(Record);
+        mix(&lf, IxoLogFontFixedSize);
+        const QString name = lf.FaceName();
+        mix(name.constData(), size_t(name.size()) * 2);
+    } else if (Kind == aotPen) {
+        mix(Record, sizeof(TIxoLogPen));
+    } else {
+        mix(Record, sizeof(TIxoLogBrush));
+    }
+    return h;
+}
+} // namespace
+
+int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    const uint64_t key = ObjectKey(Kind, Record);
+    int32_t found = -1;
+    auto [from, to] = FObjectIndex.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        const TIxoIxoFileObject &o = *FObjects[size_t(it->second)];
+        if (o.ObjectType != Kind || (found >= 0 && it->second > found))
+            continue;
+        if ((Kind == aotFont && o.FontSame(*static_cast<const TIxoLogFont *>(Record))) ||
+            (Kind == aotPen && o.PenSame(*static_cast<const TIxoLogPen *>(Record))) ||
+            (Kind == aotBrush && o.BrushSame(*static_cast<const TIxoLogBrush *>(Record))))
+            found = it->second;
+    }
+    if (found < 0) {
+        // Records 4 carry a signed 16-bit index: refuse here rather than write
+        // an index that wraps and fails only when the page is played.
+        if (ObjectCount() >= IxoMaxObjects)
+            throw EListError(QStringLiteral("Too many fonts, pens and brushes in one document (at most %1)")
+                                 .arg(IxoMaxObjects));
+        auto o = std::make_unique<TIxoIxoFileObject>();
+        o->ObjectType = Kind;
+        if (Kind == aotFont)
+            o->LogFont = *static_cast<const TIxoLogFont *>(Record);
+        else if (Kind == aotPen)
+            o->LogPen = *static_cast<const TIxoLogPen *>(Record);
+        else
+            o->LogBrush = *static_cast<const TIxoLogBrush *>(Record);
+        FObjects.push_back(std::move(o));
+        found = ObjectCount() - 1;
+        FObjectIndex.emplace(key, found);
+    }
+    WriteSelect(found);
+    return found;
+}
+
+void TIxoIxoFile::SetLogFont(const TIxoLogFont &LogFont)
+{
+    FCurrFont = SelectEntry(aotFont, &LogFont);
+}
+
+void TIxoIxoFile::SetPen(const TIxoLogPen &LogPen)
+{
+    FCurrPen = SelectEntry(aotPen, &LogPen);
+}
+
+void TIxoIxoFile::SetBrush(const TIxoLogBrush &LogBrush)
+{
+    FCurrBrush = SelectEntry(aotBrush, &LogBrush);
+}
+
+void TIxoIxoFile::SetFont(TFont &Font)
+{
+    SetLogFont(Font, Font.LogFont());
+}
+
+void TIxoIxoFile::SetLogFont(TFont &Font, const LOGFONTW &LogFont)
+{
+    SetLogFont(IxoMakeLogFont(Font.Name(), Font.Color(), uint16_t(Font.Size()), LogFont));
+}
+
+void TIxoIxoFile::SetPen(TPen &Pen)
+{
+    TIxoLogPen lp;
+    lp.Color = Pen.Color();
+    lp.Style = Pen.Style();
+    lp.Width = uint16_t(Pen.Width());
+    lp.Mode = Pen.Mode();
+    SetPen(lp);
+}
+
+void TIxoIxoFile::SetBrush(TBrush &Brush)
+{
+    TIxoLogBrush lb;
+    lb.Color = Brush.Color();
+    lb.Style = Brush.Style();
+    SetBrush(lb);
+}
+
+void TIxoIxoFile::SetTextAlign(uint16_t Flags)
+{
+    RecBuf b;
+    b.I16(ircSetTextAlign);
+    b.U16(Flags);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text)
+{
+    // The head ends with the string's count; the characters follow without a copy.
+    WriteRecord(Head, HeadLen);
+    if (!Text.isEmpty())
+        FStream->WriteBuffer(Text.constData(), int64_t(Text.size()) * 2);
+}
+
+namespace {
+int32_t StringBytes(const QString &Text)
+{
+    if (Text.size() > INT32_MAX / 2)
+        throw EWriteError(QStringLiteral("Text too long for a document record"));
+    return int32_t(Text.size() * 2);
+}
+} // namespace
+
+void TIxoIxoFile::Textout(int32_t x, int32_t y, const QString &Text)
+{
+    RecBuf b;
+    b.I16(ircTextout);
+    b.I16(x);
+    b.I16(y);
+    b.I32(StringBytes(Text));
+    WriteTextRecord(b.B, b.N, Text);
+}
+
+void TIxoIxoFile::MoveTo(int32_t x, int32_t y)
+{
+    RecBuf b;
+    b.I16(ircMoveTo);
+    b.I16(x);
+    b.I16(y);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::LineTo(int32_t x, int32_t y)
+{
+    RecBuf b;
+    b.I16(ircLineTo);
+    b.I16(x);
+    b.I16(y);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::PTextout(int32_t x, int32_t y, const char16_t *Text, int32_t Count)
+{
+    if (Count < 0 || !Text)
+        Count = 0;
+    RecBuf b;
+    b.I16(ircPTextout);
+    b.I16(x);
+    b.I16(y);
+    b.I32(Count);
+    WriteRecord(b.B, b.N);
+    if (Count > 0)
+        FStream->WriteBuffer(Text, int64_t(Count) * 2);
+}
+
+void TIxoIxoFile::ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect &Rect, const char16_t *Text,
+                             uint16_t Count)
+{
+    const int32_t n = Text ? Count : 0;
+    RecBuf b;
+    b.I16(ircExtTextout);
+    b.I16(x);
+    b.I16(y);
+    b.U16(Options);
+    b.Rect(Rect);
+    b.I32(n);
+    WriteRecord(b.B, b.N);
+    if (n > 0)
+        FStream->WriteBuffer(Text, int64_t(n) * 2);
+}
+
+void TIxoIxoFile::TextRect(const TRect &Rect, int32_t x, int32_t y, const QString &Text)
+{
+    RecBuf b;
+    b.I16(ircTextRect);
+    b.Rect(Rect);
+    b.I16(x);
+    b.I16(y);
+    b.I32(StringBytes(Text));
+    WriteTextRecord(b.B, b.N, Text);
+}
+
+void TIxoIxoFile::FillRect(const TRect &Rect)
+{
+    RecBuf b;
+    b.I16(ircFillRect);
+    b.Rect(Rect);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    RecBuf b;
+    b.I16(ircRectangle);
+    b.I16(x1);
+    b.I16(y1);
+    b.I16(x2);
+    b.I16(y2);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
+{
+    RecBuf b;
+    b.I16(ircRoundRect);
+    b.I16(x1);
+    b.I16(y1);
+    b.I16(x2);
+    b.I16(y2);
+    b.I16(x3);
+    b.I16(y3);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    RecBuf b;
+    b.I16(ircEllipse);
+    b.I16(x1);
+    b.I16(y1);
+    b.I16(x2);
+    b.I16(y2);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream &Data)
+{
+    // Head ends just before the stream's count.
+    const int64_t n = Data.Size();
+    if (n > INT32_MAX)
+        throw EWriteError(QStringLiteral("Stream too large for a document record"));
+    RecBuf b;
+    if (HeadLen > 0)
+        std::memcpy(b.B, Head, size_t(HeadLen));
+    b.N = int(HeadLen);
+    b.I32(int32_t(n));
+    WriteRecord(b.B, b.N);
+    if (n > 0)
+        FStream->CopyFrom(Data, 0);
+}
+
+void TIxoIxoFile::Draw(int32_t x, int32_t y, TIxoGraphicKind Kind, TStream &GraphicData)
+{
+    if (GraphicData.Size() <= 0)
+        return;
+    RecBuf b;
+    b.I16(ircDraw);
+    b.I16(x);
+    b.I16(y);
+    b.U16(Kind);
+    WriteGraphicRecord(b.B, b.N, GraphicData);
+}
+
+void TIxoIxoFile::StretchDraw(const TRect &Rect, TIxoGraphicKind Kind, TStream &GraphicData)
+{
+    if (GraphicData.Size() <= 0)
+        return;
+    RecBuf b;
+    b.I16(ircStretchDraw);
+    b.Rect(Rect);
+    b.U16(Kind);
+    WriteGraphicRecord(b.B, b.N, GraphicData);
+}
+
+void TIxoIxoFile::DrawBitmap(int32_t X, int32_t Y, TStream &Stream)
+{
+    RecBuf b;
+    b.I16(ircDrawBitmap);
+    b.I16(X);
+    b.I16(Y);
+    WriteGraphicRecord(b.B, b.N, Stream);
+}
+
+void TIxoIxoFile::StretchDrawBitmap(const TRect &Rect, TStream &Stream)
+{
+    RecBuf b;
+    b.I16(ircStretchDrawBitmap);
+    b.Rect(Rect);
+    WriteGraphicRecord(b.B, b.N, Stream);
+}
+
+void TIxoIxoFile::ShadeRect(const TRect &Rect, TIxoShadePercent Shade)
+{
+    RecBuf b;
+    b.I16(ircShadeRect);
+    b.Rect(Rect);
+    b.I16(Shade);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::SetBkColor(int32_t bkColor)
+{
+    RecBuf b;
+    b.I16(ircSetBkColor);
+    b.I32(bkColor);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::TextJustify(const TRect &Rect, int32_t x, int32_t y, const QString &Text, bool EndParagraph,
+                              const TRect &FullRect)
+{
+    RecBuf b;
+    b.I16(ircTextJustify);
+    b.Rect(Rect);
+    b.I16(x);
+    b.I16(y);
+    b.I32(StringBytes(Text));
+    WriteTextRecord(b.B, b.N, Text);
+    RecBuf t;
+    t.Bool(EndParagraph);
+    t.Rect(FullRect);
+    WriteRecord(t.B, t.N);
+}
+
+void TIxoIxoFile::RtfDraw(const TRect &Rect, TStream &Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont)
+{
+    const int64_t n = Stream.Size();
+    if (n > INT32_MAX - IxoRtfLengthExtra)
+        throw EWriteError(QStringLiteral("Stream too large for a document record"));
+    RecBuf b;
+    b.I16(ircRtfDraw);
+    b.I32(int32_t(n) + IxoRtfLengthExtra);
+    b.Rect(Rect);
+    b.Bool(SetDefFont);
+    b.I32(StartPos);
+    b.I32(EndPos);
+    WriteGraphicRecord(b.B, b.N, Stream);
+}
+
+void TIxoIxoFile::DrawCheckBox(const TRect &Rect, TIxoCheckStyle CheckStyle, int32_t Color, int32_t Thickness)
+{
+    RecBuf b;
+    b.I16(ircDrawCheckBox);
+    b.Rect(Rect);
+    b.I16(CheckStyle);
+    b.I32(Color);
+    b.I16(Thickness);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                                int32_t y3, int32_t x4, int32_t y4)
+{
+    RecBuf b;
+    b.I16(ircDrawShapeType);
+    b.I16(dt);
+    b.I32(x1);
+    b.I32(x2);
+    b.I32(x3);
+    b.I32(x4);
+    b.I32(y1);
+    b.I32(y2);
+    b.I32(y3);
+    b.I32(y4);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::PolyDrawType(TIxoPolyType pt, const TPoint *Points, int32_t Count)
+{
+    // The count is a signed 16-bit field.
+    if (Count < 0 || !Points)
+        Count = 0;
+    if (Count > INT16_MAX)
+        throw EWriteError(QStringLiteral("Too many points for a document record (at most %1)").arg(INT16_MAX));
+    RecBuf b;
+    b.I16(ircPolyDrawType);
+    b.I16(pt);
+    b.I16(Count);
+    WriteRecord(b.B, b.N);
+    for (int32_t i = 0; i < Count;) {
+        RecBuf p;
+        for (; i < Count && p.N + 8 <= int(sizeof p.B); ++i) {
+            p.I32(Points[i].X);
+            p.I32(Points[i].Y);
+        }
+        WriteRecord(p.B, p.N);
+    }
+}
+
+void TIxoIxoFile::WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                               int32_t NarrowWidth, int32_t WideWidth, bool Inches, bool Vertical,
+                               const QString &BarData)
+{
+    RecBuf b;
+    b.I16(Code);
+    b.I16(Left);
+    b.I16(Top);
+    b.I16(Width);
+    b.I16(Height);
+    b.I16(NarrowWidth);
+    b.I16(WideWidth);
+    b.Bool(Inches);
+    b.Bool(Vertical);
+    b.I32(StringBytes(BarData));
+    WriteTextRecord(b.B, b.N, BarData);
+}
+
+void TIxoIxoFile::Print3of9Barcode(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
+                                   int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData)
+{
+    WriteBarcode(ircPrint3of9Barcode, Left, Top, Width, Height, NarrowWidth, WideWidth, Inches, Vertical, BarData);
+}
+
+void TIxoIxoFile::Print2of5Barcode(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
+                                   int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData)
+{
+    WriteBarcode(ircPrint2of5Barcode, Left, Top, Width, Height, NarrowWidth, WideWidth, Inches, Vertical, BarData);
+}
+
+void TIxoIxoFile::WritePrinterInfo(const TIxoFilePrinterInfo &pi)
+{
+    RecBuf b;
+    b.I16(ircPrinterInfo);
+    b.Put(pi);
+    WriteRecord(b.B, b.N);
+}
+
+// ---- field writers and readers --------------------------------------------------------------
+
+void TIxoIxoFile::WriteType(uint16_t Code) { WriteRecord(&Code, 2); }
+void TIxoIxoFile::WriteWord(uint16_t Value) { WriteRecord(&Value, 2); }
+void TIxoIxoFile::WriteSmallInt(int16_t Value) { WriteRecord(&Value, 2); }
+void TIxoIxoFile::WriteLongInt(int32_t Value) { WriteRecord(&Value, 4); }
+
+void TIxoIxoFile::WriteBoolean(bool Value)
+{
+    const uint8_t v = Value ? 1 : 0;
+    WriteRecord(&v, 1);
+}
+
+void TIxoIxoFile::WriteRect(const TRect &Rect)
+{
+    RecBuf b;
+    b.Rect(Rect);
+    WriteRecord(b.B, b.N);
+}
+
+void TIxoIxoFile::WriteString(const QString &Text)
+{
+    RecBuf b;
+    b.I32(StringBytes(Text));
+    WriteTextRecord(b.B, b.N, Text);
+}
+
+void TIxoIxoFile::WritePChar(const char16_t *Text, int32_t Count)
+{
+    if (Count < 0 || !Text)
+        Count = 0;
+    WriteLongInt(Count);
+    if (Count > 0)
+        FStream->WriteBuffer(Text, int64_t(Count) * 2);
+}
+
+void TIxoIxoFile::WriteStream(TStream &Stream)
+{
+    WriteGraphicRecord(nullptr, 0, Stream);
+}
+
+namespace {
+TStream &PageData(const std::unique_ptr<TIxoStream> &s)
+{
+    if (!s)
+        throw EReadError(QStringLiteral("Stream read error"));
+    return *s;
+}
+
+// Raises when fewer than n bytes remain, before anything is allocated for them.
+void NeedBytes(TStream &s, int64_t n)
+{
+    if (n < 0 || s.Size() - s.Position() < n)
+        throw EReadError(QStringLiteral("Stream read error"));
+}
+} // namespace
+
+void TIxoIxoFile::ReadPrinterInfo()
+{
+    IxoFilePrinterInfo = PageData(FStream).ReadValue<TIxoFilePrinterInfo>();
+}
+
+uint16_t TIxoIxoFile::ReadType() { return PageData(FStream).ReadValue<uint16_t>(); }
+uint16_t TIxoIxoFile::ReadWord() { return PageData(FStream).ReadValue<uint16_t>(); }
+int16_t TIxoIxoFile::ReadSmallInt() { return PageData(FStream).ReadValue<int16_t>(); }
+int32_t TIxoIxoFile::ReadLongInt() { return PageData(FStream).ReadValue<int32_t>(); }
+bool TIxoIxoFile::ReadBoolean() { return PageData(FStream).ReadValue<uint8_t>() != 0; }
+
+TRect TIxoIxoFile::ReadRect()
+{
+    int16_t r[4];
+    PageData(FStream).ReadBuffer(r, sizeof r);
+    return TRect{r[0], r[1], r[2], r[3]};
+}
+
+QString TIxoIxoFile::ReadString()
+{
+    TStream &s = PageData(FStream);
+    const float v = Version();
+    const int32_t n = IxoLongStringCount(v) ? s.ReadValue<int32_t>() : s.ReadValue<int16_t>();
+    if (n <= 0)
+        return {};
+    NeedBytes(s, n);
+    QByteArray bytes(n, Qt::Uninitialized);
+    s.ReadBuffer(bytes.data(), n);
+    if (IxoUnicodeStrings(v))
+        return QString(reinterpret_cast<const QChar *>(bytes.constData()), n / 2);
+    return IxoAnsiToUnicode(bytes);
+}
+
+QString TIxoIxoFile::ReadPChar()
+{
+    TStream &s = PageData(FStream);
+    const int32_t n = s.ReadValue<int32_t>();
+    if (n <= 0)
+        return {};
+    NeedBytes(s, int64_t(n) * 2);
+    QString text(n, Qt::Uninitialized);
+    s.ReadBuffer(text.data(), int64_t(n) * 2);
+    return text;
+}
+
+void TIxoIxoFile::ReadStream(TStream &Stream)
+{
+    TStream &s = PageData(FStream);
+    const int32_t n = s.ReadValue<int32_t>();
+    if (n <= 0)
+        return;
+    NeedBytes(s, n);
+    Stream.CopyFrom(s, n);
+}
+
+// ---- printer settings of a page ----------------------------------------------------------------
+
+bool TIxoIxoFile::GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page)
+{
+    const int32_t count = PageCount();
+    if (count == 0 || !FStream || (FRunning && count < 2)) {
+        APS.Assign(FIxoPrinterSetup.get());
+        return false;
+    }
+    if (Page < 1)
+        Page = 1;
+    if (FRunning && Page > count - 1)
+        Page = count - 1;
+    if (Page > count)
+        Page = count;
+    PositionKeeper keep(FStream.get());
+    FStream->Seek(PagePos(Page - 1), TSeekOrigin::soBeginning);
+    const int16_t code = FStream->ReadValue<int16_t>();
+    if (code == ircPrinterInfo) {
+        const TIxoFilePrinterInfo pi = FStream->ReadValue<TIxoFilePrinterInfo>();
+        APS.SetPrintInfo(pi);
+        return true;
+    }
+    if (code == ircPrinterSetup)
+        return APS.ReadFromStream(*FStream);
+    return false;
+}
+
+// ---- saving ------------------------------------------------------------------------------------
+
+void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos)
+{
+    // Older page data differs only in its string form and in record 37 of
+    // version 1 (no FullRect: the first rectangle stands for it).
+    TIxoStream &src = *FStream;
+    const float ver = Version();
+    const int64_t end = src.Size();
+    NewPos.resize(size_t(PageCount()));
+    TIxoRecord r;
+    for (int32_t page = 0; page < PageCount(); ++page) {
+        const int64_t np = Target.Position();
+        if (np > INT32_MAX)
+            throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
+        NewPos[size_t(page)] = int32_t(np);
+        src.Seek(PagePos(page), TSeekOrigin::soBeginning);
+        for (;;) {
+            const TIxoReadResult res = IxoReadRecord(src, end, ver, r);
+            if (res == TIxoReadResult::Damaged)
+                Damaged();
+            if (res == TIxoReadResult::Custom)
+                throw Exception(QStringLiteral("This document holds records of its own kind (code %1) in an older "
+                                               "format and cannot be saved in the current format")
+                                    .arg(r.Code));
+            RecBuf b;
+            b.I16(r.Code);
+            auto flush = [&] {
+                Target.WriteBuffer(b.B, b.N);
+                b.N = 0;
+            };
+            for (int i = 0; i < r.FieldCount; ++i) {
+                const TIxoFieldValue &f = r.Fields[i];
+                switch (f.Kind) {
+                case TIxoFieldKind::SmallInt:
+                case TIxoFieldKind::Word:
+                    b.I16(f.V[0]);
+                    break;
+                case TIxoFieldKind::LongInt:
+                    b.I32(f.V[0]);
+                    break;
+                case TIxoFieldKind::Boolean:
+                    b.Put(uint8_t(f.V[0]));
+                    break;
+                case TIxoFieldKind::Rect:
+                    for (int k = 0; k < 4; ++k)
+                        b.I16(f.V[k]);
+                    break;
+                case TIxoFieldKind::String: {
+                    const QString text = IxoReadStringField(src, f, ver);
+                    b.I32(StringBytes(text));
+                    flush();
+                    Target.WriteBuffer(text.constData(), int64_t(text.size()) * 2);
+                    break;
+                }
+                case TIxoFieldKind::Stream:
+                case TIxoFieldKind::CountedText:
+                case TIxoFieldKind::PrinterSetup:
+                    b.I32(f.V[0]);
+                    flush();
+                    CopyRange(src, f.DataPos, f.DataLen, Target);
+                    break;
+                case TIxoFieldKind::Points:
+                    b.I16(f.V[0]);
+                    flush();
+                    CopyRange(src, f.DataPos, f.DataLen, Target);
+                    break;
+                case TIxoFieldKind::PrinterInfo:
+                    flush();
+                    CopyRange(src, f.DataPos, f.DataLen, Target);
+                    break;
+                }
+                if (b.N > int(sizeof b.B) - 16)
+                    flush();
+            }
+            if (r.Code == ircTextJustify && r.FieldCount == 5)
+                for (int k = 0; k < 4; ++k)
+                    b.I16(r.Fields[0].V[k]);
+            flush();
+            src.Seek(r.End, TSeekOrigin::soBeginning);
+            if (r.Code == ircPageEnd)
+                break;
+        }
+    }
+}
+
+void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
+{
+    PositionKeeper keep(FStream.get());
+    const int64_t base = Target.Position();
+
+    // A document loaded from an older file is written converted, so that
+    // the result reads back as a version-5 file.
+    std::unique_ptr<TIxoStream> converted;
+    std::vector<int32_t> newPos;
+    if (FStream && Version() < IxoFileVersion) {
+        converted = std::make_unique<TIxoStream>();
+        ConvertPageData(*converted, newPos);
+    }
+
+    TIxoFileHeader h;
+    IxoSetHeaderDescription(h, FDescription);
+    TIxoFileInfo info = IxoFileInfo;
+    info.Pages = PageCount();
+    info.Objects = uint16_t(ObjectCount());
+    Target.WriteValue(h);
+    Target.WriteValue(info);
+    Setup.WriteToStream(Target);
+    const int64_t userSize = FUserStream->Size();
+    if (userSize > INT32_MAX)
+        throw EWriteError(QStringLiteral("Application data too large for a document file"));
+    Target.WriteValue(int32_t(userSize));
+    if (userSize > 0)
+        Target.WriteBuffer(FUserStream->Memory(), userSize);
+
+    // Page table in blocks.
+    int32_t table[1024];
+    int n = 0;
+    for (int32_t i = 0; i < PageCount(); ++i) {
+        table[n++] = converted ? newPos[size_t(i)] : PagePos(i);
+        if (n == 1024 || i == PageCount() - 1) {
+            Target.WriteBuffer(table, int64_t(n) * 4);
+            n = 0;
+        }
+    }
+    // An entry of an unknown kind (from a loaded file) keeps its index as a
+    // bare tag 0, which reads back as such an entry; without it the count
+    // would not match the entries and the file would not read back.
+    for (const auto &o : FObjects) {
+        if (o->ObjectType == aotNone)
+            Target.WriteValue(int16_t(0));
+        else
+            o->Write(Target);
+    }
+
+    const int64_t headerEnd = Target.Position();
+    h.HeaderLen = int32_t(std::min<int64_t>(headerEnd - base, INT32_MAX));
+    Target.Seek(base, TSeekOrigin::soBeginning);
+    Target.WriteValue(h);
+    Target.Seek(headerEnd, TSeekOrigin::soBeginning);
+    if (TIxoStream *data = converted ? converted.get() : FStream.get()) {
+        const int64_t size = data->Size();
+        if (size > 0)
+            CopyRange(*data, 0, size, Target);
+    }
+    if (!converted)
+        IxoFileHeader.HeaderLen = h.HeaderLen;
+}
+
+void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
+{
+    // The document is written next to its target and renamed over it once
+    // complete, so a failure never leaves a truncated file where a good one was.
+    QString dir = ExtractFilePath(FileName);
+    if (dir.isEmpty())
+        dir = QStringLiteral("./");
+    const TempFile tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(FileName) + QStringLiteral("."), dir,
+                                        true);
+    const QByteArray tmpName = QFile::encodeName(tmp.Name);
+    const QByteArray target = QFile::encodeName(FileName);
+    int fd = tmp.Fd;
+    try {
+        THandleStream out(fd);
+        WriteDocument(out, Setup);
+        // The file gets the mode a newly created file would get, or keeps the
+        // mode of the file it replaces.
+        struct stat st;
+        mode_t mode;
+        if (::stat(target.constData(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        if (::fsync(fd) != 0)
+            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+        const int rc = ::close(fd);
+        fd = -1;
+        if (rc != 0)
+            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+        if (::rename(tmpName.constData(), target.constData()) != 0)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(tmpName.constData());
+        throw;
+    }
+}
+
+void TIxoIxoFile::SaveToStream(TStream &SaveStream)
+{
+    if (FRunning)
+        return;
+    WriteDocument(SaveStream, *FIxoPrinterSetup);
+}
+
+void TIxoIxoFile::SaveToFile(const QString &FileName)
+{
+    if (FRunning)
+        throw EInvalidOperation(QStringLiteral("A document cannot be saved while it is being recorded"));
+    WriteFileAtomically(FileName, *FIxoPrinterSetup);
+}
+
+// ---- loading --------------------------------------------------------------------------------------
+
+void TIxoIxoFile::LoadFromFile(const QString &FileName)
+{
+    TFileStream in(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(in);
+}
+
+void TIxoIxoFile::CheckPages(int64_t DataSize)
+{
+    // Every page must start inside the page data, after the records of the
+    // page before, and its records must fit up to its page end. Pages are
+    // walked once each and never overlap, so the walk is linear in the data.
+    const float ver = Version();
+    int64_t prevEnd = 0;
+    int64_t prevPos = -1;
+    TIxoRecord r;
+    TIxoPrinterSetup scratch;
+    TMemoryStream setupRec;
+    for (int32_t i = 0; i < PageCount(); ++i) {
+        const int64_t p = PagePos(i);
+        if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd)
+            Damaged();
+        FStream->Seek(p, TSeekOrigin::soBeginning);
+        for (;;) {
+            const TIxoReadResult res = IxoReadRecord(*FStream, DataSize, ver, r);
+            if (res == TIxoReadResult::Damaged)
+                Damaged();
+            // A record of an application's own kind: only its handler knows
+            // its length, so the rest of the page cannot be checked here.
+            if (res == TIxoReadResult::Custom || r.Code == ircPageEnd)
+                break;
+            if (r.Code == ircPrinterSetup && r.Fields[0].DataLen > 0) {
+                // The entries are read as playback will read them, from a
+                // copy of exactly this record.
+                const TIxoFieldValue &f = r.Fields[0];
+                setupRec.Clear();
+                setupRec.WriteValue(f.V[0]);
+                CopyRange(*FStream, f.DataPos, f.DataLen, setupRec);
+                setupRec.SetPosition(0);
+                try {
+                    scratch.ReadFromStream(setupRec);
+                } catch (const EStreamError &) {
+                    Damaged();
+                }
+                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+            }
+            if (r.Code == ircPrinterInfo) {
+                double lw[2];
+                FStream->Seek(r.Fields[0].DataPos + 4, TSeekOrigin::soBeginning);
+                FStream->ReadBuffer(lw, sizeof lw);
+                if (!SaneInches(lw[0]) || !SaneInches(lw[1]))
+                    Damaged();
+                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+            }
+        }
+        prevPos = p;
+        prevEnd = r.End;
+    }
+}
+
+void TIxoIxoFile::LoadFromStream(TStream &in)
+{
+    Clear();
+    try {
+        const int64_t base = in.Position();
+        const int64_t total = in.Size();
+        auto remaining = [&] { return total - in.Position(); };
+        FStream = std::make_unique<TIxoStream>();
+
+        TIxoFileHeader h;
+        std::memset(static_cast<void *>(&h), 0, sizeof h);
+        const int64_t got = ReadFully(in, &h, sizeof h);
+        if (got < 7 || h.Key != IxoFileKey)
+            throw Exception(QStringLiteral("ERROR: not an IXO file"));
+        if (got < 15)
+            Damaged();
+        // Also refuses a version that is not a number.
+        if (!(h.Version <= IxoFileVersion))
+            throw Exception(QStringLiteral("This IXO File Version is not supported"));
+        if (h.Version < IxoFileVersion) {
+            in.Seek(base, TSeekOrigin::soBeginning);
+            TIxoAnsiFileHeader a;
+            if (ReadFully(in, &a, sizeof a) != int64_t(sizeof a))
+                Damaged();
+            const int n = int(strnlen(a.Description, sizeof a.Description));
+            IxoSetHeaderDescription(h, IxoAnsiToUnicode(QByteArrayView(a.Description, n)));
+        } else if (got != int64_t(sizeof h)) {
+            Damaged();
+        }
+        IxoFileHeader = h;
+        const float ver = h.Version;
+
+        TIxoFileInfo info;
+        if (ReadFully(in, &info, sizeof info) != int64_t(sizeof info))
+            Damaged();
+        if (info.Pages < 0 || int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining())
+            Damaged();
+        IxoFileInfo = info;
+
+        if (ver < 4.0f) {
+            TIxoFilePrinterInfo pi;
+            std::memset(static_cast<void *>(&pi), 0, sizeof pi);
+            const int64_t n = ver < 3.0f ? int64_t(sizeof pi) - 1 : int64_t(sizeof pi);
+            if (ReadFully(in, &pi, n) != n)
+                Damaged();
+            if (ver < 3.0f)
+                pi.CollatedCopies = 1;
+            if (!SaneInches(pi.Length) || !SaneInches(pi.Width))
+                Damaged();
+            IxoFilePrinterInfo = pi;
+            FIxoPrinterSetup->SetPrintInfo(pi);
+        } else {
+            int16_t code;
+            int32_t len;
+            if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4)
+                Damaged();
+            const int64_t body = len > 0 ? len : 0;
+            if (body > remaining())
+                Damaged();
+            // The set-up reads from a copy of exactly its record, so a record
+            // that lies about its entries cannot read into what follows.
+            TMemoryStream rec;
+            rec.WriteValue(len);
+            if (body > 0)
+                rec.CopyFrom(in, body);
+            rec.SetPosition(0);
+            try {
+                FIxoPrinterSetup->ReadFromStream(rec);
+            } catch (const EStreamError &) {
+                Damaged();
+            }
+        }
+
+        int32_t userLen;
+        if (ReadFully(in, &userLen, 4) != 4)
+            Damaged();
+        if (userLen > remaining())
+            Damaged();
+        FUserStream->Clear();
+        if (userLen > 0) {
+            FUserStream->CopyFrom(in, userLen);
+            FUserStream->SetPosition(0);
+        }
+
+        if (int64_t(info.Pages) * 4 > remaining())
+            Damaged();
+        {
+            int32_t block[1024];
+            for (int32_t i = 0; i < info.Pages;) {
+                const int32_t n = std::min<int32_t>(1024, info.Pages - i);
+                in.ReadBuffer(block, int64_t(n) * 4);
+                for (int32_t k = 0; k < n; ++k)
+                    AddPagePosition(block[k]);
+                i += n;
+            }
+        }
+
+        const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
+        FObjects.reserve(info.Objects);
+        for (int32_t i = 0; i < info.Objects; ++i) {
+            int16_t tag;
+            if (ReadFully(in, &tag, 2) != 2)
+                Damaged();
+            const int64_t size = tag == IxoTagFont    ? fontSize
+                                 : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
+                                 : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
+                                                      : 0;
+            if (size > remaining())
+                Damaged();
+            in.Seek(-2, TSeekOrigin::soCurrent);
+            auto o = std::make_unique<TIxoIxoFileObject>();
+            o->Read(in, ver);
+            if (o->ObjectType != aotNone) {
+                const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
+                                  : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
+                                                            : static_cast<const void *>(&o->LogBrush);
+                FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
+            }
+            FObjects.push_back(std::move(o));
+        }
+
+        const int64_t dataSize = remaining();
+        if (dataSize > 0)
+            FStream->CopyFrom(in, dataSize);
+        CheckPages(dataSize);
+        FStream->Seek(0, TSeekOrigin::soEnd);
+        FPercentDone = 100;
+    } catch (...) {
+        Clear();
+        IxoFileInfo.Pages = 0;
+        IxoFileInfo.Objects = 0;
+        throw;
+    }
+}
+
+} // namespace ixo

@@ -1,0 +1,349 @@
+#pragma once
+// The recorded document: TIxoFile, the abstract document endpoint, and
+// TIxoIxoFile, the document itself with its recorder (one operation per
+// record), its object table of fonts, pens and brushes, and its saver and
+// loader of the ".ixo" file format (IxoTypes.h has the records).
+#include "framework/classes/Persistent.h"
+#include "framework/gdi/GdiTypes.h"
+#include "output/IxoSetup.h"
+#include "output/IxoTypes.h"
+#include "output/IxoUtil.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace ixo {
+
+class TStream;
+class TMemoryStream;
+class TIxoStream;
+class TIxoExportFilter;
+class TDeviceContext;
+class TGdiFont;
+class TGdiPen;
+class TGdiBrush;
+class TFont;
+class TPen;
+class TBrush;
+using HDC = TDeviceContext *;
+
+// The loader's refusal of a file whose counts or offsets do not fit its bytes.
+inline const char *const IxoDamagedFileText = "ERROR: damaged IXO file";
+
+// ---- TIxoPagePosition ----------------------------------------------------------
+
+class TIxoPagePosition {
+public:
+    int32_t Pos = 0; // offset of the page's first record in the page data
+};
+
+// ---- TIxoFile --------------------------------------------------------------------
+
+// The abstract document endpoint. Documents pass between endpoints by sending:
+// a source's Send, SendPage and SendPages call the target's LoadIxoFile,
+// LoadPage or LoadPages with the source.
+class TIxoFile : public TPersistent {
+public:
+    TIxoFile();
+    ~TIxoFile() override;
+    TIxoFile(const TIxoFile &) = delete;
+    TIxoFile &operator=(const TIxoFile &) = delete;
+
+    virtual void LoadIxoFile(TIxoFile *IxoFile) = 0;
+    virtual void LoadPage(TIxoFile *IxoFile, int32_t Page) = 0;
+    virtual void LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage) = 0;
+    virtual void LoadFromFile(const QString &FileName) = 0;
+    virtual void LoadFromStream(TStream &LoadStream) = 0;
+    virtual void Send(TIxoFile *IxoFile) = 0;
+    virtual void SendPage(TIxoFile *IxoFile, int32_t Page) = 0;
+    virtual void SendPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage) = 0;
+    virtual void SaveToFile(const QString &FileName) = 0;
+    virtual void SaveToStream(TStream &SaveStream) = 0;
+    virtual void PlayPage(HDC DC, int32_t Page) = 0;
+    // Frees the page data and every page position.
+    virtual void Clear();
+
+    // The page data; nullptr until a recording starts or a document is loaded.
+    TIxoStream *Stream() const { return FStream.get(); }
+    // Page positions (TIxoPagePosition *, owned by this endpoint).
+    const TIxoList &Pages() const { return FPages; }
+    int32_t PageCount() const { return FPages.Count(); }
+    // Offset of page Index (from 0) in the page data; EListError when out of range.
+    int32_t PagePos(int32_t Index) const;
+
+    TIxoPrinterSetup *IxoPrinterSetup() const { return FIxoPrinterSetup.get(); }
+    void SetIxoPrinterSetup(const TIxoPrinterSetup *Value);
+
+    int32_t HorzScale() const { return FHorzScale; }
+    void SetHorzScale(int32_t v) { FHorzScale = v; }
+    int32_t VertScale() const { return FVertScale; }
+    void SetVertScale(int32_t v) { FVertScale = v; }
+    int32_t OrgX() const { return FOrgX; }
+    void SetOrgX(int32_t v) { FOrgX = v; }
+    int32_t OrgY() const { return FOrgY; }
+    void SetOrgY(int32_t v) { FOrgY = v; }
+    bool SetOrigin() const { return FSetOrigin; }
+    void SetSetOrigin(bool v) { FSetOrigin = v; }
+    bool IgnorePrinterSettings() const { return FIgnorePrinterSettings; }
+    void SetIgnorePrinterSettings(bool v) { FIgnorePrinterSettings = v; }
+    const QString &ExceptionText() const { return FExceptionText; }
+
+protected:
+    int32_t AddPagePosition(int32_t Pos);
+
+    std::unique_ptr<TIxoStream> FStream;
+    TIxoList FPages;
+    std::unique_ptr<TIxoPrinterSetup> FIxoPrinterSetup;
+    int32_t FHorzScale = 100;
+    int32_t FVertScale = 100;
+    int32_t FOrgX = 0;
+    int32_t FOrgY = 0;
+    bool FSetOrigin = false;
+    bool FIgnorePrinterSettings = false;
+    QString FExceptionText;
+};
+
+// ---- TIxoIxoFileObject -----------------------------------------------------------
+
+enum TIxoIxoFileObjectTypes : uint8_t { aotNone, aotBrush, aotFont, aotPen };
+
+// One entry of a document's object table. Only the logical record of its kind
+// has meaning.
+class TIxoIxoFileObject {
+public:
+    TIxoIxoFileObject() = default;
+    ~TIxoIxoFileObject();
+    TIxoIxoFileObject(const TIxoIxoFileObject &) = delete;
+    TIxoIxoFileObject &operator=(const TIxoIxoFileObject &) = delete;
+
+    TIxoIxoFileObjectTypes ObjectType = aotNone;
+    // Framework and GDI objects made for playback (CreateObject); freed with the entry.
+    std::unique_ptr<TPen> Pen;
+    std::unique_ptr<TBrush> Brush;
+    std::unique_ptr<TFont> Font;
+    TGdiFont *SelectFont = nullptr;
+    TGdiBrush *SelectBrush = nullptr;
+    TGdiPen *SelectPen = nullptr;
+    TIxoLogPen LogPen;
+    TIxoLogBrush LogBrush;
+    TIxoLogFont LogFont;
+
+    // Makes the framework and GDI objects of the entry's kind, once; the font
+    // at PixelsPerInchY.
+    void CreateObject(int32_t PixelsPerInchY);
+    // Frees them again; the logical record stays.
+    void DeleteObject();
+
+    // Fonts: the 18 bytes before the name equal and the names equal
+    // (case-sensitive); pens and brushes: every byte equal.
+    bool FontSame(const TIxoLogFont &lf) const;
+    bool PenSame(const TIxoLogPen &lp) const;
+    bool BrushSame(const TIxoLogBrush &lb) const;
+
+    // The tag and the record of its kind; nothing for aotNone.
+    void Write(TStream &Str) const;
+    // A tag and the record of that kind (the ANSI font form below version 5);
+    // any other tag reads nothing more and leaves aotNone.
+    void Read(TStream &Str, float Version = IxoFileVersion);
+};
+
+// ---- TIxoIxoFile -------------------------------------------------------------------
+
+// The recorded document.
+class TIxoIxoFile : public TIxoFile {
+public:
+    TIxoIxoFile();
+    ~TIxoIxoFile() override;
+
+    // --- endpoint operations
+    // A recorded document is only ever the source: these three do nothing.
+    void LoadIxoFile(TIxoFile *IxoFile) override;
+    void LoadPage(TIxoFile *IxoFile, int32_t Page) override;
+    void LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage) override;
+    void Send(TIxoFile *IxoFile) override;
+    void SendPage(TIxoFile *IxoFile, int32_t Page) override;
+    void SendPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage) override;
+
+    // Replaces the document with the one in the stream or file. Refusals:
+    // "ERROR: not an IXO file", "This IXO File Version is not supported",
+    // "ERROR: damaged IXO file"; after any of them the document is empty.
+    void LoadFromFile(const QString &FileName) override;
+    void LoadFromStream(TStream &LoadStream) override;
+    // Writes the document as a version-5 file (an older loaded document is
+    // converted). SaveToFile raises while recording and replaces the file only
+    // once the new one is complete; SaveToStream writes nothing while recording.
+    void SaveToFile(const QString &FileName) override;
+    void SaveToStream(TStream &SaveStream) override;
+    // Playback is not available yet: raises EAbstractError.
+    void PlayPage(HDC DC, int32_t Page) override;
+    void Clear() override;
+
+    // --- recording
+    void BeginDoc();
+    void NewPage();
+    // With CreateFile, writes FileName. A failure to write still completes the
+    // document in memory (not running, 100 percent) before it raises.
+    void EndDoc();
+
+    // Object selection (record 4): the entry equal to the record, made when
+    // there is none yet. Raises when the table would exceed IxoMaxObjects.
+    // SetFont takes the font's own logical font.
+    void SetFont(TFont &Font);
+    void SetLogFont(TFont &Font, const LOGFONTW &LogFont);
+    void SetPen(TPen &Pen);
+    void SetBrush(TBrush &Brush);
+    void SetLogFont(const TIxoLogFont &LogFont);
+    void SetPen(const TIxoLogPen &LogPen);
+    void SetBrush(const TIxoLogBrush &LogBrush);
+    static constexpr int32_t IxoMaxObjects = 32767;
+
+    void SetTextAlign(uint16_t Flags);
+    void Textout(int32_t x, int32_t y, const QString &Text);
+    void MoveTo(int32_t x, int32_t y);
+    void LineTo(int32_t x, int32_t y);
+    // Records 25 and 26 carry n and then n UTF-16 characters (2n bytes).
+    void PTextout(int32_t x, int32_t y, const char16_t *Text, int32_t Count);
+    void ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect &Rect, const char16_t *Text, uint16_t Count);
+    void TextRect(const TRect &Rect, int32_t x, int32_t y, const QString &Text);
+    void FillRect(const TRect &Rect);
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A graphic as it saved itself (whole stream from its start); nothing for
+    // an empty stream.
+    void Draw(int32_t x, int32_t y, TIxoGraphicKind Kind, TStream &GraphicData);
+    void StretchDraw(const TRect &Rect, TIxoGraphicKind Kind, TStream &GraphicData);
+    void DrawBitmap(int32_t X, int32_t Y, TStream &Stream);
+    void StretchDrawBitmap(const TRect &Rect, TStream &Stream);
+    void ShadeRect(const TRect &Rect, TIxoShadePercent Shade);
+    void SetBkColor(int32_t bkColor);
+    void TextJustify(const TRect &Rect, int32_t x, int32_t y, const QString &Text, bool EndParagraph,
+                     const TRect &FullRect);
+    void RtfDraw(const TRect &Rect, TStream &Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont);
+    void DrawCheckBox(const TRect &Rect, TIxoCheckStyle CheckStyle, int32_t Color, int32_t Thickness);
+    void DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                       int32_t x4, int32_t y4);
+    void PolyDrawType(TIxoPolyType pt, const TPoint *Points, int32_t Count);
+    void Print3of9Barcode(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
+                          int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
+    void Print2of5Barcode(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
+                          int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
+    void WritePrinterInfo(const TIxoFilePrinterInfo &pi);
+
+    // --- field writers and readers at the page data's current position
+    void WriteType(uint16_t Code);
+    void WriteRect(const TRect &Rect);
+    void WriteWord(uint16_t Value);
+    void WriteSmallInt(int16_t Value);
+    void WriteLongInt(int32_t Value);
+    void WriteString(const QString &Text);
+    void WritePChar(const char16_t *Text, int32_t Count);
+    void WriteStream(TStream &Stream); // the whole stream from its start
+    void WriteBoolean(bool Value);
+    void ReadPrinterInfo();            // into IxoFilePrinterInfo
+    uint16_t ReadType();
+    TRect ReadRect();
+    uint16_t ReadWord();
+    int16_t ReadSmallInt();
+    int32_t ReadLongInt();
+    QString ReadString();              // in the form of the document's version
+    QString ReadPChar();
+    void ReadStream(TStream &Stream);  // the counted bytes, at the given stream's position
+    bool ReadBoolean();
+
+    // The printer settings of a page's first record into APS; false when there
+    // are none (APS then gets the document's set-up).
+    bool GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page);
+
+    // --- properties
+    int32_t ObjectCount() const { return int32_t(FObjects.size()); }
+    // EListError when Index is outside the table.
+    TIxoIxoFileObject *Objects(int32_t Index) const;
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &v) { FFileName = v; }
+    int32_t LastFont() const { return FLastFont; }
+    void SetLastFont(int32_t v) { FLastFont = v; }
+    int32_t LastPen() const { return FLastPen; }
+    void SetLastPen(int32_t v) { FLastPen = v; }
+    int32_t LastBrush() const { return FLastBrush; }
+    void SetLastBrush(int32_t v) { FLastBrush = v; }
+    int32_t CurrFont() const { return FCurrFont; }
+    int32_t CurrPen() const { return FCurrPen; }
+    int32_t CurrBrush() const { return FCurrBrush; }
+    bool Running() const { return FRunning; }
+    float PercentDone() const { return FPercentDone; }
+    void SetPercentDone(float v) { FPercentDone = v; }
+    const QString &Description() const { return FDescription; }
+    void SetDescription(const QString &v) { FDescription = v; }
+    TMemoryStream *UserStream() const { return FUserStream.get(); }
+    // Empties the user stream and copies Value's bytes from its position.
+    void SetUserStream(TStream &Value);
+    bool CreateFile() const { return FCreateFile; }
+    void SetCreateFile(bool v) { FCreateFile = v; }
+    bool Exporting() const { return FExporting; }
+    void SetExporting(bool v) { FExporting = v; }
+    TIxoExportFilter *ExportFilter() const { return FExportFilter; }
+    void SetExportFilter(TIxoExportFilter *v) { FExportFilter = v; }
+
+    int32_t PixelsPerInchX() const { return IxoFileInfo.PixelsPerInchX; }
+    void SetPixelsPerInchX(int32_t v) { IxoFileInfo.PixelsPerInchX = uint16_t(v); }
+    int32_t PixelsPerInchY() const { return IxoFileInfo.PixelsPerInchY; }
+    void SetPixelsPerInchY(int32_t v) { IxoFileInfo.PixelsPerInchY = uint16_t(v); }
+    int32_t PageWidth() const;
+    int32_t PageHeight() const;
+    // The format version of the page data (5 when recorded; as loaded otherwise).
+    float Version() const { return IxoFileHeader.Version; }
+
+    TIxoFileHeader IxoFileHeader;
+    TIxoFileInfo IxoFileInfo;
+    TIxoFilePrinterInfo IxoFilePrinterInfo;
+
+private:
+    int32_t SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record);
+    void WriteSelect(int32_t Index);
+    void WriteRecord(const void *Bytes, int64_t Count);
+    void WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text);
+    void WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
+                      int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
+    void WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream &Data);
+    void CheckPages(int64_t DataSize);
+    void WriteDocument(TStream &Target, TIxoPrinterSetup &Setup);
+    void WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup);
+    void ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos);
+
+    std::vector<std::unique_ptr<TIxoIxoFileObject>> FObjects;
+    // Hash of an entry's identity -> index: finds the equal entry without a
+    // walk over the whole table at every selection.
+    std::unordered_multimap<uint64_t, int32_t> FObjectIndex;
+    QString FFileName;
+    int32_t FLastFont = -1;
+    int32_t FLastPen = -1;
+    int32_t FLastBrush = -1;
+    int32_t FCurrFont = -1;
+    int32_t FCurrPen = -1;
+    int32_t FCurrBrush = -1;
+    bool FRunning = false;
+    float FPercentDone = 0;
+    QString FDescription;
+    std::unique_ptr<TMemoryStream> FUserStream;
+    bool FCreateFile = false;
+    std::unique_ptr<TIxoPrinterSetup> FIxoStartPrinterSetup;
+    bool FExporting = false;
+    TIxoExportFilter *FExportFilter = nullptr;
+};
+
+// Builds the object-table font record from a font's name, colour and size in
+// points and the rest of its Windows logical font (the name is cut to 31
+// characters).
+TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
+
+// Every part of a loaded document as text, one line each: header, info,
+// printer set-up, application data, page table, object table, then every
+// record of every page. Strings appear converted, so an older document and its
+// version-5 equivalent give the same record lines.
+QStringList IxoDumpIxoFile(TIxoIxoFile &Doc);
+
+} // namespace ixo

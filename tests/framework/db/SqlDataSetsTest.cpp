@@ -1,0 +1,432 @@
+// TQuery, TTable and TDatabase over a SQLite file that each test makes.
+#include "framework/db/SqlDataSets.h"
+#include "framework/classes/Filer.h"
+#include "framework/db/Fields.h"
+#include "framework/db/MemDataSet.h"
+#include "framework/rtl/Lists.h"
+#include "framework/rtl/Streams.h"
+#include "tests/common/TestUtil.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace ixo;
+
+void PrintTo(const QString &s, std::ostream *os);
+
+namespace {
+
+// A root that streams the components it owns, as a data module does.
+class TTestDataModule : public TComponent {
+    IXO_CLASS(TTestDataModule, TComponent)
+public:
+    explicit TTestDataModule(TComponent *owner) : TComponent(owner) {}
+    void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *) override
+    {
+        for (TComponent *c : ComponentList())
+            proc(c);
+    }
+};
+
+struct SqlFixture : ::testing::Test {
+    test::TempDir Dir;
+    QString File = Dir.File("data.db");
+    TComponent Owner{nullptr};
+
+    void Exec(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        char *err = nullptr;
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+    void MakeOrders()
+    {
+        Exec("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer VARCHAR(30), total CURRENCY, placed DATE, "
+             "notes MEMO, photo IMAGE);"
+             "INSERT INTO orders VALUES (1, 'Smith', 12.5, '2024-01-31', 'first\nline two', x'89504e47');"
+             "INSERT INTO orders VALUES (2, 'O''Brien', NULL, 45000, NULL, NULL);"
+             "INSERT INTO orders VALUES (3, 'Zhang', 7, '2024-03-01', '', x'');");
+    }
+    TQuery *Query(const QString &sql)
+    {
+        auto *q = new TQuery(&Owner);
+        q->SetDatabaseName(File);
+        q->SetSQLText(sql);
+        return q;
+    }
+    static QString ErrorOf(const std::function<void()> &fn)
+    {
+        try {
+            fn();
+        } catch (const EDatabaseError &e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no error)");
+    }
+};
+
+TEST(SqlTypeMap, DeclaredTypesMapToFieldTypes)
+{
+    struct Case {
+        const char *Decl;
+        TFieldType Type;
+        int Size;
+        int Precision;
+    };
+    const Case cases[] = {
+        {"INTEGER", ftInteger, 0, 0},
+        {"int", ftInteger, 0, 0},
+        {"BIGINT", ftLargeint, 0, 0},
+        {"SMALLINT", ftSmallint, 0, 0},
+        {"REAL", ftFloat, 0, 0},
+        {"Float", ftFloat, 0, 0},
+        {"DOUBLE", ftFloat, 0, 0},
+        {"double  precision", ftFloat, 0, 0},
+        {"CURRENCY", ftCurrency, 0, 0},
+        {"MONEY", ftCurrency, 0, 0},
+        {"NUMERIC(10,2)", ftBCD, 2, 10},
+        {"DECIMAL", ftBCD, 0, 0},
+        {"BOOLEAN", ftBoolean, 0, 0},
+        {"DATE", ftDate, 0, 0},
+        {"TIME", ftTime, 0, 0},
+        {"DATETIME", ftDateTime, 0, 0},
+        {"TIMESTAMP", ftDateTime, 0, 0},
+        {"TEXT", ftString, 0, 0},
+        {"VARCHAR(40)", ftString, 40, 0},
+        {"CHAR ( 3 )", ftString, 3, 0},
+        {"MEMO", ftMemo, 0, 0},
+        {"CLOB", ftMemo, 0, 0},
+        {"BLOB", ftBlob, 0, 0},
+        {"GRAPHIC", ftGraphic, 0, 0},
+        {"IMAGE", ftGraphic, 0, 0},
+        {"UNSIGNED BIG INT", ftLargeint, 0, 0},
+        {"NATIVE CHARACTER(70)", ftString, 70, 0},
+        {"JSONB BLOB", ftBlob, 0, 0},
+        {"WHATEVER", ftFloat, 0, 0},
+        {"", ftUnknown, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TDeclaredType t = FieldTypeOfDeclType(QString::fromLatin1(c.Decl));
+        EXPECT_EQ(t.Type, c.Type) << c.Decl;
+        EXPECT_EQ(t.Size, c.Size) << c.Decl;
+        EXPECT_EQ(t.Precision, c.Precision) << c.Decl;
+    }
+}
+
+TEST_F(SqlFixture, TableReadsEveryColumnByItsDeclaredType)
+{
+    MakeOrders();
+    auto *t = new TTable(&Owner);
+    t->SetDatabaseName(File);
+    t->SetTableName("Orders"); // names are found ignoring case, as SQLite does
+    t->Open();
+    ASSERT_EQ(t->RecordCount(), 3);
+    const char *classes[] = {"TIntegerField", "TStringField", "TCurrencyField",
+                             "TDateField",    "TMemoField",   "TGraphicField"};
+    ASSERT_EQ(t->FieldCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(t->Fields(i)->ClassName(), QString(classes[i]));
+    EXPECT_EQ(t->FieldByName("customer")->Size(), 30);
+
+    EXPECT_EQ(t->FieldByName("id")->AsInteger(), 1);
+    EXPECT_EQ(t->FieldByName("total")->DisplayText(), "$12.50");
+    EXPECT_EQ(t->FieldByName("placed")->AsDateTime(), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(t->FieldByName("notes")->AsString(), "first\nline two");
+    TMemoryStream photo;
+    static_cast<TBlobField *>(t->FieldByName("photo"))->SaveToStream(photo);
+    EXPECT_EQ(photo.Data(), test::Hex("89 50 4e 47"));
+
+    t->Next();
+    EXPECT_EQ(t->FieldByName("customer")->AsString(), "O'Brien");
+    EXPECT_TRUE(t->FieldByName("total")->IsNull());
+    EXPECT_EQ(t->FieldByName("placed")->AsDateTime(), 45000.0) << "a number is a TDateTime";
+    EXPECT_TRUE(t->FieldByName("notes")->IsNull());
+    EXPECT_TRUE(t->FieldByName("photo")->IsNull());
+
+    t->Next();
+    EXPECT_FALSE(t->FieldByName("notes")->IsNull()) << "empty text is not null";
+    EXPECT_FALSE(t->FieldByName("photo")->IsNull()) << "an empty blob is not null";
+    EXPECT_EQ(static_cast<TBlobField *>(t->FieldByName("photo"))->AsBytes().size(), 0);
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+}
+
+TEST_F(SqlFixture, QueryWalksTwiceAndCountsWithoutReopening)
+{
+    MakeOrders();
+    TQuery *q = Query("SELECT customer, total * 2 AS twice, count(*) OVER () AS n FROM orders ORDER BY id");
+    EXPECT_EQ(q->RecordCount(), 0) << "closed";
+    EXPECT_FALSE(q->Active());
+    int opens = 0;
+    q->AfterOpen = [&](TDataSet *) { ++opens; };
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 3);
+    // Undeclared columns take the type of their first value.
+    EXPECT_EQ(q->FieldByName("twice")->DataType(), ftFloat);
+    EXPECT_EQ(q->FieldByName("n")->DataType(), ftLargeint);
+    for (int pass = 0; pass < 2; ++pass) {
+        QStringList seen;
+        for (q->First(); !q->Eof(); q->Next())
+            seen << q->FieldByName("customer")->AsString() + "/" + q->FieldByName("twice")->AsString();
+        EXPECT_EQ(seen, QStringList({"Smith/25", "O'Brien/", "Zhang/14"}));
+    }
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(q->InheritsFrom(QStringLiteral("TQUERY")));
+}
+
+// The walk as the report engine takes it, step by step: (RecNo, Bof, Eof).
+QStringList EndOfDataTrace(TDataSet *ds)
+{
+    QStringList trace;
+    auto note = [&] {
+        trace << QStringLiteral("%1%2%3").arg(ds->RecNo()).arg(ds->Bof() ? "B" : "").arg(ds->Eof() ? "E" : "");
+    };
+    ds->Open();
+    note();
+    ds->Next();
+    note();
+    ds->Next();
+    note();
+    ds->Next();
+    note();
+    ds->First();
+    note();
+    ds->Last();
+    note();
+    ds->Prior();
+    note();
+    trace << QString::number(ds->RecordCount());
+    ds->Close();
+    return trace;
+}
+
+TEST_F(SqlFixture, EndOfDataRulesAreTheSameForEveryDataset)
+{
+    Exec("CREATE TABLE two (v INTEGER); INSERT INTO two VALUES (1), (2); CREATE TABLE none (v INTEGER);");
+    const QStringList twoRows = {"1B", "2", "2E", "2E", "1B", "2E", "1", "2"};
+    const QStringList noRows = {"0BE", "0BE", "0BE", "0BE", "0BE", "0BE", "0BE", "0"};
+    TMemDataSet mem(nullptr);
+    mem.FieldDefs().Add("v", ftInteger);
+    EXPECT_EQ(EndOfDataTrace(&mem), noRows);
+    EXPECT_EQ(EndOfDataTrace(Query("SELECT v FROM none")), noRows);
+    mem.AppendRecord({qint64(1)});
+    mem.AppendRecord({qint64(2)});
+    EXPECT_EQ(EndOfDataTrace(&mem), twoRows);
+    EXPECT_EQ(EndOfDataTrace(Query("SELECT v FROM two")), twoRows);
+    auto *t = new TTable(&Owner);
+    t->SetDatabaseName(File);
+    t->SetTableName("two");
+    EXPECT_EQ(EndOfDataTrace(t), twoRows);
+}
+
+TEST_F(SqlFixture, FieldDefsAndNamesWhileClosed)
+{
+    MakeOrders();
+    TQuery *q = Query("SELECT id, customer AS who FROM orders");
+    EXPECT_EQ(q->FieldDefs().Find("WHO")->DataType(), ftString);
+    TStringList names;
+    q->GetFieldNames(names);
+    EXPECT_EQ(names.CommaText(), "id,who");
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(q->FieldCount(), 0);
+    q->SQL().SetText("SELECT placed FROM orders");
+    EXPECT_EQ(q->FieldDefs().Count(), 1) << "definitions follow the text";
+    EXPECT_EQ(q->FieldDefs().Items(0)->DataType(), ftDate);
+
+    // A join with two columns of one name keeps both.
+    TQuery *j = Query("SELECT a.id, b.id FROM orders a JOIN orders b ON a.id = b.id");
+    j->GetFieldNames(names);
+    EXPECT_EQ(names.CommaText(), "id,id_1");
+}
+
+TEST_F(SqlFixture, ParametersAreBoundAsValues)
+{
+    MakeOrders();
+    TQuery *q = Query("SELECT id FROM orders WHERE customer = :name OR id = @id -- :ignored\n"
+                      "AND ':quoted' <> $other");
+    ASSERT_EQ(q->Params().Count(), 3);
+    EXPECT_EQ(q->Params().Items(0).Name, "name");
+    EXPECT_EQ(q->Params().Items(2).Name, "other");
+    EXPECT_THROW(q->ParamByName("ignored"), EDatabaseError);
+    q->ParamByName("name").SetValue(QStringLiteral("O'Brien"));
+    q->ParamByName("ID").SetValue(-1);
+    q->ParamByName("other").SetValue(QStringLiteral("x"));
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("id")->AsInteger(), 2);
+    q->Close();
+
+    // Text that looks like SQL stays a value.
+    q->ParamByName("name").SetValue(QStringLiteral("x' OR '1'='1"));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 0);
+    q->Close();
+
+    // Values survive a change of the text when the parameter stays.
+    q->SetSQLText("SELECT id FROM orders WHERE customer = :NAME");
+    EXPECT_EQ(q->ParamByName("name").Value.toString(), "x' OR '1'='1");
+    q->ParamByName("name").Clear();
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 0) << "NULL matches nothing";
+}
+
+TEST_F(SqlFixture, TableNameCannotChangeTheStatement)
+{
+    MakeOrders();
+    Exec("CREATE TABLE \"odd \"\"name\" (v TEXT); INSERT INTO \"odd \"\"name\" VALUES ('ok');");
+    auto *t = new TTable(&Owner);
+    t->SetDatabaseName(File);
+    t->SetTableName("odd \"name");
+    t->Open();
+    EXPECT_EQ(t->FieldByName("v")->AsString(), "ok");
+    t->Close();
+    for (const char *name : {"orders; DROP TABLE orders", "orders\" WHERE 0 --", "sqlite_master\" UNION SELECT 1"}) {
+        t->SetTableName(QString::fromLatin1(name));
+        EXPECT_EQ(ErrorOf([&] { t->Open(); }), QStringLiteral("Cannot open table \"%1\": no such table: %1").arg(name));
+        EXPECT_FALSE(t->Active());
+    }
+    TQuery *q = Query("SELECT count(*) AS n FROM orders");
+    q->Open();
+    EXPECT_EQ(q->FieldByName("n")->AsInteger(), 3);
+}
+
+TEST_F(SqlFixture, BadInputRaisesWithSqliteMessages)
+{
+    MakeOrders();
+    const QString missing = Dir.File("missing.db");
+    auto *t = new TTable(&Owner);
+    t->SetName("Table1");
+    t->SetDatabaseName(missing);
+    t->SetTableName("orders");
+    EXPECT_EQ(ErrorOf([&] { t->Open(); }),
+              QStringLiteral("Cannot open database \"%1\": unable to open database file").arg(missing));
+    EXPECT_FALSE(QFile::exists(missing)) << "no empty database is left behind";
+    EXPECT_THROW(t->FieldDefs(), EDatabaseError);
+
+    QFile junk(Dir.File("junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, 'x'));
+    junk.close();
+    t->SetDatabaseName(junk.fileName());
+    EXPECT_EQ(ErrorOf([&] { t->Open(); }),
+              QStringLiteral("Cannot open database \"%1\": file is not a database").arg(junk.fileName()));
+
+    struct Case {
+        const char *Sql;
+        const char *Error;
+    };
+    const Case cases[] = {
+        {"SELEC id FROM orders", "Cannot open query: near \"SELEC\": syntax error"},
+        {"SELECT id FROM nowhere", "Cannot open query: no such table: nowhere"},
+        {"SELECT id FROM orders; DELETE FROM orders", "Cannot open query: the SQL text holds more than one statement"},
+        {"DELETE FROM orders", "Cannot open query: the statement returns no rows"},
+        {"SELECT id FROM orders WHERE id = ?", "Cannot open query: unnamed parameter ?; name parameters as :name"},
+        {"  -- nothing\n", "Cannot open query: the SQL text holds no statement"},
+    };
+    for (const Case &c : cases) {
+        TQuery *q = Query(c.Sql);
+        EXPECT_EQ(ErrorOf([&] { q->Open(); }), QString::fromUtf8(c.Error)) << c.Sql;
+        EXPECT_FALSE(q->Active());
+    }
+    TQuery *check = Query("SELECT count(*) AS n FROM orders; ");
+    check->Open();
+    EXPECT_EQ(check->FieldByName("n")->AsInteger(), 3) << "nothing was deleted";
+}
+
+TEST_F(SqlFixture, ValuesThatDoNotFitTheirColumnRaise)
+{
+    Exec("CREATE TABLE t (small SMALLINT, i INTEGER, big BIGINT, d DATE, b BOOLEAN);"
+         "INSERT INTO t VALUES (100000, 'abc', 5000000000, 'not a date', 2);"
+         "INSERT INTO t VALUES (-5, 3.5, 7, '2024-02-29 10:30:15.250', 0);");
+    auto *t = new TTable(&Owner);
+    t->SetDatabaseName(File);
+    t->SetTableName("t");
+    t->Open();
+    EXPECT_THROW(t->FieldByName("small")->AsInteger(), EConvertError);
+    EXPECT_THROW(t->FieldByName("i")->AsInteger(), EConvertError);
+    EXPECT_EQ(t->FieldByName("big")->AsLargeInt(), 5000000000);
+    EXPECT_THROW(t->FieldByName("big")->AsInteger(), EConvertError);
+    EXPECT_THROW(t->FieldByName("d")->AsDateTime(), EConvertError);
+    EXPECT_TRUE(t->FieldByName("b")->AsBoolean());
+    t->Next();
+    EXPECT_EQ(t->FieldByName("small")->AsInteger(), -5);
+    EXPECT_THROW(t->FieldByName("i")->AsInteger(), EConvertError) << "3.5 is no integer";
+    EXPECT_EQ(t->FieldByName("d")->AsDateTime(), EncodeDate(2024, 2, 29) + EncodeTime(10, 30, 15, 250));
+    EXPECT_FALSE(t->FieldByName("b")->AsBoolean());
+}
+
+TEST_F(SqlFixture, DatabaseComponentSharesAndClosesItsDatasets)
+{
+    MakeOrders();
+    auto *db = new TDatabase(&Owner);
+    db->SetDatabaseName(File);
+    auto *q = new TQuery(&Owner);
+    q->SetDatabase(db);
+    q->SetSQLText("SELECT * FROM orders");
+    auto *t = new TTable(&Owner);
+    t->SetDatabase(db);
+    t->SetTableName("orders");
+    q->Open();
+    t->Open();
+    EXPECT_TRUE(db->Connected());
+    EXPECT_THROW(db->SetDatabaseName("other.db"), EDatabaseError);
+    db->Close();
+    EXPECT_FALSE(q->Active());
+    EXPECT_FALSE(t->Active());
+    q->Open();
+    db->Free();
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(q->Database(), nullptr);
+}
+
+TEST_F(SqlFixture, StreamedWithTheFormAndOpenedOnceLoaded)
+{
+    MakeOrders();
+    RegisterClasses<TTestDataModule>();
+    TTestDataModule module(nullptr);
+    module.SetName("Module");
+    auto *db = new TDatabase(&module);
+    db->SetName("Db");
+    db->SetDatabaseName(File);
+    auto *q = new TQuery(&module);
+    q->SetName("Orders");
+    q->SetDatabase(db);
+    q->SetSQLText("SELECT customer\nFROM orders");
+    q->Open();
+    auto *t = new TTable(&module);
+    t->SetName("Tab");
+    t->SetTableName("orders");
+    t->SetTableType(ttASCII);
+    auto *src = new TDataSource(&module);
+    src->SetName("Src");
+    src->SetDataSet(q);
+    const QString text = ComponentToText(&module);
+
+    std::unique_ptr<TComponent> read(TextToComponent(text));
+    ASSERT_TRUE(read);
+    auto *q2 = static_cast<TQuery *>(read->FindComponent("Orders"));
+    auto *t2 = static_cast<TTable *>(read->FindComponent("Tab"));
+    auto *src2 = static_cast<TDataSource *>(read->FindComponent("Src"));
+    ASSERT_TRUE(q2 && t2 && src2);
+    EXPECT_TRUE(q2->Active()) << "opened after the whole form was read";
+    EXPECT_EQ(q2->RecordCount(), 3);
+    EXPECT_EQ(q2->Database(), read->FindComponent("Db"));
+    EXPECT_EQ(q2->SQL().Text(), "SELECT customer\nFROM orders\n");
+    EXPECT_EQ(src2->DataSet(), q2);
+    EXPECT_EQ(t2->TableName(), "orders");
+    EXPECT_FALSE(t2->Active());
+    // The engine reads a table's type through its published property.
+    const TPropInfo *type = GetPropInfo(t2, "TableType");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetOrd(t2), 4);
+    UnRegisterClass(TTestDataModule::StaticClass());
+}
+
+} // namespace
