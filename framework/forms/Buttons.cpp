@@ -3,7 +3,7 @@
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Forms.h"
 #include "framework/graphics/Canvas.h"
-#include "framework/graphics/Graphic.h"
+#include "framework/graphics/pictures/Graphic.h"
 
 #include "framework/gdi/PainterDC.h"
 
@@ -67,7 +67,7 @@ void TBitBtn::UpdateWidget()
     // The glyph drawn through a canvas onto an image becomes the button's icon.
     TImageDC dc(FGlyph->Width(), FGlyph->Height());
     TCanvas cv(&dc);
-    FGlyph->Draw(cv, Rect(0, 0, FGlyph->Width(), FGlyph->Height()));
+    cv.StretchDraw(Rect(0, 0, FGlyph->Width(), FGlyph->Height()), FGlyph.get());
     cv.SetHandle(nullptr);
     b->setIcon(QIcon(QPixmap::fromImage(dc.Image())));
     b->setIconSize(QSize(FGlyph->Width(), FGlyph->Height()));
@@ -212,7 +212,7 @@ void TSpeedButton::Paint()
         int32_t index = !Enabled() && FNumGlyphs > 1 ? 1 : 0;
         int32_t level = cv.Handle()->SaveDC();
         cv.Handle()->IntersectClipRect(gx, gy, gx + gw, gy + gh);
-        FGlyph->Draw(cv, Rect(gx - index * gw, gy, gx - index * gw + FGlyph->Width(), gy + gh));
+        cv.StretchDraw(Rect(gx - index * gw, gy, gx - index * gw + FGlyph->Width(), gy + gh), FGlyph.get());
         cv.Handle()->RestoreDC(level);
     }
     if (!text.isEmpty()) {

@@ -368,7 +368,7 @@ void TControlWidget::paintEvent(QPaintEvent *)
 
 TControl::TControl(TComponent *owner) : TComponent(owner), FFont(std::make_unique<TFont>())
 {
-    FFont->OnChange = [this](TPersistent *) {
+    FFont->OnChange = [this](TObject *) {
         if (!FSettingParentFont) FParentFont = false;
         FontChanged();
     };
