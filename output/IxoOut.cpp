@@ -64,12 +64,9 @@ TIxoCanvas::~TIxoCanvas()
     } catch (...) {
     }
     DetachNotifications();
-    if (FSelectFont)
-        DeleteObject(FSelectFont);
-    if (FSelectPen)
-        DeleteObject(FSelectPen);
-    if (FSelectBrush)
-        DeleteObject(FSelectBrush);
+    if (FSelectFont) DeleteObject(FSelectFont);
+    if (FSelectPen) DeleteObject(FSelectPen);
+    if (FSelectBrush) DeleteObject(FSelectBrush);
 }
 
 void TIxoCanvas::AttachNotifications()
@@ -88,8 +85,7 @@ void TIxoCanvas::DetachNotifications()
 
 TIxoIxoFile *TIxoCanvas::Recorder() const
 {
-    if ((FDestination != adIxoFile && FDestination != adPreview) || !FIxoOutput)
-        return nullptr;
+    if ((FDestination != adIxoFile && FDestination != adPreview) || !FIxoOutput) return nullptr;
     TIxoIxoFile *doc = FIxoOutput->IxoFile();
     return doc && doc->Running() ? doc : nullptr;
 }
@@ -156,8 +152,7 @@ void TIxoCanvas::SetLogBrush(const LOGBRUSH &Value)
 
 HFONT TIxoCanvas::SelectFont()
 {
-    if (!FSelectFont)
-        FSelectFont = CreateFontIndirectW(FLogFont);
+    if (!FSelectFont) FSelectFont = CreateFontIndirectW(FLogFont);
     return FSelectFont;
 }
 
@@ -172,8 +167,7 @@ void TIxoCanvas::SetSelectFont(HFONT Value)
 
 HBRUSH TIxoCanvas::SelectBrush()
 {
-    if (!FSelectBrush)
-        FSelectBrush = CreateBrushIndirect(FLogBrush);
+    if (!FSelectBrush) FSelectBrush = CreateBrushIndirect(FLogBrush);
     return FSelectBrush;
 }
 
@@ -188,8 +182,7 @@ void TIxoCanvas::SetSelectBrush(HBRUSH Value)
 
 HPEN TIxoCanvas::SelectPen()
 {
-    if (!FSelectPen)
-        FSelectPen = CreatePenIndirect(FLogPen);
+    if (!FSelectPen) FSelectPen = CreatePenIndirect(FLogPen);
     return FSelectPen;
 }
 
@@ -264,8 +257,7 @@ void TIxoCanvas::SetTextAlign(uint16_t Flags)
 void TIxoCanvas::Textout(int32_t x, int32_t y, const QString &Text)
 {
     if (OnDevice()) {
-        if (!Text.isEmpty())
-            TextOutW(FHandle, x, y, Text);
+        if (!Text.isEmpty()) TextOutW(FHandle, x, y, Text);
     } else if (TIxoIxoFile *doc = Recorder()) {
         doc->Textout(x, y, Text);
     }
@@ -357,12 +349,10 @@ void TIxoCanvas::SetPictureColors()
 namespace {
 TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
 {
-    if (Graphic.InheritsFrom(QStringLiteral("TIcon")))
-        return gkIcon;
-    if (Graphic.InheritsFrom(QStringLiteral("TBitmap")))
-        return gkBitmap;
-    if (Graphic.InheritsFrom(QStringLiteral("TMetafile")))
-        return gkMetafile;
+    const QString name = Graphic.ClassName();
+    if (name == QLatin1String("TIcon")) return gkIcon;
+    if (name == QLatin1String("TBitmap")) return gkBitmap;
+    if (name == QLatin1String("TMetafile")) return gkMetafile;
     return gkOther;
 }
 } // namespace
@@ -371,8 +361,7 @@ TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
 void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
 {
 #ifdef IXO_HAVE_TGRAPHIC
-    if (!Graphic || Graphic->Empty())
-        return;
+    if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
         IxoDrawBitMap(FHandle, x, y, Graphic);
@@ -389,8 +378,7 @@ void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
 void TIxoCanvas::StretchDraw(const TRect &Rect, TGraphic *Graphic)
 {
 #ifdef IXO_HAVE_TGRAPHIC
-    if (!Graphic || Graphic->Empty())
-        return;
+    if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
         IxoStretchDrawBitMap(FHandle, Rect, Graphic);
@@ -431,8 +419,7 @@ void TIxoCanvas::TextJustify(const TRect &Rect, int32_t x, int32_t y, const QStr
 
 void TIxoCanvas::DrawBitmap(int32_t X, int32_t Y, TStream *Stream)
 {
-    if (!Stream || Stream->Size() == 0)
-        return;
+    if (!Stream || Stream->Size() == 0) return;
     if (OnDevice()) {
         // The BMP image reaches the device through the image unit's bitmap,
         // which is not part of the build yet.
@@ -444,8 +431,7 @@ void TIxoCanvas::DrawBitmap(int32_t X, int32_t Y, TStream *Stream)
 
 void TIxoCanvas::StretchDrawBitmap(const TRect &Rect, TStream *Stream)
 {
-    if (!Stream || Stream->Size() == 0)
-        return;
+    if (!Stream || Stream->Size() == 0) return;
     if (OnDevice())
         SetPictureColors();
     else if (TIxoIxoFile *doc = Recorder())
@@ -454,8 +440,7 @@ void TIxoCanvas::StretchDrawBitmap(const TRect &Rect, TStream *Stream)
 
 void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont)
 {
-    if (!Stream || Stream->Size() == 0)
-        return;
+    if (!Stream || Stream->Size() == 0) return;
     if (OnDevice()) {
 #ifdef IXO_HAVE_RTFDRAW
         TIxoRtfDraw rtf;
@@ -486,8 +471,8 @@ void TIxoCanvas::DrawCheckBox(const TRect &Rect, TIxoCheckStyle CheckStyle, TCol
         doc->DrawCheckBox(Rect, CheckStyle, Color, Thickness);
 }
 
-void TIxoCanvas::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                               int32_t y3, int32_t x4, int32_t y4)
+void TIxoCanvas::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                               int32_t x4, int32_t y4)
 {
     if (OnDevice())
         IxoDrawShapeType(FHandle, dt, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -500,8 +485,7 @@ void TIxoCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
     DrawShapeType(dtArc, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 
-void TIxoCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
-                       int32_t Y4)
+void TIxoCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4)
 {
     DrawShapeType(dtChord, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
@@ -584,8 +568,7 @@ TIxoOutput::~TIxoOutput()
 
 void TIxoOutput::SetDestination(TIxoDestination Value)
 {
-    if (Value == FDestination)
-        return;
+    if (Value == FDestination) return;
     FDestination = Value;
     FIxoCanvas->SetDestination(Value);
 }
@@ -602,14 +585,12 @@ void TIxoOutput::SetIxoPrinterSetup(const TIxoPrinterSetup *Value)
 
 void TIxoOutput::FixupPage()
 {
-    if (FDestination != adPrinter)
-        return;
+    if (FDestination != adPrinter) return;
     HDC dc = Handle();
     FPixelsPerInchX = GetDeviceCaps(dc, LOGPIXELSX);
     FPixelsPerInchY = GetDeviceCaps(dc, LOGPIXELSY);
     SetMapMode(dc, MM_ANISOTROPIC);
-    if (OnPrintOffset)
-        OnPrintOffset();
+    if (OnPrintOffset) OnPrintOffset();
     const TPoint res = IxoGetResolution(dc);
     const int32_t x =
         MulDiv(PrintOffsetX, res.X, 300) - int32_t(Round(FPixelsPerInchX * FIxoPrinterSetup->LeftPrintArea()));
@@ -649,8 +630,7 @@ void TIxoOutput::BeginDoc()
         FIxoFile = std::move(doc);
         // The viewer shows the document while it is recorded; the job keeps
         // it until EndDoc hands it over.
-        if (FDestination == adPreview && IxoViewerHooks.Create)
-            FIxoViewer = IxoViewerHooks.Create(FIxoFile.get());
+        if (FDestination == adPreview && IxoViewerHooks.Create) FIxoViewer = IxoViewerHooks.Create(FIxoFile.get());
         break;
     }
     case adNoWhere:
@@ -685,8 +665,7 @@ void TIxoOutput::StartPage()
 
 void TIxoOutput::EndPage()
 {
-    if (FDestination == adPrinter)
-        ixo::EndPage(Handle());
+    if (FDestination == adPrinter) ixo::EndPage(Handle());
 }
 
 void TIxoOutput::NewPage()
@@ -709,8 +688,7 @@ void TIxoOutput::EndDoc()
         break;
     case adIxoFile:
     case adPreview:
-        if (!FIxoFile || !FIxoFile->Running())
-            break;
+        if (!FIxoFile || !FIxoFile->Running()) break;
         FIxoFile->EndDoc();
         FIxoFile->SetPercentDone(100);
         if (FDestination == adPreview) {

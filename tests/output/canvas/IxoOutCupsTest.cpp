@@ -35,8 +35,9 @@ bool HasPdfQueue()
 QString EnsurePdfQueue()
 {
     if (HasPdfQueue()) return {};
-    const QString script =
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../../scripts/start-cups"));
+    const QString script = QFileInfo(QStringLiteral(__FILE__))
+                               .absoluteDir()
+                               .absoluteFilePath(QStringLiteral("../../../scripts/start-cups"));
     if (!QFileInfo::exists(script)) return QStringLiteral("no CUPS \"PDF\" queue");
     QProcess start;
     start.setProcessChannelMode(QProcess::MergedChannels);
@@ -125,8 +126,8 @@ TEST(OutputCups, ThreePagesThroughThePdfQueue)
     const QString file = WaitForPdf(tag, 30000);
     ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("3"), file});
+    info.start(QStringLiteral("pdfinfo"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), file});
     ASSERT_TRUE(info.waitForFinished(10000));
     const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
     QFile::remove(file);

@@ -11,9 +11,9 @@
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "output/IxoStr.h"
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
+#include "output/IxoStr.h"
 #include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
@@ -161,7 +161,7 @@ TEST_F(OutputTest, DrawingOperationsRecordTheirArgumentsUnchanged)
     c.SetBkColor(-1);
     c.Print2of5Barcode(1, 2, 3, 4, 5, 6, true, false, QStringLiteral("12"));
     TMemoryStream empty;
-    c.DrawBitmap(1, 1, &empty);     // nothing for an empty stream
+    c.DrawBitmap(1, 1, &empty);               // nothing for an empty stream
     c.RtfDraw(TRect{}, nullptr, 0, 0, false); // nor for none
     job->NewPage();
     EXPECT_FLOAT_EQ(job->IxoFile()->PercentDone(), 40);
@@ -279,6 +279,31 @@ TEST_F(OutputTest, RestartReplacesTheDocument)
     job->EndDoc();
     EXPECT_EQ(Records(*job->IxoFile()), QStringList({"p1 5 PageStart", "p1 6 PageEnd"}));
 }
+
+#if __has_include("framework/graphics/pictures/Bitmap.h")
+#include "framework/graphics/pictures/Bitmap.h"
+
+#include <QImage>
+
+TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
+{
+    auto job = Recording();
+    TIxoCanvas &c = *job->IxoCanvas();
+    TBitmap bmp;
+    bmp.SetImage(QImage(3, 2, QImage::Format_RGB32));
+    TBitmap empty;
+    c.Draw(1, 2, &bmp);
+    c.Draw(1, 2, nullptr);
+    c.StretchDraw(TRect{0, 0, 9, 9}, &empty);
+    c.StretchDraw(TRect{0, 0, 9, 9}, &bmp);
+    job->EndDoc();
+    const QStringList r = Records(*job->IxoFile());
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("p1 32 Draw x=1 y=2 kind=1 graphic="))) << r[1].toStdString();
+    EXPECT_TRUE(r[2].startsWith(QStringLiteral("p1 33 StretchDraw rect=(0,0,9,9) kind=1 graphic=")))
+        << r[2].toStdString();
+}
+#endif
 
 // ---- preview ---------------------------------------------------------------------------
 
@@ -401,9 +426,11 @@ TEST_F(OutputTest, BarcodePrintsWithTheCanvasBrush)
     c.Print3of9Barcode(10, 20, 0, 50, 2, 5, false, false, QStringLiteral("A"));
     ASSERT_FALSE(dc.Lines().isEmpty());
     for (const QString &line : dc.Lines())
-        EXPECT_TRUE(line.startsWith(QStringLiteral("FillRect ")) && line.endsWith(QStringLiteral("brush 0 0x00000000 0")))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("FillRect ")) &&
+                    line.endsWith(QStringLiteral("brush 0 0x00000000 0")))
             << line.toStdString();
-    EXPECT_TRUE(dc.Lines().first().startsWith(QStringLiteral("FillRect 10 20 12 70 "))) << dc.Lines().first().toStdString();
+    EXPECT_TRUE(dc.Lines().first().startsWith(QStringLiteral("FillRect 10 20 12 70 ")))
+        << dc.Lines().first().toStdString();
     c.SetHandle(nullptr);
 }
 
@@ -415,7 +442,7 @@ TEST_F(OutputTest, PrinterPageOriginIsThePaperCornerShiftedByTheOffsets)
     int calls = 0;
     OnPrintOffset = [&] {
         ++calls;
-        PrintOffsetX = 300;               // one inch
+        PrintOffsetX = 300;                  // one inch
         PrintOffsetY = calls == 1 ? 0 : 150; // the second page half an inch lower
     };
     TIxoOutput job;
