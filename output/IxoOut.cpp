@@ -10,17 +10,13 @@
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
+#include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
-// The picture classes and the rich-text renderer are separate units; until
-// they are part of the build the printer side of Draw, StretchDraw and
-// RtfDraw has nothing to draw with (recording does not need them).
+// The picture classes are a unit of their own; until they are part of the
+// build the canvas has no graphic to draw or record.
 #if __has_include("framework/graphics/pictures/Graphic.h")
 #include "framework/graphics/pictures/Graphic.h"
 #define IXO_HAVE_TGRAPHIC 1
-#endif
-#if __has_include("output/IxoRtfP.h")
-#include "output/IxoRtfP.h"
-#define IXO_HAVE_RTFDRAW 1
 #endif
 
 namespace ixo {
@@ -442,7 +438,6 @@ void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, i
 {
     if (!Stream || Stream->Size() == 0) return;
     if (OnDevice()) {
-#ifdef IXO_HAVE_RTFDRAW
         TIxoRtfDraw rtf;
         rtf.SetFont(FFont.get());
         rtf.SetDefaultFont = SetDefFont;
@@ -455,9 +450,6 @@ void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, i
         rtf.LoadFromStream(*Stream);
         SetPictureColors();
         rtf.Print();
-#else
-        SetPictureColors();
-#endif
     } else if (TIxoIxoFile *doc = Recorder()) {
         doc->RtfDraw(Rect, *Stream, StartPos, EndPos, SetDefFont);
     }

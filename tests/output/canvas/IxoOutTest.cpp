@@ -434,6 +434,31 @@ TEST_F(OutputTest, BarcodePrintsWithTheCanvasBrush)
     c.SetHandle(nullptr);
 }
 
+TEST_F(OutputTest, RichTextIsDrawnOnADeviceAndRecordedInADocument)
+{
+    TMemoryStream rtf;
+    const QByteArray text("{\\rtf1 Hello {\\b world}}");
+    rtf.WriteBuffer(text.constData(), text.size());
+
+    TRecordingDC dc;
+    TIxoCanvas c;
+    c.SetHandle(&dc);
+    c.RtfDraw(TRect{10, 10, 400, 100}, &rtf, 0, -1, false);
+    EXPECT_TRUE(dc.Text().contains(QStringLiteral("Hello"))) << dc.Text().toStdString();
+    EXPECT_TRUE(dc.Text().contains(QStringLiteral("world"))) << dc.Text().toStdString();
+    c.SetHandle(nullptr);
+
+    auto job = Recording();
+    job->IxoCanvas()->RtfDraw(TRect{10, 10, 400, 100}, &rtf, 2, 7, true);
+    job->EndDoc();
+    const QStringList r = Records(*job->IxoFile());
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("p1 40 RtfDraw length=%1 rect=(10,10,400,100) setdeffont=1 startpos=2 "
+                                               "endpos=7 rtf=")
+                                    .arg(text.size() + 25)))
+        << r[1].toStdString();
+}
+
 // ---- printer destination -----------------------------------------------------------------
 
 TEST_F(OutputTest, PrinterPageOriginIsThePaperCornerShiftedByTheOffsets)
