@@ -98,7 +98,7 @@ TEST_F(OutputTest, FontChangeRecordsTwoEqualSelections)
     EXPECT_EQ(Records(*job->IxoFile()),
               QStringList({"p1 5 PageStart", "p1 4 Select index=0", "p1 4 Select index=0", "p1 6 PageEnd"}));
     ASSERT_EQ(job->IxoFile()->ObjectCount(), 1);
-    EXPECT_EQ(job->IxoFile()->Objects(0)->LogFont.Size, 12);
+    EXPECT_EQ(int(job->IxoFile()->Objects(0)->LogFont.Size), 12);
     EXPECT_EQ(job->IxoFile()->Objects(0)->LogFont.FaceName(), QStringLiteral("Arial"));
 }
 
@@ -138,11 +138,11 @@ TEST_F(OutputTest, FontAngleLastsUntilTheFontChanges)
     job->EndDoc();
     TIxoIxoFile &doc = *job->IxoFile();
     ASSERT_EQ(doc.ObjectCount(), 3);
-    EXPECT_EQ(doc.Objects(0)->LogFont.Escapement, 0);
-    EXPECT_EQ(doc.Objects(1)->LogFont.Escapement, 900);
-    EXPECT_EQ(doc.Objects(1)->LogFont.Size, doc.Objects(0)->LogFont.Size);
-    EXPECT_EQ(doc.Objects(2)->LogFont.Escapement, 0);
-    EXPECT_EQ(doc.Objects(2)->LogFont.Size, 20);
+    EXPECT_EQ(int(doc.Objects(0)->LogFont.Escapement), 0);
+    EXPECT_EQ(int(doc.Objects(1)->LogFont.Escapement), 900);
+    EXPECT_EQ(int(doc.Objects(1)->LogFont.Size), int(doc.Objects(0)->LogFont.Size));
+    EXPECT_EQ(int(doc.Objects(2)->LogFont.Escapement), 0);
+    EXPECT_EQ(int(doc.Objects(2)->LogFont.Size), 20);
     EXPECT_EQ(Records(doc).filter(QStringLiteral(" Select ")),
               QStringList({"p1 4 Select index=0", "p1 4 Select index=0", "p1 4 Select index=1", "p1 4 Select index=2",
                            "p1 4 Select index=2"}));
