@@ -555,6 +555,22 @@ TIxoOutput::~TIxoOutput()
     // The canvas first: it lets go of the device context and may still look
     // at the document.
     FIxoCanvas.reset();
+    try {
+        DropDocument();
+    } catch (...) {
+    }
+    FIxoFile.reset();
+}
+
+void TIxoOutput::DropDocument()
+{
+    // A viewer that still shows the document would be left with a freed one:
+    // it gets the document, completed, instead.
+    TComponent *viewer = FIxoViewer.Get();
+    if (FIxoFile && viewer && IxoViewerHooks.Finish) {
+        if (FIxoFile->Running()) FIxoFile->EndDoc();
+        IxoViewerHooks.Finish(viewer, std::move(FIxoFile));
+    }
     FIxoFile.reset();
 }
 
@@ -594,6 +610,8 @@ void TIxoOutput::FixupPage()
 void TIxoOutput::BeginDoc()
 {
     FLoadPercent = 0;
+    // The document of the last run goes before a new one is made.
+    if (FDestination == adIxoFile || FDestination == adPreview) DropDocument();
     FIxoViewer = nullptr;
     FExceptionText.clear();
     switch (FDestination) {
@@ -607,7 +625,6 @@ void TIxoOutput::BeginDoc()
         break;
     case adIxoFile:
     case adPreview: {
-        FIxoFile.reset();
         auto doc = std::make_unique<TIxoIxoFile>();
         doc->SetCreateFile(FDestination == adIxoFile && !FFileName.isEmpty() && FCreateFile);
         doc->SetFileName(FFileName);

@@ -362,6 +362,31 @@ TEST_F(OutputTest, PreviewClosedWhileRecordingLeavesTheDocumentWithTheJob)
     EXPECT_EQ(job->IxoFile()->PageCount(), 1);
 }
 
+// A job that goes before its end (an error in the run) or starts again does
+// not leave its viewer with a freed document.
+TEST_F(OutputTest, PreviewViewerKeepsTheDocumentOfAnUnfinishedJob)
+{
+    std::vector<std::unique_ptr<FakeViewer>> viewers;
+    IxoViewerHooks.Create = [&](TIxoIxoFile *doc) {
+        viewers.push_back(std::make_unique<FakeViewer>(nullptr));
+        viewers.back()->Shown = doc;
+        return viewers.back().get();
+    };
+    IxoViewerHooks.Finish = [&](TComponent *v, std::unique_ptr<TIxoIxoFile> doc) {
+        static_cast<FakeViewer *>(v)->Owned = std::move(doc);
+    };
+    auto job = Recording(adPreview);
+    job->IxoCanvas()->Textout(0, 0, QStringLiteral("first"));
+    job->BeginDoc(); // started again without EndDoc
+    ASSERT_EQ(viewers.size(), 2u);
+    ASSERT_EQ(viewers[0]->Owned.get(), viewers[0]->Shown);
+    EXPECT_FALSE(viewers[0]->Owned->Running());
+    EXPECT_EQ(Records(*viewers[0]->Owned).size(), 3);
+    job.reset(); // freed without EndDoc
+    ASSERT_EQ(viewers[1]->Owned.get(), viewers[1]->Shown);
+    EXPECT_EQ(viewers[1]->Owned->PageCount(), 1);
+}
+
 // ---- a canvas on a device context ---------------------------------------------------------
 
 TEST_F(OutputTest, CanvasOnADeviceContextDrawsThroughGdi)
