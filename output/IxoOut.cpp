@@ -3,6 +3,7 @@
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
+#include "framework/graphics/pictures/Graphic.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
@@ -12,12 +13,6 @@
 #include "output/IxoFile.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
-// The picture classes are a unit of their own; until they are part of the
-// build the canvas has no graphic to draw or record.
-#if __has_include("framework/graphics/pictures/Graphic.h")
-#include "framework/graphics/pictures/Graphic.h"
-#define IXO_HAVE_TGRAPHIC 1
-#endif
 
 namespace ixo {
 
@@ -341,7 +336,6 @@ void TIxoCanvas::SetPictureColors()
     SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
 }
 
-#ifdef IXO_HAVE_TGRAPHIC
 namespace {
 TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
 {
@@ -352,11 +346,9 @@ TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
     return gkOther;
 }
 } // namespace
-#endif
 
 void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
@@ -366,14 +358,10 @@ void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
         Graphic->SaveToStream(data);
         doc->Draw(x, y, GraphicKind(*Graphic), data);
     }
-#else
-    (void)x, (void)y, (void)Graphic;
-#endif
 }
 
 void TIxoCanvas::StretchDraw(const TRect &Rect, TGraphic *Graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
@@ -383,9 +371,6 @@ void TIxoCanvas::StretchDraw(const TRect &Rect, TGraphic *Graphic)
         Graphic->SaveToStream(data);
         doc->StretchDraw(Rect, GraphicKind(*Graphic), data);
     }
-#else
-    (void)Rect, (void)Graphic;
-#endif
 }
 
 void TIxoCanvas::ShadeRect(const TRect &Rect, TIxoShadePercent Shade)

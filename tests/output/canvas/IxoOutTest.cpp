@@ -6,6 +6,7 @@
 
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/pictures/Bitmap.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -17,6 +18,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -280,10 +282,36 @@ TEST_F(OutputTest, RestartReplacesTheDocument)
     EXPECT_EQ(Records(*job->IxoFile()), QStringList({"p1 5 PageStart", "p1 6 PageEnd"}));
 }
 
-#if __has_include("framework/graphics/pictures/Bitmap.h")
-#include "framework/graphics/pictures/Bitmap.h"
-
-#include <QImage>
+TEST_F(OutputTest, GraphicsOnADeviceTakeTheBrushAndFontColours)
+{
+    TRecordingDC dc;
+    TIxoCanvas c;
+    c.SetHandle(&dc);
+    c.Font()->SetColor(clRed);
+    c.Brush()->SetColor(clBtnFace); // through the system colour table
+    dc.Clear();
+    TBitmap bmp;
+    bmp.SetImage(QImage(3, 2, QImage::Format_RGB32));
+    TBitmap empty;
+    c.Draw(5, 6, &empty); // nothing at all
+    c.Draw(5, 6, nullptr);
+    EXPECT_TRUE(dc.Lines().isEmpty());
+    c.Draw(5, 6, &bmp);
+    c.StretchDraw(TRect{0, 0, 30, 20}, &bmp);
+    // clBtnFace is 0x00C8D0D4 in the system colour table.
+    EXPECT_EQ(dc.Text().toStdString(), R"(SetBkColor 0x00C8D0D4
+SetTextColor 0x000000FF
+SaveDC
+DrawImage 5 6 8 8 3 2
+RestoreDC 1
+SetBkColor 0x00C8D0D4
+SetTextColor 0x000000FF
+SaveDC
+DrawImage 0 0 30 20 3 2
+RestoreDC 1
+)");
+    c.SetHandle(nullptr);
+}
 
 TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
 {
@@ -303,7 +331,6 @@ TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("p1 33 StretchDraw rect=(0,0,9,9) kind=1 graphic=")))
         << r[2].toStdString();
 }
-#endif
 
 // ---- preview ---------------------------------------------------------------------------
 
