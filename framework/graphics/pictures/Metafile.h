@@ -4,12 +4,14 @@
 // structure, saves its bytes back unchanged, reports its size and plays its
 // common records through a device context, stretched into a rectangle.
 //
-// Played: lines, polylines, polygons and poly-polygons, rectangles, rounded
-// rectangles, ellipses, arcs, chords and pies, text, pens, brushes and fonts
-// with their selection and deletion, stock objects, colours, background mode,
-// text alignment, the window and viewport of the mapping modes, save and
-// restore of the state, and stretched device-independent bitmaps. Every other
-// record is skipped (counted in SkippedRecords of the last playing).
+// Played: lines, polylines, polygons and poly-polygons, Bezier curves (as
+// polylines), rectangles, rounded rectangles, ellipses, arcs, chords and
+// pies, text, pens, brushes and fonts with their selection and deletion,
+// stock objects, colours, background mode, raster op, text alignment, the
+// window and viewport of the mapping modes, world transforms that scale and
+// translate, clip rectangles, save and restore of the state, and stretched
+// device-independent bitmaps. Every other record is skipped (counted in
+// SkippedRecords of the latest drawing).
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>

@@ -10,6 +10,7 @@
 #include "framework/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -92,6 +93,8 @@ protected:
     struct TMap {
         int32_t Mode = MM_TEXT;
         double WoX = 0, WoY = 0, WeX = 1, WeY = 1, VoX = 0, VoY = 0, VeX = 1, VeY = 1;
+        // The world transform, as far as it scales and translates.
+        double M11 = 1, M22 = 1, Dx = 0, Dy = 0;
     };
 
     // Logical units to reference-device units: factor and offset per axis.
@@ -136,26 +139,26 @@ protected:
     {
         double kx, ky;
         Factors(kx, ky);
-        return ((x - FMap.WoX) * kx + FMap.VoX) * FSx + FTx;
+        return ((x * FMap.M11 + FMap.Dx - FMap.WoX) * kx + FMap.VoX) * FSx + FTx;
     }
     double MapY(double y) const
     {
         double kx, ky;
         Factors(kx, ky);
-        return ((y - FMap.WoY) * ky + FMap.VoY) * FSy + FTy;
+        return ((y * FMap.M22 + FMap.Dy - FMap.WoY) * ky + FMap.VoY) * FSy + FTy;
     }
     TPoint P(double x, double y) const { return TPoint{ToInt(MapX(x)), ToInt(MapY(y))}; }
     double ScaleX() const
     {
         double kx, ky;
         Factors(kx, ky);
-        return std::abs(kx * FSx);
+        return std::abs(FMap.M11 * kx * FSx);
     }
     double ScaleY() const
     {
         double kx, ky;
         Factors(kx, ky);
-        return std::abs(ky * FSy);
+        return std::abs(FMap.M22 * ky * FSy);
     }
     TRect R(double l, double t, double r, double b) const
     {
@@ -252,6 +255,28 @@ protected:
         FDC.DrawImage(TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, img);
     }
 
+    // Cubic Bezier curves (a start point, then control, control and end
+    // point per curve) as a polyline of 16 segments per curve; empty for a
+    // malformed or an overlong list.
+    static std::vector<TPoint> Flatten(const std::vector<TPoint> &pts)
+    {
+        constexpr size_t Segments = 16, MaxPoints = 1000000;
+        std::vector<TPoint> out;
+        if (pts.size() < 4 || (pts.size() - 1) % 3 != 0 || (pts.size() - 1) / 3 * Segments + 1 > MaxPoints) return out;
+        out.reserve((pts.size() - 1) / 3 * Segments + 1);
+        out.push_back(pts[0]);
+        for (size_t i = 1; i + 2 < pts.size(); i += 3) {
+            const TPoint &p0 = pts[i - 1], &c1 = pts[i], &c2 = pts[i + 1], &p3 = pts[i + 2];
+            for (size_t k = 1; k <= Segments; ++k) {
+                const double t = double(k) / Segments, u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                out.push_back(TPoint{ToInt(a * p0.X + b * c1.X + c * c2.X + d * p3.X),
+                                     ToInt(a * p0.Y + b * c1.Y + c * c2.Y + d * p3.Y)});
+            }
+        }
+        return out;
+    }
+
     void PolyTo(std::vector<TPoint> pts)
     {
         if (pts.empty()) return;
@@ -303,6 +328,8 @@ enum : uint32_t {
     EMR_INTERSECTCLIPRECT = 30,
     EMR_SAVEDC = 33,
     EMR_RESTOREDC = 34,
+    EMR_SETWORLDTRANSFORM = 35,
+    EMR_MODIFYWORLDTRANSFORM = 36,
     EMR_SELECTOBJECT = 37,
     EMR_CREATEPEN = 38,
     EMR_CREATEBRUSHINDIRECT = 39,
@@ -319,8 +346,10 @@ enum : uint32_t {
     EMR_EXTCREATEFONTINDIRECTW = 82,
     EMR_EXTTEXTOUTA = 83,
     EMR_EXTTEXTOUTW = 84,
+    EMR_POLYBEZIER16 = 85,
     EMR_POLYGON16 = 86,
     EMR_POLYLINE16 = 87,
+    EMR_POLYBEZIERTO16 = 88,
     EMR_POLYLINETO16 = 89,
     EMR_POLYPOLYLINE16 = 90,
     EMR_POLYPOLYGON16 = 91,
@@ -449,6 +478,49 @@ public:
                 FDC.ExcludeClipRect(c.Left, c.Top, c.Right, c.Bottom);
             else
                 FDC.IntersectClipRect(c.Left, c.Top, c.Right, c.Bottom);
+            return;
+        }
+        case EMR_POLYBEZIER:
+        case EMR_POLYBEZIERTO:
+        case EMR_POLYBEZIER16:
+        case EMR_POLYBEZIERTO16: {
+            const bool small = type >= EMR_POLYBEZIER16;
+            const bool to = type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIERTO16;
+            std::vector<TPoint> pts = Points(r, 28, r.U32(24), small);
+            if (to) {
+                TPoint cur;
+                FDC.GetCurrentPositionEx(cur);
+                pts.insert(pts.begin(), cur);
+            }
+            const std::vector<TPoint> line = Flatten(pts);
+            if (line.empty()) return Skip();
+            FDC.Polyline(line.data(), int32_t(line.size()));
+            if (to) FDC.MoveToEx(line.back().X, line.back().Y);
+            return;
+        }
+        case EMR_SETWORLDTRANSFORM:
+        case EMR_MODIFYWORLDTRANSFORM: {
+            const auto f = [&](size_t at) { return double(std::bit_cast<float>(r.U32(at))); };
+            const double m11 = f(8), m12 = f(12), m21 = f(16), m22 = f(20), dx = f(24), dy = f(28);
+            const uint32_t mode = type == EMR_SETWORLDTRANSFORM ? 4 : r.U32(32);
+            if (mode == 1) { // identity
+                FMap.M11 = FMap.M22 = 1, FMap.Dx = FMap.Dy = 0;
+                return;
+            }
+            // Rotation and shear have no place in the device context's rectangles and ellipses.
+            if (m12 != 0 || m21 != 0 || !std::isfinite(m11) || !std::isfinite(m22) || !std::isfinite(dx) ||
+                !std::isfinite(dy) || mode < 2 || mode > 4)
+                return Skip();
+            TMap &m = FMap;
+            if (mode == 4) {
+                m.M11 = m11, m.M22 = m22, m.Dx = dx, m.Dy = dy;
+            } else if (mode == 2) { // the new transform applies first
+                m.Dx = m.M11 * dx + m.Dx, m.Dy = m.M22 * dy + m.Dy;
+                m.M11 *= m11, m.M22 *= m22;
+            } else { // the new transform applies last
+                m.Dx = m11 * m.Dx + dx, m.Dy = m22 * m.Dy + dy;
+                m.M11 *= m11, m.M22 *= m22;
+            }
             return;
         }
         case EMR_SAVEDC:
@@ -630,6 +702,9 @@ enum : uint16_t {
     META_SETTEXTCOLOR = 0x0209,
     META_SETWINDOWORG = 0x020B,
     META_SETWINDOWEXT = 0x020C,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
     META_LINETO = 0x0213,
     META_MOVETO = 0x0214,
     META_CREATEPENINDIRECT = 0x02FA,
@@ -701,6 +776,18 @@ public:
         case META_SETWINDOWEXT:
             FMap.WeY = r.I16(6), FMap.WeX = r.I16(8);
             return;
+        case META_OFFSETWINDOWORG:
+            FMap.WoY += r.I16(6), FMap.WoX += r.I16(8);
+            return;
+        case META_EXCLUDECLIPRECT:
+        case META_INTERSECTCLIPRECT: {
+            const TRect c = R(r.I16(12), r.I16(10), r.I16(8), r.I16(6));
+            if (function == META_EXCLUDECLIPRECT)
+                FDC.ExcludeClipRect(c.Left, c.Top, c.Right, c.Bottom);
+            else
+                FDC.IntersectClipRect(c.Left, c.Top, c.Right, c.Bottom);
+            return;
+        }
         case META_MOVETO:
         case META_LINETO: {
             const TPoint p = P(r.I16(8), r.I16(6));

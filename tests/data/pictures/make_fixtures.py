@@ -159,6 +159,7 @@ def emf():
     recs.append(emr(37, u32(1)))                          # SELECTOBJECT 1
     recs.append(emr(39, u32(2) + u32(0) + u32(0x00FF00) + u32(0)))                      # CREATEBRUSHINDIRECT 2: green
     recs.append(emr(37, u32(2)))
+    recs.append(emr(35, struct.pack('<6f', 1, 0, 0, 1, 0, 0)))                          # SETWORLDTRANSFORM identity
     recs.append(emr(43, i32(5) + i32(5) + i32(45) + i32(25)))                           # RECTANGLE
     recs.append(emr(42, i32(50) + i32(5) + i32(95) + i32(45)))                          # ELLIPSE
     recs.append(emr(27, i32(0) + i32(0)))                 # MOVETOEX
@@ -179,7 +180,8 @@ def emf():
     head = i32(0) * 4 + i32(60) + i32(30) + i32(0) + i32(0) + i32(2) + i32(1)
     head += u32(80) + u32(len(info)) + u32(80 + len(info)) + u32(len(bits)) + u32(0) + u32(0x00CC0020) + i32(20) + i32(10)
     recs.append(emr(81, head + info + bits))
-    recs.append(emr(35, struct.pack('<6f', 1, 0, 0, 1, 0, 0)))                          # SETWORLDTRANSFORM: skipped
+    recs.append(emr(85, i32(0) * 4 + u32(4) + i16(0) + i16(0) + i16(0) + i16(25) + i16(100) + i16(25) + i16(100) + i16(0)))  # POLYBEZIER16
+    recs.append(emr(59, b''))                             # BEGINPATH: skipped
     recs.append(emr(40, u32(1)))                          # DELETEOBJECT 1
     recs.append(emr(14, u32(0) + u32(16) + u32(20)))      # EOF
     body = b''.join(recs)
@@ -203,6 +205,7 @@ def wmf(box=(0, 0, 1000, 500), inch=1000):
     recs.append(wmr(0x0103, u16(8)))                                  # SETMAPMODE anisotropic
     recs.append(wmr(0x020B, i16(0) + i16(0)))                         # SETWINDOWORG 0, 0
     recs.append(wmr(0x020C, i16(50) + i16(100)))                      # SETWINDOWEXT 100 x 50
+    recs.append(wmr(0x0416, i16(50) + i16(100) + i16(0) + i16(0)))     # INTERSECTCLIPRECT 0,0-100,50
     recs.append(wmr(0x02FA, u16(0) + i16(2) + i16(0) + u32(0x0000FF)))  # CREATEPENINDIRECT -> slot 0
     recs.append(wmr(0x012D, u16(0)))
     recs.append(wmr(0x02FC, u16(0) + u32(0x00FF00) + u16(0)))          # CREATEBRUSHINDIRECT -> slot 1

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <typeinfo>
 
@@ -108,6 +109,20 @@ TEST(Pictures, EveryFixtureLoadsWithItsSizeAndPixelsAndSavesItsBytesBack)
         for (const TPixel &p : c.Pixels)
             EXPECT_TRUE(Near(img.pixel(p.X, p.Y), p.Rgb))
                 << "pixel " << p.X << "," << p.Y << " is " << std::hex << img.pixel(p.X, p.Y);
+        // Drawn stretched on the recording device context and on an image.
+        const bool metafile = dynamic_cast<TMetafile *>(g.get()) != nullptr;
+        TRecordingDC rec;
+        g->Draw(&rec, Rect(10, 10, 70, 50));
+        if (!metafile) {
+            EXPECT_EQ(rec.Lines(),
+                      QStringList(QStringLiteral("DrawImage 10 10 70 50 %1 %2").arg(c.Width).arg(c.Height)));
+        }
+        TImageDC onImage(80, 60);
+        g->Draw(&onImage, Rect(10, 10, 70, 50));
+        if (!c.Pixels.empty() && c.Pixels[0].X == 0 && c.Pixels[0].Y == 0) {
+            EXPECT_TRUE(Near(onImage.Image().pixel(11, 11), c.Pixels[0].Rgb));
+        }
+        EXPECT_TRUE(Near(onImage.Image().pixel(5, 5), White));
         // What a graphic saves, a graphic of its class reads back.
         std::unique_ptr<TGraphic> again = c.New();
         TMemoryStream saved(g->SaveToBytes());
@@ -175,27 +190,30 @@ TEST(Pictures, EnhancedMetafilePlaysOnTheRecordingDeviceContext)
     emf.LoadFromFile(DataDir() + QStringLiteral("/pictures/drawing.emf"));
     TRecordingDC dc;
     emf.Draw(&dc, Rect(0, 0, 400, 200));
-    EXPECT_EQ(dc.Text(), QStringLiteral("SaveDC\n"
-                                        "SelectObject stock 7\n"
-                                        "SelectObject stock 0\n"
-                                        "SelectObject stock 13\n"
-                                        "SetTextColor 0x00000000\n"
-                                        "SetBkColor 0x00FFFFFF\n"
-                                        "SetBkMode 2\n"
-                                        "SetTextAlign 0\n"
-                                        "SetROP2 13\n"
-                                        "SelectObject pen 0 8 0x000000FF\n"
-                                        "SelectObject brush 0 0x0000FF00 0\n"
-                                        "Rectangle 20 20 180 100\n"
-                                        "Ellipse 200 20 380 180\n"
-                                        "MoveToEx 0 0\n"
-                                        "LineTo 400 200\n"
-                                        "Polyline 3 0 196 200 0 396 196\n"
-                                        "SelectObject font -40 0 0 0 400 0 0 0 0 0 0 0 0 \"Arial\"\n"
-                                        "ExtTextOutW 40 120 0 none \"Hi\" dx 20 20\n"
-                                        "DrawImage 240 120 320 160 2 1\n"
-                                        "RestoreDC 1\n"));
-    EXPECT_EQ(emf.SkippedRecords(), 1); // the world transform
+    EXPECT_EQ(dc.Text().toStdString(),
+              std::string("SaveDC\n"
+                          "SelectObject stock 7\n"
+                          "SelectObject stock 0\n"
+                          "SelectObject stock 13\n"
+                          "SetTextColor 0x00000000\n"
+                          "SetBkColor 0x00FFFFFF\n"
+                          "SetBkMode 2\n"
+                          "SetTextAlign 0\n"
+                          "SetROP2 13\n"
+                          "SelectObject pen 0 8 0x000000FF\n"
+                          "SelectObject brush 0 0x0000FF00 0\n"
+                          "Rectangle 20 20 180 100\n"
+                          "Ellipse 200 20 380 180\n"
+                          "MoveToEx 0 0\n"
+                          "LineTo 400 200\n"
+                          "Polyline 3 0 196 200 0 396 196\n"
+                          "SelectObject font -40 0 0 0 400 0 0 0 0 0 0 0 0 \"Arial\"\n"
+                          "ExtTextOutW 40 120 0 none \"Hi\" dx 20 20\n"
+                          "DrawImage 240 120 320 160 2 1\n"
+                          "Polyline 17 0 0 4 18 17 33 37 46 62 56 93 64 127 70 163 74 200 75 237 74 "
+                          "273 70 307 64 338 56 363 46 383 33 396 18 400 0\n"
+                          "RestoreDC 1\n"));
+    EXPECT_EQ(emf.SkippedRecords(), 1); // the path
 }
 
 TEST(Pictures, PlaceableWindowsMetafilePlaysOnTheRecordingDeviceContext)
@@ -204,19 +222,20 @@ TEST(Pictures, PlaceableWindowsMetafilePlaysOnTheRecordingDeviceContext)
     wmf.LoadFromFile(DataDir() + QStringLiteral("/pictures/drawing.wmf"));
     TRecordingDC dc;
     wmf.Draw(&dc, Rect(0, 0, 400, 200));
-    EXPECT_EQ(dc.Text(), QStringLiteral("SaveDC\n"
-                                        "SelectObject pen 0 8 0x000000FF\n"
-                                        "SelectObject brush 0 0x0000FF00 0\n"
-                                        "Rectangle 20 20 180 100\n"
-                                        "Ellipse 200 20 380 180\n"
-                                        "MoveToEx 0 0\n"
-                                        "LineTo 400 200\n"
-                                        "Polygon 3 0 196 200 0 396 196\n"
-                                        "SelectObject font -40 0 0 0 400 0 0 0 0 0 0 0 0 \"Arial\"\n"
-                                        "TextOutW 40 120 \"Hi\"\n"
-                                        "ExtTextOutW 40 160 0 none \"abc\" dx 16 16 16\n"
-                                        "DrawImage 240 120 320 160 2 1\n"
-                                        "RestoreDC 1\n"));
+    EXPECT_EQ(dc.Text().toStdString(), std::string("SaveDC\n"
+                                                   "IntersectClipRect 0 0 400 200\n"
+                                                   "SelectObject pen 0 8 0x000000FF\n"
+                                                   "SelectObject brush 0 0x0000FF00 0\n"
+                                                   "Rectangle 20 20 180 100\n"
+                                                   "Ellipse 200 20 380 180\n"
+                                                   "MoveToEx 0 0\n"
+                                                   "LineTo 400 200\n"
+                                                   "Polygon 3 0 196 200 0 396 196\n"
+                                                   "SelectObject font -40 0 0 0 400 0 0 0 0 0 0 0 0 \"Arial\"\n"
+                                                   "TextOutW 40 120 \"Hi\"\n"
+                                                   "ExtTextOutW 40 160 0 none \"abc\" dx 16 16 16\n"
+                                                   "DrawImage 240 120 320 160 2 1\n"
+                                                   "RestoreDC 1\n"));
     EXPECT_EQ(wmf.SkippedRecords(), 1); // SETRELABS
 }
 
@@ -410,6 +429,7 @@ void ExpectRaisesAndEmpty(const TFactory &make, const QByteArray &bytes)
     std::unique_ptr<TGraphic> g = make();
     TMemoryStream s(bytes);
     EXPECT_THROW(g->LoadFromStream(s), EInvalidGraphic);
+    EXPECT_EQ(s.Position(), 0); // the next reader starts where this one did
     EXPECT_TRUE(g->Empty());
     EXPECT_TRUE(g->SaveToBytes().isEmpty());
     TPicture picture;
@@ -464,7 +484,7 @@ TEST(Pictures, BadRecordContentsAreSkippedWhenPlaying)
     TRecordingDC dc;
     mf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_EQ(mf.SkippedRecords(), 2);
-    EXPECT_TRUE(dc.Lines().filter(QStringLiteral("Polyline")).isEmpty());
+    EXPECT_TRUE(dc.Lines().filter(QStringLiteral("Polyline 3 ")).isEmpty());
     EXPECT_EQ(dc.Lines().last(), QStringLiteral("RestoreDC 1"));
 }
 
@@ -492,4 +512,29 @@ TEST(Pictures, ExtremeRecordValuesAreBoundedBeforeTheDeviceContext)
         rec.Lines().contains(QStringLiteral("SelectObject font -16384 0 -848 0 1000 0 0 0 0 0 0 0 0 \"Arial\"")));
     TImageDC image(400, 200);
     mf.Draw(&image, Rect(0, 0, 400, 200));
+}
+
+TEST(Pictures, WorldTransformsThatScaleAndTranslateAreFollowed)
+{
+    QByteArray emf = Fixture("drawing.emf");
+    const int xform = emf.indexOf(QByteArray("\x23\x00\x00\x00\x20\x00\x00\x00", 8));
+    ASSERT_GT(xform, 0);
+    const auto putFloat = [&](int at, float v) { PutLE(emf, at, std::bit_cast<uint32_t>(v), 4); };
+    putFloat(xform + 8, 0.5f);  // eM11
+    putFloat(xform + 20, 0.5f); // eM22
+    putFloat(xform + 24, 10.f); // eDx
+    TMetafile mf;
+    TMemoryStream s(emf);
+    mf.LoadFromStream(s);
+    TRecordingDC dc;
+    mf.Draw(&dc, Rect(0, 0, 400, 200));
+    EXPECT_TRUE(dc.Lines().contains(QStringLiteral("Rectangle 50 10 130 50")));
+
+    putFloat(xform + 12, 0.5f); // eM12: a rotation or shear is not followed
+    TMemoryStream s2(emf);
+    mf.LoadFromStream(s2);
+    dc.Clear();
+    mf.Draw(&dc, Rect(0, 0, 400, 200));
+    EXPECT_TRUE(dc.Lines().contains(QStringLiteral("Rectangle 20 20 180 100")));
+    EXPECT_EQ(mf.SkippedRecords(), 2);
 }
