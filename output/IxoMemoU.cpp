@@ -8,6 +8,7 @@
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/UnitInit.h"
+#include "output/IxoOut.h"
 #include "output/IxoUtil.h"
 
 #include <QCoreApplication>
@@ -183,70 +184,6 @@ TIxoHiddenMemo &GMemo()
     return *gMemo;
 }
 
-// ---- output targets -----------------------------------------------------------------
-
-// What a memo draws through: the calls of the output canvas it uses.
-class TIxoMemo::TTarget {
-public:
-    virtual ~TTarget() = default;
-    virtual void SetFont(const TFont &Font) = 0;
-    virtual void SetTextAlign(uint16_t Flags) = 0;
-    virtual void Textout(int32_t x, int32_t y, const QString &Text) = 0;
-    virtual void TextJustify(const TRect &Rect, int32_t x, int32_t y, const QString &Text, bool EndParagraph,
-                             const TRect &FullRect) = 0;
-};
-
-// Straight onto a device context, as the canvas does on a printer: the font
-// at the device's resolution, selected (with its colour) only when it
-// changed; the device context gets its previous font back at the end.
-class TIxoMemo::TDCTarget : public TTarget {
-public:
-    explicit TDCTarget(HDC DC) : FDC(DC) {}
-    ~TDCTarget() override
-    {
-        if (FFont) {
-            SelectObject(FDC, FOldFont);
-            DeleteObject(FFont);
-        }
-    }
-    void SetFont(const TFont &Font) override
-    {
-        LOGFONTW lf = Font.LogFont();
-        lf.lfHeight = -MulDiv(Font.Size(), GetDeviceCaps(FDC, LOGPIXELSY), 72);
-        const COLORREF color = ColorToColorRef(Font.Color());
-        if (FFont && lf == FLog && color == FColor) return;
-        if (!FFont || !(lf == FLog)) {
-            HFONT made = CreateFontIndirectW(lf);
-            HGDIOBJ old = SelectObject(FDC, made);
-            if (FFont)
-                DeleteObject(FFont);
-            else
-                FOldFont = old;
-            FFont = made;
-            FLog = lf;
-        }
-        FColor = color;
-        SetTextColor(FDC, color);
-    }
-    void SetTextAlign(uint16_t Flags) override { ixo::SetTextAlign(FDC, Flags); }
-    void Textout(int32_t x, int32_t y, const QString &Text) override
-    {
-        if (!Text.isEmpty()) TextOutW(FDC, x, y, Text);
-    }
-    void TextJustify(const TRect &Rect, int32_t x, int32_t y, const QString &Text, bool EndParagraph,
-                     const TRect &FullRect) override
-    {
-        IxoTextJustify(FDC, Rect, x, y, Text, EndParagraph, FullRect);
-    }
-
-private:
-    HDC FDC;
-    HFONT FFont = nullptr;
-    HGDIOBJ FOldFont = nullptr;
-    LOGFONTW FLog;
-    COLORREF FColor = 0;
-};
-
 // ---- TIxoMemo -------------------------------------------------------------------------
 
 TIxoMemo::TIxoMemo()
@@ -399,22 +336,10 @@ void TIxoMemo::ParseString(const QString &S)
     FTextLen = FParts.empty() ? 0 : Clamp32(int64_t(FParts.back().Pos) + FParts.back().Width);
 }
 
-void TIxoMemo::Print(HDC DC, int32_t x, int32_t y)
-{
-    TDCTarget target(DC);
-    PrintTo(target, x, y);
-}
-
-void TIxoMemo::PrintLine(HDC DC, const QString &Text, const TRect &Rect, int32_t Spot)
-{
-    TDCTarget target(DC);
-    PrintLineTo(target, Text, Rect, Spot);
-}
-
-void TIxoMemo::PrintTo(TTarget &Target, int32_t x, int32_t y)
+void TIxoMemo::Print(TIxoCanvas &IxoCanvas, int32_t x, int32_t y)
 {
     UpdateMemo();
-    Target.SetFont(*FFont);
+    IxoCanvas.SetFont(FFont.get());
     if (FMemoLines <= 0) return;
     int32_t first, last;
     FirstLast(first, last);
@@ -424,11 +349,11 @@ void TIxoMemo::PrintTo(TTarget &Target, int32_t x, int32_t y)
         r.Top = Clamp32(y + int64_t(FLineHeight) * (spot - first));
         r.Right = Clamp32(int64_t(x) + FWidth);
         r.Bottom = Clamp32(int64_t(r.Top) + FLineHeight);
-        PrintLineTo(Target, FMemoStrings->Get(spot), r, spot);
+        PrintLine(IxoCanvas, FMemoStrings->Get(spot), r, spot);
     }
 }
 
-void TIxoMemo::PrintLineTo(TTarget &Target, const QString &Text, const TRect &Rect, int32_t Spot)
+void TIxoMemo::PrintLine(TIxoCanvas &IxoCanvas, const QString &Text, const TRect &Rect, int32_t Spot)
 {
     // Of a justified memo every line is stretched but the last one of each
     // paragraph; the memo's very last line only with JustifyLastLine.
@@ -446,16 +371,16 @@ void TIxoMemo::PrintLineTo(TTarget &Target, const QString &Text, const TRect &Re
             }
         }
     }
-    Target.SetFont(*FFont);
+    IxoCanvas.SetFont(FFont.get());
     switch (FMemoAlignment) {
     case maCenter:
-        Target.SetTextAlign(uint16_t(TA_CENTER));
+        IxoCanvas.SetTextAlign(uint16_t(TA_CENTER));
         break;
     case maRight:
-        Target.SetTextAlign(uint16_t(TA_RIGHT));
+        IxoCanvas.SetTextAlign(uint16_t(TA_RIGHT));
         break;
     default:
-        Target.SetTextAlign(uint16_t(TA_LEFT | TA_TOP));
+        IxoCanvas.SetTextAlign(uint16_t(TA_LEFT | TA_TOP));
         break;
     }
     ParseString(Text);
@@ -485,13 +410,13 @@ void TIxoMemo::PrintLineTo(TTarget &Target, const QString &Text, const TRect &Re
         // without centring again, every later segment of the line would be
         // drawn half its width right of its place.
         if (FMemoAlignment == maCenter && i > 0 && !FTextDriverCompatibility)
-            Target.SetTextAlign(uint16_t(TA_CENTER));
+            IxoCanvas.SetTextAlign(uint16_t(TA_CENTER));
         if (FTextDriverCompatibility)
-            Target.Textout(X, Rect.Top, p.Text);
+            IxoCanvas.Textout(X, Rect.Top, p.Text);
         else if (stretch && i + 1 == count)
-            Target.TextJustify(Rect, X, Rect.Top, p.Text, false, Rect);
+            IxoCanvas.TextJustify(Rect, X, Rect.Top, p.Text, false, Rect);
         else
-            Target.TextJustify(r, X, Rect.Top, p.Text, true, Rect);
+            IxoCanvas.TextJustify(r, X, Rect.Top, p.Text, true, Rect);
     }
 }
 

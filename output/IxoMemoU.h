@@ -17,13 +17,12 @@
 
 namespace ixo {
 
-class TDeviceContext;
 class TFont;
 class TFontFace;
+class TIxoCanvas;
 class TMemoryStream;
 class TStream;
 class TStringList;
-using HDC = TDeviceContext *;
 
 enum TIxoMemoAlignment : uint8_t { maLeft, maCenter, maRight, maJustify };
 
@@ -186,9 +185,9 @@ public:
     void UpdateMemo();
     // Lays out again and draws the current line range with its top-left
     // corner at (x, y).
-    void Print(HDC DC, int32_t x, int32_t y);
+    void Print(TIxoCanvas &IxoCanvas, int32_t x, int32_t y);
     // Draws one line; Spot is its index.
-    void PrintLine(HDC DC, const QString &Text, const TRect &Rect, int32_t Spot);
+    void PrintLine(TIxoCanvas &IxoCanvas, const QString &Text, const TRect &Rect, int32_t Spot);
     // Splits one line at its tabs into Parts and sets TextLen.
     void ParseString(const QString &S);
     void ClearParts();
@@ -196,14 +195,10 @@ public:
     void FindCarriageReturns();
 
 private:
-    class TTarget;
-    class TDCTarget;
     void SetUpHidden();
     void LoadHidden();
     void FillCarriageReturns();
     void FirstLast(int32_t &First, int32_t &Last) const;
-    void PrintTo(TTarget &Target, int32_t x, int32_t y);
-    void PrintLineTo(TTarget &Target, const QString &Text, const TRect &Rect, int32_t Spot);
 
     int32_t FPixelsPerInch;
     std::unique_ptr<TFont> FFont;

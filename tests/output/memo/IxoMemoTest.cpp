@@ -2,6 +2,8 @@
 // calls a printed memo makes, checked on the recording device context.
 #include "output/IxoMemoU.h"
 
+#include "output/IxoOut.h"
+
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/Lists.h"
@@ -50,12 +52,20 @@ protected:
         }
         return out;
     }
-    static int Count(const TRecordingDC &dc, const QString &prefix)
-    {
-        int n = 0;
-        for (const QString &l : dc.Lines()) n += l.startsWith(prefix);
-        return n;
-    }
+
+    // A canvas drawing on its own on the recording device context, at the
+    // memo's resolution.
+    struct Out {
+        TRecordingDC DC{TDeviceCaps::Display(2000, 2000, 300)};
+        TIxoCanvas Canvas;
+        Out()
+        {
+            Canvas.SetPixelsPerInchX(300);
+            Canvas.SetPixelsPerInchY(300);
+            Canvas.SetHandle(&DC);
+        }
+        ~Out() { Canvas.SetHandle(nullptr); }
+    };
 
     TIxoMemo M;
     int32_t CW = 0;
@@ -166,8 +176,9 @@ TEST_F(MemoTest, WrapTextOffCountsOneLineButKeepsAllStrings)
     EXPECT_EQ(M.MemoStrings().Count(), 2);
     EXPECT_EQ(M.PrintHeight(), M.LineHeight());
 
-    TRecordingDC dc(TDeviceCaps::Display(2000, 2000, 300));
-    M.Print(&dc, 0, 0);
+    Out out;
+    TRecordingDC &dc = out.DC;
+    M.Print(out.Canvas, 0, 0);
     // Drawn at natural width (the paragraph's end), trailing blank trimmed.
     QStringList expected;
     const QString first = QStringLiteral("aaa bbb");
@@ -236,20 +247,32 @@ TEST_F(MemoTest, LineRangesAndPrintHeight)
 
     M.SetRangeBegin(1);
     M.SetRangeEnd(2);
-    TRecordingDC dc(TDeviceCaps::Display(2000, 2000, 300));
-    M.Print(&dc, 10, 20);
+    Out out;
+    TRecordingDC &dc = out.DC;
+    M.Print(out.Canvas, 10, 20);
     EXPECT_EQ(Texts(dc), QStringList({QStringLiteral("l@10,20"), QStringLiteral("1@%1,20").arg(10 + CW),
                                       QStringLiteral("l@10,%1").arg(20 + lh),
                                       QStringLiteral("2@%1,%2").arg(10 + CW).arg(20 + lh)}));
-    // The font is made and selected once, in the memo's size at the device's resolution.
-    EXPECT_EQ(Count(dc, QStringLiteral("SelectObject font -42 ")), 1);
+    // The font, in the memo's size at the canvas's resolution, is selected
+    // before the first line and not again for the later ones.
+    int fontBefore = 0, fontAfter = 0;
+    bool text = false;
+    for (const QString &l : dc.Lines()) {
+        text = text || l.startsWith(QLatin1String("TextOutW"));
+        if (l.startsWith(QLatin1String("SelectObject font"))) {
+            EXPECT_TRUE(l.startsWith(QLatin1String("SelectObject font -42 "))) << l.toStdString();
+            ++(text ? fontAfter : fontBefore);
+        }
+    }
+    EXPECT_GT(fontBefore, 0);
+    EXPECT_EQ(fontAfter, 0);
 
     // An empty memo prints nothing and has no height.
     SetText(QString());
     M.SetRangeBegin(-1);
     M.SetRangeEnd(-1);
     dc.Clear();
-    M.Print(&dc, 0, 0);
+    M.Print(out.Canvas, 0, 0);
     EXPECT_TRUE(Texts(dc).isEmpty());
     EXPECT_EQ(M.MemoLines(), 0);
     EXPECT_EQ(M.PrintHeight(), 0);
@@ -259,12 +282,13 @@ TEST_F(MemoTest, AlignedLinesPlaceEachSegmentWithinTheWholeLine)
 {
     SetText(QStringLiteral("ab\tcd"));
     M.SetWidth(20 * CW);
-    TRecordingDC dc(TDeviceCaps::Display(2000, 2000, 300));
+    Out out;
+    TRecordingDC &dc = out.DC;
     const int32_t len = 150 + 2 * CW; // the tab-expanded line
     const int32_t free = 20 * CW - len;
 
     M.SetMemoAlignment(maRight);
-    M.Print(&dc, 100, 0);
+    M.Print(out.Canvas, 100, 0);
     // Drawn from the right, character by character, each segment ending at its own tab position.
     EXPECT_EQ(Texts(dc), QStringList({QStringLiteral("b@%1,0").arg(100 + 2 * CW + free),
                                       QStringLiteral("a@%1,0").arg(100 + CW + free),
@@ -274,7 +298,7 @@ TEST_F(MemoTest, AlignedLinesPlaceEachSegmentWithinTheWholeLine)
 
     dc.Clear();
     M.SetMemoAlignment(maCenter);
-    M.Print(&dc, 100, 0);
+    M.Print(out.Canvas, 100, 0);
     EXPECT_EQ(Texts(dc), QStringList({QStringLiteral("a@%1,0").arg(100 + free / 2),
                                       QStringLiteral("b@%1,0").arg(100 + free / 2 + CW),
                                       QStringLiteral("c@%1,0").arg(100 + 150 + free / 2),
@@ -285,7 +309,7 @@ TEST_F(MemoTest, AlignedLinesPlaceEachSegmentWithinTheWholeLine)
     dc.Clear();
     M.SetMemoAlignment(maLeft);
     M.SetTextDriverCompatibility(true);
-    M.Print(&dc, 100, 0);
+    M.Print(out.Canvas, 100, 0);
     EXPECT_EQ(Texts(dc), QStringList({QStringLiteral("ab@100,0"), QStringLiteral("cd@250,0")}));
 }
 
@@ -297,8 +321,9 @@ TEST_F(MemoTest, JustifyStretchesAllButParagraphEnds)
     for (bool last : {false, true}) {
         SCOPED_TRACE(last);
         M.SetJustifyLastLine(last);
-        TRecordingDC dc(TDeviceCaps::Display(2000, 2000, 300));
-        M.Print(&dc, 0, 0);
+        Out out;
+    TRecordingDC &dc = out.DC;
+        M.Print(out.Canvas, 0, 0);
         ASSERT_EQ(M.MemoLines(), 3);
         const int32_t lh = M.LineHeight();
         // The x of the last character drawn on each line.
@@ -323,8 +348,9 @@ TEST_F(MemoTest, JustifySpreadsOnlyTheTextAfterTheLastTab)
     // "a b\tc d " is the first line of a longer paragraph, so it is stretched.
     SetText(QStringLiteral("a b\tc d eeeeeeee"));
     M.SetMemoAlignment(maJustify);
-    TRecordingDC dc(TDeviceCaps::Display(2000, 2000, 300));
-    M.Print(&dc, 0, 0);
+    Out out;
+    TRecordingDC &dc = out.DC;
+    M.Print(out.Canvas, 0, 0);
     ASSERT_EQ(M.MemoLines(), 2);
     const QStringList t = Texts(dc);
     EXPECT_TRUE(t.contains(QStringLiteral("b@%1,0").arg(2 * CW))) << t.join(QLatin1Char(' ')).toStdString();
