@@ -477,7 +477,7 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
         const auto &lf = *static_cast<const TIxoLogFont *>(Record);
         mix(&lf, IxoLogFontFixedSize);
         const QString name = lf.FaceName();
-        mix(name.utf16(), size_t(name.size()) * 2);
+        mix(name.constData(), size_t(name.size()) * 2);
     } else if (Kind == aotPen) {
         mix(Record, sizeof(TIxoLogPen));
     } else {
@@ -579,7 +579,7 @@ void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QStri
     // The head ends with the string's count; the characters follow without a copy.
     WriteRecord(Head, HeadLen);
     if (!Text.isEmpty())
-        FStream->WriteBuffer(Text.utf16(), int64_t(Text.size()) * 2);
+        FStream->WriteBuffer(Text.constData(), int64_t(Text.size()) * 2);
 }
 
 namespace {
@@ -710,7 +710,8 @@ void TIxoIxoFile::WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream 
     if (n > INT32_MAX)
         throw EWriteError(QStringLiteral("Stream too large for a document record"));
     RecBuf b;
-    std::memcpy(b.B, Head, size_t(HeadLen));
+    if (HeadLen > 0)
+        std::memcpy(b.B, Head, size_t(HeadLen));
     b.N = int(HeadLen);
     b.I32(int32_t(n));
     WriteRecord(b.B, b.N);
@@ -1086,7 +1087,7 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
                     const QString text = IxoReadStringField(src, f, ver);
                     b.I32(StringBytes(text));
                     flush();
-                    Target.WriteBuffer(text.utf16(), int64_t(text.size()) * 2);
+                    Target.WriteBuffer(text.constData(), int64_t(text.size()) * 2);
                     break;
                 }
                 case TIxoFieldKind::Stream:
@@ -1260,6 +1261,8 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     int64_t prevEnd = 0;
     int64_t prevPos = -1;
     TIxoRecord r;
+    TIxoPrinterSetup scratch;
+    TMemoryStream setupRec;
     for (int32_t i = 0; i < PageCount(); ++i) {
         const int64_t p = PagePos(i);
         if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd)
@@ -1273,6 +1276,21 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             // its length, so the rest of the page cannot be checked here.
             if (res == TIxoReadResult::Custom || r.Code == ircPageEnd)
                 break;
+            if (r.Code == ircPrinterSetup && r.Fields[0].DataLen > 0) {
+                // The entries are read as playback will read them, from a
+                // copy of exactly this record.
+                const TIxoFieldValue &f = r.Fields[0];
+                setupRec.Clear();
+                setupRec.WriteValue(f.V[0]);
+                CopyRange(*FStream, f.DataPos, f.DataLen, setupRec);
+                setupRec.SetPosition(0);
+                try {
+                    scratch.ReadFromStream(setupRec);
+                } catch (const EStreamError &) {
+                    Damaged();
+                }
+                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+            }
             if (r.Code == ircPrinterInfo) {
                 double lw[2];
                 FStream->Seek(r.Fields[0].DataPos + 4, TSeekOrigin::soBeginning);

@@ -23,7 +23,7 @@ void StoreText(char16_t *units, int size, const QString &text, int maxChars)
 {
     std::memset(static_cast<void *>(units), 0, size_t(size) * sizeof(char16_t));
     const int n = int(std::min<qsizetype>(text.size(), maxChars));
-    std::memcpy(static_cast<void *>(units), text.utf16(), size_t(n) * sizeof(char16_t));
+    std::memcpy(static_cast<void *>(units), text.constData(), size_t(n) * sizeof(char16_t));
 }
 
 } // namespace

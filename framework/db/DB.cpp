@@ -3,6 +3,7 @@
 #include "framework/db/Fields.h"
 #include "framework/db/MemDataSet.h"
 #include "framework/db/SqlDataSets.h"
+#include "framework/messages/Application.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
@@ -144,8 +145,37 @@ void TDataSet::CheckInactive() const
     if (Active()) DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
 }
 
+void TDataSet::Publish(TPublisher<TDataSet> &p)
+{
+    p.Prop("Active", &TDataSet::Active, &TDataSet::SetActive).Default(false);
+    p.Prop("BeforeOpen", &TDataSet::BeforeOpen);
+    p.Prop("AfterOpen", &TDataSet::AfterOpen);
+    p.Prop("BeforeClose", &TDataSet::BeforeClose);
+    p.Prop("AfterClose", &TDataSet::AfterClose);
+    p.Prop("BeforeScroll", &TDataSet::BeforeScroll);
+    p.Prop("AfterScroll", &TDataSet::AfterScroll);
+}
+
+void TDataSet::Loaded()
+{
+    TComponent::Loaded();
+    if (!FStreamedActive) return;
+    FStreamedActive = false;
+    try {
+        Open();
+    } catch (const Exception &) {
+        // In the designer a dataset that cannot open stays closed; at run time the form fails to load.
+        if (!Designing()) throw;
+        Application->HandleException(this);
+    }
+}
+
 void TDataSet::SetActive(bool value)
 {
+    if (HasState(csLoading)) {
+        FStreamedActive = value;
+        return;
+    }
     if (value)
         Open();
     else
@@ -417,8 +447,8 @@ void TDataSet::EnableControls()
     bool pending = FPendingChange;
     bool layout = FPendingLayout;
     FPendingChange = FPendingLayout = false;
-    for (TDataSource *ds : std::vector<TDataSource *>(FDataSources))
-        ds->UpdateLinks();
+    for (TDataSource *ds : GuardedSources())
+        if (ds) ds->UpdateLinks();
     // Closed and opened again: the links still active hold fields that are gone.
     if (layout && Active())
         DataEvent(TDataEvent::deLayoutChange);
@@ -435,8 +465,14 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info)
             FPendingChange = true;
         return;
     }
-    for (TDataSource *ds : std::vector<TDataSource *>(FDataSources))
-        ds->DataEvent(event, info);
+    for (TDataSource *ds : GuardedSources())
+        if (ds) ds->DataEvent(event, info);
+}
+
+std::vector<TComponentRef<TDataSource>> TDataSet::GuardedSources() const
+{
+    // A handler may free a data source while the others are still to hear of the event.
+    return {FDataSources.begin(), FDataSources.end()};
 }
 
 std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField *field, TBlobStreamMode mode)
@@ -461,6 +497,14 @@ TDataSource::~TDataSource()
             link->SetDataSource(nullptr);
     } catch (...) {
     }
+}
+
+void TDataSource::Publish(TPublisher<TDataSource> &p)
+{
+    p.Prop("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet);
+    p.Prop("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled).Default(true);
+    p.Prop("OnStateChange", &TDataSource::OnStateChange);
+    p.Prop("OnDataChange", &TDataSource::OnDataChange);
 }
 
 void TDataSource::SetDataSet(TDataSet *value)

@@ -191,6 +191,9 @@ class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent *owner);
     ~TDataSet() override;
+    static void Publish(TPublisher<TDataSet> &p);
+    // A dataset read with Active set opens once the whole form is read.
+    void Loaded() override;
 
     // ---- opening and closing ----
     virtual void Open();
@@ -282,6 +285,7 @@ private:
     void BindFields();
     void DestroyDefaultFields();
     void AfterMove(bool moved, int distance);
+    std::vector<TComponentRef<TDataSource>> GuardedSources() const;
 
     TDataSetState FState = dsInactive;
     std::vector<TRecordValues> FRows;
@@ -295,6 +299,7 @@ private:
     int FDisableCount = 0;
     bool FPendingChange = false;
     bool FPendingLayout = false;
+    bool FStreamedActive = false;
 };
 
 // ---- data sources and links -----------------------------------------------------------
@@ -304,6 +309,7 @@ class TDataSource : public TComponent {
 public:
     explicit TDataSource(TComponent *owner);
     ~TDataSource() override;
+    static void Publish(TPublisher<TDataSource> &p);
     TDataSet *DataSet() const { return FDataSet.Get(); }
     void SetDataSet(TDataSet *value);
     bool Enabled() const { return FEnabled; }

@@ -211,6 +211,17 @@ TField::~TField()
     if (FDataSet) FDataSet->RemoveField(this);
 }
 
+void TField::Publish(TPublisher<TField> &p)
+{
+    p.Enum("Alignment", &TField::Alignment, &TField::SetAlignment, {"taLeftJustify", "taRightJustify", "taCenter"});
+    p.Prop("DisplayLabel", &TField::FDisplayLabel);
+    p.Prop("DisplayWidth", &TField::FDisplayWidth).Default(0);
+    p.Prop("EditMask", &TField::EditMask, &TField::SetEditMask);
+    p.Prop("FieldName", &TField::FieldName, &TField::SetFieldName);
+    p.Prop("Size", &TField::Size, &TField::SetSize).Default(0);
+    p.Prop("Visible", &TField::Visible, &TField::SetVisible).Default(true);
+}
+
 void TField::SetDataSet(TDataSet *value)
 {
     if (FDataSet == value) return;
@@ -362,6 +373,37 @@ QString TStringField::GetText(bool display) const
 TNumericField::TNumericField(TComponent *owner) : TField(owner)
 {
     SetAlignment(taRightJustify);
+}
+
+void TNumericField::Publish(TPublisher<TNumericField> &p)
+{
+    p.Prop("DisplayFormat", &TNumericField::DisplayFormat, &TNumericField::SetDisplayFormat);
+    p.Prop("EditFormat", &TNumericField::EditFormat, &TNumericField::SetEditFormat);
+}
+
+namespace {
+template <class C> void PublishReal(TPublisher<C> &p, int precision)
+{
+    p.Prop("Currency", &C::Currency, &C::SetCurrency).Default(false);
+    p.Prop("Precision", &C::Precision, &C::SetPrecision).Default(precision);
+}
+} // namespace
+
+void TFloatField::Publish(TPublisher<TFloatField> &p)
+{
+    PublishReal(p, 15);
+}
+void TSingleField::Publish(TPublisher<TSingleField> &p)
+{
+    PublishReal(p, 7);
+}
+void TExtendedField::Publish(TPublisher<TExtendedField> &p)
+{
+    PublishReal(p, 15);
+}
+void TBCDField::Publish(TPublisher<TBCDField> &p)
+{
+    PublishReal(p, 15);
 }
 
 TIntegerField::TIntegerField(TComponent *owner) : TNumericField(owner)
@@ -563,6 +605,11 @@ TTimeField::TTimeField(TComponent *owner) : TDateTimeField(owner)
 TSQLTimeStampField::TSQLTimeStampField(TComponent *owner) : TDateTimeField(owner)
 {
     SetDataType(ftTimeStamp);
+}
+
+void TDateTimeField::Publish(TPublisher<TDateTimeField> &p)
+{
+    p.Prop("DisplayFormat", &TDateTimeField::DisplayFormat, &TDateTimeField::SetDisplayFormat);
 }
 
 TDateTime TDateTimeField::AsDateTime() const

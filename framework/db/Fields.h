@@ -20,6 +20,7 @@ class TField : public TComponent {
 public:
     explicit TField(TComponent *owner);
     ~TField() override;
+    static void Publish(TPublisher<TField> &p);
 
     TDataSet *DataSet() const { return FDataSet; }
     // Binds the field to a dataset (which lists it in its Fields); null unbinds.
@@ -112,6 +113,7 @@ class TNumericField : public TField {
     IXO_CLASS(TNumericField, TField)
 public:
     explicit TNumericField(TComponent *owner);
+    static void Publish(TPublisher<TNumericField> &p);
     const QString &DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString &value) { FDisplayFormat = value; }
     const QString &EditFormat() const { return FEditFormat; }
@@ -196,6 +198,7 @@ class TFloatField : public TNumericField {
     IXO_REAL_FIELD
 public:
     explicit TFloatField(TComponent *owner);
+    static void Publish(TPublisher<TFloatField> &p);
 };
 
 class TCurrencyField : public TFloatField {
@@ -210,6 +213,7 @@ class TSingleField : public TNumericField {
     IXO_REAL_FIELD
 public:
     explicit TSingleField(TComponent *owner);
+    static void Publish(TPublisher<TSingleField> &p);
 };
 
 class TExtendedField : public TNumericField {
@@ -217,6 +221,7 @@ class TExtendedField : public TNumericField {
     IXO_REAL_FIELD
 public:
     explicit TExtendedField(TComponent *owner);
+    static void Publish(TPublisher<TExtendedField> &p);
 };
 
 // Fixed-point decimals (ftBCD, ftFMTBcd): Size is the number of decimals,
@@ -226,6 +231,7 @@ class TBCDField : public TNumericField {
     IXO_REAL_FIELD
 public:
     explicit TBCDField(TComponent *owner);
+    static void Publish(TPublisher<TBCDField> &p);
 };
 
 class TFMTBCDField : public TBCDField {
@@ -260,6 +266,7 @@ class TDateTimeField : public TField {
     IXO_CLASS(TDateTimeField, TField)
 public:
     explicit TDateTimeField(TComponent *owner);
+    static void Publish(TPublisher<TDateTimeField> &p);
     QVariant AsVariant() const override { return IsNull() ? QVariant() : QVariant(AsDateTime()); }
     QString AsString() const override { return Text(); }
     TDateTime AsDateTime() const override;

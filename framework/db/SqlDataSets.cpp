@@ -158,6 +158,12 @@ TDatabase::~TDatabase()
     FDataSets.clear();
 }
 
+void TDatabase::Publish(TPublisher<TDatabase> &p)
+{
+    p.Prop("DatabaseName", &TDatabase::DatabaseName, &TDatabase::SetDatabaseName);
+    p.Prop("ReadOnly", &TDatabase::ReadOnly, &TDatabase::SetReadOnly).Default(false);
+}
+
 void TDatabase::SetDatabaseName(const QString &value)
 {
     if (value == FDatabaseName) return;
@@ -202,6 +208,12 @@ TDBDataSet::~TDBDataSet()
     ReleaseConnection();
     if (TDatabase *db = FDatabase.Get())
         db->FDataSets.erase(std::remove(db->FDataSets.begin(), db->FDataSets.end(), this), db->FDataSets.end());
+}
+
+void TDBDataSet::Publish(TPublisher<TDBDataSet> &p)
+{
+    p.Prop("Database", &TDBDataSet::Database, &TDBDataSet::SetDatabase);
+    p.Prop("DatabaseName", &TDBDataSet::DatabaseName, &TDBDataSet::SetDatabaseName);
 }
 
 void TDBDataSet::SetDatabase(TDatabase *value)
@@ -445,6 +457,21 @@ void TParams::ParseSQL(const QString &sql)
 
 TQuery::TQuery(TComponent *owner) : TDBDataSet(owner), FSQL(std::make_unique<TStringList>()) {}
 
+void TQuery::Publish(TPublisher<TQuery> &p)
+{
+    p.Prop("SQL", &TQuery::SQLLines, &TQuery::SetSQLLines);
+}
+
+QStringList TQuery::SQLLines() const
+{
+    return FSQL->ToQStringList();
+}
+
+void TQuery::SetSQLLines(const QStringList &lines)
+{
+    SetSQLText(lines.join(QLatin1Char('\n')));
+}
+
 void TQuery::SetSQLText(const QString &text)
 {
     CheckInactive();
@@ -547,6 +574,14 @@ sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
 // ---- TTable ---------------------------------------------------------------------------
 
 TTable::TTable(TComponent *owner) : TDBDataSet(owner) {}
+
+void TTable::Publish(TPublisher<TTable> &p)
+{
+    p.Prop("TableName", &TTable::TableName, &TTable::SetTableName);
+    p.Enum("TableType", &TTable::TableType, &TTable::SetTableType,
+           {"ttDefault", "ttParadox", "ttDBase", "ttFoxPro", "ttASCII"})
+        .Default(ttDefault);
+}
 
 void TTable::SetTableName(const QString &value)
 {

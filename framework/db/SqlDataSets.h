@@ -61,6 +61,7 @@ class TDatabase : public TComponent {
 public:
     explicit TDatabase(TComponent *owner);
     ~TDatabase() override;
+    static void Publish(TPublisher<TDatabase> &p);
     // The database file.
     const QString &DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString &value);
@@ -94,6 +95,7 @@ class TDBDataSet : public TDataSet {
 public:
     explicit TDBDataSet(TComponent *owner);
     ~TDBDataSet() override;
+    static void Publish(TPublisher<TDBDataSet> &p);
     TDatabase *Database() const { return FDatabase.Get(); }
     void SetDatabase(TDatabase *value);
     // The database file, used when no Database component is set.
@@ -150,6 +152,7 @@ class TQuery : public TDBDataSet {
     IXO_CLASS(TQuery, TDBDataSet)
 public:
     explicit TQuery(TComponent *owner);
+    static void Publish(TPublisher<TQuery> &p);
     // The statement's text. Its parameters are named with ':', '@' or '$'
     // (":name"); unnamed '?' parameters are refused when the query opens.
     TStringList &SQL() { return *FSQL; }
@@ -163,6 +166,8 @@ protected:
     bool FieldDefsStale() const override;
 
 private:
+    QStringList SQLLines() const;
+    void SetSQLLines(const QStringList &lines);
     std::unique_ptr<TStringList> FSQL;
     TParams FParams;
     QString FParsedText;
@@ -175,6 +180,7 @@ class TTable : public TDBDataSet {
     IXO_CLASS(TTable, TDBDataSet)
 public:
     explicit TTable(TComponent *owner);
+    static void Publish(TPublisher<TTable> &p);
     const QString &TableName() const { return FTableName; }
     void SetTableName(const QString &value);
     // The file format of the framework's table; SQLite has one format, so the

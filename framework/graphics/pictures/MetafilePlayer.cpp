@@ -702,6 +702,9 @@ enum : uint16_t {
     META_SETTEXTCOLOR = 0x0209,
     META_SETWINDOWORG = 0x020B,
     META_SETWINDOWEXT = 0x020C,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
     META_LINETO = 0x0213,
     META_MOVETO = 0x0214,
     META_CREATEPENINDIRECT = 0x02FA,
@@ -773,6 +776,18 @@ public:
         case META_SETWINDOWEXT:
             FMap.WeY = r.I16(6), FMap.WeX = r.I16(8);
             return;
+        case META_OFFSETWINDOWORG:
+            FMap.WoY += r.I16(6), FMap.WoX += r.I16(8);
+            return;
+        case META_EXCLUDECLIPRECT:
+        case META_INTERSECTCLIPRECT: {
+            const TRect c = R(r.I16(12), r.I16(10), r.I16(8), r.I16(6));
+            if (function == META_EXCLUDECLIPRECT)
+                FDC.ExcludeClipRect(c.Left, c.Top, c.Right, c.Bottom);
+            else
+                FDC.IntersectClipRect(c.Left, c.Top, c.Right, c.Bottom);
+            return;
+        }
         case META_MOVETO:
         case META_LINETO: {
             const TPoint p = P(r.I16(8), r.I16(6));

@@ -205,6 +205,7 @@ def wmf(box=(0, 0, 1000, 500), inch=1000):
     recs.append(wmr(0x0103, u16(8)))                                  # SETMAPMODE anisotropic
     recs.append(wmr(0x020B, i16(0) + i16(0)))                         # SETWINDOWORG 0, 0
     recs.append(wmr(0x020C, i16(50) + i16(100)))                      # SETWINDOWEXT 100 x 50
+    recs.append(wmr(0x0416, i16(50) + i16(100) + i16(0) + i16(0)))     # INTERSECTCLIPRECT 0,0-100,50
     recs.append(wmr(0x02FA, u16(0) + i16(2) + i16(0) + u32(0x0000FF)))  # CREATEPENINDIRECT -> slot 0
     recs.append(wmr(0x012D, u16(0)))
     recs.append(wmr(0x02FC, u16(0) + u32(0x00FF00) + u16(0)))          # CREATEBRUSHINDIRECT -> slot 1

@@ -475,6 +475,20 @@ TEST_F(MemFixture, FreeingDatasetOrDataSourceClearsTheLinks)
     EXPECT_EQ(link.Log.size(), 1);
 }
 
+TEST_F(MemFixture, AHandlerMayFreeAnotherDataSource)
+{
+    Define();
+    auto *first = new TDataSource(&Owner);
+    auto *second = new TDataSource(&Owner);
+    first->SetDataSet(Ds);
+    second->SetDataSet(Ds);
+    first->OnStateChange = [&](TObject *) { FreeAndNil(second); };
+    Ds->Open();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(first->State(), dsBrowse);
+    first->OnStateChange = nullptr;
+}
+
 TEST(DataClasses, RegisteredByNameWithTheirClassChain)
 {
     const TClassInfo *query = GetClass("TQUERY");

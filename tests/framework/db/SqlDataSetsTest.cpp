@@ -1,5 +1,6 @@
 // TQuery, TTable and TDatabase over a SQLite file that each test makes.
 #include "framework/db/SqlDataSets.h"
+#include "framework/classes/Filer.h"
 #include "framework/db/Fields.h"
 #include "framework/db/MemDataSet.h"
 #include "framework/rtl/Lists.h"
@@ -15,6 +16,18 @@ using namespace ixo;
 void PrintTo(const QString &s, std::ostream *os);
 
 namespace {
+
+// A root that streams the components it owns, as a data module does.
+class TTestDataModule : public TComponent {
+    IXO_CLASS(TTestDataModule, TComponent)
+public:
+    explicit TTestDataModule(TComponent *owner) : TComponent(owner) {}
+    void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *) override
+    {
+        for (TComponent *c : ComponentList())
+            proc(c);
+    }
+};
 
 struct SqlFixture : ::testing::Test {
     test::TempDir Dir;
@@ -371,6 +384,49 @@ TEST_F(SqlFixture, DatabaseComponentSharesAndClosesItsDatasets)
     db->Free();
     EXPECT_FALSE(q->Active());
     EXPECT_EQ(q->Database(), nullptr);
+}
+
+TEST_F(SqlFixture, StreamedWithTheFormAndOpenedOnceLoaded)
+{
+    MakeOrders();
+    RegisterClasses<TTestDataModule>();
+    TTestDataModule module(nullptr);
+    module.SetName("Module");
+    auto *db = new TDatabase(&module);
+    db->SetName("Db");
+    db->SetDatabaseName(File);
+    auto *q = new TQuery(&module);
+    q->SetName("Orders");
+    q->SetDatabase(db);
+    q->SetSQLText("SELECT customer\nFROM orders");
+    q->Open();
+    auto *t = new TTable(&module);
+    t->SetName("Tab");
+    t->SetTableName("orders");
+    t->SetTableType(ttASCII);
+    auto *src = new TDataSource(&module);
+    src->SetName("Src");
+    src->SetDataSet(q);
+    const QString text = ComponentToText(&module);
+
+    std::unique_ptr<TComponent> read(TextToComponent(text));
+    ASSERT_TRUE(read);
+    auto *q2 = static_cast<TQuery *>(read->FindComponent("Orders"));
+    auto *t2 = static_cast<TTable *>(read->FindComponent("Tab"));
+    auto *src2 = static_cast<TDataSource *>(read->FindComponent("Src"));
+    ASSERT_TRUE(q2 && t2 && src2);
+    EXPECT_TRUE(q2->Active()) << "opened after the whole form was read";
+    EXPECT_EQ(q2->RecordCount(), 3);
+    EXPECT_EQ(q2->Database(), read->FindComponent("Db"));
+    EXPECT_EQ(q2->SQL().Text(), "SELECT customer\nFROM orders\n");
+    EXPECT_EQ(src2->DataSet(), q2);
+    EXPECT_EQ(t2->TableName(), "orders");
+    EXPECT_FALSE(t2->Active());
+    // The engine reads a table's type through its published property.
+    const TPropInfo *type = GetPropInfo(t2, "TableType");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetOrd(t2), 4);
+    UnRegisterClass(TTestDataModule::StaticClass());
 }
 
 } // namespace

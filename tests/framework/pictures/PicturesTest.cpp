@@ -223,6 +223,7 @@ TEST(Pictures, PlaceableWindowsMetafilePlaysOnTheRecordingDeviceContext)
     TRecordingDC dc;
     wmf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_EQ(dc.Text().toStdString(), std::string("SaveDC\n"
+                                                   "IntersectClipRect 0 0 400 200\n"
                                                    "SelectObject pen 0 8 0x000000FF\n"
                                                    "SelectObject brush 0 0x0000FF00 0\n"
                                                    "Rectangle 20 20 180 100\n"

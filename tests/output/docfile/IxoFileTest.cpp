@@ -314,6 +314,7 @@ TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
         {"point count negative", 458, Hex("FF FF")},
         {"point count huge", 458, Hex("FF 7F")},
         {"setup record length in page huge", 354, Hex("FF FF FF 7F")},
+        {"form name past its setup record", 370, Hex("0D 00 10 00")},
     };
     for (const Case &c : cases) {
         QByteArray bad = good;
@@ -588,16 +589,16 @@ TEST(IxoFile, FrameworkObjectsSelectAndPlaybackObjects)
     EXPECT_EQ(doc.CurrFont(), 0);
     TIxoIxoFileObject &f = *doc.Objects(0);
     EXPECT_EQ(f.ObjectType, aotFont);
-    EXPECT_EQ(f.LogFont.Color, 0xFF);
-    EXPECT_EQ(f.LogFont.Size, 10);
-    EXPECT_EQ(f.LogFont.Weight, 700);
-    EXPECT_EQ(f.LogFont.Underline, 1);
+    EXPECT_EQ(+f.LogFont.Color, 0xFF);
+    EXPECT_EQ(+f.LogFont.Size, 10);
+    EXPECT_EQ(+f.LogFont.Weight, 700);
+    EXPECT_EQ(+f.LogFont.Underline, 1);
     EXPECT_EQ(f.LogFont.FaceName(), QStringLiteral("Arial"));
     const TIxoIxoFileObject &p = *doc.Objects(1);
-    EXPECT_EQ(p.LogPen.Width, 2);
-    EXPECT_EQ(p.LogPen.Style, psDash);
-    EXPECT_EQ(p.LogPen.Mode, pmCopy);
-    EXPECT_EQ(doc.Objects(2)->LogBrush.Style, bsClear);
+    EXPECT_EQ(+p.LogPen.Width, 2);
+    EXPECT_EQ(+p.LogPen.Style, psDash);
+    EXPECT_EQ(+p.LogPen.Mode, pmCopy);
+    EXPECT_EQ(+doc.Objects(2)->LogBrush.Style, bsClear);
     EXPECT_THROW(doc.Objects(3), EListError);
 
     f.CreateObject(600);
