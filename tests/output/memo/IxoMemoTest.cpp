@@ -109,6 +109,12 @@ TEST_F(MemoTest, TabSegmentsEveryHalfInch)
     M.ParseString(QString());
     EXPECT_TRUE(M.Parts().empty());
     EXPECT_EQ(M.TextLen(), 0);
+
+    // Below 2 pixels per inch the half inch would be 0 pixels: stops fall on every pixel.
+    M.SetPixelsPerInch(1);
+    M.ParseString(QStringLiteral("a\tb"));
+    ASSERT_EQ(M.Parts().size(), 2u);
+    EXPECT_EQ(M.Parts()[1].Pos, M.Parts()[0].Width + 1);
 }
 
 TEST_F(MemoTest, TextEndingOnAStopStartsTheNextSegmentAtTheFollowingStop)
