@@ -105,8 +105,7 @@ TIxoHiddenMemo::~TIxoHiddenMemo() = default;
 
 QString TIxoHiddenMemo::Lines(int32_t Index) const
 {
-    if (Index < 0 || Index >= LineCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index >= LineCount()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return FText.mid(FLines[size_t(Index)].Start, FLines[size_t(Index)].Length);
 }
 
@@ -124,7 +123,8 @@ void TIxoHiddenMemo::SetText(const QString &Text)
     int32_t p = 0;
     while (p < n) {
         int32_t q = p;
-        while (q < n && s[q] != u'\n' && s[q] != u'\r') ++q;
+        while (q < n && s[q] != u'\n' && s[q] != u'\r')
+            ++q;
         WrapParagraph(face, p, q, tab);
         FParagraphEnds.push_back(int32_t(FLines.size()) - 1);
         if (q < n) q += (s[q] == u'\r' && q + 1 < n && s[q + 1] == u'\n') ? 2 : 1;
@@ -268,16 +268,17 @@ void TIxoMemo::UpdateMemo()
     const int32_t n = int32_t(lines.size());
     if (FSuppressBlankLines || FSuppressWhiteSpace) {
         int32_t first = 0;
-        while (first < n && lines[size_t(first)].Length == 0) ++first;
+        while (first < n && lines[size_t(first)].Length == 0)
+            ++first;
         int32_t last = n - 1;
-        while (last >= first && lines[size_t(last)].Length == 0) --last;
+        while (last >= first && lines[size_t(last)].Length == 0)
+            --last;
         // One pass that deletes the lines and moves the paragraph ends with
         // them: an end on a deleted line goes, later ones move up.
         size_t k = 0, kept = 0;
         int32_t w = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const bool del =
-                lines[size_t(i)].Length == 0 && (FSuppressBlankLines || i < first || i > last);
+            const bool del = lines[size_t(i)].Length == 0 && (FSuppressBlankLines || i < first || i > last);
             while (k < FCarriageReturnList.size() && FCarriageReturnList[k] == i) {
                 if (!del) FCarriageReturnList[kept++] = w;
                 ++k;
@@ -291,7 +292,8 @@ void TIxoMemo::UpdateMemo()
     FMemoLines = int32_t(lines.size());
     if (FMemoLines > 0 && !FWrapText) FMemoLines = 1;
     const QString &text = memo.Text();
-    for (const TIxoMemoLine &l : lines) FMemoStrings->Add(text.mid(l.Start, l.Length));
+    for (const TIxoMemoLine &l : lines)
+        FMemoStrings->Add(text.mid(l.Start, l.Length));
 }
 
 void TIxoMemo::FirstLast(int32_t &First, int32_t &Last) const

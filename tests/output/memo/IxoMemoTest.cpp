@@ -188,7 +188,8 @@ TEST_F(MemoTest, WrapTextOffCountsOneLineButKeepsAllStrings)
     // Drawn at natural width (the paragraph's end), trailing blank trimmed.
     QStringList expected;
     const QString first = QStringLiteral("aaa bbb");
-    for (int i = 0; i < first.size(); ++i) expected << QStringLiteral("%1@%2,0").arg(first[i]).arg(i * CW);
+    for (int i = 0; i < first.size(); ++i)
+        expected << QStringLiteral("%1@%2,0").arg(first[i]).arg(i * CW);
     EXPECT_EQ(Texts(dc), expected);
 }
 
@@ -328,7 +329,7 @@ TEST_F(MemoTest, JustifyStretchesAllButParagraphEnds)
         SCOPED_TRACE(last);
         M.SetJustifyLastLine(last);
         Out out;
-    TRecordingDC &dc = out.DC;
+        TRecordingDC &dc = out.DC;
         M.Print(out.Canvas, 0, 0);
         ASSERT_EQ(M.MemoLines(), 3);
         const int32_t lh = M.LineHeight();
