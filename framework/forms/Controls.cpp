@@ -374,6 +374,33 @@ TControl::TControl(TComponent *owner) : TComponent(owner), FFont(std::make_uniqu
     };
 }
 
+void TControl::Publish(TPublisher<TControl> &p)
+{
+    p.Prop("Left", &TControl::Left, &TControl::SetLeft);
+    p.Prop("Top", &TControl::Top, &TControl::SetTop);
+    p.Prop("Width", &TControl::Width, &TControl::SetWidth);
+    p.Prop("Height", &TControl::Height, &TControl::SetHeight);
+    p.Enum("Align", &TControl::Align, &TControl::SetAlign,
+           {QStringLiteral("alNone"), QStringLiteral("alTop"), QStringLiteral("alBottom"), QStringLiteral("alLeft"),
+            QStringLiteral("alRight"), QStringLiteral("alClient"), QStringLiteral("alCustom")})
+        .Default(alNone);
+    p.Prop("Caption", &TControl::Caption, &TControl::SetCaption);
+    p.Prop("Color", &TControl::Color, &TControl::SetColor);
+    p.Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+    p.Prop("Hint", &TControl::Hint, &TControl::SetHint);
+    p.Prop("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);
+    p.Prop("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    p.Prop("OnClick", &TControl::OnClick);
+    p.Prop("OnDblClick", &TControl::OnDblClick);
+    p.Prop("OnMouseDown", &TControl::OnMouseDown);
+    p.Prop("OnMouseMove", &TControl::OnMouseMove);
+    p.Prop("OnMouseUp", &TControl::OnMouseUp);
+    p.Prop("OnResize", &TControl::OnResize);
+    p.Prop("OnDragOver", &TControl::OnDragOver);
+    p.Prop("OnDragDrop", &TControl::OnDragDrop);
+    p.Prop("OnEndDrag", &TControl::OnEndDrag);
+}
+
 TControl::~TControl()
 {
     if (Drag().Source.Get() == this || Drag().Target.Get() == this) CancelDrag();

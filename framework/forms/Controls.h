@@ -267,6 +267,7 @@ public:
 
     // Messages nobody's table handles: WM_SIZE (Resize, then Realign).
     void DefaultHandler(TMessage &message) override;
+    static void Publish(TPublisher<TControl> &p);
 
 protected:
     // The WM_SIZE handler: Resize then Realign for windowed controls.

@@ -2,7 +2,9 @@
 // modal forms answered by the scripted UI service or run in a real local
 // loop, key preview and the default and cancel buttons.
 #include "framework/forms/Forms.h"
+#include "framework/classes/Filer.h"
 #include "framework/forms/Buttons.h"
+#include "framework/forms/ExtCtrls.h"
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Application.h"
@@ -288,6 +290,42 @@ TEST(Forms, MDIChildrenLiveInTheMainFormsArea)
     child->Free();
     Application->SetMainForm(nullptr);
     host->Free();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Forms, StreamedWithTheirControls)
+{
+    RegisterClasses<TForm, TPanel, TButton>();
+    TForm form(nullptr);
+    form.SetName(QStringLiteral("Viewer"));
+    auto *bar = new TPanel(&form);
+    bar->SetName(QStringLiteral("ToolBar"));
+    bar->SetParent(&form);
+    bar->SetAlign(alTop);
+    bar->SetHeight(37);
+    auto *close = new TButton(&form);
+    close->SetName(QStringLiteral("btnClose"));
+    close->SetParent(bar);
+    close->SetCaption(QStringLiteral("&Close"));
+    close->SetBounds(8, 6, 60, 25);
+    QString text = ComponentToText(&form);
+    EXPECT_NE(text.indexOf(QStringLiteral("object ToolBar: TPanel")), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QStringLiteral("Align = alTop")), -1) << text.toStdString();
+
+    TForm copy(nullptr);
+    TextToComponent(text, &copy);
+    auto *bar2 = dynamic_cast<TPanel *>(copy.FindComponent(QStringLiteral("ToolBar")));
+    auto *close2 = dynamic_cast<TButton *>(copy.FindComponent(QStringLiteral("btnClose")));
+    ASSERT_TRUE(bar2 && close2);
+    EXPECT_EQ(bar2->Parent(), &copy);
+    EXPECT_EQ(close2->Parent(), bar2);
+    EXPECT_EQ(close2->Caption(), QStringLiteral("&Close"));
+    EXPECT_EQ(close2->Left(), 8);
+    EXPECT_EQ(bar2->Height(), 37);
+    EXPECT_EQ(bar2->Width(), copy.Width());
 }
 
 } // namespace
