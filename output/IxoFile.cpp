@@ -355,10 +355,7 @@ void TIxoIxoFile::SendPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
         IxoFile->LoadPages(this, StartPage, EndPage);
 }
 
-void TIxoIxoFile::PlayPage(HDC, int32_t)
-{
-    throw EAbstractError(QStringLiteral("Page playback is not available"));
-}
+// PlayPage and PlayRecord are in IxoPlay.cpp.
 
 TIxoIxoFileObject *TIxoIxoFile::Objects(int32_t Index) const
 {

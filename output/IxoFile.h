@@ -177,8 +177,16 @@ public:
     // once the new one is complete; SaveToStream writes nothing while recording.
     void SaveToFile(const QString &FileName) override;
     void SaveToStream(TStream &SaveStream) override;
-    // Playback is not available yet: raises EAbstractError.
+    // Plays page Page (from 1) into DC, scaled from the document's resolution
+    // to the device's and by HorzScale and VertScale; with Exporting and a
+    // non-graphic ExportFilter the records go to the filter instead. While
+    // recording only complete pages play (others do nothing); a complete
+    // document raises EListError for a page outside 1 .. PageCount. The page
+    // data's position is kept, also when playing raises (IxoPlay.cpp).
     void PlayPage(HDC DC, int32_t Page) override;
+    // Plays the record whose code (RecType) was just read at the page data's
+    // position, reading its fields from there.
+    void PlayRecord(int32_t RecType, HDC DC);
     void Clear() override;
 
     // --- recording
@@ -333,6 +341,10 @@ private:
     std::unique_ptr<TIxoPrinterSetup> FIxoStartPrinterSetup;
     bool FExporting = false;
     TIxoExportFilter *FExportFilter = nullptr;
+    // Entries whose objects playback made on the page being played; they go
+    // when the page ends.
+    friend class TIxoPlayer;
+    std::vector<int32_t> FPlayObjects;
 };
 
 // Builds the object-table font record from a font's name, colour and size in

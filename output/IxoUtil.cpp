@@ -9,15 +9,7 @@
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/ui/UIService.h"
-// The picture classes bring TGraphic; until they are part of the build the
-// canvas draws no graphic and there is no metafile to size.
-#if __has_include("framework/graphics/pictures/Graphic.h")
 #include "framework/graphics/pictures/Graphic.h"
-#define IXO_HAVE_TGRAPHIC 1
-#elif __has_include("framework/graphics/Graphic.h")
-#include "framework/graphics/Graphic.h"
-#define IXO_HAVE_TGRAPHIC 1
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -296,13 +288,11 @@ template <typename Draw> void DrawOnCanvas(HDC dc, Draw draw)
 void IxoDrawBitMap(HDC DC, int32_t X, int32_t Y, TGraphic *Graphic)
 {
     DrawOnCanvas(DC, [&](TCanvas &canvas) {
-#ifdef IXO_HAVE_TGRAPHIC
         // A metafile may carry a negative extent; it is drawn at its absolute size.
         if (Graphic && Graphic->ClassName() == QLatin1String("TMetafile")) {
             canvas.StretchDraw(TRect{X, Y, X + std::abs(Graphic->Width()), Y + std::abs(Graphic->Height())}, Graphic);
             return;
         }
-#endif
         canvas.Draw(X, Y, Graphic);
     });
 }

@@ -420,7 +420,7 @@ struct TDCDraw {
                 p->setClipRect(devRect, s.HasClip ? Qt::IntersectClip : Qt::ReplaceClip);
             if (lf.lfEscapement % 3600 != 0) {
                 p->translate(rx, ry);
-                p->rotate(-lf.lfEscapement / 10.0);
+                p->rotate(-double(lf.lfEscapement) / 10.0); // no integer negation: INT_MIN comes from files
                 p->translate(-rx, -ry);
             }
             if (s.BkMode == OPAQUE && w > 0)

@@ -2,10 +2,7 @@
 
 // The picture classes bring TGraphic; until they are part of the build a
 // canvas has no graphic to draw.
-#if __has_include("framework/graphics/pictures/Graphic.h")
 #include "framework/graphics/pictures/Graphic.h"
-#define IXO_HAVE_TGRAPHIC 1
-#endif
 #include "framework/rtl/Exceptions.h"
 
 namespace ixo {
@@ -224,26 +221,18 @@ TPoint TCanvas::PenPos() const
 
 void TCanvas::Draw(int32_t x, int32_t y, TGraphic *graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!graphic || graphic->Empty()) return;
     HDC dc = RequireHandle();
     graphic->Draw(dc, TRect{x, y, x + graphic->Width(), y + graphic->Height()});
     Changed();
-#else
-    (void)x, (void)y, (void)graphic;
-#endif
 }
 
 void TCanvas::StretchDraw(const TRect &rect, TGraphic *graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!graphic || graphic->Empty()) return;
     HDC dc = RequireHandle();
     graphic->Draw(dc, rect);
     Changed();
-#else
-    (void)rect, (void)graphic;
-#endif
 }
 
 } // namespace ixo
