@@ -10,6 +10,7 @@
 #include "output/IxoFiler.h"
 
 #include "framework/gdi/DeviceContext.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -475,4 +476,30 @@ TEST_F(PrinterTest, TheLoopKeepsWhatItUsesWhileItPumpsMessages)
         EXPECT_TRUE(Fake->Jobs[0].Aborted);
         EXPECT_FALSE(Printer().Printing());
     }
+}
+
+TEST_F(PrinterTest, RecordedPagesAreDrawnAtThePapersCorner)
+{
+    // Recorded at 96 pixels per inch; the printer prints at 600 dpi with its
+    // logical origin at the paper's corner, so one inch in lands 600 device
+    // pixels from the paper's edge, less the unprintable margin.
+    TIxoIxoFile doc;
+    doc.SetPixelsPerInchX(96);
+    doc.SetPixelsPerInchY(96);
+    doc.BeginDoc();
+    TBrush brush;
+    brush.SetColor(clBlack);
+    doc.SetBrush(brush);
+    doc.FillRect(TRect{96, 96, 192, 144});
+    doc.NewPage();
+    doc.SetBrush(brush);
+    doc.FillRect(TRect{192, 96, 288, 144});
+    doc.EndDoc();
+    TIxoPrinter printer;
+    doc.SendPages(&printer, 1, 2);
+    ASSERT_EQ(Sheets(), std::vector<size_t>{2});
+    const std::vector<TFakePageLog> &pages = Fake->Jobs[0].Pages;
+    const TPageGeometry &g = pages[0].Page;
+    EXPECT_EQ(pages[0].Drawn, QRect(600 - g.OffsetX, 600 - g.OffsetY, 600, 300));
+    EXPECT_EQ(pages[1].Drawn, QRect(1200 - g.OffsetX, 600 - g.OffsetY, 600, 300));
 }
