@@ -3,6 +3,7 @@
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
+#include "framework/graphics/pictures/Graphic.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
@@ -10,18 +11,8 @@
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
-#include "output/IxoSetup.h"
-// The picture classes and the rich-text renderer are separate units; until
-// they are part of the build the printer side of Draw, StretchDraw and
-// RtfDraw has nothing to draw with (recording does not need them).
-#if __has_include("framework/graphics/pictures/Graphic.h")
-#include "framework/graphics/pictures/Graphic.h"
-#define IXO_HAVE_TGRAPHIC 1
-#endif
-#if __has_include("output/IxoRtfP.h")
 #include "output/IxoRtfP.h"
-#define IXO_HAVE_RTFDRAW 1
-#endif
+#include "output/IxoSetup.h"
 
 namespace ixo {
 
@@ -345,7 +336,6 @@ void TIxoCanvas::SetPictureColors()
     SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
 }
 
-#ifdef IXO_HAVE_TGRAPHIC
 namespace {
 TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
 {
@@ -356,11 +346,9 @@ TIxoGraphicKind GraphicKind(const TGraphic &Graphic)
     return gkOther;
 }
 } // namespace
-#endif
 
 void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
@@ -370,14 +358,10 @@ void TIxoCanvas::Draw(int32_t x, int32_t y, TGraphic *Graphic)
         Graphic->SaveToStream(data);
         doc->Draw(x, y, GraphicKind(*Graphic), data);
     }
-#else
-    (void)x, (void)y, (void)Graphic;
-#endif
 }
 
 void TIxoCanvas::StretchDraw(const TRect &Rect, TGraphic *Graphic)
 {
-#ifdef IXO_HAVE_TGRAPHIC
     if (!Graphic || Graphic->Empty()) return;
     if (OnDevice()) {
         SetPictureColors();
@@ -387,9 +371,6 @@ void TIxoCanvas::StretchDraw(const TRect &Rect, TGraphic *Graphic)
         Graphic->SaveToStream(data);
         doc->StretchDraw(Rect, GraphicKind(*Graphic), data);
     }
-#else
-    (void)Rect, (void)Graphic;
-#endif
 }
 
 void TIxoCanvas::ShadeRect(const TRect &Rect, TIxoShadePercent Shade)
@@ -442,7 +423,6 @@ void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, i
 {
     if (!Stream || Stream->Size() == 0) return;
     if (OnDevice()) {
-#ifdef IXO_HAVE_RTFDRAW
         TIxoRtfDraw rtf;
         rtf.SetFont(FFont.get());
         rtf.SetDefaultFont = SetDefFont;
@@ -455,9 +435,6 @@ void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, i
         rtf.LoadFromStream(*Stream);
         SetPictureColors();
         rtf.Print();
-#else
-        SetPictureColors();
-#endif
     } else if (TIxoIxoFile *doc = Recorder()) {
         doc->RtfDraw(Rect, *Stream, StartPos, EndPos, SetDefFont);
     }
@@ -563,6 +540,22 @@ TIxoOutput::~TIxoOutput()
     // The canvas first: it lets go of the device context and may still look
     // at the document.
     FIxoCanvas.reset();
+    try {
+        DropDocument();
+    } catch (...) {
+    }
+    FIxoFile.reset();
+}
+
+void TIxoOutput::DropDocument()
+{
+    // A viewer that still shows the document would be left with a freed one:
+    // it gets the document, completed, instead.
+    TComponent *viewer = FIxoViewer.Get();
+    if (FIxoFile && viewer && IxoViewerHooks.Finish) {
+        if (FIxoFile->Running()) FIxoFile->EndDoc();
+        IxoViewerHooks.Finish(viewer, std::move(FIxoFile));
+    }
     FIxoFile.reset();
 }
 
@@ -602,6 +595,8 @@ void TIxoOutput::FixupPage()
 void TIxoOutput::BeginDoc()
 {
     FLoadPercent = 0;
+    // The document of the last run goes before a new one is made.
+    if (FDestination == adIxoFile || FDestination == adPreview) DropDocument();
     FIxoViewer = nullptr;
     FExceptionText.clear();
     switch (FDestination) {
@@ -615,7 +610,6 @@ void TIxoOutput::BeginDoc()
         break;
     case adIxoFile:
     case adPreview: {
-        FIxoFile.reset();
         auto doc = std::make_unique<TIxoIxoFile>();
         doc->SetCreateFile(FDestination == adIxoFile && !FFileName.isEmpty() && FCreateFile);
         doc->SetFileName(FFileName);

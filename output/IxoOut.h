@@ -52,11 +52,13 @@ extern TIxoPrintOffsetEvent OnPrintOffset;
 // these hooks; this unit only knows the window as a component.
 struct TIxoViewerHooks {
     // Makes a viewer owned by the application, puts it into its generating
-    // state, gives it Doc (still owned and being recorded by the job) and
-    // shows it modeless. nullptr: no viewer.
+    // state, gives it Doc (still owned and being recorded by the job: the
+    // viewer never frees it before Finish) and shows it modeless. nullptr: no
+    // viewer; the job then keeps the document.
     std::function<TComponent *(TIxoIxoFile *Doc)> Create;
-    // The recording is complete: the viewer takes Doc over (frees it from now
-    // on) and leaves its generating state.
+    // The recording is complete (at EndDoc, or when the job goes or starts
+    // again without one): the viewer takes Doc over, frees it from now on,
+    // and leaves its generating state. Not called once the viewer is gone.
     std::function<void(TComponent *Viewer, std::unique_ptr<TIxoIxoFile> Doc)> Finish;
 };
 extern TIxoViewerHooks IxoViewerHooks;
@@ -243,6 +245,9 @@ public:
     const QString &ExceptionText() const { return FExceptionText; }
 
 private:
+    // Frees the document the job holds, or hands it to a viewer still showing it.
+    void DropDocument();
+
     TPrinter *FPrinter;
     TIxoDestination FDestination = adPrinter;
     std::unique_ptr<TIxoCanvas> FIxoCanvas;

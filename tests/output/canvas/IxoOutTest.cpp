@@ -6,6 +6,7 @@
 
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/pictures/Bitmap.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -17,6 +18,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -98,7 +100,7 @@ TEST_F(OutputTest, FontChangeRecordsTwoEqualSelections)
     EXPECT_EQ(Records(*job->IxoFile()),
               QStringList({"p1 5 PageStart", "p1 4 Select index=0", "p1 4 Select index=0", "p1 6 PageEnd"}));
     ASSERT_EQ(job->IxoFile()->ObjectCount(), 1);
-    EXPECT_EQ(job->IxoFile()->Objects(0)->LogFont.Size, 12);
+    EXPECT_EQ(int(job->IxoFile()->Objects(0)->LogFont.Size), 12);
     EXPECT_EQ(job->IxoFile()->Objects(0)->LogFont.FaceName(), QStringLiteral("Arial"));
 }
 
@@ -138,11 +140,11 @@ TEST_F(OutputTest, FontAngleLastsUntilTheFontChanges)
     job->EndDoc();
     TIxoIxoFile &doc = *job->IxoFile();
     ASSERT_EQ(doc.ObjectCount(), 3);
-    EXPECT_EQ(doc.Objects(0)->LogFont.Escapement, 0);
-    EXPECT_EQ(doc.Objects(1)->LogFont.Escapement, 900);
-    EXPECT_EQ(doc.Objects(1)->LogFont.Size, doc.Objects(0)->LogFont.Size);
-    EXPECT_EQ(doc.Objects(2)->LogFont.Escapement, 0);
-    EXPECT_EQ(doc.Objects(2)->LogFont.Size, 20);
+    EXPECT_EQ(int(doc.Objects(0)->LogFont.Escapement), 0);
+    EXPECT_EQ(int(doc.Objects(1)->LogFont.Escapement), 900);
+    EXPECT_EQ(int(doc.Objects(1)->LogFont.Size), int(doc.Objects(0)->LogFont.Size));
+    EXPECT_EQ(int(doc.Objects(2)->LogFont.Escapement), 0);
+    EXPECT_EQ(int(doc.Objects(2)->LogFont.Size), 20);
     EXPECT_EQ(Records(doc).filter(QStringLiteral(" Select ")),
               QStringList({"p1 4 Select index=0", "p1 4 Select index=0", "p1 4 Select index=1", "p1 4 Select index=2",
                            "p1 4 Select index=2"}));
@@ -280,10 +282,36 @@ TEST_F(OutputTest, RestartReplacesTheDocument)
     EXPECT_EQ(Records(*job->IxoFile()), QStringList({"p1 5 PageStart", "p1 6 PageEnd"}));
 }
 
-#if __has_include("framework/graphics/pictures/Bitmap.h")
-#include "framework/graphics/pictures/Bitmap.h"
-
-#include <QImage>
+TEST_F(OutputTest, GraphicsOnADeviceTakeTheBrushAndFontColours)
+{
+    TRecordingDC dc;
+    TIxoCanvas c;
+    c.SetHandle(&dc);
+    c.Font()->SetColor(clRed);
+    c.Brush()->SetColor(clBtnFace); // through the system colour table
+    dc.Clear();
+    TBitmap bmp;
+    bmp.SetImage(QImage(3, 2, QImage::Format_RGB32));
+    TBitmap empty;
+    c.Draw(5, 6, &empty); // nothing at all
+    c.Draw(5, 6, nullptr);
+    EXPECT_TRUE(dc.Lines().isEmpty());
+    c.Draw(5, 6, &bmp);
+    c.StretchDraw(TRect{0, 0, 30, 20}, &bmp);
+    // clBtnFace is 0x00C8D0D4 in the system colour table.
+    EXPECT_EQ(dc.Text().toStdString(), R"(SetBkColor 0x00C8D0D4
+SetTextColor 0x000000FF
+SaveDC
+DrawImage 5 6 8 8 3 2
+RestoreDC 1
+SetBkColor 0x00C8D0D4
+SetTextColor 0x000000FF
+SaveDC
+DrawImage 0 0 30 20 3 2
+RestoreDC 1
+)");
+    c.SetHandle(nullptr);
+}
 
 TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
 {
@@ -303,7 +331,6 @@ TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("p1 33 StretchDraw rect=(0,0,9,9) kind=1 graphic=")))
         << r[2].toStdString();
 }
-#endif
 
 // ---- preview ---------------------------------------------------------------------------
 
@@ -360,6 +387,31 @@ TEST_F(OutputTest, PreviewClosedWhileRecordingLeavesTheDocumentWithTheJob)
     EXPECT_FALSE(finished);
     ASSERT_NE(job->IxoFile(), nullptr);
     EXPECT_EQ(job->IxoFile()->PageCount(), 1);
+}
+
+// A job that goes before its end (an error in the run) or starts again does
+// not leave its viewer with a freed document.
+TEST_F(OutputTest, PreviewViewerKeepsTheDocumentOfAnUnfinishedJob)
+{
+    std::vector<std::unique_ptr<FakeViewer>> viewers;
+    IxoViewerHooks.Create = [&](TIxoIxoFile *doc) {
+        viewers.push_back(std::make_unique<FakeViewer>(nullptr));
+        viewers.back()->Shown = doc;
+        return viewers.back().get();
+    };
+    IxoViewerHooks.Finish = [&](TComponent *v, std::unique_ptr<TIxoIxoFile> doc) {
+        static_cast<FakeViewer *>(v)->Owned = std::move(doc);
+    };
+    auto job = Recording(adPreview);
+    job->IxoCanvas()->Textout(0, 0, QStringLiteral("first"));
+    job->BeginDoc(); // started again without EndDoc
+    ASSERT_EQ(viewers.size(), 2u);
+    ASSERT_EQ(viewers[0]->Owned.get(), viewers[0]->Shown);
+    EXPECT_FALSE(viewers[0]->Owned->Running());
+    EXPECT_EQ(Records(*viewers[0]->Owned).size(), 3);
+    job.reset(); // freed without EndDoc
+    ASSERT_EQ(viewers[1]->Owned.get(), viewers[1]->Shown);
+    EXPECT_EQ(viewers[1]->Owned->PageCount(), 1);
 }
 
 // ---- a canvas on a device context ---------------------------------------------------------
@@ -432,6 +484,31 @@ TEST_F(OutputTest, BarcodePrintsWithTheCanvasBrush)
     EXPECT_TRUE(dc.Lines().first().startsWith(QStringLiteral("FillRect 10 20 12 70 ")))
         << dc.Lines().first().toStdString();
     c.SetHandle(nullptr);
+}
+
+TEST_F(OutputTest, RichTextIsDrawnOnADeviceAndRecordedInADocument)
+{
+    TMemoryStream rtf;
+    const QByteArray text("{\\rtf1 Hello {\\b world}}");
+    rtf.WriteBuffer(text.constData(), text.size());
+
+    TRecordingDC dc;
+    TIxoCanvas c;
+    c.SetHandle(&dc);
+    c.RtfDraw(TRect{10, 10, 400, 100}, &rtf, 0, -1, false);
+    EXPECT_TRUE(dc.Text().contains(QStringLiteral("Hello"))) << dc.Text().toStdString();
+    EXPECT_TRUE(dc.Text().contains(QStringLiteral("world"))) << dc.Text().toStdString();
+    c.SetHandle(nullptr);
+
+    auto job = Recording();
+    job->IxoCanvas()->RtfDraw(TRect{10, 10, 400, 100}, &rtf, 2, 7, true);
+    job->EndDoc();
+    const QStringList r = Records(*job->IxoFile());
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("p1 40 RtfDraw length=%1 rect=(10,10,400,100) setdeffont=1 startpos=2 "
+                                               "endpos=7 rtf=")
+                                    .arg(text.size() + 25)))
+        << r[1].toStdString();
 }
 
 // ---- printer destination -----------------------------------------------------------------
