@@ -22,19 +22,19 @@ const char *KindName(TScriptedUI::Kind k)
 
 TScriptedUI &TScriptedUI::Answer(int result)
 {
-    FAnswers.push_back({Kind::Question, result, {}, {}, {}});
+    FAnswers.push_back({Kind::Question, result, {}, {}, {}, {}});
     return *this;
 }
 
 TScriptedUI &TScriptedUI::AnswerInput(bool ok, const QString &value)
 {
-    FAnswers.push_back({Kind::Input, ok ? mrOk : mrCancel, {}, value, {}});
+    FAnswers.push_back({Kind::Input, ok ? mrOk : mrCancel, {}, value, {}, {}});
     return *this;
 }
 
 TScriptedUI &TScriptedUI::AnswerDialog(const QString &name, int result, const TDialogValues &values)
 {
-    FAnswers.push_back({Kind::Dialog, result, name, {}, values});
+    FAnswers.push_back({Kind::Dialog, result, name, {}, values, {}});
     return *this;
 }
 
@@ -46,12 +46,20 @@ QStringList TScriptedUI::Texts() const
     return out;
 }
 
-TScriptedUI::AnswerItem TScriptedUI::Next(Kind kind, const QString &what)
+TScriptedUI &TScriptedUI::AnswerWith(const QString &name, TModalAction action)
+{
+    AnswerItem a{Kind::Dialog, mrNone, name, {}, {}, {}};
+    a.Action = std::move(action);
+    FAnswers.push_back(std::move(a));
+    return *this;
+}
+
+TScriptedUI::AnswerItem TScriptedUI::Next(Kind kind, const QString &what, const QString &alias)
 {
     Kind want = kind == Kind::MessageBox ? Kind::Question : kind;
     if (FAnswers.empty()) {
         if (FDefault) {
-            AnswerItem a{want, *FDefault, {}, {}, {}};
+            AnswerItem a{want, *FDefault, {}, {}, {}, {}};
             return a;
         }
         throw EInvalidOperation(QStringLiteral("Scripted UI: no answer left for the %1 \"%2\"")
@@ -61,7 +69,7 @@ TScriptedUI::AnswerItem TScriptedUI::Next(Kind kind, const QString &what)
     if (a.For != want)
         throw EInvalidOperation(QStringLiteral("Scripted UI: the next answer is for a %1, not for the %2 \"%3\"")
                                     .arg(QString::fromLatin1(KindName(a.For)), QString::fromLatin1(KindName(kind)), what));
-    if (kind == Kind::Dialog && !SameText(a.Name, what))
+    if (kind == Kind::Dialog && !SameText(a.Name, what) && (alias.isEmpty() || !SameText(a.Name, alias)))
         throw EInvalidOperation(
             QStringLiteral("Scripted UI: the next answer is for the dialog %1, not for %2").arg(a.Name, what));
     FAnswers.pop_front();
@@ -139,16 +147,34 @@ bool TScriptedUI::InputQuery(const QString &caption, const QString &prompt, QStr
 
 int TScriptedUI::ExecuteDialog(const QString &name, TDialogValues &values, const std::function<int(TDialogValues &)> &)
 {
+    return RunDialog(name, {}, nullptr, values);
+}
+
+int TScriptedUI::ExecuteModal(const QString &name, TObject *object, TDialogValues &values,
+                              const std::function<int(TDialogValues &)> &)
+{
+    return RunDialog(name, values.value(QStringLiteral("Name")).toString(), object, values);
+}
+
+int TScriptedUI::RunDialog(const QString &name, const QString &alias, TObject *object, TDialogValues &values)
+{
     Request r;
     r.What = Kind::Dialog;
     r.Text = name;
+    r.Caption = alias;
     r.Values = values;
     FRequests.push_back(r);
-    AnswerItem a = Next(Kind::Dialog, name);
-    for (auto it = a.Values.cbegin(); it != a.Values.cend(); ++it)
-        values.insert(it.key(), it.value());
-    FRequests.back().Result = a.Result;
-    return a.Result;
+    size_t index = FRequests.size() - 1;
+    AnswerItem a = Next(Kind::Dialog, name, alias);
+    int result = a.Result;
+    // An action may open further dialogs, so the request is found again by index.
+    if (a.Action)
+        result = a.Action(object, values);
+    else
+        for (auto it = a.Values.cbegin(); it != a.Values.cend(); ++it)
+            values.insert(it.key(), it.value());
+    FRequests[index].Result = result;
+    return result;
 }
 
 } // namespace ixo

@@ -43,6 +43,13 @@ public:
     // The next answer to a modal dialog: its name must match (case ignored);
     // `values` are merged into the dialog's values.
     TScriptedUI &AnswerDialog(const QString &name, int result, const TDialogValues &values = {});
+    // The next answer to a modal form or dialog object named `name` (its class
+    // name, or for a form also its Name): `action` gets the form or dialog
+    // and the values it opened with; it may set controls and click buttons,
+    // and returns the modal result (mrNone: whatever the form's ModalResult
+    // became). For ExecuteDialog the object is null.
+    using TModalAction = std::function<int(TObject *object, TDialogValues &values)>;
+    TScriptedUI &AnswerWith(const QString &name, TModalAction action);
     // Answer with `result` when the script has run out instead of raising.
     void SetDefaultAnswer(std::optional<int> result) { FDefault = result; }
 
@@ -59,6 +66,8 @@ public:
     bool InputQuery(const QString &caption, const QString &prompt, QString &value) override;
     int ExecuteDialog(const QString &name, TDialogValues &values,
                       const std::function<int(TDialogValues &)> &show) override;
+    int ExecuteModal(const QString &name, TObject *object, TDialogValues &values,
+                     const std::function<int(TDialogValues &)> &show) override;
 
 private:
     struct AnswerItem {
@@ -67,8 +76,10 @@ private:
         QString Name;
         QString Value;
         TDialogValues Values;
+        TModalAction Action;
     };
-    AnswerItem Next(Kind kind, const QString &what);
+    AnswerItem Next(Kind kind, const QString &what, const QString &alias = {});
+    int RunDialog(const QString &name, const QString &alias, TObject *object, TDialogValues &values);
     std::deque<AnswerItem> FAnswers;
     std::vector<Request> FRequests;
     std::optional<int> FDefault;

@@ -165,4 +165,10 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value)
     return UIService().InputQuery(caption, prompt, value);
 }
 
+int TUIService::ExecuteModal(const QString &name, TObject *, TDialogValues &values,
+                             const std::function<int(TDialogValues &)> &show)
+{
+    return ExecuteDialog(name, values, show);
+}
+
 } // namespace ixo

@@ -18,6 +18,8 @@
 
 namespace ixo {
 
+class TObject;
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 using TMsgDlgButtons = uint32_t;
@@ -83,6 +85,12 @@ public:
     // returning its modal result; a scripted service answers instead.
     virtual int ExecuteDialog(const QString &name, TDialogValues &values,
                               const std::function<int(TDialogValues &)> &show) = 0;
+    // A modal form or dialog object (forms, common dialogs): `name` is its
+    // class name, `object` the form or dialog itself, so that a scripted
+    // service can work on it (set its controls, click its buttons) instead
+    // of showing it. The default passes it on to ExecuteDialog.
+    virtual int ExecuteModal(const QString &name, TObject *object, TDialogValues &values,
+                             const std::function<int(TDialogValues &)> &show);
 };
 
 // The service in use (the Qt one until another is installed).

@@ -1,0 +1,49 @@
+#pragma once
+// Internal to the forms layer: the link between the model objects and the Qt
+// widgets that mirror them while they are shown.
+#include "framework/graphics/Color.h"
+
+#include <QObject>
+#include <QWidget>
+
+namespace ixo {
+
+class TWinControl;
+class TFont;
+
+// One event filter for every widget of the forms layer: it routes mouse,
+// key, focus, resize and close events of a widget to its control.
+class TWidgetBridge : public QObject {
+public:
+    static TWidgetBridge &Instance();
+    // Links the widget to the control and filters its events (and those of
+    // `inner`, a child widget that receives the input, when given).
+    static void Attach(QWidget *widget, TWinControl *control, QWidget *inner = nullptr);
+    static TWinControl *ControlOf(const QObject *widget);
+    // While set, the widget's own resize and move events do not flow back into the model.
+    static bool Syncing();
+    struct SyncScope {
+        SyncScope();
+        ~SyncScope();
+        SyncScope(const SyncScope &) = delete;
+        SyncScope &operator=(const SyncScope &) = delete;
+    };
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// A plain widget that paints its control through the framework's canvas.
+class TControlWidget : public QWidget {
+public:
+    TControlWidget(TWinControl *control, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    TWinControl *FControl;
+};
+
+QColor QColorOf(TColor color);
+QFont QFontOf(const TFont &font);
+
+} // namespace ixo

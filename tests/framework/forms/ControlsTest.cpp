@@ -1,0 +1,316 @@
+// Controls as model objects: parents, bounds and alignment, painting through
+// a recording device context, scrolling, speed buttons, mouse routing.
+#include "framework/forms/Buttons.h"
+#include "framework/forms/ExtCtrls.h"
+#include "framework/forms/Forms.h"
+#include "framework/gdi/RecordingDC.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/messages/Messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace ixo;
+
+namespace {
+
+struct Bounds {
+    int32_t L, T, W, H;
+    friend bool operator==(const Bounds &, const Bounds &) = default;
+};
+Bounds BoundsOf(const TControl *c)
+{
+    return {c->Left(), c->Top(), c->Width(), c->Height()};
+}
+std::ostream &operator<<(std::ostream &os, const Bounds &b)
+{
+    return os << "(" << b.L << "," << b.T << "," << b.W << "," << b.H << ")";
+}
+
+TEST(Controls, ParentsAndFreeing)
+{
+    auto *form = new TForm(nullptr);
+    auto *panel = new TPanel(form);
+    panel->SetParent(form);
+    auto *box = new TPaintBox(form);
+    box->SetParent(panel);
+    TComponentRef<TPaintBox> boxRef(box);
+    EXPECT_EQ(form->ControlCount(), 1);
+    EXPECT_EQ(panel->Controls(0), box);
+    EXPECT_EQ(box->GetParentForm(), form);
+    EXPECT_THROW(panel->Controls(1), EListError);
+    // A control cannot become its own descendant's child.
+    EXPECT_THROW(form->SetParent(panel), EInvalidOperation);
+    // Freeing the parent frees the children, whoever owns them.
+    panel->Free();
+    EXPECT_FALSE(boxRef);
+    EXPECT_EQ(form->ControlCount(), 0);
+    EXPECT_EQ(form->ComponentCount(), 0);
+    form->Free();
+}
+
+TEST(Controls, AlignLaysOutTheClientArea)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto make = [&](TAlign a, int32_t w, int32_t h) {
+        auto *p = new TPanel(&form);
+        p->SetBounds(0, 0, w, h);
+        p->SetAlign(a);
+        p->SetParent(&form);
+        return p;
+    };
+    TPanel *top = make(alTop, 10, 37);
+    TPanel *bottom = make(alBottom, 10, 20);
+    TPanel *right = make(alRight, 100, 10);
+    TPanel *client = make(alClient, 1, 1);
+    TPanel *left = make(alLeft, 4, 10);
+    EXPECT_EQ(BoundsOf(top), (Bounds{0, 0, 400, 37}));
+    EXPECT_EQ(BoundsOf(bottom), (Bounds{0, 280, 400, 20}));
+    EXPECT_EQ(BoundsOf(left), (Bounds{0, 37, 4, 243}));
+    EXPECT_EQ(BoundsOf(right), (Bounds{300, 37, 100, 243}));
+    EXPECT_EQ(BoundsOf(client), (Bounds{4, 37, 296, 243}));
+    // Hiding the toolbar gives its room to the others; resizing the form realigns.
+    top->SetVisible(false);
+    form.SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(BoundsOf(client), (Bounds{4, 0, 396, 280}));
+    EXPECT_EQ(BoundsOf(right), (Bounds{400, 0, 100, 280}));
+}
+
+// A control that handles WM_SIZE itself before the default handling, as the
+// preview control does for its fit zooms.
+class TSizeWatcher : public TCustomControl {
+    IXO_CLASS(TSizeWatcher, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    static void Publish(TPublisher<TSizeWatcher> &p) { p.Message(WM_SIZE, &TSizeWatcher::WMSize); }
+    void WMSize(TMessage &m)
+    {
+        Sizes.push_back(int32_t(m.LParam & 0xFFFF));
+        TControl::DefaultHandler(m);
+    }
+    std::vector<int32_t> Sizes;
+};
+
+TEST(Controls, SizeMessageAndResizeOnlyOnARealChange)
+{
+    TSizeWatcher w(nullptr);
+    int resized = 0;
+    w.OnResize = [&](TObject *) { ++resized; };
+    w.SetBounds(0, 0, 100, 50);
+    w.SetBounds(10, 10, 100, 50); // a move only
+    w.SetWidth(-5);               // negative sizes become 0
+    EXPECT_EQ(w.Sizes, (std::vector<int32_t>{100, 0}));
+    EXPECT_EQ(resized, 2);
+    EXPECT_EQ(w.Width(), 0);
+}
+
+TEST(Controls, ClientAndScreenPoints)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 50, 400, 300);
+    TPanel panel(&form);
+    panel.SetParent(&form);
+    panel.SetBounds(10, 20, 100, 100);
+    TPaintBox box(&form);
+    box.SetParent(&panel);
+    box.SetBounds(5, 6, 10, 10);
+    EXPECT_EQ(box.ClientToScreen({1, 2}), (TPoint{116, 78}));
+    EXPECT_EQ(box.ScreenToClient({116, 78}), (TPoint{1, 2}));
+    EXPECT_EQ(box.ClientRect(), Rect(0, 0, 10, 10));
+    EXPECT_EQ(panel.ControlAtPos({7, 8}), &box);
+    EXPECT_EQ(panel.ControlAtPos({50, 50}), nullptr);
+}
+
+TEST(Controls, GraphicChildrenPaintThroughTheParentsCanvas)
+{
+    TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 100, 60);
+    panel.SetBevelOuter(bvNone);
+    TPaintBox box(&panel);
+    box.SetParent(&panel);
+    box.SetBounds(5, 7, 30, 20);
+    box.OnPaint = [&](TObject *) {
+        box.Canvas().Brush().SetColor(clRed);
+        box.Canvas().FillRect(Rect(0, 0, 10, 10));
+    };
+    TRecordingDC dc;
+    panel.PaintTo(&dc, 0, 0);
+    QString log = dc.Text();
+    // The paint box's origin is moved to its place and its drawing clipped to it.
+    int at = int(log.indexOf(QStringLiteral("SetViewportOrgEx 5 7\nIntersectClipRect 0 0 30 20\n")));
+    ASSERT_GE(at, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf(QStringLiteral("FillRect 0 0 10 10 brush 0 0x000000FF 0"), at), at) << log.toStdString();
+    // An invisible child is not painted.
+    box.SetVisible(false);
+    dc.Clear();
+    panel.PaintTo(&dc, 0, 0);
+    EXPECT_EQ(dc.Text().indexOf(QStringLiteral("SetViewportOrgEx 5 7")), -1);
+}
+
+TEST(Controls, PanelBevelsAndCaption)
+{
+    TPanel panel(nullptr);
+    panel.SetBounds(0, 0, 50, 20);
+    panel.SetCaption(QStringLiteral("Hi"));
+    TRecordingDC dc;
+    panel.PaintTo(&dc, 0, 0);
+    QString log = dc.Text();
+    // A raised outer bevel: highlight on top and left, shadow on bottom and right.
+    EXPECT_NE(log.indexOf(QStringLiteral("Polyline 3 0 19 0 0 49 0")), -1) << log.toStdString();
+    EXPECT_NE(log.indexOf(QStringLiteral("Polyline 3 49 0 49 19 -1 19")), -1) << log.toStdString();
+    EXPECT_NE(log.indexOf(QStringLiteral("\"Hi\"")), -1);
+    EXPECT_EQ(panel.AlignClientRect(), Rect(1, 1, 49, 19));
+}
+
+// A scroll box that reports its scroll messages, as the preview does.
+class TScrollWatcher : public TScrollBox {
+    IXO_CLASS(TScrollWatcher, TScrollBox)
+public:
+    using TScrollBox::TScrollBox;
+    static void Publish(TPublisher<TScrollWatcher> &p) { p.Message(WM_VSCROLL, &TScrollWatcher::WMVScroll); }
+    void WMVScroll(TMessage &m)
+    {
+        TScrollingWinControl::DefaultHandler(m);
+        Log.push_back(VertScrollBar().Position());
+    }
+    std::vector<int32_t> Log;
+};
+
+TEST(Controls, ScrollBoxScrollsItsChildren)
+{
+    TScrollWatcher sb(nullptr);
+    sb.SetBorderStyle(bsNone);
+    sb.SetBounds(0, 0, 200, 100);
+    sb.VertScrollBar().SetIncrement(24);
+    TPaintBox page(&sb);
+    page.SetParent(&sb);
+    page.SetBounds(0, 0, 150, 400);
+    TPaintBox fill(&sb);
+    fill.SetAlign(alClient);
+    fill.SetParent(&sb);
+    EXPECT_EQ(sb.VertScrollBar().Range(), 400);
+    EXPECT_EQ(sb.HorzScrollBar().Range(), 150);
+    EXPECT_TRUE(sb.VertScrollBar().IsScrollBarVisible());
+    EXPECT_FALSE(sb.HorzScrollBar().IsScrollBarVisible());
+    EXPECT_EQ(sb.ClientWidth(), 200 - TScrollingWinControl::ScrollBarSize);
+    EXPECT_EQ(sb.ClientHeight(), 100);
+
+    sb.ScrollMessage(false, SB_LINEDOWN);
+    EXPECT_EQ(page.Top(), -24);
+    sb.ScrollMessage(false, SB_THUMBPOSITION, 1000); // clamped to range - client height
+    EXPECT_EQ(page.Top(), -300);
+    sb.ScrollMessage(false, SB_PAGEUP);
+    EXPECT_EQ(page.Top(), -210);
+    sb.ScrollMessage(false, SB_TOP);
+    EXPECT_EQ(sb.Log, (std::vector<int32_t>{24, 300, 210, 0}));
+    EXPECT_EQ(page.Top(), 0);
+    // The client-aligned child covers the scrolled area and moves with it.
+    EXPECT_EQ(BoundsOf(&fill), (Bounds{0, 0, 184, 400}));
+
+    // Setting the position in code scrolls but sends no message.
+    sb.VertScrollBar().SetPosition(50);
+    EXPECT_EQ(page.Top(), -50);
+    EXPECT_EQ(fill.Top(), -50);
+    EXPECT_EQ(sb.Log.size(), 4u);
+    // A smaller page shrinks the range and pulls the position back.
+    page.SetHeight(120);
+    EXPECT_EQ(sb.VertScrollBar().Range(), 120);
+    EXPECT_EQ(sb.VertScrollBar().Position(), 20);
+    EXPECT_EQ(page.Top(), -20);
+}
+
+TEST(Controls, SpeedButtonGroups)
+{
+    TPanel bar(nullptr);
+    TSpeedButton a(&bar), b(&bar), plain(&bar);
+    for (TSpeedButton *s : {&a, &b, &plain})
+        s->SetParent(&bar);
+    a.SetGroupIndex(1);
+    b.SetGroupIndex(1);
+    int clicks = 0;
+    a.OnClick = b.OnClick = plain.OnClick = [&](TObject *) { ++clicks; };
+
+    auto click = [](TSpeedButton &s) {
+        s.MouseDown(mbLeft, ssLeft, 2, 2);
+        s.MouseUp(mbLeft, 0, 2, 2);
+    };
+    click(a);
+    EXPECT_TRUE(a.Down());
+    click(b);
+    EXPECT_FALSE(a.Down());
+    EXPECT_TRUE(b.Down());
+    click(b); // without AllowAllUp the last one down stays down
+    EXPECT_TRUE(b.Down());
+    b.SetAllowAllUp(true);
+    EXPECT_TRUE(a.AllowAllUp());
+    click(b);
+    EXPECT_FALSE(b.Down());
+    click(plain);
+    EXPECT_FALSE(plain.Down()); // no group: never down
+    plain.SetDown(true);
+    EXPECT_FALSE(plain.Down());
+    EXPECT_EQ(clicks, 5);
+
+    // Released outside: no click.
+    a.MouseDown(mbLeft, ssLeft, 2, 2);
+    a.MouseUp(mbLeft, 0, 200, 2);
+    EXPECT_EQ(clicks, 5);
+    // The right button reaches OnMouseUp with the button and does not click.
+    std::vector<TMouseButton> ups;
+    plain.OnMouseUp = [&](TObject *, TMouseButton btn, TShiftState, int32_t, int32_t) { ups.push_back(btn); };
+    plain.MouseDown(mbRight, ssRight, 1, 1);
+    plain.MouseUp(mbRight, 0, 1, 1);
+    EXPECT_EQ(ups, (std::vector<TMouseButton>{mbRight}));
+    EXPECT_EQ(clicks, 5);
+}
+
+TEST(Controls, WidgetMouseReachesGraphicChildren)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    TPanel bar(&form);
+    bar.SetParent(&form);
+    bar.SetBounds(0, 0, 200, 40);
+    TSpeedButton sb(&form);
+    sb.SetParent(&bar);
+    sb.SetBounds(30, 5, 20, 20);
+    int clicks = 0;
+    TPoint down{-1, -1};
+    sb.OnClick = [&](TObject *) { ++clicks; };
+    sb.OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int32_t x, int32_t y) { down = {x, y}; };
+    form.Show();
+    QWidget *w = bar.Handle();
+    ASSERT_TRUE(w);
+    QPointF at(35, 12), global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(down, (TPoint{5, 7}));
+    EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+TEST(Controls, TimerFiresThroughTheEventLoop)
+{
+    TTimer t(nullptr);
+    int ticks = 0;
+    t.SetInterval(1);
+    t.SetOnTimer([&](TObject *) { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks == 0 && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(ticks, 1);
+    t.SetEnabled(false);
+    int seen = ticks;
+    t.Timer(); // disabled: nothing
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(ticks, seen);
+}
+
+} // namespace
