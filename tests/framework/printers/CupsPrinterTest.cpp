@@ -17,6 +17,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include "tests/common/CupsTestUtil.h"
+#include "tests/common/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,42 +29,12 @@
 namespace ixo {
 namespace {
 
-// The source tree, found from this file so that it does not depend on the
-// working folder.
-QString SourceRoot()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../.."));
-}
-
-bool HasQueue(const QString &name)
-{
-    const std::vector<QString> names = TCupsBackend().PrinterNames();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// Empty when the queues are there (started if need be), else why not.
-QString EnsureCups()
-{
-    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
-    const QString script = SourceRoot() + QStringLiteral("/scripts/start-cups");
-    QProcess start;
-    start.setProcessChannelMode(QProcess::MergedChannels);
-    start.start(QStringLiteral("bash"), {script});
-    if (!start.waitForFinished(60000)) {
-        start.kill();
-        start.waitForFinished(5000);
-        return QStringLiteral("scripts/start-cups did not finish within 60 s");
-    }
-    const QString output = QString::fromLocal8Bit(start.readAll()).trimmed();
-    if (HasQueue(QStringLiteral("PDF")) && HasQueue(QStringLiteral("IxoTestPrinter"))) return {};
-    return QStringLiteral("no CUPS scheduler with the PDF queue could be started: ") + output;
-}
 
 class CupsPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const QString problem = EnsureCups();
+        static const QString problem = test::EnsureCupsQueues({QStringLiteral("PDF"), QStringLiteral("IxoTestPrinter")});
         if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
         SetPrinterBackend(std::make_unique<TCupsBackend>());
     }
@@ -136,35 +109,6 @@ TEST_F(CupsPrinterTest, DefaultPrinterHonoursLpdest)
         setenv("LPDEST", saved.toLocal8Bit().constData(), 1);
 }
 
-// The folders cups-pdf writes to for this user.
-QStringList OutputFolders()
-{
-    QStringList dirs{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-    if (getuid() == 0) dirs << QStringLiteral("/root/PDF");
-    return dirs;
-}
-
-// The newest PDF whose name holds the tag, once pdfinfo can read it; empty
-// after the timeout.
-QString WaitForOutput(const QString &tag, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QFileInfo newest;
-        for (const QString &dir : OutputFolders())
-            for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                if (f.fileName().contains(tag) && (!newest.exists() || f.lastModified() > newest.lastModified()))
-                    newest = f;
-        if (newest.exists()) {
-            QProcess info;
-            info.start(QStringLiteral("pdfinfo"), {newest.absoluteFilePath()});
-            if (info.waitForFinished(10000) && info.exitCode() == 0) return newest.absoluteFilePath();
-        }
-        QThread::msleep(200);
-    }
-    return {};
-}
 
 TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
 {
@@ -203,13 +147,10 @@ TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
     p.EndDoc();
     *dm = saved;
 
-    const QString file = WaitForOutput(tag, 30000);
+    const QString file = test::WaitForCupsPdf(tag, 30000);
     ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"),
-               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), file});
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    const QString text = test::PdfInfo(file, 1, 2);
+    ASSERT_FALSE(text.isEmpty()) << "pdfinfo could not read " << file.toStdString();
     QFile::remove(file);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts"))))
@@ -229,7 +170,7 @@ TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
                                                                                    : QStringLiteral("lpadmin");
     add.start(lpadmin,
               {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-               QStringLiteral("-P"), SourceRoot() + QStringLiteral("/tests/data/printers/ixo-test.ppd")});
+               QStringLiteral("-P"), test::DataDir() + QStringLiteral("/printers/ixo-test.ppd")});
     if (!add.waitForFinished(30000) || add.exitCode() != 0)
         GTEST_SKIP() << "cannot add a queue here: " << add.readAllStandardError().toStdString();
     TPrinter &p = Printer();

@@ -6,6 +6,7 @@
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/Printers.h"
 #include "output/IxoSetup.h"
+#include "tests/common/CupsTestUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,59 +25,12 @@ using namespace ixo;
 
 namespace {
 
-bool HasPdfQueue()
-{
-    const std::vector<QString> names = TCupsBackend().PrinterNames();
-    return std::find(names.begin(), names.end(), QStringLiteral("PDF")) != names.end();
-}
-
-// Empty when the queue is there (the project's script starts the scheduler
-// if need be), else why not.
-QString EnsurePdfQueue()
-{
-    if (HasPdfQueue()) return {};
-    const QString script = QFileInfo(QStringLiteral(__FILE__))
-                               .absoluteDir()
-                               .absoluteFilePath(QStringLiteral("../../../scripts/start-cups"));
-    if (!QFileInfo::exists(script)) return QStringLiteral("no CUPS \"PDF\" queue");
-    QProcess start;
-    start.setProcessChannelMode(QProcess::MergedChannels);
-    start.start(QStringLiteral("bash"), {script});
-    if (!start.waitForFinished(60000)) {
-        start.kill();
-        start.waitForFinished(5000);
-        return QStringLiteral("scripts/start-cups did not finish within 60 s");
-    }
-    if (HasPdfQueue()) return {};
-    return QStringLiteral("no CUPS scheduler with the \"PDF\" queue: ") + QString::fromLocal8Bit(start.readAll());
-}
-
-// The newest PDF of cups-pdf whose name holds the tag, once pdfinfo reads it;
-// empty after the timeout.
-QString WaitForPdf(const QString &tag, int timeoutMs)
-{
-    QStringList dirs{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")};
-    if (getuid() == 0) dirs << QStringLiteral("/root/PDF");
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        for (const QString &dir : dirs)
-            for (const QFileInfo &f : QDir(dir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                if (f.fileName().contains(tag)) {
-                    QProcess info;
-                    info.start(QStringLiteral("pdfinfo"), {f.absoluteFilePath()});
-                    if (info.waitForFinished(10000) && info.exitCode() == 0) return f.absoluteFilePath();
-                }
-        QThread::msleep(200);
-    }
-    return {};
-}
 
 } // namespace
 
 TEST(OutputCups, ThreePagesThroughThePdfQueue)
 {
-    static const QString problem = EnsurePdfQueue();
+    static const QString problem = ixo::test::EnsureCupsQueues();
     if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
     SetPrinterBackend(std::make_unique<TCupsBackend>());
     TPrinter &p = Printer();
@@ -123,13 +77,10 @@ TEST(OutputCups, ThreePagesThroughThePdfQueue)
     *dm = saved;
     ASSERT_TRUE(job.ExceptionText().isEmpty()) << job.ExceptionText().toStdString();
 
-    const QString file = WaitForPdf(tag, 30000);
+    const QString file = ixo::test::WaitForCupsPdf(tag, 30000);
     ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"),
-               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), file});
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    const QString text = ixo::test::PdfInfo(file, 1, 3);
+    ASSERT_FALSE(text.isEmpty()) << "pdfinfo could not read " << file.toStdString();
     QFile::remove(file);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << text.toStdString();
     // cups-pdf prints every page of a job on the first page's paper, so only
