@@ -9,6 +9,7 @@
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
+#include "output/IxoFiler.h"
 #include "output/IxoImg.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoStr.h"
@@ -29,12 +30,13 @@ namespace {
 // library's static objects are constructed.
 std::vector<TIxoRecType> *GRecTypes = nullptr;
 
-void InitRecTypes()
+void InitFileUnit()
 {
+    DuplexNewJob = false;
     if (!GRecTypes) GRecTypes = new std::vector<TIxoRecType>;
 }
 
-void FreeRecTypes()
+void FreeFileUnit()
 {
     delete GRecTypes;
     GRecTypes = nullptr;
@@ -51,7 +53,7 @@ TIxoRecordPrintEvent FindRecType(int32_t code)
 
 } // namespace
 
-IXO_UNIT(uoFile, "IxoFile", InitRecTypes, FreeRecTypes);
+IXO_UNIT(uoFile, "IxoFile", InitFileUnit, FreeFileUnit);
 
 void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent RecordPrintEvent)
 {

@@ -251,6 +251,11 @@ void HandlerB(HDC, TIxoIxoFile *)
 {
     GHandled << QStringLiteral("B");
 }
+// A record that wraps a record of the format.
+void Wrapper(HDC dc, TIxoIxoFile *doc)
+{
+    doc->PlayRecord(doc->ReadType(), dc);
+}
 void Throwing(HDC, TIxoIxoFile *)
 {
     throw Exception(QStringLiteral("handler failed"));
@@ -267,8 +272,12 @@ TEST(PlayPage, CustomRecordsGoToTheFirstHandler)
     doc.WriteSmallInt(7);
     doc.WriteType(22); // no handler: skipped, nothing of it read
     doc.Textout(1, 1, QStringLiteral("after"));
+    IxoAddRecordType(1001, Wrapper);
+    doc.WriteType(1001);
+    doc.MoveTo(4, 5);
     doc.EndDoc();
-    EXPECT_EQ(Play(doc, Printer192), QStringList({"TextOutW 7 0 \"A\"", "TextOutW 2 2 \"after\""}) + StockSelects);
+    EXPECT_EQ(Play(doc, Printer192),
+              QStringList({"TextOutW 7 0 \"A\"", "TextOutW 2 2 \"after\"", "MoveToEx 8 10"}) + StockSelects);
     EXPECT_EQ(GHandled, QStringList{"A 7"});
 }
 
