@@ -270,8 +270,12 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
             endJob();
         Status(alive);
     } catch (...) {
-        abortJob();
         doc->SetSetOrigin(false);
+        // The error that got us here is the one to report.
+        try {
+            abortJob();
+        } catch (...) {
+        }
         throw;
     }
 }
