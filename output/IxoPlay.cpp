@@ -9,6 +9,7 @@
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
+#include "output/IxoFiler.h"
 #include "output/IxoImg.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoStr.h"
@@ -29,12 +30,13 @@ namespace {
 // library's static objects are constructed.
 std::vector<TIxoRecType> *GRecTypes = nullptr;
 
-void InitRecTypes()
+void InitFileUnit()
 {
+    DuplexNewJob = false;
     if (!GRecTypes) GRecTypes = new std::vector<TIxoRecType>;
 }
 
-void FreeRecTypes()
+void FreeFileUnit()
 {
     delete GRecTypes;
     GRecTypes = nullptr;
@@ -51,7 +53,7 @@ TIxoRecordPrintEvent FindRecType(int32_t code)
 
 } // namespace
 
-IXO_UNIT(uoFile, "IxoFile", InitRecTypes, FreeRecTypes);
+IXO_UNIT(uoFile, "IxoFile", InitFileUnit, FreeFileUnit);
 
 void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent RecordPrintEvent)
 {
@@ -447,12 +449,12 @@ void TIxoPlayer::Polygon(const TIxoRecord &r)
         heap.resize(size_t(n));
         p = heap.data();
     }
+    // The record's pairs of 32-bit x, y are laid out as TPoint is.
+    static_assert(sizeof(TPoint) == 8);
     S.Seek(pts.DataPos, TSeekOrigin::soBeginning);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t xy[2];
-        S.ReadBuffer(xy, sizeof xy);
-        p[i] = TPoint{Scale.X32(xy[0]), Scale.Y32(xy[1])};
-    }
+    S.ReadBuffer(p, int64_t(n) * 8);
+    for (int32_t i = 0; i < n; ++i)
+        p[i] = TPoint{Scale.X32(p[i].X), Scale.Y32(p[i].Y)};
     const auto type = static_cast<TIxoPolyType>(r.Fields[0].V[0]);
     if (Filter) {
         Filter->PolyDrawType(type, p, n);
@@ -587,7 +589,8 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
     if (count == 0 || !doc.Stream()) return;
     // The last page of a recording in progress is not complete yet.
     if (doc.Running() && (page < 1 || page > count - 1)) return;
-    const int32_t start = doc.PagePos(page - 1);
+    // EListError for a page outside the document.
+    const int32_t start = doc.PagePos(page > 0 ? page - 1 : -1);
 
     TStream &s = *doc.Stream();
     const int64_t keep = s.Position();

@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <array>
+#include <vector>
 
 using namespace ixo;
 using ixo::test::Hex;
@@ -133,8 +134,18 @@ TEST(PlayPage, ShapesWithoutAPenUseTheCurrentOne)
 {
     Doc doc;
     doc.Rectangle(1, 2, 3, 4);
+    std::vector<TPoint> many(100);
+    for (int32_t i = 0; i < 100; ++i)
+        many[size_t(i)] = TPoint{i, 70000 + i};
+    doc.PolyDrawType(ptPolyLine, many.data(), 100);
     doc.EndDoc();
-    EXPECT_EQ(Play(doc, Printer192), QStringList{"Rectangle 2 4 6 8"} + StockSelects);
+    const QStringList lines = Play(doc, Printer192);
+    ASSERT_EQ(lines.size(), 2 + StockSelects.size());
+    EXPECT_EQ(lines[0], QStringLiteral("Rectangle 2 4 6 8"));
+    // 32-bit coordinates stay 32-bit once scaled.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Polyline 100 0 140000 2 140002 4 140004 ")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 198 140198"))) << lines[1].toStdString();
 }
 
 TEST(PlayPage, BrushConditionsOfFillAndClippedText)
@@ -237,6 +248,7 @@ TEST(PlayPage, OnlyCompletePagesOfARecordingPlay)
     EXPECT_EQ(Play(doc, Printer192, 2), QStringList({"TextOutW 4 4 \"x\"", "TextOutW 6 6 \"y\""}) + StockSelects);
     EXPECT_THROW(Play(doc, Printer192, 3), EListError);
     EXPECT_THROW(Play(doc, Printer192, 0), EListError);
+    EXPECT_THROW(Play(doc, Printer192, INT32_MIN), EListError);
 }
 
 namespace {
@@ -250,6 +262,11 @@ void HandlerA(HDC dc, TIxoIxoFile *doc)
 void HandlerB(HDC, TIxoIxoFile *)
 {
     GHandled << QStringLiteral("B");
+}
+// A record that wraps a record of the format.
+void Wrapper(HDC dc, TIxoIxoFile *doc)
+{
+    doc->PlayRecord(doc->ReadType(), dc);
 }
 void Throwing(HDC, TIxoIxoFile *)
 {
@@ -267,8 +284,12 @@ TEST(PlayPage, CustomRecordsGoToTheFirstHandler)
     doc.WriteSmallInt(7);
     doc.WriteType(22); // no handler: skipped, nothing of it read
     doc.Textout(1, 1, QStringLiteral("after"));
+    IxoAddRecordType(1001, Wrapper);
+    doc.WriteType(1001);
+    doc.MoveTo(4, 5);
     doc.EndDoc();
-    EXPECT_EQ(Play(doc, Printer192), QStringList({"TextOutW 7 0 \"A\"", "TextOutW 2 2 \"after\""}) + StockSelects);
+    EXPECT_EQ(Play(doc, Printer192),
+              QStringList({"TextOutW 7 0 \"A\"", "TextOutW 2 2 \"after\"", "MoveToEx 8 10"}) + StockSelects);
     EXPECT_EQ(GHandled, QStringList{"A 7"});
 }
 
