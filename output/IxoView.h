@@ -1,0 +1,158 @@
+#pragma once
+// TIxoViewer: the preview window. One or two previews of recorded documents
+// with a toolbar, menus, keyboard paging, open/save/export, printing, and a
+// generating state while a report is still being recorded into the document
+// shown. The window frees itself when closed.
+#include "framework/forms/Forms.h"
+#include "output/IxoPrev.h"
+
+#include <functional>
+
+namespace ixo {
+
+class TPanel;
+class TLabel;
+class TSpeedButton;
+class TComboBox;
+class TMainMenu;
+class TMenuItem;
+class TOpenDialog;
+class TSaveDialog;
+class TPrinterSetupDialog;
+class TIxoMeter;
+class TIxoFile;
+class TIxoViewer;
+
+enum TIxoViewerModeFlag : uint8_t { vmGenerating = 1, vmPrinting = 2 };
+using TIxoViewerMode = uint8_t;
+
+using TIxoViewEvent = std::function<void(TIxoViewer *Viewer)>;
+
+// Initial directory of the open and save dialogs of every new viewer.
+extern QString IxoViewerDir;
+// Called with every new viewer as the last step of its creation.
+extern TIxoViewEvent IxoViewEvent;
+
+class TIxoViewer : public TForm {
+    IXO_CLASS(TIxoViewer, TForm)
+public:
+    explicit TIxoViewer(TComponent *AOwner);
+    ~TIxoViewer() override;
+
+    // Shows AF in the current preview from page 1 and enters the generating
+    // state; AF belongs to the viewer from now on.
+    void SetIxoFile(TIxoFile *AF);
+    // Shows Doc, which the caller keeps recording and still owns, until
+    // AdoptIxoFile hands it over; the viewer never frees it before that.
+    void ShowRecording(TIxoFile *Doc);
+    // The recording of a document passed to ShowRecording is complete: the
+    // viewer owns it from now on and leaves its generating state.
+    void AdoptIxoFile(std::unique_ptr<TIxoFile> Doc);
+
+    bool Generating() const { return FGenerating; }
+    void SetGenerating(bool Value);
+    TIxoViewerMode ViewerMode() const { return FViewerMode; }
+    // Selects the zoom box's item and applies it as the user's choice would.
+    void SetZoom(TIxoZoom Zoom);
+    // Meter, page label and caption.
+    void UpdatePage();
+    void UpdateStatus(TObject *Sender);
+    float GetLoadPercent() const;
+    void SelectPreview(TIxoPreview *P);
+    void UpdateControls();
+
+    // Commands, as the toolbar and menus run them.
+    void OpenFile();
+    void CloseFile();
+    void SaveFile();
+    void FirstPageClick();
+    void PriorPageClick();
+    void NextPageClick();
+    void LastPageClick();
+    void GotoPageClick();
+    // Moves to page N of the current preview (clamped), as the go-to dialog does.
+    void GotoPage(int32_t N);
+    void ToggleSynchronized();
+    void ToggleTwoPages();
+    void ToggleToolbar();
+    void KeyboardHelp();
+    // The user's Stop.
+    void StopClick();
+    // The form's key handling (KeyPreview); a handled key is set to 0.
+    void FormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    // The save filter: the document format, then one entry per export filter.
+    static QString BuildSaveFilter();
+
+    TIxoPreview *CurrentPreview() const { return FCurrentPreview; }
+
+    // Called with the viewer when the user stops generation or closes the
+    // window while generating.
+    TNotifyEvent OnAbort;
+
+    TPanel *ToolBar = nullptr;
+    TSpeedButton *btnOpen = nullptr;
+    TSpeedButton *btnSave = nullptr;
+    TSpeedButton *sendprinter = nullptr;
+    TSpeedButton *btnClose = nullptr;
+    TComboBox *ZoomValues = nullptr;
+    TSpeedButton *firstpage = nullptr;
+    TSpeedButton *PreviousPage = nullptr;
+    TLabel *PageNum = nullptr;
+    TSpeedButton *NextPage = nullptr;
+    TSpeedButton *LastPage = nullptr;
+    TIxoMeter *LoadMeter = nullptr;
+    TSpeedButton *Stop = nullptr;
+    TIxoPreview *LeftPreview = nullptr;
+    TIxoPreview *RightPreview = nullptr;
+    TPanel *Divider = nullptr;
+    TPanel *CursorPosition = nullptr;
+    TPrinterSetupDialog *PrinterSetup = nullptr;
+    TOpenDialog *OpenFileDialog = nullptr;
+    TSaveDialog *SaveFileDialog = nullptr;
+    TMainMenu *MainMenu1 = nullptr;
+    TMenuItem *File1 = nullptr, *Open1 = nullptr, *Close1 = nullptr, *Save1 = nullptr, *PrintSetup1 = nullptr,
+              *Print1 = nullptr, *mitemExit = nullptr;
+    TMenuItem *Options1 = nullptr, *Synchronized = nullptr, *ViewToolbar = nullptr, *TwoPages = nullptr;
+    TMenuItem *Navigate1 = nullptr, *Next1 = nullptr, *Back1 = nullptr, *FirstPage1 = nullptr, *LastPage1 = nullptr,
+              *GotoPage1 = nullptr;
+    TMenuItem *Help1 = nullptr, *KeyboardHelp1 = nullptr;
+
+protected:
+    void DoClose(TCloseAction &Action) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void ApplyTexts();
+    void ZoomChange();
+    void SaveTypeChange();
+    void ToolBarDblClick();
+    void ToolBarMouseDown(TMouseButton Button, TShiftState Shift);
+    void DividerMouseDown(int32_t X);
+    void DividerMouseMove(int32_t X);
+    void DividerMouseUp();
+    void PreviewScrolled(TIxoPreview *Source, bool Horizontal);
+    TIxoPreview *OtherPreview() const;
+    TIxoPreview *OtherPreview(const TIxoPreview *P) const { return P == LeftPreview ? RightPreview : LeftPreview; }
+    // A document the viewer may free: not one still recorded by someone else.
+    bool Owns(const TIxoFile *Doc) const;
+    // Makes P let go of its document without freeing it when the document is
+    // shared with the other preview or still owned by a recorder.
+    bool ReleaseShared(TIxoPreview *P);
+    void ExportTo(int FilterIndex, const QString &FileName);
+    void AbortGeneration();
+
+    TIxoPreview *FCurrentPreview = nullptr;
+    TIxoFile *FRecording = nullptr; // shown, owned by its recorder until AdoptIxoFile
+    bool FGenerating = false;
+    TIxoViewerMode FViewerMode = 0;
+    bool ShowFirst = true;
+    bool MouseIsDown = false;
+};
+
+// Shows the document file in a viewer, modally, and frees the viewer.
+void IxoFileView(const QString &FileName);
+// Prints every page of the document file with each page's printer settings.
+void IxoFilePrint(const QString &FileName);
+
+} // namespace ixo

@@ -1,0 +1,436 @@
+// The viewer window, headless: texts and paging, keys, the generating state
+// and closing, two-page view ownership, saving and export through the
+// registered filters, and the entry routines.
+#include "output/IxoView.h"
+
+#include "framework/forms/Buttons.h"
+#include "framework/forms/Dialogs.h"
+#include "framework/forms/Menus.h"
+#include "framework/forms/StdCtrls.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/messages/Application.h"
+#include "framework/printers/CupsBackend.h"
+#include "framework/printers/FakePrinterBackend.h"
+#include "framework/printers/Printers.h"
+#include "framework/rtl/Exceptions.h"
+#include "framework/rtl/Streams.h"
+#include "framework/ui/ScriptedUI.h"
+#include "output/IxoFiler.h"
+#include "output/IxoMeter.h"
+#include "output/IxoOut.h"
+#include "output/IxoSetup.h"
+#include "output/IxoStr.h"
+#include "output/IxoXport.h"
+#include "tests/common/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ixo;
+using ixo::test::TempDir;
+
+namespace {
+
+std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages, const QString &Description = {}, bool Finish = true)
+{
+    auto doc = std::make_unique<TIxoIxoFile>();
+    doc->SetPixelsPerInchX(600);
+    doc->SetPixelsPerInchY(600);
+    doc->SetDescription(Description);
+    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
+    ps.SetWidth(8.5);
+    ps.SetLength(11);
+    TBrush black;
+    black.SetColor(clBlack);
+    for (int i = 0; i < Pages; ++i) {
+        if (i == 0) doc->BeginDoc();
+        else doc->NewPage();
+        doc->SetBrush(black);
+        doc->FillRect(Rect(600, 600, 1200, 1200));
+    }
+    if (Finish) {
+        doc->EndDoc();
+        doc->SetPercentDone(100);
+    }
+    return doc;
+}
+
+QString WriteDoc(const TempDir &dir, int Pages, const QString &Description)
+{
+    const QString name = dir.Path() + QStringLiteral("/report.ixo");
+    MakeDoc(Pages, Description)->SaveToFile(name);
+    return name;
+}
+
+// A filter that keeps what it was given; it can throw.
+class TRecordingFilter : public TIxoExportFilter {
+public:
+    explicit TRecordingFilter(TComponent *Owner) : TIxoExportFilter(Owner) {}
+    void GenerateToFile(TStream &IxoFileStream, const QString &FileName, int32_t CurrentPage) override
+    {
+        QByteArray bytes(int(IxoFileStream.Size() - IxoFileStream.Position()), '\0');
+        IxoFileStream.Read(bytes.data(), bytes.size());
+        Received = bytes;
+        Name = FileName;
+        Page = CurrentPage;
+        if (Throw) throw Exception(QStringLiteral("disk full"));
+    }
+    void GenerateToStream(TStream &, TStream &, int32_t) override {}
+    void BeginDoc() override {}
+    void EndDoc() override {}
+    void BeginPage() override {}
+    void EndPage() override {}
+    void SetFont(TFont &) override {}
+    void SetLogFont(TFont &, const TIxoLogFont &) override {}
+    void SetPen(TPen &) override {}
+    void SetBrush(TBrush &) override {}
+    void SetTextAlign(uint16_t) override {}
+    void Textout(int32_t, int32_t, const QString &) override {}
+    void MoveTo(int32_t, int32_t) override {}
+    void LineTo(int32_t, int32_t) override {}
+    void PTextout(int32_t, int32_t, const char16_t *, int32_t) override {}
+    void ExtTextout(int32_t, int32_t, uint16_t, const TRect &, const char16_t *, uint16_t) override {}
+    void TextRect(const TRect &, int32_t, int32_t, const QString &) override {}
+    void FillRect(const TRect &) override {}
+    void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void RoundRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Draw(int32_t, int32_t, TGraphic &) override {}
+    void StretchDraw(const TRect &, TGraphic &) override {}
+    void DrawBitmap(int32_t, int32_t, TStream &) override {}
+    void StretchDrawBitmap(const TRect &, TStream &) override {}
+    void ShadeRect(const TRect &, TIxoShadePercent) override {}
+    void SetBkColor(int32_t) override {}
+    void TextJustify(const TRect &, int32_t, int32_t, const QString &, bool, const TRect &) override {}
+    void RtfDraw(const TRect &, TStream &, int32_t, int32_t, bool) override {}
+    void DrawCheckBox(const TRect &, TIxoCheckStyle, TColor, int32_t) override {}
+    void DrawShapeType(TIxoDrawType, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       int32_t) override
+    {
+    }
+    void PolyDrawType(TIxoPolyType, const TPoint *, int32_t) override {}
+    void Print3of9Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override
+    {
+    }
+    void Print2of5Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override
+    {
+    }
+
+    QByteArray Received;
+    QString Name;
+    int32_t Page = 0;
+    bool Throw = false;
+};
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto ui = std::make_unique<TScriptedUI>();
+        Script = ui.get();
+        Scope = std::make_unique<TUIServiceScope>(std::move(ui));
+    }
+    TScriptedUI *Script = nullptr;
+    std::unique_ptr<TUIServiceScope> Scope;
+};
+
+uint16_t Press(TIxoViewer &v, uint16_t Key, TShiftState Shift = 0)
+{
+    v.LeftPreview->DoKeyDown(Key, Shift);
+    return Key;
+}
+
+} // namespace
+
+TEST_F(ViewerTest, FileViewShowsCaptionPageLabelAndPagesByKey)
+{
+    TempDir dir;
+    const QString name = WriteDoc(dir, 3, QStringLiteral("Sales"));
+    QStringList seen;
+    Script->AnswerWith(QStringLiteral("TIxoViewer"), [&](TObject *o, TDialogValues &) {
+        auto &v = *static_cast<TIxoViewer *>(o);
+        EXPECT_EQ(v.WindowState(), wsMaximized);
+        seen << v.Caption() << v.PageNum->Caption();
+        EXPECT_EQ(Press(v, VK_NEXT), 0);
+        seen << v.PageNum->Caption();
+        Press(v, VK_NEXT, ssCtrl);
+        seen << v.PageNum->Caption();
+        Press(v, VK_PRIOR, ssCtrl);
+        seen << v.PageNum->Caption();
+        EXPECT_FALSE(v.Generating());
+        EXPECT_TRUE(v.File1->Enabled());
+        return mrCancel;
+    });
+    IxoFileView(name);
+    EXPECT_EQ(seen, (QStringList{"Sales", "Page: 1/3", "Page: 2/3", "Page: 3/3", "Page: 1/3"}));
+}
+
+TEST_F(ViewerTest, TextsOfTheWindow)
+{
+    TIxoViewer &v = *CreateForm<TIxoViewer>(nullptr);
+    std::unique_ptr<TIxoViewer> owner(&v);
+    EXPECT_EQ(v.Caption(), "Ixo Viewer");
+    EXPECT_EQ(v.File1->Caption(), "&File");
+    EXPECT_EQ(v.TwoPages->Caption(), "Two Pa&ge");
+    EXPECT_TRUE(v.ViewToolbar->Checked());
+    EXPECT_EQ(v.sendprinter->Hint(), "Send To Printer, Right-Click to skip prompt");
+    EXPECT_EQ(v.ZoomValues->Items().Count(), 10);
+    EXPECT_EQ(v.ToolBar->Height(), 37);
+    EXPECT_FALSE(v.Stop->Enabled());
+    EXPECT_EQ(v.OpenFileDialog->Filter(), "Ixo File (*.ixo)|*.ixo|All Files (*.*)|*.*");
+
+    // A document without a description keeps the window's own caption.
+    v.SetIxoFile(MakeDoc(2).release());
+    v.UpdatePage();
+    EXPECT_EQ(v.Caption(), "Ixo Viewer");
+    EXPECT_EQ(v.PageNum->Caption(), "Page: 1/2");
+}
+
+TEST_F(ViewerTest, ViewEventAndDirectoryReachEveryNewViewer)
+{
+    TIxoViewer *hooked = nullptr;
+    IxoViewerDir = QStringLiteral("/tmp/reports");
+    IxoViewEvent = [&](TIxoViewer *v) { hooked = v; };
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    IxoViewEvent = nullptr;
+    IxoViewerDir.clear();
+    EXPECT_EQ(hooked, v.get());
+    EXPECT_EQ(v->OpenFileDialog->InitialDir(), "/tmp/reports");
+    EXPECT_EQ(v->SaveFileDialog->InitialDir(), "/tmp/reports");
+}
+
+TEST_F(ViewerTest, HomeAndEndScrollToTheEdgesOnlyWithoutModifiers)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetBounds(0, 0, 300, 300);
+    v->SetIxoFile(MakeDoc(1).release());
+    v->SetZoom(az200);
+    TControlScrollBar &bar = v->CurrentPreview()->HorzScrollBar();
+    ASSERT_GT(bar.Range(), bar.ControlSize());
+    EXPECT_EQ(Press(*v, VK_END), 0);
+    EXPECT_EQ(bar.Position(), bar.Range() - bar.ControlSize());
+    EXPECT_EQ(Press(*v, VK_HOME, ssCtrl), VK_HOME);
+    EXPECT_EQ(Press(*v, VK_HOME, ssShift), VK_HOME);
+    EXPECT_EQ(bar.Position(), bar.Range() - bar.ControlSize());
+    Press(*v, VK_HOME);
+    EXPECT_EQ(bar.Position(), 0);
+    Press(*v, VK_RIGHT);
+    EXPECT_EQ(bar.Position(), 24);
+    EXPECT_EQ(Press(*v, VK_END, ssCtrl), VK_END);
+    EXPECT_EQ(bar.Position(), 24);
+}
+
+TEST_F(ViewerTest, GeneratingStateAndStop)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    auto doc = MakeDoc(1, {}, false);
+    TIxoIxoFile *recording = doc.get();
+    v->ShowRecording(recording);
+    EXPECT_TRUE(v->Generating());
+    EXPECT_TRUE(v->Stop->Enabled());
+    EXPECT_FALSE(v->File1->Enabled());
+    EXPECT_FALSE(v->btnSave->Enabled());
+    EXPECT_EQ(v->ViewerMode(), vmGenerating);
+
+    // Rounded to 100 by the meter, yet the document is still being recorded.
+    recording->SetPercentDone(99.6f);
+    v->UpdatePage();
+    EXPECT_EQ(v->LoadMeter->Progress(), 100);
+    EXPECT_TRUE(v->Generating());
+
+    int aborts = 0;
+    v->OnAbort = [&](TObject *s) {
+        EXPECT_EQ(s, v.get());
+        ++aborts;
+    };
+    v->StopClick();
+    v->StopClick();
+    EXPECT_EQ(aborts, 1);
+    EXPECT_FALSE(v->Generating());
+    EXPECT_TRUE(v->File1->Enabled());
+    recording->EndDoc();
+    v->AdoptIxoFile(std::move(doc));
+}
+
+TEST_F(ViewerTest, ClosingWhileRecordingAbortsOnceAndLeavesTheDocumentToItsRecorder)
+{
+    auto doc = MakeDoc(2, {}, false);
+    TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->ShowRecording(doc.get());
+    int aborts = 0;
+    v->OnAbort = [&](TObject *) {
+        ++aborts;
+        throw Exception(QStringLiteral("run stopped badly"));
+    };
+    v->Close();
+    EXPECT_EQ(aborts, 1);
+    Application->ProcessMessages();
+    EXPECT_FALSE(v);
+    // Still whole: the recorder goes on with it.
+    doc->NewPage();
+    doc->EndDoc();
+    EXPECT_EQ(doc->PageCount(), 3);
+}
+
+TEST_F(ViewerTest, PreviewDestinationShowsTheJobsDocumentInAViewer)
+{
+    TIxoViewer *shown = nullptr;
+    IxoViewEvent = [&](TIxoViewer *v) { shown = v; };
+    TIxoOutput job;
+    job.SetDestination(adPreview);
+    job.BeginDoc();
+    IxoViewEvent = nullptr;
+    ASSERT_NE(shown, nullptr);
+    TComponentRef<TIxoViewer> v(shown);
+    EXPECT_TRUE(v->Generating());
+    job.NewPage();
+    job.EndDoc();
+    EXPECT_FALSE(v->Generating());
+    EXPECT_EQ(v->CurrentPreview()->PageCount(), 2);
+    v->Close();
+    Application->ProcessMessages();
+    EXPECT_FALSE(v);
+}
+
+TEST_F(ViewerTest, TwoPageViewSharesOneDocumentAndFreesItOnce)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(3).release());
+    TIxoFile *first = v->LeftPreview->Filer()->IxoFile();
+    v->ToggleTwoPages();
+    EXPECT_TRUE(v->RightPreview->Visible());
+    EXPECT_EQ(v->RightPreview->Filer()->IxoFile(), first);
+
+    // Closing it in one preview leaves the other one showing it.
+    v->SelectPreview(v->RightPreview);
+    v->CloseFile();
+    EXPECT_EQ(v->RightPreview->Filer()->IxoFile(), nullptr);
+    EXPECT_EQ(v->LeftPreview->Filer()->IxoFile(), first);
+
+    // Opening in the current one leaves the other with the old document.
+    v->ToggleTwoPages();
+    v->ToggleTwoPages();
+    v->SelectPreview(v->RightPreview);
+    TempDir dir;
+    const QString name = WriteDoc(dir, 5, QStringLiteral("Other"));
+    Script->AnswerDialog(QStringLiteral("TOpenDialog"), mrOk, {{"FileName", name}});
+    v->OpenFile();
+    EXPECT_EQ(v->LeftPreview->Filer()->IxoFile(), first);
+    EXPECT_EQ(v->RightPreview->PageCount(), 5);
+    EXPECT_EQ(v->Caption(), "Other");
+
+    // Synchronised scrolling in two-page view.
+    v->ToggleSynchronized();
+    v->SetZoom(az200);
+    EXPECT_EQ(v->LeftPreview->IxoZoom(), az200);
+    v->RightPreview->ScrollMessage(false, SB_LINEDOWN);
+    EXPECT_EQ(v->LeftPreview->VertScrollBar().Position(), v->RightPreview->VertScrollBar().Position());
+    // Both documents freed once by the destructor (the sanitizer build checks it).
+}
+
+TEST_F(ViewerTest, GoToPageClampsAndAnEmptyEntryCancels)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(4).release());
+    struct Case {
+        QString Entry;
+        int32_t Page;
+    };
+    for (const Case &c : {Case{"3", 3}, Case{"0", 1}, Case{"999", 4}, Case{"", 4}, Case{"  ", 4}}) {
+        Script->AnswerInput(true, c.Entry);
+        v->GotoPageClick();
+        EXPECT_EQ(v->CurrentPreview()->Page(), c.Page) << c.Entry.toStdString();
+    }
+    Script->AnswerInput(true, QStringLiteral("x2"));
+    EXPECT_THROW(v->GotoPageClick(), EConvertError);
+}
+
+TEST_F(ViewerTest, SaveFilterAndTypeChange)
+{
+    EXPECT_EQ(TIxoViewer::BuildSaveFilter(), "Ixo File (*.ixo)|*.ixo");
+    TRecordingFilter filter(nullptr);
+    filter.SetDisplayName(QStringLiteral("Web Page"));
+    filter.SetFileExtension(QStringLiteral("*.htm;*.html"));
+    ASSERT_NE(ExportFiltersList(), nullptr);
+    EXPECT_EQ(TIxoViewer::BuildSaveFilter(), "Ixo File (*.ixo)|*.ixo|Web Page|*.htm;*.html");
+
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    TSaveDialog &d = *v->SaveFileDialog;
+    d.SetFilter(TIxoViewer::BuildSaveFilter());
+    struct Case {
+        QString Typed;
+        int Type;
+        QString Result;
+    };
+    for (const Case &c : {Case{"/r/report.ixo", 2, "/r/report.htm"}, Case{"/r/report.html", 2, "/r/report.html"},
+                          Case{"/r/report", 2, "/r/report.htm"}, Case{"/r/report.htm", 1, "/r/report.ixo"}}) {
+        d.SetFileName(c.Typed);
+        d.SetFilterIndex(c.Type);
+        d.OnTypeChange(&d);
+        EXPECT_EQ(d.FileName(), c.Result) << c.Typed.toStdString();
+    }
+}
+
+TEST_F(ViewerTest, SavingAsTheDocumentFormatChangesTheExtensionAndAsksBeforeReplacing)
+{
+    TempDir dir;
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(2).release());
+    const QString typed = dir.Path() + QStringLiteral("/report.txt");
+    const QString saved = dir.Path() + QStringLiteral("/report.ixo");
+    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{"FileName", typed}, {"FilterIndex", 1}});
+    v->SaveFile();
+    EXPECT_FALSE(QFile::exists(typed));
+    TIxoIxoFile back;
+    back.LoadFromFile(saved);
+    EXPECT_EQ(back.PageCount(), 2);
+
+    // report.ixo exists now: No keeps it untouched.
+    QFile::resize(saved, 3);
+    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{"FileName", typed}, {"FilterIndex", 1}})
+        .Answer(mrNo);
+    v->SaveFile();
+    EXPECT_EQ(QFileInfo(saved).size(), 3);
+    EXPECT_TRUE(Script->Texts().last().contains("already exists"));
+}
+
+TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
+{
+    TRecordingFilter filter(nullptr);
+    filter.SetDisplayName(QStringLiteral("Text"));
+    filter.SetFileExtension(QStringLiteral("*.txt"));
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    auto doc = MakeDoc(3);
+    doc->Stream()->SetMaxMemUsage(16); // large enough to go through a temporary file
+    v->SetIxoFile(doc.release());
+    v->NextPageClick();
+    const QStringList before = QDir::temp().entryList({QStringLiteral("Ixo*")});
+    for (bool fail : {false, true}) {
+        filter.Throw = fail;
+        Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk,
+                             {{"FileName", QStringLiteral("/r/out.txt")}, {"FilterIndex", 2}});
+        if (fail) EXPECT_THROW(v->SaveFile(), Exception);
+        else v->SaveFile();
+        EXPECT_EQ(filter.Name, "/r/out.txt");
+        EXPECT_EQ(filter.Page, 2);
+        TMemoryStream copy(filter.Received);
+        TIxoIxoFile back;
+        back.LoadFromStream(copy);
+        EXPECT_EQ(back.PageCount(), 3);
+        EXPECT_EQ(QDir::temp().entryList({QStringLiteral("Ixo*")}), before);
+    }
+}
+
+TEST_F(ViewerTest, KeyboardHelpAndVersion)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->KeyboardHelp();
+    const QStringList lines = Script->Texts().last().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_EQ(lines[0], "Keyboard Navigation in the IXO Previewer");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[15], "END - move screen to right edge of page");
+    v->ToolBar->OnMouseDown(v->ToolBar, mbLeft, ssCtrl | ssLeft, 5, 5);
+    EXPECT_EQ(Script->Texts().last(), "Ixo Reporter Version " + IxoVersion());
+}
