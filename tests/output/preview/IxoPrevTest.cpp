@@ -426,3 +426,17 @@ TEST_F(PreviewTest, PaintBoxInputReachesThePreview)
                                          QStringLiteral("click preview 0 0"), QStringLiteral("up preview 12 22"),
                                          QStringLiteral("dblclick preview 0 0")}));
 }
+
+// The viewer may be closed from the message loop the printer runs after each
+// page; the print then stops without touching the freed preview.
+TEST_F(PreviewTest, FreedWhilePrinting)
+{
+    auto *preview = new TIxoPreview(nullptr);
+    preview->LoadFromIxoFile(MakeDoc(4).release());
+    int statuses = 0;
+    preview->SetPrintStatus([&](TObject *) {
+        if (++statuses == 2) delete preview;
+    });
+    preview->SendPagesToPrinter(0, 0);
+    EXPECT_EQ(statuses, 2);
+}
