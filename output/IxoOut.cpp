@@ -1,5 +1,7 @@
 #include "output/IxoOut.h"
 
+#include "output/IxoImg.h"
+
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
@@ -402,9 +404,11 @@ void TIxoCanvas::DrawBitmap(int32_t X, int32_t Y, TStream *Stream)
 {
     if (!Stream || Stream->Size() == 0) return;
     if (OnDevice()) {
-        // The BMP image reaches the device through the image unit's bitmap,
-        // which is not part of the build yet.
         SetPictureColors();
+        TIxoBitmap bitmap;
+        Stream->SetPosition(0);
+        bitmap.LoadFromStream(Stream);
+        bitmap.Draw(FHandle, X, Y);
     } else if (TIxoIxoFile *doc = Recorder()) {
         doc->DrawBitmap(X, Y, *Stream);
     }
@@ -413,10 +417,15 @@ void TIxoCanvas::DrawBitmap(int32_t X, int32_t Y, TStream *Stream)
 void TIxoCanvas::StretchDrawBitmap(const TRect &Rect, TStream *Stream)
 {
     if (!Stream || Stream->Size() == 0) return;
-    if (OnDevice())
+    if (OnDevice()) {
         SetPictureColors();
-    else if (TIxoIxoFile *doc = Recorder())
+        TIxoBitmap bitmap;
+        Stream->SetPosition(0);
+        bitmap.LoadFromStream(Stream);
+        bitmap.StretchDraw(FHandle, Rect);
+    } else if (TIxoIxoFile *doc = Recorder()) {
         doc->StretchDrawBitmap(Rect, *Stream);
+    }
 }
 
 void TIxoCanvas::RtfDraw(const TRect &Rect, TStream *Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont)

@@ -31,8 +31,7 @@ std::vector<TIxoRecType> *GRecTypes = nullptr;
 
 void InitRecTypes()
 {
-    if (!GRecTypes)
-        GRecTypes = new std::vector<TIxoRecType>;
+    if (!GRecTypes) GRecTypes = new std::vector<TIxoRecType>;
 }
 
 void FreeRecTypes()
@@ -46,8 +45,7 @@ TIxoRecordPrintEvent FindRecType(int32_t code)
 {
     if (GRecTypes && code >= 0)
         for (const TIxoRecType &t : *GRecTypes)
-            if (t.RecordType == code)
-                return t.RecordPrintEvent;
+            if (t.RecordType == code) return t.RecordPrintEvent;
     return nullptr;
 }
 
@@ -74,11 +72,9 @@ struct TPlayScale {
     TPlayScale(const TIxoIxoFile &doc, HDC dc)
     {
         DestX = GetDeviceCaps(dc, LOGPIXELSX);
-        if (doc.HorzScale() != 100)
-            DestX = MulDiv(DestX, doc.HorzScale(), 100);
+        if (doc.HorzScale() != 100) DestX = MulDiv(DestX, doc.HorzScale(), 100);
         DestY = GetDeviceCaps(dc, LOGPIXELSY);
-        if (doc.VertScale() != 100)
-            DestY = MulDiv(DestY, doc.VertScale(), 100);
+        if (doc.VertScale() != 100) DestY = MulDiv(DestY, doc.VertScale(), 100);
         FromX = doc.PixelsPerInchX();
         FromY = doc.PixelsPerInchY();
     }
@@ -152,11 +148,9 @@ class TScaledPen {
 public:
     TScaledPen(HDC dc, TIxoIxoFileObject *entry, const TPlayScale &scale) : FDC(dc), FEntry(entry)
     {
-        if (!FEntry)
-            return;
+        if (!FEntry) return;
         const TGdiPen *pen = AsPen(FEntry->SelectPen);
-        if (!pen)
-            return;
+        if (!pen) return;
         LOGPEN lp = pen->Log;
         lp.lopnWidth.X = scale.X(lp.lopnWidth.X);
         FPen = CreatePenIndirect(lp);
@@ -164,8 +158,7 @@ public:
     }
     ~TScaledPen()
     {
-        if (!FPen)
-            return;
+        if (!FPen) return;
         SelectObject(FDC, FEntry->SelectPen);
         DeleteObject(FPen);
     }
@@ -183,8 +176,7 @@ TIxoIxoFileObject *TIxoPlayer::Use(int32_t index)
     TIxoIxoFileObject *o = Doc.Objects(index);
     const bool made = o->Font || o->Pen || o->Brush;
     o->CreateObject(Scale.DestY);
-    if (!made && (o->Font || o->Pen || o->Brush))
-        Doc.FPlayObjects.push_back(index);
+    if (!made && (o->Font || o->Pen || o->Brush)) Doc.FPlayObjects.push_back(index);
     return o;
 }
 
@@ -193,8 +185,7 @@ QString TIxoPlayer::Text(const TIxoFieldValue &f)
     if (f.Kind == TIxoFieldKind::CountedText || (f.Kind == TIxoFieldKind::String && IxoUnicodeStrings(Doc.Version()))) {
         // Straight into the text: one allocation per string.
         const int64_t n = f.DataLen / 2;
-        if (n <= 0)
-            return {};
+        if (n <= 0) return {};
         QString text(qsizetype(n), Qt::Uninitialized);
         S.Seek(f.DataPos, TSeekOrigin::soBeginning);
         S.ReadBuffer(text.data(), n * 2);
@@ -206,8 +197,7 @@ QString TIxoPlayer::Text(const TIxoFieldValue &f)
 void TIxoPlayer::Select(int32_t index)
 {
     TIxoIxoFileObject *o = Doc.Objects(index);
-    if (o->ObjectType == aotNone)
-        return;
+    if (o->ObjectType == aotNone) return;
     o = Use(index);
     switch (o->ObjectType) {
     case aotFont:
@@ -294,8 +284,7 @@ void TIxoPlayer::Play(const TIxoRecord &r)
         if (Filter)
             Filter->ExtTextout(Scale.X(f[0].V[0]), Scale.Y(f[1].V[0]), options, rect, t, uint16_t(text.size()));
         else
-            ExtTextOutW(DC, Scale.X(f[0].V[0]), Scale.Y(f[1].V[0]), options, &rect, t, int32_t(text.size()),
-                        nullptr);
+            ExtTextOutW(DC, Scale.X(f[0].V[0]), Scale.Y(f[1].V[0]), options, &rect, t, int32_t(text.size()), nullptr);
         break;
     }
     case ircTextRect: {
@@ -313,18 +302,15 @@ void TIxoPlayer::Play(const TIxoRecord &r)
         break;
     }
     case ircFillRect: {
-        if (Doc.LastBrush() < 0)
-            break;
+        if (Doc.LastBrush() < 0) break;
         TRect rect = Scale.R(f[0]);
         if (Filter) {
             Filter->FillRect(rect);
         } else {
             // A rule thinner than a screen pixel must still show in the preview.
             if (IxoIsScreen(DC)) {
-                if (rect.Right < rect.Left + 1)
-                    rect.Right = rect.Left + 1;
-                if (rect.Bottom < rect.Top + 1)
-                    rect.Bottom = rect.Top + 1;
+                if (rect.Right < rect.Left + 1) rect.Right = rect.Left + 1;
+                if (rect.Bottom < rect.Top + 1) rect.Bottom = rect.Top + 1;
             }
             FillRect(DC, rect, Use(Doc.LastBrush())->SelectBrush);
         }
@@ -356,8 +342,7 @@ void TIxoPlayer::Play(const TIxoRecord &r)
             SetBkColor(DC, COLORREF(f[0].V[0]));
         break;
     case ircTextJustify: {
-        if (Doc.LastFont() < 0)
-            break;
+        if (Doc.LastFont() < 0) break;
         const QString text = Text(f[3]);
         const TRect rect = Scale.R(f[0]);
         // Files of the first version have no FullRect: the text's own rectangle is it.
@@ -438,16 +423,14 @@ void TIxoPlayer::Shape(const TIxoRecord &r)
         Rectangle(DC, s.X(f[0].V[0]), s.Y(f[1].V[0]), s.X(f[2].V[0]), s.Y(f[3].V[0]));
         break;
     case ircRoundRect:
-        RoundRect(DC, s.X(f[0].V[0]), s.Y(f[1].V[0]), s.X(f[2].V[0]), s.Y(f[3].V[0]), s.X(f[4].V[0]),
-                  s.Y(f[5].V[0]));
+        RoundRect(DC, s.X(f[0].V[0]), s.Y(f[1].V[0]), s.X(f[2].V[0]), s.Y(f[3].V[0]), s.X(f[4].V[0]), s.Y(f[5].V[0]));
         break;
     case ircEllipse:
         Ellipse(DC, s.X(f[0].V[0]), s.Y(f[1].V[0]), s.X(f[2].V[0]), s.Y(f[3].V[0]));
         break;
     default:
-        IxoDrawShapeType(DC, static_cast<TIxoDrawType>(f[0].V[0]), s.X32(f[1].V[0]), s.Y32(f[5].V[0]),
-                         s.X32(f[2].V[0]), s.Y32(f[6].V[0]), s.X32(f[3].V[0]), s.Y32(f[7].V[0]), s.X32(f[4].V[0]),
-                         s.Y32(f[8].V[0]));
+        IxoDrawShapeType(DC, static_cast<TIxoDrawType>(f[0].V[0]), s.X32(f[1].V[0]), s.Y32(f[5].V[0]), s.X32(f[2].V[0]),
+                         s.Y32(f[6].V[0]), s.X32(f[3].V[0]), s.Y32(f[7].V[0]), s.X32(f[4].V[0]), s.Y32(f[8].V[0]));
         break;
     }
 }
@@ -487,8 +470,7 @@ void TIxoPlayer::Graphic(const TIxoRecord &r)
     const TIxoFieldValue &data = r.Fields[stretch ? 2 : 3];
     auto bytes = FieldStream(S, data);
     std::unique_ptr<TGraphic> g = IxoGetGraphic(bytes.get());
-    if (!g)
-        return;
+    if (!g) return;
     TRect rect;
     if (stretch) {
         rect = Scale.R(r.Fields[0]);
@@ -527,8 +509,7 @@ void TIxoPlayer::Bitmap(const TIxoRecord &r)
 void TIxoPlayer::RichText(const TIxoRecord &r)
 {
     // Fields: length word (not used), rect, SetDefFont, StartPos, EndPos, stream.
-    if (Doc.LastFont() < 0)
-        return;
+    if (Doc.LastFont() < 0) return;
     const TIxoFieldValue *f = r.Fields;
     const TRect rect = Scale.R(f[1]);
     const bool setDefFont = f[2].V[0] != 0;
@@ -553,8 +534,7 @@ void TIxoPlayer::RichText(const TIxoRecord &r)
 void TIxoPlayer::Barcode(const TIxoRecord &r)
 {
     // Fields: left, top, width, height, narrow, wide, inches, vertical, bar data.
-    if (Doc.LastBrush() < 0)
-        return;
+    if (Doc.LastBrush() < 0) return;
     const TIxoFieldValue *f = r.Fields;
     const QString data = Text(f[8]);
     const bool inches = f[6].V[0] != 0;
@@ -597,19 +577,16 @@ void TIxoPlayer::EndPage(TIxoIxoFile &doc, HDC dc)
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     SelectObject(dc, GetStockObject(BLACK_PEN));
     for (const int32_t i : doc.FPlayObjects)
-        if (i < doc.ObjectCount())
-            doc.Objects(i)->DeleteObject();
+        if (i < doc.ObjectCount()) doc.Objects(i)->DeleteObject();
     doc.FPlayObjects.clear();
 }
 
 void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
 {
     const int32_t count = doc.PageCount();
-    if (count == 0 || !doc.Stream())
-        return;
+    if (count == 0 || !doc.Stream()) return;
     // The last page of a recording in progress is not complete yet.
-    if (doc.Running() && (page < 1 || page > count - 1))
-        return;
+    if (doc.Running() && (page < 1 || page > count - 1)) return;
     const int32_t start = doc.PagePos(page - 1);
 
     TStream &s = *doc.Stream();
@@ -625,17 +602,13 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
         TIxoRecord r;
         for (;;) {
             const int64_t pos = s.Position();
-            if (size - pos < 2)
-                break;
+            if (size - pos < 2) break;
             const TIxoReadResult res = IxoReadRecord(s, size, version, r);
             // A code read at the very end of the page data is not played.
-            if (r.Code == ircPageEnd || pos + 2 >= size)
-                break;
-            if (res == TIxoReadResult::Damaged)
-                throw EReadError(QStringLiteral("Stream read error"));
+            if (r.Code == ircPageEnd || pos + 2 >= size) break;
+            if (res == TIxoReadResult::Damaged) throw EReadError(QStringLiteral("Stream read error"));
             if (res == TIxoReadResult::Custom) {
-                if (TIxoRecordPrintEvent handler = FindRecType(uint16_t(r.Code)))
-                    handler(dc, &doc);
+                if (TIxoRecordPrintEvent handler = FindRecType(uint16_t(r.Code))) handler(dc, &doc);
                 continue;
             }
             TIxoPlayer(doc, dc).Play(r);
@@ -644,8 +617,7 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
         // A failed page leaves the device context and the document as a
         // finished one does: a recording in progress goes on at the end.
         EndPage(doc, dc);
-        if (doc.Stream())
-            doc.Stream()->Seek(keep, TSeekOrigin::soBeginning);
+        if (doc.Stream()) doc.Stream()->Seek(keep, TSeekOrigin::soBeginning);
         throw;
     }
     EndPage(doc, dc);
@@ -654,14 +626,12 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
 
 void TIxoPlayer::PlayRecord(TIxoIxoFile &doc, int32_t code, HDC dc)
 {
-    if (!doc.Stream())
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (!doc.Stream()) throw EReadError(QStringLiteral("Stream read error"));
     TStream &s = *doc.Stream();
     const int64_t pos = s.Position();
     const TIxoRecordLayout *layout = IxoRecordLayout(int16_t(code), doc.Version());
     if (code < 0 || code > 0xFFFF || !layout) {
-        if (TIxoRecordPrintEvent handler = FindRecType(code))
-            handler(dc, &doc);
+        if (TIxoRecordPrintEvent handler = FindRecType(code)) handler(dc, &doc);
         return;
     }
     // The record is read again from its code, so that its fields are read

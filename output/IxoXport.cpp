@@ -17,18 +17,14 @@ TList *ExportFiltersList()
 
 void RegisterIxoFilter(TIxoExportFilter *Filter)
 {
-    if (!Filter)
-        return;
-    if (!GFilters)
-        GFilters = new TList;
-    if (GFilters->IndexOf(Filter) < 0)
-        GFilters->Add(Filter);
+    if (!Filter) return;
+    if (!GFilters) GFilters = new TList;
+    if (GFilters->IndexOf(Filter) < 0) GFilters->Add(Filter);
 }
 
 void UnRegisterIxoFilter(TIxoExportFilter *Filter)
 {
-    if (!GFilters)
-        return;
+    if (!GFilters) return;
     GFilters->Remove(Filter);
     if (GFilters->Count() == 0) {
         delete GFilters;

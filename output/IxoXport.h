@@ -70,8 +70,8 @@ public:
     // Stream: the rich text, standing at 0.
     virtual void RtfDraw(const TRect &Rect, TStream &Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont) = 0;
     virtual void DrawCheckBox(const TRect &Rect, TIxoCheckStyle CheckStyle, TColor Color, int32_t Thickness) = 0;
-    virtual void DrawShapeType(TIxoDrawType dt, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
-                               int32_t Y3, int32_t X4, int32_t Y4) = 0;
+    virtual void DrawShapeType(TIxoDrawType dt, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
+                               int32_t X4, int32_t Y4) = 0;
     virtual void PolyDrawType(TIxoPolyType pt, const TPoint *Points, int32_t Count) = 0;
     virtual void Print3of9Barcode(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
                                   int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData) = 0;

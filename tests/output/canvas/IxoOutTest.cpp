@@ -626,3 +626,21 @@ TEST(OutputStartup, OffsetsAreClearedAtStartup)
     EXPECT_EQ(PrintOffsetY, 0);
     EXPECT_FALSE(OnPrintOffset);
 }
+
+TEST_F(OutputTest, BmpImagesOnADeviceDrawThroughTheImageUnit)
+{
+    TMemoryStream bmp;
+    bmp.LoadFromFile(ixo::test::DataDir() + QStringLiteral("/pictures/bmp24.bmp"));
+    TRecordingDC dc;
+    TIxoCanvas c;
+    c.SetHandle(&dc);
+    dc.Clear();
+    bmp.SetPosition(bmp.Size()); // the canvas rewinds the stream itself
+    c.DrawBitmap(4, 7, &bmp);
+    c.StretchDrawBitmap(TRect{10, 20, 50, 60}, &bmp);
+    QStringList blits = dc.Lines().filter(QStringLiteral("StretchDIBits"));
+    ASSERT_EQ(blits.size(), 2) << dc.Text().toStdString();
+    EXPECT_TRUE(blits[0].startsWith(QStringLiteral("StretchDIBits 4 7 "))) << blits[0].toStdString();
+    EXPECT_TRUE(blits[1].startsWith(QStringLiteral("StretchDIBits 10 20 "))) << blits[1].toStdString();
+    c.SetHandle(nullptr);
+}

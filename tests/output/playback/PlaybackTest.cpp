@@ -14,12 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <array>
 
 using namespace ixo;
 using ixo::test::Hex;
 
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -73,8 +78,7 @@ QStringList Starting(const QStringList &lines, const QString &prefix)
 {
     QStringList r;
     for (const QString &l : lines)
-        if (l.startsWith(prefix))
-            r << l;
+        if (l.startsWith(prefix)) r << l;
     return r;
 }
 
@@ -152,7 +156,8 @@ TEST(PlayPage, BrushConditionsOfFillAndClippedText)
                            "ExtTextOutW 1 2 6 0 0 50 20 \"c\""}));
     const QStringList fills = Starting(screen, QStringLiteral("FillRect"));
     ASSERT_EQ(fills.size(), 1);
-    EXPECT_TRUE(fills[0].startsWith(QStringLiteral("FillRect 10 10 11 20 brush 0 0x000000FF"))) << fills[0].toStdString();
+    EXPECT_TRUE(fills[0].startsWith(QStringLiteral("FillRect 10 10 11 20 brush 0 0x000000FF")))
+        << fills[0].toStdString();
     EXPECT_TRUE(screen.contains(QStringLiteral("SetBkMode 1"))); // a clear brush
     EXPECT_TRUE(screen.contains(QStringLiteral("SetBkMode 2"))); // a solid one
 
@@ -189,9 +194,9 @@ TEST(PlayPage, BarcodeWidthsInInchesAreThePrintersToConvert)
         int32_t WantBar; // width of the first (narrow) bar in device pixels
     };
     const Case cases[] = {
-        {Printer600, 100, true, 50, 30},  // 50/1000 inch at 600 dpi, unscaled
-        {Screen96, 200, true, 50, 10},    // scaled to 100 first, then 100/1000 inch at 96 dpi
-        {Printer600, 100, false, 2, 13},  // document pixels, scaled
+        {Printer600, 100, true, 50, 30}, // 50/1000 inch at 600 dpi, unscaled
+        {Screen96, 200, true, 50, 10},   // scaled to 100 first, then 100/1000 inch at 96 dpi
+        {Printer600, 100, false, 2, 13}, // document pixels, scaled
         {Screen96, 200, false, 2, 4},
     };
     for (const Case &c : cases) {
@@ -229,8 +234,7 @@ TEST(PlayPage, OnlyCompletePagesOfARecordingPlay)
     EXPECT_EQ(doc.Stream()->Position(), doc.Stream()->Size());
     doc.Textout(3, 3, QStringLiteral("y"));
     doc.EndDoc();
-    EXPECT_EQ(Play(doc, Printer192, 2),
-              QStringList({"TextOutW 4 4 \"x\"", "TextOutW 6 6 \"y\""}) + StockSelects);
+    EXPECT_EQ(Play(doc, Printer192, 2), QStringList({"TextOutW 4 4 \"x\"", "TextOutW 6 6 \"y\""}) + StockSelects);
     EXPECT_THROW(Play(doc, Printer192, 3), EListError);
     EXPECT_THROW(Play(doc, Printer192, 0), EListError);
 }
@@ -243,8 +247,14 @@ void HandlerA(HDC dc, TIxoIxoFile *doc)
     GHandled << QStringLiteral("A %1").arg(v);
     TextOutW(dc, v, 0, QStringLiteral("A"));
 }
-void HandlerB(HDC, TIxoIxoFile *) { GHandled << QStringLiteral("B"); }
-void Throwing(HDC, TIxoIxoFile *) { throw Exception(QStringLiteral("handler failed")); }
+void HandlerB(HDC, TIxoIxoFile *)
+{
+    GHandled << QStringLiteral("B");
+}
+void Throwing(HDC, TIxoIxoFile *)
+{
+    throw Exception(QStringLiteral("handler failed"));
+}
 } // namespace
 
 TEST(PlayPage, CustomRecordsGoToTheFirstHandler)
@@ -278,6 +288,16 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
          },
          true},
         {"handler raising", [](TIxoIxoFile &d) { d.WriteType(1000); }, false},
+        // An unknown code leaves its fields to be read as records: here a
+        // text whose count runs past the page data.
+        {"record past the end of the data",
+         [](TIxoIxoFile &d) {
+             d.WriteType(22);
+             d.WriteType(21);
+             d.WriteLongInt(0);
+             d.WriteLongInt(0x7FFFFFFF);
+         },
+         false},
     };
     for (const Case &c : cases) {
         Doc doc;
@@ -298,6 +318,25 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
         doc.EndDoc();
         EXPECT_TRUE(Play(doc, Printer192, 2).contains(QStringLiteral("TextOutW 10 10 \"next\""))) << c.Name;
     }
+}
+
+TEST(PlayPage, OlderFilesPlayLikeTheirCurrentEquivalent)
+{
+    auto playAll = [](const QString &name) {
+        QFile f(ixo::test::DataDir() + QStringLiteral("/ixo/") + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        TMemoryStream in(f.readAll());
+        TIxoIxoFile doc;
+        doc.LoadFromStream(in);
+        QStringList lines;
+        for (int32_t p = 1; p <= doc.PageCount(); ++p)
+            lines += Play(doc, Printer192, p);
+        return lines;
+    };
+    const QStringList want = playAll(QStringLiteral("v5.ixo"));
+    EXPECT_GT(want.size(), StockSelects.size());
+    for (const char *old : {"v4.ixo", "v3.ixo", "v2.ixo", "v1.ixo"})
+        EXPECT_EQ(playAll(QString::fromLatin1(old)), want) << old;
 }
 
 TEST(PlayPage, PicturesAndRichText)
@@ -357,7 +396,10 @@ public:
     void SetPen(TPen &p) override { L(QStringLiteral("SetPen %1").arg(p.Width())); }
     void SetBrush(TBrush &b) override { L(QStringLiteral("SetBrush %1").arg(b.Color())); }
     void SetTextAlign(uint16_t f) override { L(QStringLiteral("SetTextAlign %1").arg(f)); }
-    void Textout(int32_t x, int32_t y, const QString &t) override { L(QStringLiteral("Textout %1 %2 %3").arg(x).arg(y).arg(t)); }
+    void Textout(int32_t x, int32_t y, const QString &t) override
+    {
+        L(QStringLiteral("Textout %1 %2 %3").arg(x).arg(y).arg(t));
+    }
     void MoveTo(int32_t x, int32_t y) override { L(QStringLiteral("MoveTo %1 %2").arg(x).arg(y)); }
     void LineTo(int32_t x, int32_t y) override { L(QStringLiteral("LineTo %1 %2").arg(x).arg(y)); }
     void PTextout(int32_t x, int32_t y, const char16_t *t, int32_t n) override
@@ -398,7 +440,10 @@ public:
     {
         L(QStringLiteral("StretchDrawBitmap %1 %2").arg(R(r)).arg(s.Size()));
     }
-    void ShadeRect(const TRect &r, TIxoShadePercent s) override { L(QStringLiteral("ShadeRect %1 %2").arg(R(r)).arg(s)); }
+    void ShadeRect(const TRect &r, TIxoShadePercent s) override
+    {
+        L(QStringLiteral("ShadeRect %1 %2").arg(R(r)).arg(s));
+    }
     void SetBkColor(int32_t c) override { L(QStringLiteral("SetBkColor %1").arg(c)); }
     void TextJustify(const TRect &r, int32_t x, int32_t y, const QString &t, bool e, const TRect &f) override
     {
@@ -406,7 +451,12 @@ public:
     }
     void RtfDraw(const TRect &r, TStream &s, int32_t a, int32_t b, bool d) override
     {
-        L(QStringLiteral("RtfDraw %1 %2 %3 %4 %5").arg(R(r)).arg(QString::fromLatin1(s.ReadBytes(s.Size()))).arg(a).arg(b).arg(d));
+        L(QStringLiteral("RtfDraw %1 %2 %3 %4 %5")
+              .arg(R(r))
+              .arg(QString::fromLatin1(s.ReadBytes(s.Size())))
+              .arg(a)
+              .arg(b)
+              .arg(d));
     }
     void DrawCheckBox(const TRect &r, TIxoCheckStyle s, TColor c, int32_t t) override
     {
@@ -415,7 +465,16 @@ public:
     void DrawShapeType(TIxoDrawType dt, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g,
                        int32_t h) override
     {
-        L(QStringLiteral("DrawShapeType %1 %2 %3 %4 %5 %6 %7 %8 %9").arg(dt).arg(a).arg(b).arg(c).arg(d).arg(e).arg(f).arg(g).arg(h));
+        L(QStringLiteral("DrawShapeType %1 %2 %3 %4 %5 %6 %7 %8 %9")
+              .arg(dt)
+              .arg(a)
+              .arg(b)
+              .arg(c)
+              .arg(d)
+              .arg(e)
+              .arg(f)
+              .arg(g)
+              .arg(h));
     }
     void PolyDrawType(TIxoPolyType pt, const TPoint *p, int32_t n) override
     {
@@ -427,12 +486,30 @@ public:
     void Print3of9Barcode(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, bool i, bool v,
                           const QString &t) override
     {
-        L(QStringLiteral("Print3of9Barcode %1 %2 %3 %4 %5 %6 %7 %8 %9").arg(a).arg(b).arg(c).arg(d).arg(e).arg(f).arg(i).arg(v).arg(t));
+        L(QStringLiteral("Print3of9Barcode %1 %2 %3 %4 %5 %6 %7 %8 %9")
+              .arg(a)
+              .arg(b)
+              .arg(c)
+              .arg(d)
+              .arg(e)
+              .arg(f)
+              .arg(i)
+              .arg(v)
+              .arg(t));
     }
     void Print2of5Barcode(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, bool i, bool v,
                           const QString &t) override
     {
-        L(QStringLiteral("Print2of5Barcode %1 %2 %3 %4 %5 %6 %7 %8 %9").arg(a).arg(b).arg(c).arg(d).arg(e).arg(f).arg(i).arg(v).arg(t));
+        L(QStringLiteral("Print2of5Barcode %1 %2 %3 %4 %5 %6 %7 %8 %9")
+              .arg(a)
+              .arg(b)
+              .arg(c)
+              .arg(d)
+              .arg(e)
+              .arg(f)
+              .arg(i)
+              .arg(v)
+              .arg(t));
     }
 };
 
@@ -478,7 +555,7 @@ TEST(ExportFilter, ReceivesTheRecordsScaled)
     TMemoryStream rtf(QByteArray("{\\rtf1 x}"));
     const std::array<TPoint, 2> pts{TPoint{1, 2}, TPoint{3, 4}};
     const char16_t text[] = u"pq";
-    doc.FillRect(Rect(0, 0, 1, 1)); // before a brush: not sent
+    doc.FillRect(Rect(0, 0, 1, 1));                                                       // before a brush: not sent
     doc.TextJustify(Rect(0, 0, 1, 1), 0, 0, QStringLiteral("j"), true, Rect(0, 0, 1, 1)); // before a font
     doc.SetLogFont(Font());
     doc.SetPen(Pen(3));
