@@ -15,10 +15,12 @@
 #include "framework/graphics/pictures/Bitmap.h"
 #include "framework/graphics/pictures/RasterImages.h"
 #include "framework/printers/DevMode.h"
+#include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoFile.h"
+#include "output/IxoFiler.h"
 #include "output/IxoMemoU.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
@@ -401,19 +403,27 @@ void ClosingPage(TIxoCanvas &c, const QString &fileName)
                   .arg(fileName));
 }
 
-// Prints the saved document on the default printer, when there is one.
-void PrintDocument(const QString &fileName, TIxoOutput &output)
+// Prints the saved document on the default printer, when there is one. A
+// printer problem is reported, never fatal: the document is saved already.
+void PrintDocument(const QString &fileName)
 {
-    if (output.IxoPrinterSetup()->PrinterCount() == 0) {
+    TIxoPrinterSetup probe;
+    if (probe.PrinterCount() == 0) {
         std::printf("No default printer: not printed.\n");
         return;
     }
-    // The document printer (TIxoPrinter) plays saved pages on the printer
-    // once it is part of the library:
-    //     TIxoPrinter printer; printer.LoadFromFile(fileName);
-    // Until then the example does not print.
-    (void)fileName;
-    std::printf("Printing a saved document is not available yet: not printed.\n");
+    try {
+        TIxoIxoFile doc;
+        doc.LoadFromFile(fileName);
+        // The document printer plays every page on the printer with the
+        // page's own paper and orientation.
+        TIxoPrinter printer;
+        doc.SendPages(&printer, 1, doc.PageCount());
+        TPrinter &p = Printer();
+        std::printf("Printed %d pages on \"%s\".\n", doc.PageCount(), qPrintable(p.Printers()[size_t(p.PrinterIndex())]));
+    } catch (const std::exception &e) {
+        std::printf("Not printed: %s\n", e.what());
+    }
 }
 
 // Shows the document in the viewer when there is a display.
@@ -480,7 +490,7 @@ int main(int argc, char **argv)
         output.EndDoc();
 
         std::printf("Recorded %d pages.\n", output.IxoFile()->PageCount());
-        if (print) PrintDocument(fileName, output);
+        if (print) PrintDocument(fileName);
         ShowDocument(fileName);
         return 0;
     } catch (const std::exception &e) {
