@@ -125,8 +125,8 @@ void BM_Record(benchmark::State &state)
         Record(out, pages);
         benchmark::DoNotOptimize(out.IxoFile()->PageCount());
     }
-    state.counters["pages/s"] = benchmark::Counter(double(pages) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
     if (canMeasure) state.counters["peak_growth_MB"] = double(ProcStatusKb("VmHWM") - before) / 1024.0;
 }
 

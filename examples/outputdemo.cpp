@@ -43,7 +43,10 @@ namespace {
 
 // Everything is placed in inches; the document records at this resolution.
 constexpr int32_t Dpi = 300;
-constexpr int32_t In(double inches) { return int32_t(inches * Dpi + 0.5); }
+constexpr int32_t In(double inches)
+{
+    return int32_t(inches * Dpi + 0.5);
+}
 
 constexpr int PageCount = 5;
 
@@ -150,16 +153,15 @@ void DrawingPage(TIxoCanvas &c)
         int32_t Size;
         TFontStyles Style;
     } fonts[] = {
-        {"Arial", 12, {}},
-        {"Arial", 12, {fsBold, fsItalic}},
-        {"Times New Roman", 14, {}},
-        {"Times New Roman", 14, {fsUnderline}},
+        {"Arial", 12, {}},           {"Arial", 12, {fsBold, fsItalic}},
+        {"Times New Roman", 14, {}}, {"Times New Roman", 14, {fsUnderline}},
         {"Courier New", 11, {}},
     };
     double y = 1.2;
     for (const auto &f : fonts) {
         SetFont(c, f.Face, f.Size, f.Style);
-        c.Textout(In(0.75), In(y), QStringLiteral("%1 %2 pt: The quick brown fox").arg(QLatin1String(f.Face)).arg(f.Size));
+        c.Textout(In(0.75), In(y),
+                  QStringLiteral("%1 %2 pt: The quick brown fox").arg(QLatin1String(f.Face)).arg(f.Size));
         y += 0.3;
     }
 
@@ -205,8 +207,8 @@ void DrawingPage(TIxoCanvas &c)
     const struct {
         TIxoShadePercent Shade;
         const char *Name;
-    } shades[] = {{spLight, "light"},   {spMedLight, "medium light"}, {spMedium, "medium"},
-                  {spMedDark, "medium dark"}, {spDark, "dark"},     {spVeryDark, "very dark"}};
+    } shades[] = {{spLight, "light"}, {spMedLight, "medium light"}, {spMedium, "medium"}, {spMedDark, "medium dark"},
+                  {spDark, "dark"},   {spVeryDark, "very dark"}};
     double x = 0.75;
     SetPen(c, clBlack, 1);
     for (const auto &s : shades) {
@@ -389,8 +391,9 @@ void LandscapePage(TIxoCanvas &c)
     c.SetFontAngle(90);
     c.Textout(In(10.2), In(7.5), QStringLiteral("Text at ninety degrees"));
     SetFont(c, "Arial", 11);
-    c.Textout(In(0.75), In(6.0), QStringLiteral("Each page carries its own paper and orientation: this one is "
-                                                "landscape, the pages around it portrait."));
+    c.Textout(In(0.75), In(6.0),
+              QStringLiteral("Each page carries its own paper and orientation: this one is "
+                             "landscape, the pages around it portrait."));
 }
 
 void ClosingPage(TIxoCanvas &c, const QString &fileName)
@@ -420,17 +423,21 @@ void PrintDocument(const QString &fileName)
         TIxoPrinter printer;
         doc.SendPages(&printer, 1, doc.PageCount());
         TPrinter &p = Printer();
-        std::printf("Printed %d pages on \"%s\".\n", doc.PageCount(), qPrintable(p.Printers()[size_t(p.PrinterIndex())]));
+        std::printf("Printed %d pages on \"%s\".\n", doc.PageCount(),
+                    qPrintable(p.Printers()[size_t(p.PrinterIndex())]));
     } catch (const std::exception &e) {
         std::printf("Not printed: %s\n", e.what());
     }
 }
 
-// Shows the document in the viewer when there is a display.
+// Says where the document is.
+//
+// VIEWER: once the viewer window is part of the library, this opens the file
+// in it when there is a display (QGuiApplication::platformName() is not
+// "offscreen") with IxoFileView and runs the application's event loop until
+// the window closes; without a display it keeps saying where the file is.
 void ShowDocument(const QString &fileName)
 {
-    // The viewer (IxoFileView) opens the file here once it is part of the
-    // library, when QGuiApplication::platformName() is not "offscreen".
     std::printf("The document is %s\n", qPrintable(QDir::toNativeSeparators(fileName)));
 }
 

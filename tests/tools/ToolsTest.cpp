@@ -13,22 +13,23 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QFile>
 
 using namespace ixo;
 
 namespace {
 
-// The built tools: build/<config>/tools, next to the tests' folder.
+// A built program, "tools/ixodump" or "examples/outputdemo": the tests'
+// folder and those two are next to each other in build/<config>.
 QString Tool(const QString &name)
 {
     QDir dir(QCoreApplication::applicationDirPath());
     for (int up = 0; up < 4; ++up) {
-        const QString path = dir.filePath(QStringLiteral("tools/") + name);
+        const QString path = dir.filePath(name.contains(u'/') ? name : QStringLiteral("tools/") + name);
         if (QFileInfo(path).isExecutable()) return path;
         if (!dir.cdUp()) break;
     }
@@ -127,8 +128,8 @@ TEST_F(ToolsTest, RenderDrawsEachPageOnItsOwnPaper)
 {
     // One page to the file named; at 50 dpi the inch square is 50 pixels.
     const QString one = Dir.File(QStringLiteral("one.png"));
-    Result r = Exec(QStringLiteral("ixorender"), {QStringLiteral("--dpi"), QStringLiteral("50"), File,
-                                               QStringLiteral("1"), one});
+    Result r = Exec(QStringLiteral("ixorender"),
+                    {QStringLiteral("--dpi"), QStringLiteral("50"), File, QStringLiteral("1"), one});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     QImage img(one);
     ASSERT_FALSE(img.isNull());
@@ -175,4 +176,27 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
         EXPECT_TRUE(r.Err.contains(QLatin1String(c.Message))) << r.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+// The main example, as a newcomer runs it but without printing: it records
+// and saves its document, and the tools read it back.
+TEST_F(ToolsTest, TheOutputDemoSavesADocumentTheToolsRead)
+{
+    const QString demo = Dir.File(QStringLiteral("demo.ixo"));
+    const Result r = Exec(QStringLiteral("examples/outputdemo"), {QStringLiteral("--no-print"), demo});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("The document is ") + QDir::toNativeSeparators(demo)))
+        << r.Out.toStdString();
+
+    const Result dump = Exec(QStringLiteral("ixodump"), {demo});
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("info pages=5 "))) << dump.Out.left(400).toStdString();
+    for (const char *record : {"Print3of9Barcode", "Print2of5Barcode", "RtfDraw", "ShadeRect", "DrawCheckBox",
+                               "StretchDraw", "TextJustify"})
+        EXPECT_TRUE(dump.Out.contains(QLatin1String(record))) << record;
+
+    const QString png = Dir.File(QStringLiteral("demo.png"));
+    const Result render = Exec(QStringLiteral("ixorender"), {demo, QStringLiteral("4"), png});
+    ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(1056, 816)) << "the fourth page is landscape";
 }
