@@ -1,0 +1,202 @@
+// The command-line tools, run as programs on a small document made here: the
+// dump tool lists its records, the render tool draws its pages into PNG files
+// of the right size with ink where the document put it.
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/printers/DevMode.h"
+#include "output/IxoFile.h"
+#include "output/IxoOut.h"
+#include "output/IxoSetup.h"
+#include "tests/common/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace ixo;
+
+namespace {
+
+// A built program, "tools/ixodump" or "examples/outputdemo": the tests'
+// folder and those two are next to each other in build/<config>.
+QString Tool(const QString &name)
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int up = 0; up < 4; ++up) {
+        const QString path = dir.filePath(name.contains(u'/') ? name : QStringLiteral("tools/") + name);
+        if (QFileInfo(path).isExecutable()) return path;
+        if (!dir.cdUp()) break;
+    }
+    return {};
+}
+
+struct Result {
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+Result Exec(const QString &tool, const QStringList &args)
+{
+    const QString path = Tool(tool);
+    EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
+    QProcess p;
+    p.start(path, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString() << " did not finish";
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Two pages at 100 pixels per inch: a portrait Letter page with a black inch
+// square one inch from the corner, and a landscape page with a square at
+// (5, 1) inches and a line of text.
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        File = Dir.File(QStringLiteral("two.ixo"));
+        TIxoOutput out;
+        out.SetDestination(adIxoFile);
+        out.SetFileName(File);
+        out.SetPixelsPerInchX(100);
+        out.SetPixelsPerInchY(100);
+        TIxoPrinterSetup *setup = out.IxoPrinterSetup();
+        setup->SetPaperSize(DMPAPER_LETTER);
+        setup->SetWidth(8.5);
+        setup->SetLength(11);
+        setup->SetOrientation(DMORIENT_PORTRAIT);
+        TIxoCanvas &c = *out.IxoCanvas();
+        out.BeginDoc();
+        c.Brush()->SetColor(clBlack);
+        c.Brush()->SetStyle(bsSolid);
+        c.FillRect(TRect{100, 100, 200, 200});
+        setup->SetOrientation(DMORIENT_LANDSCAPE);
+        out.NewPage();
+        c.FillRect(TRect{500, 100, 600, 200});
+        c.Brush()->SetStyle(bsClear); // else the text is drawn on black
+        c.Textout(100, 400, QStringLiteral("hello tools"));
+        out.EndDoc();
+    }
+
+    test::TempDir Dir;
+    QString File;
+};
+
+// Dark pixels inside and outside a rectangle of the image.
+void CountInk(const QImage &img, const QRect &r, int &inside, int &outside)
+{
+    inside = outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) (r.contains(x, y) ? inside : outside)++;
+}
+
+} // namespace
+
+TEST_F(ToolsTest, DumpListsTheRecordsOfEveryPage)
+{
+    const Result r = Exec(QStringLiteral("ixodump"), {File});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QStringList lines = r.Out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("header "))) << r.Out.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^page \\d pos="))).size(), 2);
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("\"hello tools\""))) << r.Out.toStdString();
+    EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^p1 "))).isEmpty());
+    EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^p2 "))).isEmpty());
+}
+
+TEST_F(ToolsTest, DumpRefusesWhatIsNotADocument)
+{
+    const QString junk = Dir.File(QStringLiteral("junk.ixo"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a document at all");
+    f.close();
+    const Result bad = Exec(QStringLiteral("ixodump"), {junk});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_TRUE(bad.Err.contains(QStringLiteral("ERROR: not an IXO file"))) << bad.Err.toStdString();
+    EXPECT_EQ(Exec(QStringLiteral("ixodump"), {Dir.File(QStringLiteral("missing.ixo"))}).ExitCode, 1);
+    EXPECT_EQ(Exec(QStringLiteral("ixodump"), {}).ExitCode, 2);
+}
+
+TEST_F(ToolsTest, RenderDrawsEachPageOnItsOwnPaper)
+{
+    // One page to the file named; at 50 dpi the inch square is 50 pixels.
+    const QString one = Dir.File(QStringLiteral("one.png"));
+    Result r = Exec(QStringLiteral("ixorender"),
+                    {QStringLiteral("--dpi"), QStringLiteral("50"), File, QStringLiteral("1"), one});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    QImage img(one);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), QSize(425, 550));
+    int inside = 0, outside = 0;
+    CountInk(img, QRect(50, 50, 50, 50), inside, outside);
+    EXPECT_GE(inside, 48 * 48); // edge pixels may be lighter
+    EXPECT_EQ(outside, 0);
+
+    // Several pages: one file each, named by page; the landscape page is wide.
+    const QString many = Dir.File(QStringLiteral("page.png"));
+    r = Exec(QStringLiteral("ixorender"), {File, QStringLiteral("all"), many});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QImage(Dir.File(QStringLiteral("page-1.png"))).size(), QSize(816, 1056));
+    img = QImage(Dir.File(QStringLiteral("page-2.png")));
+    EXPECT_EQ(img.size(), QSize(1056, 816));
+    CountInk(img, QRect(480, 96, 96, 96), inside, outside);
+    EXPECT_GE(inside, 94 * 94);
+    int text = 0, elsewhere = 0;
+    CountInk(img, QRect(96, 384, 300, 40), text, elsewhere);
+    EXPECT_GT(text, 50) << "the text is where it was recorded";
+    EXPECT_EQ(elsewhere, inside) << "and nothing else is drawn";
+}
+
+TEST_F(ToolsTest, RenderRefusesBadArguments)
+{
+    const QString png = Dir.File(QStringLiteral("x.png"));
+    const struct {
+        QStringList Args;
+        int Exit;
+        const char *Message;
+    } cases[] = {
+        {{File, QStringLiteral("3"), png}, 1, "page 3 is outside 1 .. 2"},
+        {{File, QStringLiteral("2-1"), png}, 1, "bad page list"},
+        {{File, QStringLiteral("one"), png}, 1, "bad page list"},
+        {{QStringLiteral("--dpi"), QStringLiteral("0"), File, QStringLiteral("1"), png}, 2, "resolution"},
+        {{File, QStringLiteral("1")}, 2, "usage"},
+        {{Dir.File(QStringLiteral("missing.ixo")), QStringLiteral("1"), png}, 1, "ixorender:"},
+        {{File, QStringLiteral("1"), Dir.File(QStringLiteral("no/such/folder/x.png"))}, 1, "cannot write"},
+    };
+    for (const auto &c : cases) {
+        const Result r = Exec(QStringLiteral("ixorender"), c.Args);
+        EXPECT_EQ(r.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String(c.Message))) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+// The main example, as a newcomer runs it but without printing: it records
+// and saves its document, and the tools read it back.
+TEST_F(ToolsTest, TheOutputDemoSavesADocumentTheToolsRead)
+{
+    const QString demo = Dir.File(QStringLiteral("demo.ixo"));
+    const Result r = Exec(QStringLiteral("examples/outputdemo"), {QStringLiteral("--no-print"), demo});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("The document is ") + QDir::toNativeSeparators(demo)))
+        << r.Out.toStdString();
+
+    const Result dump = Exec(QStringLiteral("ixodump"), {demo});
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("info pages=5 "))) << dump.Out.left(400).toStdString();
+    for (const char *record : {"Print3of9Barcode", "Print2of5Barcode", "RtfDraw", "ShadeRect", "DrawCheckBox",
+                               "StretchDraw", "TextJustify"})
+        EXPECT_TRUE(dump.Out.contains(QLatin1String(record))) << record;
+
+    const QString png = Dir.File(QStringLiteral("demo.png"));
+    const Result render = Exec(QStringLiteral("ixorender"), {demo, QStringLiteral("4"), png});
+    ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(1056, 816)) << "the fourth page is landscape";
+}

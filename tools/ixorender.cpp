@@ -1,0 +1,124 @@
+// ixorender [--dpi N] FILE.ixo PAGES OUT.png: plays pages of a document file
+// into images, on white paper of each page's size and orientation, and saves
+// them as PNG files. PAGES is "all", a page "3", a range "2-4" or a list of
+// them "1,3-5". With one page the image goes to OUT.png; with more, each page
+// n goes to OUT-n.png. The resolution defaults to 96 pixels per inch.
+// Pages are drawn as a printer with no unprintable margins would print them.
+// Exit code 1 when the file cannot be read, the page list does not fit the
+// document or an image cannot be written; 2 for a bad command line.
+#include "framework/gdi/PainterDC.h"
+#include "framework/printers/DevMode.h"
+#include "output/IxoFile.h"
+#include "output/IxoSetup.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ixo;
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: ixorender [--dpi N] FILE.ixo PAGES OUT.png\n"
+                         "  PAGES: all, 3, 2-4 or 1,3-5\n");
+    return 2;
+}
+
+// The page numbers of a page list, in its order. Throws for a malformed list
+// or a page the document does not have.
+std::vector<int32_t> ParsePages(const QString &spec, int32_t pageCount)
+{
+    std::vector<int32_t> pages;
+    const QString list = spec == QLatin1String("all") ? QStringLiteral("1-%1").arg(pageCount) : spec;
+    for (const QString &part : list.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool ok1 = false, ok2 = true;
+        const int32_t from = ends[0].toInt(&ok1);
+        const int32_t to = ends.size() == 2 ? ends[1].toInt(&ok2) : from;
+        if (ends.size() > 2 || !ok1 || !ok2 || from < 1 || to < from)
+            throw std::runtime_error("bad page list \"" + spec.toStdString() + '"');
+        if (to > pageCount)
+            throw std::runtime_error("page " + std::to_string(to) + " is outside 1 .. " + std::to_string(pageCount));
+        for (int32_t p = from; p <= to; ++p)
+            pages.push_back(p);
+    }
+    return pages;
+}
+
+QString PageFileName(const QString &out, int32_t page)
+{
+    const QFileInfo fi(out);
+    const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    const QString base = out.left(out.size() - suffix.size());
+    return QStringLiteral("%1-%2%3").arg(base).arg(page).arg(suffix);
+}
+
+// The paper of one page in pixels: each page carries its own set-up; widths
+// and lengths are those of the portrait sheet.
+void PageSize(TIxoIxoFile &doc, int32_t page, int32_t dpi, int32_t &width, int32_t &height)
+{
+    TIxoPrinterSetup setup;
+    doc.GetPagePrinterInfo(setup, page);
+    double w = setup.Width(), h = setup.Length();
+    if (setup.Orientation() == DMORIENT_LANDSCAPE) std::swap(w, h);
+    width = int32_t(std::lround(w * dpi));
+    height = int32_t(std::lround(h * dpi));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Images only: never a window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList args = app.arguments().mid(1);
+    int32_t dpi = 96;
+    if (args.size() >= 2 && args[0] == QLatin1String("--dpi")) {
+        bool ok = false;
+        dpi = args[1].toInt(&ok);
+        if (!ok || dpi < 1 || dpi > 2400) {
+            std::fprintf(stderr, "ixorender: the resolution must be 1 to 2400 pixels per inch\n");
+            return 2;
+        }
+        args = args.mid(2);
+    }
+    if (args.size() != 3) return Usage();
+    const QString &file = args[0], &pageSpec = args[1], &out = args[2];
+
+    try {
+        TIxoIxoFile doc;
+        doc.LoadFromFile(file);
+        const std::vector<int32_t> pages = ParsePages(pageSpec, doc.PageCount());
+        for (int32_t page : pages) {
+            int32_t width = 0, height = 0;
+            PageSize(doc, page, dpi, width, height);
+            // A printer's page: what the sheet would show, with sizes given in
+            // inches converted as a printer converts them.
+            TImageDC dc(width, height, TDeviceCaps::Printer(dpi, width, height));
+            doc.PlayPage(&dc, page);
+            const QString name = pages.size() == 1 ? out : PageFileName(out, page);
+            if (!dc.Image().save(name, "PNG")) {
+                std::fprintf(stderr, "ixorender: cannot write %s\n", qPrintable(name));
+                return 1;
+            }
+            std::printf("page %d: %s (%d x %d)\n", page, qPrintable(name), width, height);
+        }
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ixorender: %s\n", e.what());
+        return 1;
+    }
+}
