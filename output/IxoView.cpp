@@ -13,6 +13,10 @@
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
+#include "output/IxoDest.h"
+#include "output/IxoGoto.h"
+#include "output/IxoPStat.h"
+#include "output/IxoSetup.h"
 #include "output/IxoMeter.h"
 #include "output/IxoOut.h"
 #include "output/IxoStr.h"
@@ -150,7 +154,10 @@ void TIxoViewer::BuildControls()
     int32_t x = 4;
     btnOpen = MakeButton(this, ToolBar, x, QStringLiteral("O"), [this] { OpenFile(); });
     btnSave = MakeButton(this, ToolBar, x, QStringLiteral("S"), [this] { SaveFile(); });
-    sendprinter = MakeButton(this, ToolBar, x, QStringLiteral("P"), [] {});
+    sendprinter = MakeButton(this, ToolBar, x, QStringLiteral("P"), [this] { PrintClick(); });
+    sendprinter->OnMouseDown = [this](TObject *, TMouseButton b, TShiftState, int32_t, int32_t) {
+        if (b == mbRight) PrintAll();
+    };
     btnClose = MakeButton(this, ToolBar, x, QString(), [this] { Close(); });
     btnClose->SetWidth(50);
     x += 25;
@@ -258,8 +265,8 @@ void TIxoViewer::BuildMenus()
     line(File1);
     Save1 = MakeItem(this, File1, [this] { SaveFile(); });
     line(File1);
-    PrintSetup1 = MakeItem(this, File1);
-    Print1 = MakeItem(this, File1);
+    PrintSetup1 = MakeItem(this, File1, [this] { PrinterSetupClick(); });
+    Print1 = MakeItem(this, File1, [this] { PrintClick(); });
     line(File1);
     mitemExit = MakeItem(this, File1, [this] { Close(); });
 
@@ -469,6 +476,8 @@ void TIxoViewer::UpdateControls()
 {
     File1->SetEnabled(FViewerMode == 0);
     btnSave->SetEnabled(File1->Enabled());
+    // Printing is out of reach while generating, as the File menu's Print is.
+    sendprinter->SetEnabled(File1->Enabled());
     ToolBar->SetEnabled(!(FViewerMode & vmPrinting));
 }
 
@@ -574,13 +583,11 @@ void TIxoViewer::LastPageClick()
 
 void TIxoViewer::GotoPageClick()
 {
-    // The go-to dialog comes with the dialogs of the print path; until then
-    // the number is asked for in a plain input box.
-    QString value;
-    if (!InputQuery(QStringLiteral("Page Movement"), QStringLiteral("GoTo Page:"), value)) return;
-    value = value.trimmed();
-    if (value.isEmpty()) return; // an empty entry is a cancel
-    GotoPage(StrToInt(value));
+    std::unique_ptr<TIxoGotoPage> dialog(CreateForm<TIxoGotoPage>(this));
+    int32_t page = 0;
+    // An empty entry is a cancel.
+    if (dialog->ShowModal() != mrOk || !dialog->ChosenPage(FCurrentPreview->PageCount(), page)) return;
+    GotoPage(page);
 }
 
 void TIxoViewer::GotoPage(int32_t N)
@@ -725,6 +732,71 @@ void TIxoViewer::FormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
     Key = 0;
 }
 
+// ---- printing ---------------------------------------------------------------------
+
+void TIxoViewer::PrinterSetupClick()
+{
+    TIxoPrinterSetup *setup = FCurrentPreview->IxoPrinterSetup();
+    setup->SetDataReset();
+    PrinterSetup->Execute();
+    setup->GetData();
+}
+
+void TIxoViewer::PrintClick()
+{
+    TIxoPreview *p = FCurrentPreview;
+    if (!p->Filer()->IxoFile() || (FViewerMode & vmPrinting)) return;
+    TIxoPrinterSetup kept;
+    kept.Assign(p->IxoPrinterSetup());
+    std::unique_ptr<TIxoPrintDestination> dialog(CreateForm<TIxoPrintDestination>(Application));
+    dialog->Viewer = this;
+    dialog->Preview = p;
+    dialog->IxoPrinterSetup = p->IxoPrinterSetup();
+    p->IxoPrinterSetup()->SetDataReset();
+    if (dialog->ShowModal() != mrOk) return;
+    // Settings changed in the dialog apply to every page instead of each
+    // page's own.
+    RunPrint(p, !p->IxoPrinterSetup()->IsEqual(kept), dialog->StartPage, dialog->EndPage);
+}
+
+void TIxoViewer::PrintAll()
+{
+    if (!FCurrentPreview->Filer()->IxoFile() || (FViewerMode & vmPrinting) || !sendprinter->Enabled()) return;
+    RunPrint(FCurrentPreview, false, 0, 0);
+}
+
+void TIxoViewer::RunPrint(TIxoPreview *P, bool IgnoreSettings, int32_t StartPage, int32_t EndPage)
+{
+    TComponentRef<TIxoViewer> self(this);
+    FViewerMode |= vmPrinting;
+    UpdateControls();
+    TComponentRef<TIxoPreviewStatus> status(CreateForm<TIxoPreviewStatus>(this));
+    status->Preview = P;
+    status->Show();
+    P->SetIgnorePrinterSettings(IgnoreSettings);
+    P->SetPrintStatus([status](TObject *Sender) {
+        if (status) status->UpdateStatus(Sender);
+    });
+    auto finish = [&] {
+        delete status.Get();
+        if (!self) return;
+        FViewerMode &= uint8_t(~vmPrinting);
+        UpdateControls();
+    };
+    try {
+        P->SendPagesToPrinter(StartPage, EndPage);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    // A close asked for while printing happens now that the loop has ended.
+    if (self && FCloseWhenPrinted) {
+        FCloseWhenPrinted = false;
+        Close();
+    }
+}
+
 // ---- generation and closing ---------------------------------------------------------
 
 void TIxoViewer::AbortGeneration()
@@ -749,6 +821,15 @@ void TIxoViewer::StopClick()
 
 void TIxoViewer::DoClose(TCloseAction &Action)
 {
+    if (FViewerMode & vmPrinting) {
+        // The print loop still uses the previews: stop it and close once it
+        // has ended.
+        for (TIxoPreview *p : {LeftPreview, RightPreview})
+            if (TIxoPrinter *printer = p->IxoPrinter()) printer->SetStopPrinting(true);
+        FCloseWhenPrinted = true;
+        Action = caNone;
+        return;
+    }
     TComponentRef<TIxoViewer> self(this);
     AbortGeneration();
     if (!self) return;

@@ -72,6 +72,12 @@ public:
     void GotoPageClick();
     // Moves to page N of the current preview (clamped), as the go-to dialog does.
     void GotoPage(int32_t N);
+    // Printer set-up of the current preview's settings.
+    void PrinterSetupClick();
+    // Prints through the print dialog; PrintAll prints every page with each
+    // page's own settings and no dialog (a right click on the print button).
+    void PrintClick();
+    void PrintAll();
     void ToggleSynchronized();
     void ToggleTwoPages();
     void ToggleToolbar();
@@ -141,6 +147,7 @@ private:
     bool ReleaseShared(TIxoPreview *P);
     void ExportTo(int FilterIndex, const QString &FileName);
     void AbortGeneration();
+    void RunPrint(TIxoPreview *P, bool IgnoreSettings, int32_t StartPage, int32_t EndPage);
 
     TIxoPreview *FCurrentPreview = nullptr;
     TIxoFile *FRecording = nullptr; // shown, owned by its recorder until AdoptIxoFile
@@ -148,6 +155,7 @@ private:
     TIxoViewerMode FViewerMode = 0;
     bool ShowFirst = true;
     bool MouseIsDown = false;
+    bool FCloseWhenPrinted = false;
 };
 
 // Shows the document file in a viewer, modally, and frees the viewer.

@@ -5,6 +5,7 @@
 
 #include "framework/forms/Buttons.h"
 #include "framework/forms/Dialogs.h"
+#include "framework/forms/Mask.h"
 #include "framework/forms/Menus.h"
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Graphics.h"
@@ -15,7 +16,9 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
 #include "framework/ui/ScriptedUI.h"
+#include "output/IxoDest.h"
 #include "output/IxoFiler.h"
+#include "output/IxoGoto.h"
 #include "output/IxoMeter.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
@@ -25,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -334,16 +338,111 @@ TEST_F(ViewerTest, GoToPageClampsAndAnEmptyEntryCancels)
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
     v->SetIxoFile(MakeDoc(4).release());
     struct Case {
-        QString Entry;
+        const char *Entry;
         int32_t Page;
     };
-    for (const Case &c : {Case{"3", 3}, Case{"0", 1}, Case{"999", 4}, Case{"", 4}, Case{"  ", 4}}) {
-        Script->AnswerInput(true, c.Entry);
+    for (const Case &c : {Case{"3", 3}, Case{"0", 1}, Case{"999", 4}, Case{"", 4}}) {
+        Script->AnswerWith(QStringLiteral("TIxoGotoPage"), [&c](TObject *o, TDialogValues &) {
+            auto &g = *static_cast<TIxoGotoPage *>(o);
+            g.PageNum->TypeText(QString::fromLatin1(c.Entry));
+            g.Button1->Click();
+            return int(mrNone);
+        });
         v->GotoPageClick();
-        EXPECT_EQ(v->CurrentPreview()->Page(), c.Page) << c.Entry.toStdString();
+        EXPECT_EQ(v->CurrentPreview()->Page(), c.Page) << c.Entry;
     }
-    Script->AnswerInput(true, QStringLiteral("x2"));
-    EXPECT_THROW(v->GotoPageClick(), EConvertError);
+    EXPECT_EQ(v->PageNum->Caption(), "Page: 4/4");
+}
+
+class ViewerPrintTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        auto fake = std::make_unique<TFakePrinterBackend>();
+        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
+        fake->Printers = {p};
+        fake->Default = p.Name;
+        Fake = fake.get();
+        SetPrinterBackend(std::move(fake));
+        V.reset(CreateForm<TIxoViewer>(nullptr));
+        V->SetIxoFile(MakeDoc(5).release());
+        V->UpdatePage();
+    }
+    void TearDown() override
+    {
+        V.reset();
+        SetPrinterBackend(std::make_unique<TCupsBackend>());
+    }
+    TFakePrinterBackend *Fake = nullptr;
+    std::unique_ptr<TIxoViewer> V;
+};
+
+TEST_F(ViewerPrintTest, PrintsTheRangeChosenInThePrintDialog)
+{
+    bool blockedWhilePrinting = false;
+    Script->AnswerWith(QStringLiteral("TIxoPrintDestination"), [&](TObject *o, TDialogValues &) {
+        auto &d = *static_cast<TIxoPrintDestination *>(o);
+        EXPECT_EQ(d.Preview.Get(), V->CurrentPreview());
+        d.rangePages->SetChecked(true);
+        d.StartRange->SetText(QStringLiteral("2"));
+        d.EndRange->SetText(QStringLiteral("3"));
+        d.btnPrint->Click();
+        return int(mrNone);
+    });
+    V->CurrentPreview()->SetPrintStatus(nullptr);
+    QTimer::singleShot(0, [&] { blockedWhilePrinting = !V->ToolBar->Enabled() && !V->File1->Enabled(); });
+    V->PrintClick();
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_EQ(Fake->Jobs[0].Pages.size(), 2u);
+    EXPECT_TRUE(Fake->Jobs[0].Ended);
+    EXPECT_TRUE(blockedWhilePrinting);
+    EXPECT_EQ(V->ViewerMode(), 0);
+    EXPECT_TRUE(V->ToolBar->Enabled());
+    EXPECT_EQ(V->FindComponent(QStringLiteral("IxoPreviewStatus")), nullptr);
+
+    // Cancel prints nothing.
+    Script->AnswerWith(QStringLiteral("TIxoPrintDestination"), [](TObject *, TDialogValues &) { return int(mrCancel); });
+    V->PrintClick();
+    EXPECT_EQ(Fake->Jobs.size(), 1u);
+}
+
+TEST_F(ViewerPrintTest, RightClickPrintsEveryPageWithoutTheDialog)
+{
+    V->sendprinter->OnMouseDown(V->sendprinter, mbRight, ssRight, 3, 3);
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_EQ(Fake->Jobs[0].Pages.size(), 5u);
+    EXPECT_FALSE(V->CurrentPreview()->IgnorePrinterSettings());
+    EXPECT_EQ(Script->Requests().size(), 0u);
+}
+
+TEST_F(ViewerPrintTest, ClosingWhilePrintingStopsThePrintAndThenCloses)
+{
+    TIxoViewer *v = V.release();
+    TComponentRef<TIxoViewer> alive(v);
+    QTimer::singleShot(0, [v] { v->Close(); });
+    v->PrintAll();
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_LT(Fake->Jobs[0].Pages.size(), 5u);
+    EXPECT_TRUE(Fake->Jobs[0].Ended);
+    EXPECT_FALSE(Fake->Jobs[0].Aborted);
+    Application->ProcessMessages();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(ViewerTest, FilePrintPrintsEveryPage)
+{
+    auto fake = std::make_unique<TFakePrinterBackend>();
+    TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
+    fake->Printers = {p};
+    fake->Default = p.Name;
+    TFakePrinterBackend *f = fake.get();
+    SetPrinterBackend(std::move(fake));
+    TempDir dir;
+    IxoFilePrint(WriteDoc(dir, 3, QStringLiteral("Sales")));
+    ASSERT_EQ(f->Jobs.size(), 1u);
+    EXPECT_EQ(f->Jobs[0].Pages.size(), 3u);
+    SetPrinterBackend(std::make_unique<TCupsBackend>());
 }
 
 TEST_F(ViewerTest, SaveFilterAndTypeChange)
