@@ -23,6 +23,7 @@
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,22 @@ namespace {
 
 const QString kIxoFilter = QStringLiteral("Ixo File (*.ixo)|*.ixo");
 
+// Viewers the preview destination made, owned by the application object,
+// which outlives the Qt application: any still open when the Qt application
+// goes are freed while their widgets can still be destroyed.
+std::vector<TComponentRef<TIxoViewer>> &DestinationViewers()
+{
+    static std::vector<TComponentRef<TIxoViewer>> viewers;
+    return viewers;
+}
+
+void FreeDestinationViewers()
+{
+    std::vector<TComponentRef<TIxoViewer>> viewers;
+    viewers.swap(DestinationViewers());
+    for (TComponentRef<TIxoViewer> &v : viewers) delete v.Get();
+}
+
 void InitViewer()
 {
     IxoViewerDir.clear();
@@ -46,6 +63,11 @@ void InitViewer()
     // by the application; the job hands the document over when it is done.
     IxoViewerHooks.Create = [](TIxoIxoFile *Doc) -> TComponent * {
         auto *v = CreateForm<TIxoViewer>(Application);
+        auto &viewers = DestinationViewers();
+        std::erase_if(viewers, [](const TComponentRef<TIxoViewer> &r) { return !r; });
+        static const bool registered = (qAddPostRoutine(FreeDestinationViewers), true);
+        (void)registered;
+        viewers.emplace_back(v);
         v->ShowRecording(Doc);
         v->Show();
         return v;

@@ -62,6 +62,8 @@ protected:
         fake->Default = p.Name;
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
+        // The viewer unit's start-up installs hooks; these tests set their own.
+        IxoViewerHooks = {};
     }
     void TearDown() override
     {
