@@ -181,12 +181,12 @@ void TIxoViewer::BuildControls()
         if (b == mbRight) PrintAll();
     };
     btnClose = MakeButton(this, ToolBar, x, QString(), [this] { Close(); });
-    btnClose->SetWidth(50);
-    x += 25;
+    btnClose->SetWidth(44);
+    x += 23;
 
     ZoomValues = new TComboBox(this);
     ZoomValues->SetParent(ToolBar);
-    ZoomValues->SetBounds(x, 8, 100, 21);
+    ZoomValues->SetBounds(x, 8, 96, 21);
     ZoomValues->SetStyle(csDropDownList);
     ZoomValues->SetDropDownCount(15);
     ZoomValues->SetShowHint(true);
@@ -194,7 +194,7 @@ void TIxoViewer::BuildControls()
                           "Whole Page"})
         ZoomValues->Items().Add(QString::fromLatin1(z));
     ZoomValues->OnChange = [this](TObject *) { ZoomChange(); };
-    x += 104;
+    x += 100;
 
     firstpage = MakeButton(this, ToolBar, x, QStringLiteral("|<"), [this] { FirstPageClick(); });
     PreviousPage = MakeButton(this, ToolBar, x, QStringLiteral("<"), [this] { PriorPageClick(); });
@@ -202,23 +202,23 @@ void TIxoViewer::BuildControls()
     PageNum->SetParent(ToolBar);
     PageNum->SetAutoSize(false);
     PageNum->SetAlignment(taCenter);
-    PageNum->SetBounds(x, 12, 90, 16);
+    PageNum->SetBounds(x, 12, 80, 16);
     PageNum->SetShowHint(true);
     PageNum->OnDblClick = [this](TObject *) { GotoPageClick(); };
-    x += 92;
+    x += 82;
     NextPage = MakeButton(this, ToolBar, x, QStringLiteral(">"), [this] { NextPageClick(); });
     LastPage = MakeButton(this, ToolBar, x, QStringLiteral(">|"), [this] { LastPageClick(); });
 
     LoadMeter = new TIxoMeter(this);
     LoadMeter->SetParent(ToolBar);
-    LoadMeter->SetBounds(x + 4, 10, 80, 17);
+    LoadMeter->SetBounds(x + 3, 10, 56, 17);
     LoadMeter->SetMeterColor(clYellow);
     LoadMeter->SetBackGroundColor(clWhite);
     LoadMeter->SetBorderStyle(bsSingle);
     LoadMeter->SetMin(0);
     LoadMeter->SetMax(100);
     LoadMeter->SetShowText(true);
-    x += 88;
+    x += 62;
     Stop = MakeButton(this, ToolBar, x, QStringLiteral("X"), [this] { StopClick(); });
     Stop->SetEnabled(false);
 

@@ -1,0 +1,52 @@
+// viewfile: shows a saved document in the viewer window.
+//
+//     viewfile FILE.ixo [--screenshot out.png]
+//
+// Make a document with `outputdemo --no-print FILE.ixo`. Under Xvfb,
+// --screenshot grabs the screen about a second after the viewer appears and
+// closes it.
+#include "framework/forms/Forms.h"
+#include "framework/rtl/UnitInit.h"
+#include "output/IxoView.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+using namespace ixo;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TUnitScope units;
+    QString file, shot;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--screenshot") && i + 1 < argc) shot = QString::fromLocal8Bit(argv[++i]);
+        else file = arg;
+    }
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "usage: viewfile FILE.ixo [--screenshot out.png]\n");
+        return 2;
+    }
+    TComponentRef<TIxoViewer> viewer;
+    IxoViewEvent = [&](TIxoViewer *v) { viewer = v; };
+    if (!shot.isEmpty()) {
+        // The viewer runs modally: the timer fires inside its loop.
+        QTimer::singleShot(1000, [&] {
+            QScreen *screen = QGuiApplication::primaryScreen();
+            const bool ok = screen && screen->grabWindow(0).save(shot);
+            std::fprintf(ok ? stdout : stderr, ok ? "Screenshot written to %s\n" : "Could not write %s\n",
+                         qPrintable(shot));
+            if (viewer) viewer->Close();
+        });
+    }
+    try {
+        IxoFileView(file);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
