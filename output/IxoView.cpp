@@ -659,7 +659,9 @@ void TIxoViewer::PreviewScrolled(TIxoPreview *Source, bool Horizontal)
 void TIxoViewer::DividerMouseDown(int32_t X)
 {
     MouseIsDown = true;
-    CursorPosition->SetBounds(X, ToolBar->Visible() ? ToolBar->Height() : 0, 1, ClientHeight());
+    FDragX = X;
+    const int32_t top = ToolBar->Visible() ? ToolBar->Height() : 0;
+    CursorPosition->SetBounds(X, top, 1, std::max(0, ClientHeight() - top));
     CursorPosition->SetVisible(true);
     for (TControl *c : std::initializer_list<TControl *>{LeftPreview, RightPreview, Divider, CursorPosition})
         c->SetAlign(alNone);
@@ -668,14 +670,18 @@ void TIxoViewer::DividerMouseDown(int32_t X)
 void TIxoViewer::DividerMouseMove(int32_t X)
 {
     if (!MouseIsDown) return;
-    CursorPosition->SetLeft(std::clamp(X, 20, std::max(20, ClientWidth() - 24)));
+    FDragX = std::clamp(X, 20, std::max(20, ClientWidth() - 24));
+    CursorPosition->SetLeft(FDragX);
 }
 
 void TIxoViewer::DividerMouseUp()
 {
     if (!MouseIsDown) return;
     MouseIsDown = false;
-    RightPreview->SetWidth(ClientWidth() - CursorPosition->Left());
+    // Placed at the line, not only resized, so that it never reaches past the
+    // client area (which would bring up the form's scroll bar).
+    const int32_t x = FDragX;
+    RightPreview->SetBounds(x, RightPreview->Top(), ClientWidth() - x, RightPreview->Height());
     RightPreview->SetAlign(alRight);
     Divider->SetAlign(alRight);
     LeftPreview->SetAlign(alClient);

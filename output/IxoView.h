@@ -156,6 +156,7 @@ private:
     bool ShowFirst = true;
     bool MouseIsDown = false;
     bool FCloseWhenPrinted = false;
+    int32_t FDragX = 0; // the drag line's x in the client area
 };
 
 // Shows the document file in a viewer, modally, and frees the viewer.

@@ -5,6 +5,7 @@
 
 #include "framework/forms/Buttons.h"
 #include "framework/forms/Dialogs.h"
+#include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Mask.h"
 #include "framework/forms/Menus.h"
 #include "framework/forms/StdCtrls.h"
@@ -532,4 +533,44 @@ TEST_F(ViewerTest, KeyboardHelpAndVersion)
     EXPECT_EQ(lines[15], "END - move screen to right edge of page");
     v->ToolBar->OnMouseDown(v->ToolBar, mbLeft, ssCtrl | ssLeft, 5, 5);
     EXPECT_EQ(Script->Texts().last(), "Ixo Reporter Version " + IxoVersion());
+}
+
+TEST_F(ViewerTest, PreviewSelectionZoomToggleAndDividerDrag)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetBounds(0, 0, 600, 400);
+    v->SetIxoFile(MakeDoc(2).release());
+    v->ToggleTwoPages();
+    EXPECT_EQ(v->RightPreview->Width(), 300);
+
+    // A click in a preview makes it the current one, with the border.
+    v->RightPreview->ClickedMe(v->RightPreview->PaintBox());
+    EXPECT_EQ(v->CurrentPreview(), v->RightPreview);
+    EXPECT_EQ(v->RightPreview->BorderStyle(), bsSingle);
+    EXPECT_EQ(v->LeftPreview->BorderStyle(), bsNone);
+
+    // Double clicks on the toolbar toggle between whole page and 100%.
+    v->ToolBar->OnDblClick(v->ToolBar);
+    EXPECT_EQ(v->RightPreview->IxoZoom(), azPage);
+    EXPECT_EQ(v->ZoomValues->ItemIndex(), int(azPage));
+    v->ToolBar->OnDblClick(v->ToolBar);
+    EXPECT_EQ(v->RightPreview->IxoZoom(), az100);
+
+    // The divider's drag line stays 20 pixels from the left edge.
+    TPanel *d = v->Divider;
+    d->OnMouseDown(d, mbLeft, ssLeft, 1, 5);
+    EXPECT_TRUE(v->CursorPosition->Visible());
+    d->OnMouseMove(d, ssLeft, -d->Left(), 5);
+    EXPECT_EQ(v->CursorPosition->Left(), 20);
+    d->OnMouseMove(d, ssLeft, 200 - d->Left(), 5);
+    d->OnMouseUp(d, mbLeft, 0, 0, 5);
+    EXPECT_FALSE(v->CursorPosition->Visible());
+    EXPECT_EQ(v->RightPreview->Width(), v->ClientWidth() - 200);
+    EXPECT_EQ(v->RightPreview->Align(), alRight);
+    EXPECT_EQ(v->LeftPreview->Align(), alClient);
+
+    // Two-page view off while the right preview is current selects the left.
+    v->ToggleTwoPages();
+    EXPECT_EQ(v->CurrentPreview(), v->LeftPreview);
+    EXPECT_FALSE(v->RightPreview->Visible());
 }
