@@ -1,0 +1,32 @@
+#pragma once
+// TIxoGotoPage: asks the viewer's user for a page number.
+#include "framework/forms/Forms.h"
+
+namespace ixo {
+
+class TButton;
+class TLabel;
+class TMaskEdit;
+
+class TIxoGotoPage : public TForm {
+    IXO_CLASS(TIxoGotoPage, TForm)
+public:
+    explicit TIxoGotoPage(TComponent *AOwner);
+
+    TLabel *Label1 = nullptr;
+    // Up to six digits.
+    TMaskEdit *PageNum = nullptr;
+    // Go (mrOk) and Cancel (mrCancel).
+    TButton *Button1 = nullptr;
+    TButton *Button2 = nullptr;
+
+    // The page the entry asks for among PageCount pages: a number below 1
+    // gives the first page, one at or past the count the last. False for an
+    // empty entry, which counts as a cancel.
+    bool ChosenPage(int32_t PageCount, int32_t &Page) const;
+
+    // Go with an empty entry closes the dialog as a cancel.
+    void Button1Click(TObject *Sender);
+};
+
+} // namespace ixo
