@@ -1,5 +1,6 @@
 #include "output/IxoPrev.h"
 
+#include "framework/forms/ExtCtrls.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphics.h"

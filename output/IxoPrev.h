@@ -6,7 +6,6 @@
 //
 // TIxoZoom: the zoom modes shared by the preview, the viewer and the
 // engine's preview settings.
-#include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Forms.h"
 
 #include <memory>
@@ -14,6 +13,7 @@
 namespace ixo {
 
 class TStream;
+class TPaintBox;
 class TIxoFile;
 class TIxoFiler;
 class TIxoDeviceContext;

@@ -4,6 +4,7 @@
 // the fake printer backend, and the events it hands on.
 #include "output/IxoPrev.h"
 
+#include "framework/forms/ExtCtrls.h"
 #include "framework/gdi/PainterDC.h"
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
@@ -326,6 +327,16 @@ TEST_F(PreviewTest, ErasesOnlyWhilePainting)
     TRecordingDC after;
     EXPECT_EQ(Preview.Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&after)), 1);
     EXPECT_TRUE(after.Lines().isEmpty()) << after.Text().toStdString();
+
+    // At design time the framework erases, and the second paint box is not
+    // spread over the client area, where it would cover the designer's work.
+    SetNextComponentState(csDesigning);
+    TIxoPreview designed(nullptr);
+    EXPECT_EQ(designed.PaintBox2()->Align(), alNone);
+    designed.LoadFromIxoFile(MakeDoc(1).release());
+    TRecordingDC design;
+    designed.Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&design));
+    EXPECT_NE(design.Text().indexOf(QStringLiteral("FillRect")), -1);
 }
 
 TEST_F(PreviewTest, PrintsPageRanges)
