@@ -48,7 +48,7 @@ TIxoIxoFile *MakeDoc(int Pages)
     return doc;
 }
 
-class DialogTest : public ::testing::Test {
+class ViewerDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,11 +76,11 @@ protected:
 
 // ---- print destination -----------------------------------------------------------------
 
-class PrintDestinationTest : public DialogTest {
+class PrintDestinationDialogTest : public ViewerDialogTest {
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        ViewerDialogTest::SetUp();
         Setup.SetCopies(3);
         Setup.SetCollatedCopies(true);
         Dest = CreateForm<TIxoPrintDestination>(nullptr);
@@ -90,7 +90,7 @@ protected:
     void TearDown() override
     {
         delete Dest;
-        DialogTest::TearDown();
+        ViewerDialogTest::TearDown();
     }
     // Shows the dialog modally; `act` works on it as the user would.
     int Run(std::function<void(TIxoPrintDestination &)> act)
@@ -106,7 +106,7 @@ protected:
     TIxoPrintDestination *Dest = nullptr;
 };
 
-TEST_F(PrintDestinationTest, OpensWithTheSetUpsCopiesAndAllPages)
+TEST_F(PrintDestinationDialogTest, OpensWithTheSetUpsCopiesAndAllPages)
 {
     Dest->StartPage = 7;
     int result = Run([](TIxoPrintDestination &d) {
@@ -127,7 +127,7 @@ TEST_F(PrintDestinationTest, OpensWithTheSetUpsCopiesAndAllPages)
     EXPECT_EQ(result, mrCancel);
 }
 
-TEST_F(PrintDestinationTest, RangeChoices)
+TEST_F(PrintDestinationDialogTest, RangeChoices)
 {
     struct Case {
         const char *Name;
@@ -165,7 +165,7 @@ TEST_F(PrintDestinationTest, RangeChoices)
     }
 }
 
-TEST_F(PrintDestinationTest, PagesOfferTheWholeDocumentAndOtherChoicesClearTheFields)
+TEST_F(PrintDestinationDialogTest, PagesOfferTheWholeDocumentAndOtherChoicesClearTheFields)
 {
     Run([](TIxoPrintDestination &d) {
         d.rangePages->SetChecked(true);
@@ -179,7 +179,7 @@ TEST_F(PrintDestinationTest, PagesOfferTheWholeDocumentAndOtherChoicesClearTheFi
     });
 }
 
-TEST_F(PrintDestinationTest, WithoutAPreviewTheRangeFieldsStayEmptyAndCurrentIsZero)
+TEST_F(PrintDestinationDialogTest, WithoutAPreviewTheRangeFieldsStayEmptyAndCurrentIsZero)
 {
     Dest->Preview = nullptr;
     int result = Run([](TIxoPrintDestination &d) {
@@ -193,7 +193,7 @@ TEST_F(PrintDestinationTest, WithoutAPreviewTheRangeFieldsStayEmptyAndCurrentIsZ
     EXPECT_EQ(Dest->EndPage, 0);
 }
 
-TEST_F(PrintDestinationTest, PrintWritesCopiesAndCollationIntoTheSetUp)
+TEST_F(PrintDestinationDialogTest, PrintWritesCopiesAndCollationIntoTheSetUp)
 {
     int result = Run([](TIxoPrintDestination &d) {
         d.Copies->SetText(QStringLiteral("2  "));
@@ -207,7 +207,7 @@ TEST_F(PrintDestinationTest, PrintWritesCopiesAndCollationIntoTheSetUp)
 
 // Copies outside 1..9999 and a From after To are told to the user; the dialog
 // stays open and the set-up keeps its copies until a good entry is printed.
-TEST_F(PrintDestinationTest, RefusedEntriesKeepTheDialogOpen)
+TEST_F(PrintDestinationDialogTest, RefusedEntriesKeepTheDialogOpen)
 {
     struct Case {
         const char *Copies, *From, *To;
@@ -247,7 +247,7 @@ TEST_F(PrintDestinationTest, RefusedEntriesKeepTheDialogOpen)
     }
 }
 
-TEST_F(PrintDestinationTest, ANumberThatIsNotAnIntegerRaisesAndChangesNothing)
+TEST_F(PrintDestinationDialogTest, ANumberThatIsNotAnIntegerRaisesAndChangesNothing)
 {
     Run([](TIxoPrintDestination &d) {
         d.Copies->SetText(QStringLiteral("two"));
@@ -262,7 +262,7 @@ TEST_F(PrintDestinationTest, ANumberThatIsNotAnIntegerRaisesAndChangesNothing)
     EXPECT_EQ(Setup.Copies(), 3);
 }
 
-TEST_F(PrintDestinationTest, PrinterSetupRunsThePrinterSetupDialog)
+TEST_F(PrintDestinationDialogTest, PrinterSetupRunsThePrinterSetupDialog)
 {
     bool setupShown = false;
     Script->AnswerWith(QStringLiteral("TIxoPrintDestination"), [&](TObject *o, TDialogValues &) {
@@ -281,7 +281,7 @@ TEST_F(PrintDestinationTest, PrinterSetupRunsThePrinterSetupDialog)
 
 // ---- print status ----------------------------------------------------------------------
 
-TEST_F(DialogTest, StatusWindowShowsItsTextsAndFollowsThePrinter)
+TEST_F(ViewerDialogTest, StatusWindowShowsItsTextsAndFollowsThePrinter)
 {
     auto *status = CreateForm<TIxoPreviewStatus>(nullptr);
     EXPECT_EQ(status->Caption(), QStringLiteral("Print Status"));
@@ -304,7 +304,7 @@ TEST_F(DialogTest, StatusWindowShowsItsTextsAndFollowsThePrinter)
 
 // Abort is pressed while page 3 is about to print: Yes throws the job away,
 // No keeps the two pages printed, Cancel goes on to the end.
-TEST_F(DialogTest, AbortStopsThePrintAsTheUserAnswers)
+TEST_F(ViewerDialogTest, AbortStopsThePrintAsTheUserAnswers)
 {
     struct Case {
         int Answer;
@@ -337,7 +337,7 @@ TEST_F(DialogTest, AbortStopsThePrintAsTheUserAnswers)
     }
 }
 
-TEST_F(DialogTest, AbortWithNothingPrintingOnlyAsks)
+TEST_F(ViewerDialogTest, AbortWithNothingPrintingOnlyAsks)
 {
     auto *status = CreateForm<TIxoPreviewStatus>(nullptr);
     status->Preview = Preview.get();
@@ -356,7 +356,7 @@ TEST_F(DialogTest, AbortWithNothingPrintingOnlyAsks)
 
 // ---- go to page ------------------------------------------------------------------------
 
-TEST_F(DialogTest, GotoPageEntries)
+TEST_F(ViewerDialogTest, GotoPageEntries)
 {
     struct Case {
         const char *Typed;
@@ -384,7 +384,7 @@ TEST_F(DialogTest, GotoPageEntries)
     }
 }
 
-TEST_F(DialogTest, GotoPageFormAndMask)
+TEST_F(ViewerDialogTest, GotoPageFormAndMask)
 {
     auto *dlg = CreateForm<TIxoGotoPage>(nullptr);
     EXPECT_EQ(dlg->Caption(), QStringLiteral("Page Movement"));
