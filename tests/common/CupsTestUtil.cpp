@@ -1,8 +1,11 @@
 #include "tests/common/CupsTestUtil.h"
 
 #include "framework/printers/CupsBackend.h"
+#include "framework/printers/Printers.h"
 #include "tests/common/TestUtil.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -58,6 +61,28 @@ QString WaitForCupsPdf(const QString &tag, int timeoutMs)
         QThread::msleep(200);
     }
     return {};
+}
+
+TDevMode *SelectCupsPdfPrinter()
+{
+    SetPrinterBackend(std::make_unique<TCupsBackend>());
+    TPrinter &p = Printer();
+    const std::vector<QString> &names = p.Printers();
+    auto it = std::find(names.begin(), names.end(), QStringLiteral("PDF"));
+    if (it == names.end()) return nullptr;
+    p.SetPrinterIndex(int(it - names.begin()));
+    QString device, driver, port;
+    TDevMode *dm = nullptr;
+    p.GetPrinter(device, driver, port, dm);
+    return dm;
+}
+
+QString UniqueJobTag(const QString &prefix)
+{
+    return QStringLiteral("%1%2x%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
 QString PdfInfo(const QString &file, int first, int last)

@@ -23,27 +23,15 @@
 
 using namespace ixo;
 
-namespace {
-
-
-} // namespace
-
 TEST(OutputCups, ThreePagesThroughThePdfQueue)
 {
     static const QString problem = ixo::test::EnsureCupsQueues();
     if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
-    SetPrinterBackend(std::make_unique<TCupsBackend>());
-    TPrinter &p = Printer();
-    const std::vector<QString> &names = p.Printers();
-    p.SetPrinterIndex(int(std::find(names.begin(), names.end(), QStringLiteral("PDF")) - names.begin()));
-    QString device, driver, port;
-    TDevMode *dm = nullptr;
-    p.GetPrinter(device, driver, port, dm);
+    TDevMode *dm = ixo::test::SelectCupsPdfPrinter();
     ASSERT_NE(dm, nullptr);
     const TDevMode saved = *dm;
 
-    const QString tag =
-        QStringLiteral("ixoout%1x%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+    const QString tag = ixo::test::UniqueJobTag(QStringLiteral("ixoout"));
     TIxoOutput job;
     job.SetDescription(tag);
     job.IxoPrinterSetup()->SetPaperSize(DMPAPER_LETTER);
