@@ -23,8 +23,10 @@ int main(int argc, char **argv)
     QString file, shot;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--screenshot") && i + 1 < argc) shot = QString::fromLocal8Bit(argv[++i]);
-        else file = arg;
+        if (arg == QLatin1String("--screenshot") && i + 1 < argc)
+            shot = QString::fromLocal8Bit(argv[++i]);
+        else
+            file = arg;
     }
     if (file.isEmpty()) {
         std::fprintf(stderr, "usage: viewfile FILE.ixo [--screenshot out.png]\n");

@@ -11,14 +11,14 @@
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/UnitInit.h"
+#include "output/IxoDest.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
-#include "output/IxoDest.h"
 #include "output/IxoGoto.h"
-#include "output/IxoPStat.h"
-#include "output/IxoSetup.h"
 #include "output/IxoMeter.h"
 #include "output/IxoOut.h"
+#include "output/IxoPStat.h"
+#include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
@@ -52,7 +52,8 @@ void FreeDestinationViewers()
 {
     std::vector<TComponentRef<TIxoViewer>> viewers;
     viewers.swap(DestinationViewers());
-    for (TComponentRef<TIxoViewer> &v : viewers) delete v.Get();
+    for (TComponentRef<TIxoViewer> &v : viewers)
+        delete v.Get();
 }
 
 void InitViewer()
@@ -73,8 +74,10 @@ void InitViewer()
         return v;
     };
     IxoViewerHooks.Finish = [](TComponent *Viewer, std::unique_ptr<TIxoIxoFile> Doc) {
-        if (auto *v = dynamic_cast<TIxoViewer *>(Viewer)) v->AdoptIxoFile(std::move(Doc));
-        else if (Doc) IxoFreeDocument(Doc.release());
+        if (auto *v = dynamic_cast<TIxoViewer *>(Viewer))
+            v->AdoptIxoFile(std::move(Doc));
+        else if (Doc)
+            IxoFreeDocument(Doc.release());
     };
 }
 
@@ -190,8 +193,8 @@ void TIxoViewer::BuildControls()
     ZoomValues->SetStyle(csDropDownList);
     ZoomValues->SetDropDownCount(15);
     ZoomValues->SetShowHint(true);
-    for (const char *z : {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "Page Width", "Page Height",
-                          "Whole Page"})
+    for (const char *z :
+         {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "Page Width", "Page Height", "Whole Page"})
         ZoomValues->Items().Add(QString::fromLatin1(z));
     ZoomValues->OnChange = [this](TObject *) { ZoomChange(); };
     x += 100;
@@ -315,12 +318,13 @@ void TIxoViewer::BuildMenus()
 void TIxoViewer::ApplyTexts()
 {
     const std::pair<TMenuItem *, int> items[] = {
-        {File1, 56471},     {Open1, 56474},        {Close1, 56475},   {Save1, 56476},     {PrintSetup1, 56477},
-        {Print1, 56478},    {mitemExit, 56479},    {Options1, 56472}, {Synchronized, 56480}, {ViewToolbar, 56481},
-        {TwoPages, 56482},  {Navigate1, 56473},    {Next1, 56483},    {Back1, 56484},     {FirstPage1, 56485},
+        {File1, 56471},     {Open1, 56474},     {Close1, 56475},   {Save1, 56476},        {PrintSetup1, 56477},
+        {Print1, 56478},    {mitemExit, 56479}, {Options1, 56472}, {Synchronized, 56480}, {ViewToolbar, 56481},
+        {TwoPages, 56482},  {Navigate1, 56473}, {Next1, 56483},    {Back1, 56484},        {FirstPage1, 56485},
         {LastPage1, 56486}, {GotoPage1, 56487},
     };
-    for (const auto &[item, id] : items) item->SetCaption(LoadStr(id));
+    for (const auto &[item, id] : items)
+        item->SetCaption(LoadStr(id));
     NextPage->SetHint(LoadStr(56483));
     PreviousPage->SetHint(LoadStr(56484));
     firstpage->SetHint(LoadStr(56485));
@@ -489,8 +493,10 @@ void TIxoViewer::SetGenerating(bool Value)
 {
     FGenerating = Value;
     Stop->SetEnabled(Value);
-    if (Value) FViewerMode |= vmGenerating;
-    else FViewerMode &= uint8_t(~vmGenerating);
+    if (Value)
+        FViewerMode |= vmGenerating;
+    else
+        FViewerMode &= uint8_t(~vmGenerating);
     UpdateControls();
 }
 
@@ -615,9 +621,12 @@ void TIxoViewer::GotoPageClick()
 void TIxoViewer::GotoPage(int32_t N)
 {
     const int32_t count = FCurrentPreview->PageCount();
-    if (N >= count) FCurrentPreview->LastPage();
-    else if (N < 1) FCurrentPreview->FirstPage();
-    else FCurrentPreview->SetPage(N);
+    if (N >= count)
+        FCurrentPreview->LastPage();
+    else if (N < 1)
+        FCurrentPreview->FirstPage();
+    else
+        FCurrentPreview->SetPage(N);
     UpdatePage();
 }
 
@@ -652,8 +661,10 @@ void TIxoViewer::PreviewScrolled(TIxoPreview *Source, bool Horizontal)
 {
     if (!Synchronized->Checked() || !TwoPages->Checked()) return;
     TIxoPreview *other = OtherPreview(Source);
-    if (Horizontal) other->HorzScrollBar().SetPosition(Source->HorzScrollBar().Position());
-    else other->VertScrollBar().SetPosition(Source->VertScrollBar().Position());
+    if (Horizontal)
+        other->HorzScrollBar().SetPosition(Source->HorzScrollBar().Position());
+    else
+        other->VertScrollBar().SetPosition(Source->VertScrollBar().Position());
 }
 
 void TIxoViewer::DividerMouseDown(int32_t X)
@@ -718,7 +729,8 @@ void TIxoViewer::KeyboardHelp()
         QStringLiteral("CTRL-LEFT - move one screenful to the left"),
         QStringLiteral("HOME - move screen to left edge of page"),
         QStringLiteral("END - move screen to right edge of page"),
-    }.join(QLatin1Char('\n')));
+    }
+                    .join(QLatin1Char('\n')));
 }
 
 void TIxoViewer::FormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)

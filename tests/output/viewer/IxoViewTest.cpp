@@ -49,8 +49,10 @@ std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages, const QString &Description = {},
     TBrush black;
     black.SetColor(clBlack);
     for (int i = 0; i < Pages; ++i) {
-        if (i == 0) doc->BeginDoc();
-        else doc->NewPage();
+        if (i == 0)
+            doc->BeginDoc();
+        else
+            doc->NewPage();
         doc->SetBrush(black);
         doc->FillRect(Rect(600, 600, 1200, 1200));
     }
@@ -110,17 +112,10 @@ public:
     void TextJustify(const TRect &, int32_t, int32_t, const QString &, bool, const TRect &) override {}
     void RtfDraw(const TRect &, TStream &, int32_t, int32_t, bool) override {}
     void DrawCheckBox(const TRect &, TIxoCheckStyle, TColor, int32_t) override {}
-    void DrawShapeType(TIxoDrawType, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                       int32_t) override
-    {
-    }
+    void DrawShapeType(TIxoDrawType, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
     void PolyDrawType(TIxoPolyType, const TPoint *, int32_t) override {}
-    void Print3of9Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override
-    {
-    }
-    void Print2of5Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override
-    {
-    }
+    void Print3of9Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override {}
+    void Print2of5Barcode(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, const QString &) override {}
 
     QByteArray Received;
     QString Name;
@@ -403,7 +398,8 @@ TEST_F(ViewerPrintTest, PrintsTheRangeChosenInThePrintDialog)
     EXPECT_EQ(V->FindComponent(QStringLiteral("IxoPreviewStatus")), nullptr);
 
     // Cancel prints nothing.
-    Script->AnswerWith(QStringLiteral("TIxoPrintDestination"), [](TObject *, TDialogValues &) { return int(mrCancel); });
+    Script->AnswerWith(QStringLiteral("TIxoPrintDestination"),
+                       [](TObject *, TDialogValues &) { return int(mrCancel); });
     V->PrintClick();
     EXPECT_EQ(Fake->Jobs.size(), 1u);
 }
@@ -488,8 +484,7 @@ TEST_F(ViewerTest, SavingAsTheDocumentFormatChangesTheExtensionAndAsksBeforeRepl
 
     // report.ixo exists now: No keeps it untouched.
     QFile::resize(saved, 3);
-    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{"FileName", typed}, {"FilterIndex", 1}})
-        .Answer(mrNo);
+    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{"FileName", typed}, {"FilterIndex", 1}}).Answer(mrNo);
     v->SaveFile();
     EXPECT_EQ(QFileInfo(saved).size(), 3);
     EXPECT_TRUE(Script->Texts().last().contains("already exists"));
@@ -510,8 +505,10 @@ TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
         filter.Throw = fail;
         Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk,
                              {{"FileName", QStringLiteral("/r/out.txt")}, {"FilterIndex", 2}});
-        if (fail) EXPECT_THROW(v->SaveFile(), Exception);
-        else v->SaveFile();
+        if (fail)
+            EXPECT_THROW(v->SaveFile(), Exception);
+        else
+            v->SaveFile();
         EXPECT_EQ(filter.Name, "/r/out.txt");
         EXPECT_EQ(filter.Page, 2);
         TMemoryStream copy(filter.Received);
