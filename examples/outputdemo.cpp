@@ -24,11 +24,13 @@
 #include "output/IxoMemoU.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "output/IxoView.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -430,15 +432,15 @@ void PrintDocument(const QString &fileName)
     }
 }
 
-// Says where the document is.
-//
-// VIEWER: once the viewer window is part of the library, this opens the file
-// in it when there is a display (QGuiApplication::platformName() is not
-// "offscreen") with IxoFileView and runs the application's event loop until
-// the window closes; without a display it keeps saying where the file is.
+// Says where the document is and, when there is a display, opens it in the
+// viewer window until the user closes it.
 void ShowDocument(const QString &fileName)
 {
     std::printf("The document is %s\n", qPrintable(QDir::toNativeSeparators(fileName)));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    std::printf("Showing it in the viewer; close the window to end.\n");
+    std::fflush(stdout);
+    IxoFileView(fileName);
 }
 
 } // namespace
