@@ -868,12 +868,18 @@ const TTextValue &TReader::NextValue(const char *expected)
     return c.Items[c.Index++];
 }
 
+const TTextValue &TReader::NextValueOf(int kind, const char *expected)
+{
+    const TTextValue &v = NextValue(expected);
+    if (int(v.Kind) != kind)
+        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (%2 expected, %3 found)")
+                          .arg(FDefName, QLatin1String(expected), QLatin1String(ValueKindText(v.Kind))));
+    return v;
+}
+
 int64_t TReader::ReadInteger()
 {
-    const TTextValue &v = NextValue("an integer");
-    if (v.Kind != TTextValue::vInt)
-        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (an integer expected, %2 found)")
-                          .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
+    const TTextValue &v = NextValueOf(TTextValue::vInt, "an integer");
     return v.Int;
 }
 
@@ -890,19 +896,13 @@ double TReader::ReadFloat()
 
 QString TReader::ReadString()
 {
-    const TTextValue &v = NextValue("a string");
-    if (v.Kind != TTextValue::vString)
-        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (a string expected, %2 found)")
-                          .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
+    const TTextValue &v = NextValueOf(TTextValue::vString, "a string");
     return v.Str;
 }
 
 QString TReader::ReadIdent()
 {
-    const TTextValue &v = NextValue("an identifier");
-    if (v.Kind != TTextValue::vIdent)
-        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (an identifier expected, %2 found)")
-                          .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
+    const TTextValue &v = NextValueOf(TTextValue::vIdent, "an identifier");
     return v.Str;
 }
 
@@ -919,10 +919,7 @@ bool TReader::ReadBoolean()
 
 void TReader::ReadListBegin()
 {
-    const TTextValue &v = NextValue("a list");
-    if (v.Kind != TTextValue::vList)
-        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (a list expected, %2 found)")
-                          .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
+    const TTextValue &v = NextValueOf(TTextValue::vList, "a list");
     FCursor.push_back({v.List.data(), v.List.size(), 0});
 }
 
@@ -940,10 +937,7 @@ void TReader::ReadListEnd()
 
 QByteArray TReader::ReadBinary()
 {
-    const TTextValue &v = NextValue("binary data");
-    if (v.Kind != TTextValue::vBinary)
-        Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (binary data expected, %2 found)")
-                          .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
+    const TTextValue &v = NextValueOf(TTextValue::vBinary, "binary data");
     return v.Bin;
 }
 

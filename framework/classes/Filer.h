@@ -154,6 +154,8 @@ private:
     void FixupReferences();
     TComponent *ResolveReference(const QString &name) const;
     const TTextValue &NextValue(const char *expected);
+    // The next value, which must be of the given kind.
+    const TTextValue &NextValueOf(int kind, const char *expected); // kind: a TTextValue::Type
     [[noreturn]] void Error(int line, const QString &message) const;
 
     QString FText;
