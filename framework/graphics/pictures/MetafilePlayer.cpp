@@ -50,6 +50,20 @@ TPlaceableHeader ReadPlaceableHeader(const TByteView &v)
 
 namespace {
 
+// The box shapes both metafile formats draw, once their fields are decoded.
+enum class TBoxShape { Rectangle, Ellipse, Arc, Chord, Pie };
+
+void DrawBoxShape(TDeviceContext &dc, TBoxShape shape, const TRect &b, TPoint s = {}, TPoint e = {})
+{
+    switch (shape) {
+    case TBoxShape::Rectangle: dc.Rectangle(b.Left, b.Top, b.Right, b.Bottom); break;
+    case TBoxShape::Ellipse: dc.Ellipse(b.Left, b.Top, b.Right, b.Bottom); break;
+    case TBoxShape::Arc: dc.Arc(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
+    case TBoxShape::Chord: dc.Chord(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
+    case TBoxShape::Pie: dc.Pie(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
+    }
+}
+
 constexpr int32_t MaxSaveDepth = 64;
 // Wider pens than this are beyond any page and beyond what the painter draws.
 constexpr int32_t MaxPenWidth = 32767;
@@ -587,11 +601,8 @@ public:
         }
         case EMR_RECTANGLE:
         case EMR_ELLIPSE: {
-            const TRect b = R(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-            if (type == EMR_RECTANGLE)
-                FDC.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-            else
-                FDC.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+            DrawBoxShape(FDC, type == EMR_RECTANGLE ? TBoxShape::Rectangle : TBoxShape::Ellipse,
+                         R(r.I32(8), r.I32(12), r.I32(16), r.I32(20)));
             return;
         }
         case EMR_ROUNDRECT: {
@@ -602,14 +613,10 @@ public:
         case EMR_ARC:
         case EMR_CHORD:
         case EMR_PIE: {
-            const TRect b = R(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-            const TPoint s = P(r.I32(24), r.I32(28)), e = P(r.I32(32), r.I32(36));
-            if (type == EMR_ARC)
-                FDC.Arc(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
-            else if (type == EMR_CHORD)
-                FDC.Chord(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
-            else
-                FDC.Pie(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
+            const TBoxShape shape =
+                type == EMR_ARC ? TBoxShape::Arc : type == EMR_CHORD ? TBoxShape::Chord : TBoxShape::Pie;
+            DrawBoxShape(FDC, shape, R(r.I32(8), r.I32(12), r.I32(16), r.I32(20)), P(r.I32(24), r.I32(28)),
+                         P(r.I32(32), r.I32(36)));
             return;
         }
         case EMR_EXTTEXTOUTA:
@@ -799,11 +806,8 @@ public:
         }
         case META_RECTANGLE:
         case META_ELLIPSE: {
-            const TRect b = R(r.I16(12), r.I16(10), r.I16(8), r.I16(6));
-            if (function == META_RECTANGLE)
-                FDC.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
-            else
-                FDC.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+            DrawBoxShape(FDC, function == META_RECTANGLE ? TBoxShape::Rectangle : TBoxShape::Ellipse,
+                         R(r.I16(12), r.I16(10), r.I16(8), r.I16(6)));
             return;
         }
         case META_ROUNDRECT: {
@@ -814,14 +818,10 @@ public:
         case META_ARC:
         case META_PIE:
         case META_CHORD: {
-            const TRect b = R(r.I16(20), r.I16(18), r.I16(16), r.I16(14));
-            const TPoint s = P(r.I16(12), r.I16(10)), e = P(r.I16(8), r.I16(6));
-            if (function == META_ARC)
-                FDC.Arc(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
-            else if (function == META_PIE)
-                FDC.Pie(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
-            else
-                FDC.Chord(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
+            const TBoxShape shape =
+                function == META_ARC ? TBoxShape::Arc : function == META_PIE ? TBoxShape::Pie : TBoxShape::Chord;
+            DrawBoxShape(FDC, shape, R(r.I16(20), r.I16(18), r.I16(16), r.I16(14)), P(r.I16(12), r.I16(10)),
+                         P(r.I16(8), r.I16(6)));
             return;
         }
         case META_POLYGON:
