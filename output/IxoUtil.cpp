@@ -10,6 +10,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "framework/ui/UIService.h"
 #include "framework/graphics/pictures/Graphic.h"
+#include "framework/printers/PaperSizes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -397,40 +398,6 @@ void IxoFillPlaceHead(TIxoPlaceMetaHeader &Header)
 
 namespace {
 
-struct PaperEntry {
-    int16_t Code;
-    bool Millimetres;
-    double Width, Height; // portrait
-};
-
-constexpr bool In = false, MM = true;
-
-// Windows paper codes with the sheet sizes that the Windows paper-code list
-// documents, each in the unit it is documented in.
-constexpr PaperEntry PaperTable[] = {
-    {1, In, 8.5, 11},      {2, In, 8.5, 11},     {3, In, 11, 17},      {4, In, 17, 11},        {5, In, 8.5, 14},
-    {6, In, 5.5, 8.5},     {7, In, 7.25, 10.5},  {8, MM, 297, 420},    {9, MM, 210, 297},      {10, MM, 210, 297},
-    {11, MM, 148, 210},    {12, MM, 250, 354},   {13, MM, 182, 257},   {14, In, 8.5, 13},      {15, MM, 215, 275},
-    {16, In, 10, 14},      {17, In, 11, 17},     {18, In, 8.5, 11},    {19, In, 3.875, 8.875}, {20, In, 4.125, 9.5},
-    {21, In, 4.5, 10.375}, {22, In, 4.75, 11},   {23, In, 5, 11.5},    {24, In, 17, 22},       {25, In, 22, 34},
-    {26, In, 34, 44},      {27, MM, 110, 220},   {28, MM, 162, 229},   {29, MM, 324, 458},     {30, MM, 229, 324},
-    {31, MM, 114, 162},    {32, MM, 114, 229},   {33, MM, 250, 353},   {34, MM, 176, 250},     {35, MM, 176, 125},
-    {36, MM, 110, 230},    {37, In, 3.875, 7.5}, {38, In, 3.625, 6.5}, {39, In, 14.875, 11},   {40, In, 8.5, 12},
-    {41, In, 8.5, 13},     {42, MM, 250, 353},   {43, MM, 100, 148},   {44, In, 9, 11},        {45, In, 10, 11},
-    {46, In, 15, 11},      {47, MM, 220, 220},   {50, In, 9.5, 12},    {51, In, 9.5, 15},      {52, In, 11.69, 18},
-    {53, In, 9.27, 12.69}, {54, In, 8.5, 11},    {55, MM, 210, 297},   {56, In, 9.5, 12},      {57, MM, 227, 356},
-    {58, MM, 305, 487},    {59, In, 8.5, 12.69}, {60, MM, 210, 330},   {61, MM, 148, 210},     {62, MM, 182, 257},
-    {63, MM, 322, 445},    {64, MM, 174, 235},   {65, MM, 201, 276},   {66, MM, 420, 594},     {67, MM, 297, 420},
-    {68, MM, 322, 445},    {69, MM, 200, 148},   {70, MM, 105, 148},   {75, In, 11, 8.5},      {76, MM, 420, 297},
-    {77, MM, 297, 210},    {78, MM, 210, 148},   {79, MM, 364, 257},   {80, MM, 257, 182},     {81, MM, 148, 100},
-    {82, MM, 148, 200},    {83, MM, 148, 105},   {88, MM, 128, 182},   {89, MM, 182, 128},     {90, In, 12, 11},
-    {93, MM, 146, 215},    {94, MM, 97, 151},    {95, MM, 97, 151},    {96, MM, 102, 165},     {97, MM, 102, 176},
-    {98, MM, 125, 176},    {99, MM, 110, 208},   {100, MM, 110, 220},  {101, MM, 120, 230},    {102, MM, 160, 230},
-    {103, MM, 120, 309},   {104, MM, 229, 324},  {105, MM, 324, 458},  {109, MM, 165, 102},    {110, MM, 176, 102},
-    {111, MM, 176, 125},   {112, MM, 208, 110},  {113, MM, 220, 110},  {114, MM, 230, 120},    {115, MM, 230, 160},
-    {116, MM, 309, 120},   {117, MM, 324, 229},  {118, MM, 458, 324},  {256, In, 0, 0},
-};
-
 const char *const FormNames[] = {
     "LETTER",  "LETTERSMALL", "TABLOID", "LEDGER", "LEGAL",  "STATEMENT", "EXECUTIVE", "A3",     "A4",
     "A4SMALL", "A5",          "B4",      "B5",     "FOLIO",  "QUARTO",    "10X14",     "11X17",  "NOTE",
@@ -441,22 +408,18 @@ const char *const FormNames[] = {
 
 bool IxoPaperSizeUnit(int32_t Orientation, int32_t PaperSize, double &Width, double &Height, uint16_t Units)
 {
-    const PaperEntry *e = nullptr;
-    for (const PaperEntry &p : PaperTable)
-        if (p.Code == PaperSize) {
-            e = &p;
-            break;
-        }
+    // One paper table serves the whole library (framework/printers/PaperSizes).
+    const TPaperSizeEntry *e = FindPaperSize(PaperSize);
     if (!e) {
         Width = 0;
         Height = 0;
         return false;
     }
     double w = e->Width, h = e->Height;
-    if (Units == 1 && !e->Millimetres) {
+    if (Units == 1 && e->Inches) {
         w = IxoInchToMM(w);
         h = IxoInchToMM(h);
-    } else if (Units == 0 && e->Millimetres) {
+    } else if (Units == 0 && !e->Inches) {
         w = IxoMMtoInch(w);
         h = IxoMMtoInch(h);
     }
