@@ -1,6 +1,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -14,6 +15,20 @@ TempDir::TempDir()
 }
 
 TempDir::~TempDir() { QDir(FPath).removeRecursively(); }
+
+TempDirAsTmp::TempDirAsTmp()
+    : FHad(qEnvironmentVariableIsSet("TMPDIR")), FOld(qgetenv("TMPDIR"))
+{
+    qputenv("TMPDIR", QFile::encodeName(Path()));
+}
+
+TempDirAsTmp::~TempDirAsTmp()
+{
+    if (FHad)
+        qputenv("TMPDIR", FOld);
+    else
+        qunsetenv("TMPDIR");
+}
 
 QByteArray Hex(const char *text)
 {

@@ -19,6 +19,19 @@ private:
     QString FPath;
 };
 
+// A TempDir that is the process's temporary folder (TMPDIR) while it lives,
+// so a test sees only the temporary files it made itself even while other
+// tests run beside it. The earlier TMPDIR comes back on destruction.
+class TempDirAsTmp : public TempDir {
+public:
+    TempDirAsTmp();
+    ~TempDirAsTmp();
+
+private:
+    bool FHad;
+    QByteArray FOld;
+};
+
 // Bytes from a hex text such as "65 00 10 00"; blanks are ignored.
 QByteArray Hex(const char *text);
 // The bytes as lower-case hex pairs separated by blanks, for readable failures.

@@ -30,19 +30,6 @@ QByteArray Pattern(int n, int seed = 0)
 // test can see which files exist.
 class SpillStream : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FHadTmp = qEnvironmentVariableIsSet("TMPDIR");
-        FOldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(FDir.Path()));
-    }
-    void TearDown() override
-    {
-        if (FHadTmp)
-            qputenv("TMPDIR", FOldTmp);
-        else
-            qunsetenv("TMPDIR");
-    }
     QStringList Files() const { return QDir(FDir.Path()).entryList(QDir::Files); }
     QString OnlyFile() const
     {
@@ -66,9 +53,7 @@ protected:
         ::close(fd);
     }
 
-    ixo::test::TempDir FDir;
-    bool FHadTmp = false;
-    QByteArray FOldTmp;
+    ixo::test::TempDirAsTmp FDir;
 };
 
 } // namespace

@@ -180,17 +180,10 @@ TEST(IxoUtil, Strings)
 
 TEST(IxoUtil, TempFileVersionAndTexts)
 {
-    ixo::test::TempDir dir;
-    QByteArray old = qgetenv("TMPDIR");
-    bool had = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(dir.Path()));
+    ixo::test::TempDirAsTmp dir;
     int fd = -1;
-    QString a = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
-    QString b = IxoGetTempFile(QStringLiteral("Ixo"));
-    if (had)
-        qputenv("TMPDIR", old);
-    else
-        qunsetenv("TMPDIR");
+    const QString a = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
+    const QString b = IxoGetTempFile(QStringLiteral("Ixo"));
     EXPECT_GE(fd, 0);
     EXPECT_EQ(::write(fd, "x", 1), 1);
     ::close(fd);

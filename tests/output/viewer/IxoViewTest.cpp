@@ -492,6 +492,7 @@ TEST_F(ViewerTest, SavingAsTheDocumentFormatChangesTheExtensionAndAsksBeforeRepl
 
 TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
 {
+    ixo::test::TempDirAsTmp tmp;
     TRecordingFilter filter(nullptr);
     filter.SetDisplayName(QStringLiteral("Text"));
     filter.SetFileExtension(QStringLiteral("*.txt"));
@@ -500,7 +501,7 @@ TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
     doc->Stream()->SetMaxMemUsage(16); // large enough to go through a temporary file
     v->SetIxoFile(doc.release());
     v->NextPageClick();
-    const QStringList before = QDir::temp().entryList({QStringLiteral("Ixo*")});
+    const QStringList before = QDir(tmp.Path()).entryList(QDir::Files);
     for (bool fail : {false, true}) {
         filter.Throw = fail;
         Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk,
@@ -515,7 +516,7 @@ TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
         TIxoIxoFile back;
         back.LoadFromStream(copy);
         EXPECT_EQ(back.PageCount(), 3);
-        EXPECT_EQ(QDir::temp().entryList({QStringLiteral("Ixo*")}), before);
+        EXPECT_EQ(QDir(tmp.Path()).entryList(QDir::Files), before);
     }
 }
 
