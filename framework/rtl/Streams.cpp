@@ -1,5 +1,7 @@
 #include "framework/rtl/Streams.h"
 
+#include "framework/rtl/SysUtils.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -126,8 +128,7 @@ void TMemoryStream::SaveToStream(TStream &dest) { dest.WriteBuffer(FData.constDa
 
 void TMemoryStream::SaveToFile(const QString &fileName)
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(f);
+    SaveFileReplacing(fileName, [this](TStream &f) { SaveToStream(f); });
 }
 
 // ---- THandleStream -------------------------------------------------------------
@@ -139,6 +140,7 @@ int64_t THandleStream::Read(void *buffer, int64_t count)
     while (done < count) {
         ssize_t n = ::read(FHandle, static_cast<char *>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FError = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -152,6 +154,7 @@ int64_t THandleStream::Write(const void *buffer, int64_t count)
     while (done < count) {
         ssize_t n = ::write(FHandle, static_cast<const char *>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FError = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -204,6 +207,63 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode)
 TFileStream::~TFileStream()
 {
     if (FHandle >= 0) ::close(FHandle);
+}
+
+// ---- saving a file whole -------------------------------------------------------
+
+namespace {
+QString ErrnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+} // namespace
+
+void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
+{
+    QString dir = ExtractFilePath(fileName);
+    if (dir.isEmpty()) dir = QStringLiteral("./");
+    TempFile tmp;
+    try {
+        tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(fileName) + QStringLiteral("."), dir, true);
+    } catch (const EFCreateError &) {
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+    }
+    const QByteArray tmpName = QFile::encodeName(tmp.Name);
+    const QByteArray target = QFile::encodeName(fileName);
+    int fd = tmp.Fd;
+    auto writeError = [&fileName](int err) {
+        return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
+    };
+    try {
+        THandleStream out(fd);
+        try {
+            write(out);
+        } catch (const EWriteError &) {
+            // The stream's own message names no file.
+            if (out.LastError() == 0) throw;
+            throw writeError(out.LastError());
+        }
+        struct stat st;
+        mode_t mode;
+        if (::stat(target.constData(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        if (::fsync(fd) != 0) throw writeError(errno);
+        const int rc = ::close(fd);
+        fd = -1;
+        if (rc != 0) throw writeError(errno);
+        if (::rename(tmpName.constData(), target.constData()) != 0)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmpName.constData());
+        throw;
+    }
 }
 
 } // namespace ixo
