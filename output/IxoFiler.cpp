@@ -183,14 +183,15 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
         bool collate;
         if (IgnorePrinterSettings()) {
             setup.GetData();
-            copies = setup.Copies();
+            copies = IxoClampCopies(setup.Copies());
             collate = setup.CollatedCopies();
             if (copies > 1) {
                 setup.SetCopies(1);
                 setup.SetData();
             }
         } else {
-            copies = setup.Copies();
+            // A document file may ask for any number: as many as the print dialog allows.
+            copies = IxoClampCopies(setup.Copies());
             setup.SetCopies(1);
             collate = setup.CollatedCopies();
             setup.SetData();
@@ -227,7 +228,7 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
                         }
                         if (changed) {
                             // Uncollated, each page prints as many copies as it asks for.
-                            if (!collate) copies = setup.Copies();
+                            if (!collate) copies = IxoClampCopies(setup.Copies());
                             setup.SetCopies(1);
                             setup.SetData();
                         }

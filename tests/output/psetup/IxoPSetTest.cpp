@@ -450,6 +450,23 @@ TEST_F(PrinterSettingsTest, ResetStartsFromTheDriverDefaults)
     EXPECT_EQ(dm.dmCopies, 1);
 }
 
+TEST_F(PrinterSettingsTest, CopiesAreWhatThePrinterCanMake)
+{
+    InstallOffice(); // makes at most 99 copies
+    {
+        TIxoPrinterInfo first;
+    }
+    TDevMode &dm = DevMode();
+    const std::pair<int32_t, int16_t> cases[] = {{42, 42}, {99, 99}, {500, 99}, {32767, 99}, {0, 1}, {-4, 1}};
+    for (const auto &[asked, made] : cases) {
+        SCOPED_TRACE(asked);
+        TIxoPrinterSettings s;
+        s.SetCopies(asked);
+        s.SetValues(false);
+        EXPECT_EQ(dm.dmCopies, made);
+    }
+}
+
 TEST_F(PrinterSettingsTest, ARunningJobTakesTheChangeOnItsNextPage)
 {
     InstallOffice();

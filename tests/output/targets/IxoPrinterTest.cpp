@@ -157,6 +157,25 @@ TEST_F(PrinterTest, CopiesAreMadeByTheLoopOnSingleCopyJobs)
     }
 }
 
+TEST_F(PrinterTest, CopiesFromTheDocumentAreThoseThePrintDialogAllows)
+{
+    // A document file may ask for any number of copies; the loop makes at
+    // most as many as the print dialog lets a user ask for, and at least one.
+    const std::pair<int, size_t> cases[] = {{32767, 9999}, {10000, 9999}, {0, 1}, {-3, 1}};
+    for (const auto &[asked, made] : cases) {
+        for (bool collate : {true, false}) {
+            SCOPED_TRACE(testing::Message() << asked << (collate ? " collated" : " uncollated"));
+            Fake->Jobs.clear();
+            auto doc = MakeDoc(1, asked, collate);
+            TIxoPrinter printer;
+            doc->SendPages(&printer, 1, 1);
+            EXPECT_EQ(doc->Played.size(), made);
+            ASSERT_EQ(Fake->Jobs.size(), 1u);
+            EXPECT_EQ(Fake->Jobs[0].Pages.size(), made);
+        }
+    }
+}
+
 TEST_F(PrinterTest, StopAndAbortSkipTheRestButStillReportEveryPage)
 {
     struct Case {
