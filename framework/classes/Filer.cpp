@@ -540,11 +540,21 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
         throw;
     }
     std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
+    std::vector<TComponentRef<TComponent>> created = std::move(FCreated);
     FLoaded.clear();
     FCreated.clear();
-    for (auto &r : loaded)
-        if (TComponent *c = r.Get())
-            c->Loaded();
+    try {
+        for (auto &r : loaded)
+            if (TComponent *c = r.Get())
+                c->Loaded();
+    } catch (...) {
+        // A component that fails once loaded (a query that cannot open)
+        // fails the read: what the reader made goes, as for bad text.
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            if (TComponent *c = it->Get())
+                c->Free();
+        throw;
+    }
     return root;
 }
 
