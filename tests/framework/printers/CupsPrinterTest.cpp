@@ -24,9 +24,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cups/cups.h>
 #include <sys/resource.h>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace ixo {
