@@ -10,12 +10,6 @@
 #include <cstdlib>
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    ixo::fuzz::EnsureApp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace ixo;

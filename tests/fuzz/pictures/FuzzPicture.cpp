@@ -78,12 +78,6 @@ int PictureFailures(const QByteArray &bytes, const QString &what)
 
 } // namespace ixo::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    ixo::fuzz::EnsureApp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ixo::fuzz::EnsureApp();

@@ -35,12 +35,6 @@ bool RtfHolds(const QByteArray &data)
 
 } // namespace ixo::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    ixo::fuzz::EnsureApp();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ixo::fuzz::EnsureApp();
