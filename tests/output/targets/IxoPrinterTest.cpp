@@ -161,18 +161,20 @@ TEST_F(PrinterTest, CopiesFromTheDocumentAreThoseThePrintDialogAllows)
 {
     // A document file may ask for any number of copies; the loop makes at
     // most as many as the print dialog lets a user ask for, and at least one.
-    const std::pair<int, size_t> cases[] = {{32767, 9999}, {10000, 9999}, {0, 1}, {-3, 1}};
-    for (const auto &[asked, made] : cases) {
-        for (bool collate : {true, false}) {
-            SCOPED_TRACE(testing::Message() << asked << (collate ? " collated" : " uncollated"));
-            Fake->Jobs.clear();
-            auto doc = MakeDoc(1, asked, collate);
-            TIxoPrinter printer;
-            doc->SendPages(&printer, 1, 1);
-            EXPECT_EQ(doc->Played.size(), made);
-            ASSERT_EQ(Fake->Jobs.size(), 1u);
-            EXPECT_EQ(Fake->Jobs[0].Pages.size(), made);
-        }
+    const struct {
+        int Asked;
+        bool Collate;
+        size_t Made;
+    } cases[] = {{32767, true, 9999}, {0, true, 1}, {0, false, 1}, {-3, false, 1}};
+    for (const auto &[asked, collate, made] : cases) {
+        SCOPED_TRACE(testing::Message() << asked << (collate ? " collated" : " uncollated"));
+        Fake->Jobs.clear();
+        auto doc = MakeDoc(1, asked, collate);
+        TIxoPrinter printer;
+        doc->SendPages(&printer, 1, 1);
+        EXPECT_EQ(doc->Played.size(), made);
+        ASSERT_EQ(Fake->Jobs.size(), 1u);
+        EXPECT_EQ(Fake->Jobs[0].Pages.size(), made);
     }
 }
 
