@@ -24,7 +24,7 @@ public:
 
     QString AsString() const override { return FloatToStr(GetValueFloat()); }
     // Truncated toward zero; EConvertError beyond 32 bits, for NaN and the infinities.
-    int32_t AsInteger() const override { return VrnFloatToInt32(GetValueFloat()); }
+    int32_t AsInteger() const override;
     double AsFloat() const override { return GetValueFloat(); }
     Currency AsCurrency() const override { return Currency(); }
     bool AsBoolean() const override { return GetValueFloat() != 0; }

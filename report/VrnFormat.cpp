@@ -18,9 +18,9 @@ const QStringList kFloatFormatNames = {QStringLiteral("ffGeneral"), QStringLiter
                                        QStringLiteral("ffFixed"), QStringLiteral("ffNumber"),
                                        QStringLiteral("ffCurrency")};
 
-} // namespace
-
-QString VrnHoursMinutesText(double days)
+// A number of days as "hours:minutes", at least two digits each and both
+// parts signed when negative (-90 minutes: "-01:-30").
+QString HoursMinutesText(double days)
 {
     const double minutes = days * 1440;
     // Written so that NaN fails the test as well.
@@ -31,6 +31,8 @@ QString VrnHoursMinutesText(double days)
     return FormatFloat(QStringLiteral("###00"), double(hours)) + QLatin1Char(':') +
            FormatFloat(QStringLiteral("00"), double(m - 60 * hours));
 }
+
+} // namespace
 
 // ---- TVrnRootFormat ------------------------------------------------------------
 
@@ -118,7 +120,7 @@ QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const
         if (!hasFormat)
             result = FloatToStrF(Data.AsFloat(), FFloatFormat, FWidth, digits);
         else if (FDisplayFormat == QLatin1String("HH:MM"))
-            result = VrnHoursMinutesText(Data.AsFloat());
+            result = HoursMinutesText(Data.AsFloat());
         else
             result = FormatFloat(FDisplayFormat, Data.AsFloat());
         break;
@@ -126,7 +128,7 @@ QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const
         if (!hasFormat)
             result = CurrToStrF(Data.AsCurrency(), FFloatFormat, digits);
         else if (FDisplayFormat == QLatin1String("HH:MM"))
-            result = VrnHoursMinutesText(Data.AsCurrency().ToDouble());
+            result = HoursMinutesText(Data.AsCurrency().ToDouble());
         else
             result = FormatCurr(FDisplayFormat, Data.AsCurrency());
         break;

@@ -86,9 +86,4 @@ public:
     static void Publish(TPublisher<TVrnFloatFormat> &p);
 };
 
-// A number of days as "hours:minutes" (at least two digits each, both parts
-// signed when negative). Raises EConvertError for NaN, the infinities and a
-// minute count beyond 64 bits.
-QString VrnHoursMinutesText(double days);
-
 } // namespace ixo

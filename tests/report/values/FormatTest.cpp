@@ -167,7 +167,7 @@ TEST(VrnFormat, FormatAsString)
          },
          "000",
          {},
-         "\uFEFFhi"},
+         QChar(0xFEFF) + QString("hi")},
         {[] { return new TVrnUnknown; }, "", {}, "Unknown type, check to see if field exists."},
     };
     for (const FormatCase &c : cases) {
