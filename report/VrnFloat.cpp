@@ -26,21 +26,7 @@ TVrnFloat::TVrnFloat() : TVrnNumber(dtypeFloat)
 
 double TVrnFloat::GetValueFloat() const
 {
-    switch (FTotalType) {
-    case ttSum:
-        return FCalc.Sum();
-    case ttCount:
-        return FCalc.Count();
-    case ttMax:
-        return FCalc.Max();
-    case ttMin:
-        return FCalc.Min();
-    case ttAverage:
-        return FCalc.Average();
-    case ttValue:
-        break;
-    }
-    return FCalc.Value();
+    return VrnTotalOf(FCalc, FTotalType, [](int32_t count) { return double(count); });
 }
 
 void TVrnFloat::SetData(const TVrnData &source)

@@ -39,6 +39,28 @@ protected:
     TVrnTotalType FTotalType = ttValue;
 };
 
+// The member of an accumulator that a total type names, the count made a
+// value of the accumulator's type by `fromCount`.
+template <class TCalc, class FromCount>
+auto VrnTotalOf(const TCalc &calc, TVrnTotalType type, FromCount fromCount) -> decltype(calc.Value())
+{
+    switch (type) {
+    case ttSum:
+        return calc.Sum();
+    case ttCount:
+        return fromCount(calc.Count());
+    case ttMax:
+        return calc.Max();
+    case ttMin:
+        return calc.Min();
+    case ttAverage:
+        return calc.Average();
+    case ttValue:
+        break;
+    }
+    return calc.Value();
+}
+
 class TVrnFloat : public TVrnNumber {
     IXO_CLASS(TVrnFloat, TVrnNumber)
 public:

@@ -50,58 +50,46 @@ void TVrnRootFormat::Publish(TPublisher<TVrnRootFormat> &p)
         .Default(false);
 }
 
-void TVrnRootFormat::Changed()
+template <class T> void TVrnRootFormat::Change(T &field, const T &v)
 {
+    if (field == v) return;
+    field = v;
     if (auto *control = dynamic_cast<TControl *>(FVrnLabel)) control->Invalidate();
 }
 
 void TVrnRootFormat::SetDisplayFormat(const QString &v)
 {
-    if (v == FDisplayFormat) return;
-    FDisplayFormat = v;
-    Changed();
+    Change(FDisplayFormat, v);
 }
 
 void TVrnRootFormat::SetTextCase(TVrnTextCase v)
 {
-    if (v == FTextCase) return;
-    FTextCase = v;
-    Changed();
+    Change(FTextCase, v);
 }
 
 void TVrnRootFormat::SetFloatFormat(TFloatFormat v)
 {
-    if (v == FFloatFormat) return;
-    FFloatFormat = v;
-    Changed();
+    Change(FFloatFormat, v);
 }
 
 void TVrnRootFormat::SetWidth(int32_t v)
 {
-    if (v == FWidth) return;
-    FWidth = v;
-    Changed();
+    Change(FWidth, v);
 }
 
 void TVrnRootFormat::SetDigits(int32_t v)
 {
-    if (v == FDigits) return;
-    FDigits = v;
-    Changed();
+    Change(FDigits, v);
 }
 
 void TVrnRootFormat::SetSuppressNulls(bool v)
 {
-    if (v == FSuppressNulls) return;
-    FSuppressNulls = v;
-    Changed();
+    Change(FSuppressNulls, v);
 }
 
 void TVrnRootFormat::SetUseCurrencyDecimals(bool v)
 {
-    if (v == FUseCurrencyDecimals) return;
-    FUseCurrencyDecimals = v;
-    Changed();
+    Change(FUseCurrencyDecimals, v);
 }
 
 QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const

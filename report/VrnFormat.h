@@ -56,8 +56,9 @@ public:
     TMemoryStream *FormatAsStream(const TVrnData &Data) const;
 
 protected:
-    // Repaints the owning label, when there is one.
-    void Changed();
+    // Stores a new setting and repaints the owning label; nothing when the
+    // setting stays the same.
+    template <class T> void Change(T &field, const T &v);
 
     QString FDisplayFormat;
     TVrnTextCase FTextCase = tcNone;
