@@ -368,7 +368,8 @@ TEST_F(ViewerTest, GoToPageClampsAndAnEmptyEntryCancels)
     EXPECT_EQ(v->PageNum->Caption(), "Page: 4/4");
 }
 
-class ViewerPrintTest : public ViewerTest {
+// With a fake printer as the default one.
+class ViewerWithPrinterTest : public ViewerTest {
 protected:
     void SetUp() override
     {
@@ -379,6 +380,16 @@ protected:
         fake->Default = p.Name;
         Fake = fake.get();
         SetPrinterBackend(std::move(fake));
+    }
+    void TearDown() override { SetPrinterBackend(std::make_unique<TCupsBackend>()); }
+    TFakePrinterBackend *Fake = nullptr;
+};
+
+class ViewerPrintTest : public ViewerWithPrinterTest {
+protected:
+    void SetUp() override
+    {
+        ViewerWithPrinterTest::SetUp();
         V.reset(CreateForm<TIxoViewer>(nullptr));
         V->SetIxoFile(MakeDoc(5));
         V->UpdatePage();
@@ -386,9 +397,8 @@ protected:
     void TearDown() override
     {
         V.reset();
-        SetPrinterBackend(std::make_unique<TCupsBackend>());
+        ViewerWithPrinterTest::TearDown();
     }
-    TFakePrinterBackend *Fake = nullptr;
     std::unique_ptr<TIxoViewer> V;
 };
 
@@ -445,14 +455,9 @@ TEST_F(ViewerPrintTest, ClosingWhilePrintingStopsThePrintAndThenCloses)
     EXPECT_FALSE(alive);
 }
 
-TEST_F(ViewerTest, FilePrintPrintsEveryPage)
+TEST_F(ViewerWithPrinterTest, FilePrintPrintsEveryPage)
 {
-    auto fake = std::make_unique<TFakePrinterBackend>();
-    TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-    fake->Printers = {p};
-    fake->Default = p.Name;
-    TFakePrinterBackend *f = fake.get();
-    SetPrinterBackend(std::move(fake));
+    TFakePrinterBackend *f = Fake;
     TempDir dir;
     const QString name = WriteDoc(dir, 3, QStringLiteral("Sales"));
     EXPECT_TRUE(IxoFilePrint(name));
@@ -466,7 +471,6 @@ TEST_F(ViewerTest, FilePrintPrintsEveryPage)
     ASSERT_EQ(Script->Requests().size(), 1u);
     EXPECT_EQ(Script->Requests()[0].What, TScriptedUI::Kind::Error);
     EXPECT_EQ(Script->Requests()[0].Text, "Out of paper.");
-    SetPrinterBackend(std::make_unique<TCupsBackend>());
 }
 
 TEST_F(ViewerTest, SaveFilterAndTypeChange)
@@ -609,20 +613,8 @@ TEST_F(ViewerTest, PreviewSelectionZoomToggleAndDividerDrag)
 
 namespace {
 
-class DocumentOwnershipTest : public ViewerTest {
+class DocumentOwnershipTest : public ViewerWithPrinterTest {
 protected:
-    void SetUp() override
-    {
-        ViewerTest::SetUp();
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
-    }
-    void TearDown() override { SetPrinterBackend(std::make_unique<TCupsBackend>()); }
-
     // A job recording into a document, as the engine runs one, on its first page.
     static std::unique_ptr<TIxoOutput> StartJob()
     {
@@ -650,8 +642,6 @@ protected:
         V->Close();
         Application->ProcessMessages();
     }
-
-    TFakePrinterBackend *Fake = nullptr;
 };
 
 } // namespace
