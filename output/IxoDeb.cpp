@@ -59,6 +59,16 @@ TStatList::~TStatList()
     delete MyForm.Get();
 }
 
+TForm *TStatList::Form() const
+{
+    return MyForm.Get();
+}
+
+TListBox *TStatList::List() const
+{
+    return MyList.Get();
+}
+
 void TStatList::CreateForm()
 {
     auto *form = new TForm(nullptr);

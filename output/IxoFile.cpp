@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1181,6 +1182,35 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
         IxoFileHeader.HeaderLen = h.HeaderLen;
 }
 
+namespace {
+
+// The process's file-mode mask, learned without setting it: setting it, even
+// back at once, gives a file another thread creates meanwhile no mask at all.
+// Without /proc, a file created next to Probe with the default mode shows it.
+mode_t FileModeMask(const QByteArray &Probe)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    const QByteArray name = Probe + "~";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return 022;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(name.constData());
+    return known ? mode_t(~st.st_mode & 0666) : mode_t(022);
+}
+
+} // namespace
+
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
     // The document is written next to its target and renamed over it once
@@ -1203,9 +1233,7 @@ void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup 
         if (::stat(target.constData(), &st) == 0) {
             mode = st.st_mode & 07777;
         } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
+            mode = 0666 & ~FileModeMask(tmpName);
         }
         ::fchmod(fd, mode);
         if (::fsync(fd) != 0)

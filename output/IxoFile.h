@@ -45,7 +45,18 @@ public:
 // The abstract document endpoint. Documents pass between endpoints by sending:
 // a source's Send, SendPage and SendPages call the target's LoadIxoFile,
 // LoadPage or LoadPages with the source.
-class TIxoFile : public TPersistent {
+//
+// A recorded document is owned jointly: every holder (the output job, each
+// preview's filer and so the viewer, a print loop, an export) keeps a
+// std::shared_ptr to it, letting go of it drops that holder's reference, and
+// the document goes with the last one. A document passes from the job that
+// records it to a viewer that shows it while it grows and to printers that
+// play it, with message loops running in between in which any window may
+// close; counted references keep every such order safe without hand-over
+// rules, deferred freeing or checks of who holds what. Sending still passes
+// plain pointers, valid for the call; a target that runs the message loop
+// during the call (the printer) keeps its own reference (shared_from_this).
+class TIxoFile : public TPersistent, public std::enable_shared_from_this<TIxoFile> {
 public:
     TIxoFile();
     ~TIxoFile() override;

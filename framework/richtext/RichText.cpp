@@ -200,8 +200,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
     // Device mapping for a rendering pass.
     int64_t px = 0, py = 0, baseX = 0, baseY = 0;
     if (render && fr.hdc) {
-        px = GetDeviceCaps(fr.hdc, LOGPIXELSX);
-        py = GetDeviceCaps(fr.hdc, LOGPIXELSY);
+        px = fr.ResolutionX > 0 ? fr.ResolutionX : GetDeviceCaps(fr.hdc, LOGPIXELSX);
+        py = fr.ResolutionY > 0 ? fr.ResolutionY : GetDeviceCaps(fr.hdc, LOGPIXELSY);
         baseX = Scale(fr.rc.Left, px, 1440);
         baseY = Scale(fr.rc.Top, py, 1440);
     }

@@ -27,9 +27,9 @@ using namespace ixo;
 namespace {
 
 // A Letter document of `Pages` pages at 600 dpi, each with a small square.
-TIxoIxoFile *MakeDoc(int Pages)
+std::shared_ptr<TIxoIxoFile> MakeDoc(int Pages)
 {
-    auto *doc = new TIxoIxoFile();
+    auto doc = std::make_shared<TIxoIxoFile>();
     doc->SetPixelsPerInchX(600);
     doc->SetPixelsPerInchY(600);
     TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();

@@ -422,23 +422,25 @@ TEST_F(PrinterTest, TheLoopKeepsWhatItUsesWhileItPumpsMessages)
         EXPECT_EQ(Sheets(), std::vector<size_t>{3});
     }
 
-    // A window closed during printing frees the document only once the print is done.
+    // A window closed during printing lets go of the document; the print
+    // holds it to its end, and the document goes with the print.
     {
         Fake->Jobs.clear();
         bool freed = false;
-        TMarkedDoc *doc = MakeDoc(3).release();
+        std::shared_ptr<TMarkedDoc> doc = MakeDoc(3);
         doc->Freed = &freed;
+        TMarkedDoc *printed = doc.get();
         TIxoPrinter printer;
-        doc->OnPlay = [&](int32_t page) {
+        printed->OnPlay = [&](int32_t page) {
             if (page == 1)
                 QMetaObject::invokeMethod(
-                    qApp, [&] { IxoFreeDocument(doc); }, Qt::QueuedConnection);
-            EXPECT_TRUE(IxoDocumentInUse(doc));
+                    qApp, [&] { doc.reset(); }, Qt::QueuedConnection);
+            EXPECT_FALSE(freed);
         };
-        printer.LoadPages(doc, 1, 3);
+        printer.LoadPages(printed, 1, 3);
+        EXPECT_EQ(doc, nullptr);
         EXPECT_TRUE(freed);
         EXPECT_EQ(Sheets(), std::vector<size_t>{3});
-        EXPECT_FALSE(IxoDocumentInUse(nullptr));
     }
 
     // The printer object freed from the message loop: the job is thrown away.
