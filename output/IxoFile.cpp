@@ -470,9 +470,17 @@ namespace {
 uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
 {
     uint64_t h = 1469598103934665603ull ^ Kind;
+    // Eight bytes a step, the tail byte by byte.
     auto mix = [&h](const void *p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const uint8_t *>(p)[i]) * 1099511628211ull;
+        const auto *b = static_cast<const uint8_t *>(p);
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        for (; n > 0; ++b, --n)
+            h = (h ^ *b) * 1099511628211ull;
     };
     if (Kind == aotFont) {
         const auto *bytes = static_cast<const char *>(Record);

@@ -255,17 +255,22 @@ void TFontEngine::WarmUp(int32_t logPixelsY)
     static bool done = false;
     if (done) return;
     done = true;
-    LOGFONTW lf;
-    lf.lfWeight = FW_NORMAL;
-    lf.SetFaceName(QStringLiteral("Arial"));
-    const auto face = Face(lf, -MulDiv(10, logPixelsY > 0 ? logPixelsY : 96, 72), logPixelsY);
     const QString sample = QStringLiteral("Warm-up 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
-    face->TextWidth(sample);
-    // Drawing once loads the glyph tables the painter uses.
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
-    p.setFont(face->Font);
-    p.drawText(0, 7, sample);
+    // The faces reports use most, plain and bold; drawing once loads the
+    // glyph tables the painter uses.
+    for (const char *name : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int32_t weight : {FW_NORMAL, FW_BOLD}) {
+            LOGFONTW lf;
+            lf.lfWeight = weight;
+            lf.SetFaceName(QString::fromLatin1(name));
+            const auto face = Face(lf, -MulDiv(10, logPixelsY > 0 ? logPixelsY : 96, 72), logPixelsY);
+            face->TextWidth(sample);
+            p.setFont(face->Font);
+            p.drawText(0, 7, sample);
+        }
+    }
 }
 
 const TFontFace &TLastFontFace::Get(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY)
