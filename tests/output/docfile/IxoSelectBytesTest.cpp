@@ -1,6 +1,7 @@
 // Object selection must not change a document's bytes, however it finds the
 // entry: a label-heavy recording is pinned by the hash of its page data and
 // object table.
+#include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoStr.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -89,4 +91,40 @@ TEST(IxoFile, LabelDocumentBytesArePinned)
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
               "7a0615beec093191e068a0f4f2159700623fe9aca9f31105bd842b0f5725ee91")
         << "size " << bytes.size() << ", objects " << doc.ObjectCount();
+}
+
+// A document opened from its file reads its page data there: it saves the
+// same bytes as one read from memory, and a damaged file is refused as from
+// memory, with nothing kept.
+TEST(IxoFile, DocumentOpenedFromItsFileReadsInPlace)
+{
+    TIxoIxoFile doc;
+    RecordLabels(doc);
+    TMemoryStream saved;
+    doc.SaveToStream(saved);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("labels.ixo"));
+    saved.SaveToFile(name);
+
+    TIxoIxoFile fromFile;
+    fromFile.LoadFromFile(name);
+    EXPECT_EQ(fromFile.PageCount(), 6);
+    TMemoryStream again;
+    fromFile.SaveToStream(again);
+    EXPECT_EQ(again.Data(), saved.Data());
+
+    // Cut inside the last page: refused at open.
+    QByteArray cut = saved.Data();
+    cut.chop(7);
+    const QString damaged = dir.filePath(QStringLiteral("cut.ixo"));
+    TMemoryStream(cut).SaveToFile(damaged);
+    TIxoIxoFile bad;
+    try {
+        bad.LoadFromFile(damaged);
+        ADD_FAILURE() << "a cut file loaded";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QString::fromLatin1(IxoDamagedFileText));
+    }
+    EXPECT_EQ(bad.PageCount(), 0);
+    EXPECT_EQ(bad.Stream(), nullptr);
 }
