@@ -79,7 +79,7 @@ const TFontFace &TIxoHiddenForm::Face()
 {
     const LOGFONTW lf = FFont->LogFont();
     if (!FFace || FFacePixelsPerInch != FPixelsPerInch || !(lf == FFaceFont)) {
-        FFace = &TFontEngine::Face(lf, lf.lfHeight, FPixelsPerInch);
+        FFace = TFontEngine::Face(lf, lf.lfHeight, FPixelsPerInch);
         FFaceFont = lf;
         FFacePixelsPerInch = FPixelsPerInch;
     }

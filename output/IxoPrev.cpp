@@ -2,6 +2,7 @@
 
 #include "framework/forms/ExtCtrls.h"
 #include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/FontEngine.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
@@ -75,6 +76,9 @@ TIxoPreview::TIxoPreview(TComponent *AOwner)
     // At design time the client-sized box would only stand in the designer's way.
     if (!Designing()) FPaintBox2->SetAlign(alClient);
     wire(FPaintBox2);
+    // The font configuration and the first glyph tables load here rather than
+    // inside the first paint, so the first page shows as fast as any other.
+    if (!Designing()) TFontEngine::WarmUp(Screen().PixelsPerInch());
 }
 
 TIxoPreview::~TIxoPreview()
