@@ -160,13 +160,6 @@ bool TVrnPageSetup::PageReading() const
 
 // ---- setters -------------------------------------------------------------------------------------
 
-void TVrnPageSetup::ChangeValue(double &Field, double Value)
-{
-    if (Field == Value) return;
-    Field = Value;
-    PageRefresh();
-}
-
 bool TVrnPageSetup::SheetSize(TVrnPaperSize Value, double &SheetWidth, double &SheetHeight) const
 {
     if (Value == psCustom || Value == psUseCurrent || Value >= VrnPaperSizeCount) return false;
@@ -217,71 +210,13 @@ void TVrnPageSetup::SetSize(TVrnPaperSize Value)
     PageRefresh();
 }
 
-void TVrnPageSetup::SetSource(TVrnPaperSource Value)
-{
-    if (Value == FSource) return;
-    FSource = Value;
-    PageRefresh();
-}
-
-void TVrnPageSetup::SetDuplex(TVrnPaperDuplex Value)
-{
-    if (Value == FDuplex) return;
-    FDuplex = Value;
-    PageRefresh();
-}
-
 void TVrnPageSetup::SetCopies(int32_t Value)
 {
     // A negative count would reach the printer as 65535 copies.
     if (Value < 0 || Value > VrnMaxCopies)
         throw EConvertError(
             QStringLiteral("%1 is not a valid number of copies (0 to %2)").arg(Value).arg(VrnMaxCopies));
-    if (Value == FCopies) return;
-    FCopies = TVrnPaperCopies(Value);
-    PageRefresh();
-}
-
-void TVrnPageSetup::SetHeight(double Value)
-{
-    ChangeValue(FHeight, Value);
-}
-
-void TVrnPageSetup::SetWidth(double Value)
-{
-    ChangeValue(FWidth, Value);
-}
-
-void TVrnPageSetup::SetPixelsPerUnit(double Value)
-{
-    ChangeValue(FPixelsPerUnit, Value);
-}
-
-void TVrnPageSetup::SetPrintQuality(TVrnPrintQuality Value)
-{
-    if (Value == FPrintQuality) return;
-    FPrintQuality = Value;
-    PageRefresh();
-}
-
-void TVrnPageSetup::SetLeftMargin(double Value)
-{
-    ChangeValue(FLeftMargin, Value);
-}
-
-void TVrnPageSetup::SetRightMargin(double Value)
-{
-    ChangeValue(FRightMargin, Value);
-}
-
-void TVrnPageSetup::SetTopMargin(double Value)
-{
-    ChangeValue(FTopMargin, Value);
-}
-
-void TVrnPageSetup::SetBottomMargin(double Value)
-{
-    ChangeValue(FBottomMargin, Value);
+    ChangeValue(FCopies, TVrnPaperCopies(Value));
 }
 
 void TVrnPageSetup::SetUnits(TVrnUnits Value)

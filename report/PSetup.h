@@ -97,30 +97,30 @@ public:
     TVrnPaperSize Size() const { return FSize; }
     virtual void SetSize(TVrnPaperSize Value);
     TVrnPaperSource Source() const { return FSource; }
-    virtual void SetSource(TVrnPaperSource Value);
+    virtual void SetSource(TVrnPaperSource Value) { ChangeValue(FSource, Value); }
     int32_t SourceNum() const { return FSourceNum; }
     void SetSourceNum(int32_t Value) { FSourceNum = Value; }
     TVrnPaperDuplex Duplex() const { return FDuplex; }
-    virtual void SetDuplex(TVrnPaperDuplex Value);
+    virtual void SetDuplex(TVrnPaperDuplex Value) { ChangeValue(FDuplex, Value); }
     TVrnPaperCopies Copies() const { return FCopies; }
     // Raises EConvertError for a count outside 0 to VrnMaxCopies and keeps the old one.
     virtual void SetCopies(int32_t Value);
     double Height() const { return FHeight; }
-    virtual void SetHeight(double Value);
+    virtual void SetHeight(double Value) { ChangeValue(FHeight, Value); }
     double Width() const { return FWidth; }
-    virtual void SetWidth(double Value);
+    virtual void SetWidth(double Value) { ChangeValue(FWidth, Value); }
     TVrnPrintQuality PrintQuality() const { return FPrintQuality; }
-    virtual void SetPrintQuality(TVrnPrintQuality Value);
+    virtual void SetPrintQuality(TVrnPrintQuality Value) { ChangeValue(FPrintQuality, Value); }
     TVrnTrueTypeOption TrueTypeOption() const { return FTrueTypeOption; }
     virtual void SetTrueTypeOption(TVrnTrueTypeOption Value) { FTrueTypeOption = Value; }
     double LeftMargin() const { return FLeftMargin; }
-    virtual void SetLeftMargin(double Value);
+    virtual void SetLeftMargin(double Value) { ChangeValue(FLeftMargin, Value); }
     double RightMargin() const { return FRightMargin; }
-    virtual void SetRightMargin(double Value);
+    virtual void SetRightMargin(double Value) { ChangeValue(FRightMargin, Value); }
     double TopMargin() const { return FTopMargin; }
-    virtual void SetTopMargin(double Value);
+    virtual void SetTopMargin(double Value) { ChangeValue(FTopMargin, Value); }
     double BottomMargin() const { return FBottomMargin; }
-    virtual void SetBottomMargin(double Value);
+    virtual void SetBottomMargin(double Value) { ChangeValue(FBottomMargin, Value); }
     bool Color() const { return FColor; }
     virtual void SetColor(bool Value) { FColor = Value; }
     TVrnUnits Units() const { return FUnits; }
@@ -151,7 +151,7 @@ public:
     TVrnUnitMaster *UM() const { return FUM.get(); }
     // A density: printer pixels per unit of Units.
     double PixelsPerUnit() const { return FPixelsPerUnit; }
-    virtual void SetPixelsPerUnit(double Value);
+    virtual void SetPixelsPerUnit(double Value) { ChangeValue(FPixelsPerUnit, Value); }
     // PixelsPerUnit times the units per inch, rounded.
     int32_t PixelsPerInch() const;
     double PrintHeight() const { return FHeight - FTopMargin - FBottomMargin; }
@@ -176,8 +176,13 @@ protected:
     void DefineProperties(TFiler *Filer) override;
 
 private:
-    // Stores a double and refreshes the page on a real change.
-    void ChangeValue(double &Field, double Value);
+    // Stores the value and refreshes the page, on a real change only.
+    template <class T> void ChangeValue(T &Field, T Value)
+    {
+        if (Field == Value) return;
+        Field = Value;
+        PageRefresh();
+    }
     // Whether the owning page (if any) is in the middle of being read.
     bool PageReading() const;
     // The portrait sheet of a size in Units; false for psCustom and psUseCurrent.

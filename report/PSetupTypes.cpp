@@ -3,6 +3,7 @@
 #include "framework/printers/DevMode.h"
 
 #include <iterator>
+#include <utility>
 
 namespace ixo {
 
@@ -128,24 +129,39 @@ constexpr TPaperSizeCode kPaperSizes[] = {
 };
 static_assert(std::size(kPaperSizes) == VrnPaperSizeCount);
 
-// By TVrnPaperSource ordinal: the bin code; 0 for the two the set-up resolves.
-constexpr int16_t kSourceCodes[] = {
-    DMBIN_UPPER,
-    DMBIN_LOWER,
-    DMBIN_AUTO,
-    DMBIN_MANUAL,
-    DMBIN_ENVELOPE,
-    DMBIN_ENVMANUAL,
-    DMBIN_CASSETTE,
-    DMBIN_MIDDLE,
-    DMBIN_SMALLFMT,
-    DMBIN_LARGECAPACITY,
-    DMBIN_TRACTOR,
-    DMBIN_LARGEFMT,
-    0,
-    0,
+// A setting and its device-mode code; what a table lacks falls to a default.
+template <class E> using TCodeMap = std::pair<E, int16_t>;
+
+template <class E, size_t N> int32_t CodeOf(const TCodeMap<E> (&map)[N], E Value, int32_t Otherwise)
+{
+    for (const auto &[value, code] : map)
+        if (value == Value) return code;
+    return Otherwise;
+}
+
+template <class E, size_t N> E ValueOf(const TCodeMap<E> (&map)[N], int32_t Code, E Otherwise)
+{
+    for (const auto &[value, code] : map)
+        if (code == Code) return value;
+    return Otherwise;
+}
+
+constexpr TCodeMap<TVrnPaperOrientation> kOrientations[] = {{poLandscape, DMORIENT_LANDSCAPE}};
+constexpr TCodeMap<TVrnPaperDuplex> kDuplex[] = {{pdDuplexLongEdge, DMDUP_VERTICAL},
+                                                 {pdDuplexShortEdge, DMDUP_HORIZONTAL}};
+constexpr TCodeMap<TVrnPrintQuality> kQualities[] = {
+    {pqHigh, DMRES_HIGH}, {pqMedium, DMRES_MEDIUM}, {pqLow, DMRES_LOW}, {pqDraft, DMRES_DRAFT}, {pqCustom, 0}};
+constexpr TCodeMap<TVrnTrueTypeOption> kTrueType[] = {
+    {ttBitmap, DMTT_BITMAP}, {ttSubDev, DMTT_SUBDEV}, {ttDownLoadOutline, kTTDownloadOutline}};
+// The bins with a code of their own; psOverride and ppsUseCurrent the set-up resolves.
+constexpr TCodeMap<TVrnPaperSource> kSources[] = {
+    {psUpper, DMBIN_UPPER},       {psLower, DMBIN_LOWER},
+    {psAuto, DMBIN_AUTO},         {psManual, DMBIN_MANUAL},
+    {psEnvelope, DMBIN_ENVELOPE}, {psEnvelopeManual, DMBIN_ENVMANUAL},
+    {psCassette, DMBIN_CASSETTE}, {psMiddle, DMBIN_MIDDLE},
+    {psSmallFmt, DMBIN_SMALLFMT}, {psLargeCapacity, DMBIN_LARGECAPACITY},
+    {psTractor, DMBIN_TRACTOR},   {psLargeFmt, DMBIN_LARGEFMT},
 };
-static_assert(std::size(kSourceCodes) == psOverride + 1);
 
 QStringList Names(std::initializer_list<const char *> names)
 {
@@ -249,12 +265,12 @@ const QStringList &VrnZoomNames()
 
 int32_t OrientationToDevMode(TVrnPaperOrientation Value)
 {
-    return Value == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    return CodeOf(kOrientations, Value, DMORIENT_PORTRAIT);
 }
 
 TVrnPaperOrientation DevModeToOrientation(int32_t Code)
 {
-    return Code == DMORIENT_LANDSCAPE ? poLandscape : poPortrait;
+    return ValueOf(kOrientations, Code, poPortrait);
 }
 
 int32_t PaperSizeToDevMode(TVrnPaperSize Value)
@@ -272,58 +288,22 @@ TVrnPaperSize DevModeToPaperSize(int32_t Code)
 
 int32_t DuplexToDevMode(TVrnPaperDuplex Value)
 {
-    switch (Value) {
-    case pdDuplexLongEdge:
-        return DMDUP_VERTICAL;
-    case pdDuplexShortEdge:
-        return DMDUP_HORIZONTAL;
-    default:
-        return DMDUP_SIMPLEX;
-    }
+    return CodeOf(kDuplex, Value, DMDUP_SIMPLEX);
 }
 
 TVrnPaperDuplex DevModeToDuplex(int32_t Code)
 {
-    switch (Code) {
-    case DMDUP_VERTICAL:
-        return pdDuplexLongEdge;
-    case DMDUP_HORIZONTAL:
-        return pdDuplexShortEdge;
-    default:
-        return pdSimplex;
-    }
+    return ValueOf(kDuplex, Code, pdSimplex);
 }
 
 int32_t QualityToDevMode(TVrnPrintQuality Value)
 {
-    switch (Value) {
-    case pqMedium:
-        return DMRES_MEDIUM;
-    case pqLow:
-        return DMRES_LOW;
-    case pqDraft:
-        return DMRES_DRAFT;
-    case pqCustom:
-        return 0;
-    default: // pqHigh, pqUseCurrent
-        return DMRES_HIGH;
-    }
+    return CodeOf(kQualities, Value, DMRES_HIGH);
 }
 
 TVrnPrintQuality DevModeToQuality(int32_t Code)
 {
-    switch (Code) {
-    case DMRES_HIGH:
-        return pqHigh;
-    case DMRES_MEDIUM:
-        return pqMedium;
-    case DMRES_LOW:
-        return pqLow;
-    case DMRES_DRAFT:
-        return pqDraft;
-    default:
-        return pqCustom;
-    }
+    return ValueOf(kQualities, Code, pqCustom);
 }
 
 int32_t ColorToDevMode(bool Value)
@@ -338,46 +318,26 @@ bool DevModeToColor(int32_t Code)
 
 int32_t TrueTypeToDevMode(TVrnTrueTypeOption Value)
 {
-    switch (Value) {
-    case ttBitmap:
-        return DMTT_BITMAP;
-    case ttSubDev:
-        return DMTT_SUBDEV;
-    case ttDownLoadOutline:
-        return kTTDownloadOutline;
-    default:
-        return DMTT_DOWNLOAD;
-    }
+    return CodeOf(kTrueType, Value, DMTT_DOWNLOAD);
 }
 
 TVrnTrueTypeOption DevModeToTrueType(int32_t Code)
 {
-    switch (Code) {
-    case DMTT_BITMAP:
-        return ttBitmap;
-    case DMTT_SUBDEV:
-        return ttSubDev;
-    case kTTDownloadOutline:
-        return ttDownLoadOutline;
-    default:
-        return ttDownLoad;
-    }
+    return ValueOf(kTrueType, Code, ttDownLoad);
 }
 
 int32_t StandardSourceToDevMode(TVrnPaperSource Value)
 {
-    return Value <= psOverride ? kSourceCodes[Value] : 0;
+    return CodeOf(kSources, Value, 0);
 }
 
 bool DevModeToStandardSource(int32_t Code, TVrnPaperSource &Value)
 {
     if (Code <= 0) return false;
-    for (int i = 0; i <= psOverride; ++i)
-        if (kSourceCodes[i] == Code) {
-            Value = TVrnPaperSource(i);
-            return true;
-        }
-    return false;
+    const TVrnPaperSource source = ValueOf(kSources, Code, ppsUseCurrent);
+    if (source == ppsUseCurrent) return false;
+    Value = source;
+    return true;
 }
 
 } // namespace ixo

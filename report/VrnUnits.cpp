@@ -4,88 +4,56 @@ namespace ixo {
 
 namespace {
 
-constexpr double kMMPerInch = 25.4;
-constexpr double kCMPerInch = 2.54;
-constexpr double kMMPerCM = 10.0;
+// One conversion step from unit to unit (by TVrnUnits ordinals): multiply or
+// divide by the factor, so that each conversion rounds once, as its formula
+// is written (a millimetre figure divided by 25.4, not multiplied by 1/25.4).
+struct TStep {
+    double Factor;
+    bool Divide;
+};
+constexpr TStep kSteps[3][3] = {
+    {{1, false}, {25.4, false}, {2.54, false}}, // from inches
+    {{25.4, true}, {1, false}, {10, true}},     // from millimetres
+    {{2.54, true}, {10, false}, {1, false}},    // from centimetres
+};
+
+double Convert(double Value, TVrnUnits From, TVrnUnits To)
+{
+    if (From > unitCentiMeters || To > unitCentiMeters) return 0;
+    const TStep &s = kSteps[From][To];
+    return s.Divide ? Value / s.Factor : Value * s.Factor;
+}
 
 } // namespace
 
 double TVrnUnitMaster::ToIn(double Value, TVrnUnits From) const
 {
-    switch (From) {
-    case unitInches:
-        return Value;
-    case unitMiliMeters:
-        return Value / kMMPerInch;
-    case unitCentiMeters:
-        return Value / kCMPerInch;
-    }
-    return 0;
+    return Convert(Value, From, unitInches);
 }
 
 double TVrnUnitMaster::ToMM(double Value, TVrnUnits From) const
 {
-    switch (From) {
-    case unitInches:
-        return Value * kMMPerInch;
-    case unitMiliMeters:
-        return Value;
-    case unitCentiMeters:
-        return Value * kMMPerCM;
-    }
-    return 0;
+    return Convert(Value, From, unitMiliMeters);
 }
 
 double TVrnUnitMaster::ToCM(double Value, TVrnUnits From) const
 {
-    switch (From) {
-    case unitInches:
-        return Value * kCMPerInch;
-    case unitMiliMeters:
-        return Value / kMMPerCM;
-    case unitCentiMeters:
-        return Value;
-    }
-    return 0;
+    return Convert(Value, From, unitCentiMeters);
 }
 
 double TVrnUnitMaster::InTo(double Value, TVrnUnits UTo) const
 {
-    switch (UTo) {
-    case unitInches:
-        return Value;
-    case unitMiliMeters:
-        return Value * kMMPerInch;
-    case unitCentiMeters:
-        return Value * kCMPerInch;
-    }
-    return 0;
+    return Convert(Value, unitInches, UTo);
 }
 
 double TVrnUnitMaster::MMTo(double Value, TVrnUnits UTo) const
 {
-    switch (UTo) {
-    case unitInches:
-        return Value / kMMPerInch;
-    case unitMiliMeters:
-        return Value;
-    case unitCentiMeters:
-        return Value / kMMPerCM;
-    }
-    return 0;
+    return Convert(Value, unitMiliMeters, UTo);
 }
 
 double TVrnUnitMaster::CMTo(double Value, TVrnUnits UTo) const
 {
-    switch (UTo) {
-    case unitInches:
-        return Value / kCMPerInch;
-    case unitMiliMeters:
-        return Value * kMMPerCM;
-    case unitCentiMeters:
-        return Value;
-    }
-    return 0;
+    return Convert(Value, unitCentiMeters, UTo);
 }
 
 double TVrnUnitMaster::UnitToUnit(double Value, TVrnUnits From, TVrnUnits UTo) const
