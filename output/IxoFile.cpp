@@ -9,9 +9,6 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -1215,77 +1212,20 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
         IxoFileHeader.HeaderLen = h.HeaderLen;
 }
 
-namespace {
-
-// The process's file-mode mask, learned without setting it: setting it, even
-// back at once, gives a file another thread creates meanwhile no mask at all.
-// Without /proc, a file created next to Probe with the default mode shows it.
-mode_t FileModeMask(const QByteArray &Probe)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            bool ok = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
-            if (ok)
-                return mode_t(mask & 0777);
-        }
-    }
-    const QByteArray name = Probe + "~";
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return 022;
-    struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    ::unlink(name.constData());
-    return known ? mode_t(~st.st_mode & 0666) : mode_t(022);
-}
-
-} // namespace
 
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
     // The document is written next to its target and renamed over it once
     // complete, so a failure never leaves a truncated file where a good one was.
-    QString dir = ExtractFilePath(FileName);
-    if (dir.isEmpty())
-        dir = QStringLiteral("./");
-    const TempFile tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(FileName) + QStringLiteral("."), dir,
-                                        true);
-    const QByteArray tmpName = QFile::encodeName(tmp.Name);
-    const QByteArray target = QFile::encodeName(FileName);
-    int fd = tmp.Fd;
+    const TempFile tmp = CreateReplacementFile(FileName);
     try {
-        THandleStream out(fd);
+        THandleStream out(tmp.Fd);
         WriteDocument(out, Setup);
-        // The file gets the mode a newly created file would get, or keeps the
-        // mode of the file it replaces.
-        struct stat st;
-        mode_t mode;
-        if (::stat(target.constData(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode = 0666 & ~FileModeMask(tmpName);
-        }
-        ::fchmod(fd, mode);
-        if (::fsync(fd) != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        const int rc = ::close(fd);
-        fd = -1;
-        if (rc != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        if (::rename(tmpName.constData(), target.constData()) != 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmpName.constData());
+        DiscardReplacementFile(tmp);
         throw;
     }
+    CommitReplacementFile(tmp, FileName);
 }
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)
