@@ -1,7 +1,7 @@
 #include "framework/classes/Filer.h"
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
-#include "report/VrnModelNames.h"
+#include "report/VrnUtil.h"
 #include "report/VrnPage.h"
 
 namespace ixo {
@@ -120,13 +120,13 @@ TVrnBand *TVrnGroup::MakeBand(TWinControl *bandParent, const QString &suffix, bo
     auto *band = new TVrnBand(Owner());
     try {
         band->SetParent(bandParent);
-        VrnModelAutoName(band, Name() + suffix);
+        VrnAutoSetComponentName(band, Name() + suffix, false);
         band->SetHeight(20);
         band->SetCaption(QStringLiteral(" "));
         auto *level = new TVrnLevel(band->Owner());
         try {
             level->SetParent(bandParent);
-            VrnModelAutoName(level, band->Name() + QStringLiteral("Level"));
+            VrnAutoSetComponentName(level, band->Name() + QStringLiteral("Level"), false);
             level->SetIsHeader(isHeader);
         } catch (...) {
             level->Free();

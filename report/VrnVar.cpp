@@ -74,6 +74,15 @@ void TVrnVar::SetUpdateLevel(TVrnLevel *value)
         page->VarChanged();
 }
 
+void TVrnVar::SetDataType(TVrnDataTypes value)
+{
+    if (value == FDataType)
+        return;
+    FDataType = value;
+    if (auto *page = ParentPage())
+        page->VarChanged();
+}
+
 bool TVrnVar::RefersTo(const TVrnVar *) const
 {
     return false;

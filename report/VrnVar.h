@@ -3,6 +3,7 @@
 // when the variables attached to it are recomputed; a variable registers with
 // the page it is placed on and tells the page when its level changes.
 #include "framework/forms/Controls.h"
+#include "report/VrnData.h"
 
 namespace ixo {
 
@@ -69,6 +70,10 @@ public:
 
     TVrnLevel *UpdateLevel() const { return FUpdateLevel.Get(); }
     void SetUpdateLevel(TVrnLevel *value);
+    // The kind of value the variable holds; a change is told to the page.
+    virtual TVrnDataTypes GetDataType() const { return FDataType; }
+    TVrnDataTypes DataType() const { return GetDataType(); }
+    void SetDataType(TVrnDataTypes value);
     // The page the variable is placed on, or null.
     TVrnPage *ParentPage() const;
 
@@ -78,6 +83,9 @@ public:
 
     void SetParent(TWinControl *parent) override;
     void SetName(const QString &newName) override;
+
+protected:
+    TVrnDataTypes FDataType = dtypeUnknown;
 
 private:
     TComponentRef<TVrnLevel> FUpdateLevel;
