@@ -247,12 +247,17 @@ void TVrnPage::UpdateDataLists()
     if (FInUpdateDataLists || !FLetUpdateDataList)
         return;
     FInUpdateDataLists = true;
-    FFullDSList.clear();
-    FFullDSNames.clear();
-    if (TVrnReport *report = FReport.Get(); report && report->RepDesign())
-        report->RepDesign()->CreatePageManager();
-    if (TWinControl *manager = FPageManager.Get())
-        SendMessage(manager, WM_VRN_SETDATALISTS);
+    try {
+        FFullDSList.clear();
+        FFullDSNames.clear();
+        if (TVrnReport *report = FReport.Get(); report && report->RepDesign())
+            report->RepDesign()->CreatePageManager();
+        if (TWinControl *manager = FPageManager.Get())
+            SendMessage(manager, WM_VRN_SETDATALISTS);
+    } catch (...) {
+        FInUpdateDataLists = false;
+        throw;
+    }
     FInUpdateDataLists = false;
 }
 

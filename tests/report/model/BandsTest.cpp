@@ -2,6 +2,7 @@
 // levels, variables and guides.
 #include "ModelFixture.h"
 
+#include "framework/messages/Application.h"
 #include "report/IxoPage.h"
 #include "report/VrnVar.h"
 

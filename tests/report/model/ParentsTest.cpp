@@ -2,6 +2,7 @@
 // silent abort and leaves the old parent in place.
 #include "ModelFixture.h"
 
+#include "framework/classes/Filer.h"
 #include "framework/forms/ExtCtrls.h"
 #include "report/IxoPage.h"
 #include "report/VrnVar.h"

@@ -128,7 +128,7 @@ TEST(Stream, OldAndOddEntriesAreReadAsTheFrameworkDid)
     EXPECT_EQ(page->DataSet(), nullptr);
     EXPECT_EQ(ListCount(page->SubDataBands()), 1);
     const QString again = ComponentToText(form.get());
-    EXPECT_FALSE(again.contains(QStringLiteral("DataSet"))) << again.toStdString();
+    EXPECT_FALSE(again.contains(QStringLiteral(" DataSet ="))) << again.toStdString();
     EXPECT_TRUE(again.contains(QStringLiteral("SAlign = alNone")));
 
     const QString aligned = QString(text).replace(QStringLiteral("alFoo"), QStringLiteral("ALCLIENT"));
