@@ -10,6 +10,9 @@
 namespace ixo {
 
 namespace {
+// After the page output layer's units, whose orders end at 150.
+constexpr int kReportUnitOrder = 200;
+
 void RegisterReportClasses()
 {
     RegisterClasses<TVrnReport, TVrnPage, TVrnGrouppage, TVrnBand, TVrnSubBand, TVrnOverlayBand, TVrnSubDataBand,
@@ -17,6 +20,6 @@ void RegisterReportClasses()
 }
 } // namespace
 
-IXO_UNIT(uoReport, "VrnRep", RegisterReportClasses, nullptr);
+IXO_UNIT(kReportUnitOrder, "VrnRep", RegisterReportClasses, nullptr);
 
 } // namespace ixo
