@@ -4,6 +4,12 @@
 #include "framework/rtl/UnitInit.h"
 
 namespace {
-__attribute__((constructor(1001))) void IxoCoreLoad() { ixo::InitializeUnits(); }
-__attribute__((destructor(1001))) void IxoCoreUnload() { ixo::FinalizeUnits(); }
+__attribute__((constructor(1001))) void IxoCoreLoad()
+{
+    ixo::InitializeUnits();
+}
+__attribute__((destructor(1001))) void IxoCoreUnload()
+{
+    ixo::FinalizeUnits();
+}
 } // namespace
