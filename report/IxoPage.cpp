@@ -9,11 +9,9 @@ namespace ixo {
 void TIxoDataLink::ActiveChanged()
 {
     TDataLink::ActiveChanged();
-    if (!DSG || !DSG->Designing())
-        return;
+    if (!DSG || !DSG->Designing()) return;
     TVrnPage *page = DSG->ParentPage();
-    if (page && !page->IsDestroying())
-        page->Redraw();
+    if (page && !page->IsDestroying()) page->Redraw();
 }
 
 TVrnDSGuide::TVrnDSGuide(TComponent *owner) : TControl(owner), FDataLink(std::make_unique<TIxoDataLink>())
@@ -23,8 +21,7 @@ TVrnDSGuide::TVrnDSGuide(TComponent *owner) : TControl(owner), FDataLink(std::ma
 
 TVrnDSGuide::~TVrnDSGuide()
 {
-    if (auto *page = ParentPage())
-        page->RemoveDataSourceGuide(this);
+    if (auto *page = ParentPage()) page->RemoveDataSourceGuide(this);
     FDataLink->DSG = nullptr;
 }
 
@@ -48,15 +45,13 @@ bool TVrnDSGuide::PageAlive() const
 
 void TVrnDSGuide::SetUpdateLevel(TVrnLevel *value)
 {
-    if (FUpdateLevel.Holds(value))
-        return;
+    if (FUpdateLevel.Holds(value)) return;
     if (!value && PageAlive()) {
         TVrnBand *detail = ParentPage()->Detail();
         value = detail ? detail->Updatelevel() : nullptr;
     }
     FUpdateLevel.Set(value);
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
     if (PageAlive()) {
         ParentPage()->PostUpdateVarlist();
         ParentPage()->VarChanged();
@@ -65,11 +60,9 @@ void TVrnDSGuide::SetUpdateLevel(TVrnLevel *value)
 
 void TVrnDSGuide::SetCreateVariables(bool value)
 {
-    if (value == FCreateVariables)
-        return;
+    if (value == FCreateVariables) return;
     FCreateVariables = value;
-    if (PageAlive())
-        ParentPage()->VarChanged();
+    if (PageAlive()) ParentPage()->VarChanged();
 }
 
 TDataSource *TVrnDSGuide::GetDataSource() const
@@ -84,23 +77,18 @@ void TVrnDSGuide::SetDataSource(TDataSource *value)
 
 void TVrnDSGuide::SetParent(TWinControl *parent)
 {
-    if (parent == Parent())
-        return;
+    if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnGrouppage *>(parent);
-    if (parent && !page)
-        Abort();
-    if (auto *old = ParentPage())
-        old->RemoveDataSourceGuide(this);
-    if (page)
-        page->InsertDataSourceGuide(this);
+    if (parent && !page) Abort();
+    if (auto *old = ParentPage()) old->RemoveDataSourceGuide(this);
+    if (page) page->InsertDataSourceGuide(this);
     TControl::SetParent(parent);
 }
 
 void TVrnDSGuide::Notification(TComponent *component, TOperation operation)
 {
     TControl::Notification(component, operation);
-    if (operation == opRemove && FUpdateLevel.WasSetTo(component))
-        SetUpdateLevel(nullptr);
+    if (operation == opRemove && FUpdateLevel.WasSetTo(component)) SetUpdateLevel(nullptr);
 }
 
 } // namespace ixo

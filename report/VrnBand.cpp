@@ -48,14 +48,12 @@ void TVrnReserveSpace::SetBand(TPanel *value)
 {
     FBand = value;
     // Bands of another owner must still be forgotten when they go.
-    if (value && FOwner)
-        FOwner->FreeNotification(value);
+    if (value && FOwner) FOwner->FreeNotification(value);
 }
 
 int64_t TVrnReserveSpace::Reserve() const
 {
-    if (TPanel *band = FBand.Get())
-        return int64_t(band->Height()) * FBandCount + FSpace;
+    if (TPanel *band = FBand.Get()) return int64_t(band->Height()) * FBandCount + FSpace;
     return FSpace;
 }
 
@@ -119,15 +117,13 @@ TVrnReport *TVrnBand::Report() const
 
 int32_t TVrnBand::PixelsPerInch() const
 {
-    if (TVrnPage *page = FPage.Get())
-        return page->PixelsPerInch();
+    if (TVrnPage *page = FPage.Get()) return page->PixelsPerInch();
     return Screen().PixelsPerInch();
 }
 
 bool TVrnBand::OkDelete() const
 {
-    if (!Designing() || FAllowDelete || IsDestroying() || !Parent())
-        return true;
+    if (!Designing() || FAllowDelete || IsDestroying() || !Parent()) return true;
     return HasState(csAncestor);
 }
 
@@ -143,21 +139,17 @@ void TVrnBand::SafeDelete()
 
 void TVrnBand::SetBandName(const QString &value)
 {
-    if (value == FBandName)
-        return;
+    if (value == FBandName) return;
     FBandName = value;
-    if (TVrnPage *page = FPage.Get())
-        page->UpdatePageManager();
+    if (TVrnPage *page = FPage.Get()) page->UpdatePageManager();
 }
 
 void TVrnBand::SetUpdatelevel(TVrnLevel *value)
 {
-    if (value == FUpdatelevel.Get())
-        return;
+    if (value == FUpdatelevel.Get()) return;
     FUpdatelevel = value;
     // A level of another owner must still be forgotten when it goes.
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 void TVrnBand::SetVisible(bool value)
@@ -182,24 +174,21 @@ void TVrnBand::SetNewPageRepeat(bool value)
 
 void TVrnBand::SetBorderType(TVrnBorderType value)
 {
-    if (value == FBorderType)
-        return;
+    if (value == FBorderType) return;
     FBorderType = value;
     Invalidate();
 }
 
 void TVrnBand::SetShade(TIxoShadePercent value)
 {
-    if (value == FShade)
-        return;
+    if (value == FShade) return;
     FShade = value;
     Invalidate();
 }
 
 void TVrnBand::SetOrder(int32_t value)
 {
-    if (value == FOrder)
-        return;
+    if (value == FOrder) return;
     FOrder = value;
     Reorder();
 }
@@ -215,11 +204,9 @@ void TVrnBand::Reorder()
 
 void TVrnBand::SetBand(TVrnBand *value)
 {
-    if (value == FBand.Get())
-        return;
+    if (value == FBand.Get()) return;
     FBand = value;
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 TVrnBand *TVrnBand::GetMainBand()
@@ -229,10 +216,8 @@ TVrnBand *TVrnBand::GetMainBand()
     std::vector<const TVrnBand *> seen;
     TVrnBand *band = this;
     while (band) {
-        if (!band->IsAttached())
-            return band;
-        if (std::find(seen.begin(), seen.end(), band) != seen.end())
-            return nullptr;
+        if (!band->IsAttached()) return band;
+        if (std::find(seen.begin(), seen.end(), band) != seen.end()) return nullptr;
         seen.push_back(band);
         band = band->Band();
     }
@@ -242,15 +227,13 @@ TVrnBand *TVrnBand::GetMainBand()
 void TVrnBand::InsertLabel(TVrnLabel *label)
 {
     AddToList(FLabels, label);
-    if (TVrnPage *page = FPage.Get())
-        page->InsertLabel(label);
+    if (TVrnPage *page = FPage.Get()) page->InsertLabel(label);
 }
 
 void TVrnBand::RemoveLabel(TVrnLabel *label)
 {
     RemoveFromList(FLabels, label);
-    if (TVrnPage *page = FPage.Get())
-        page->RemoveLabel(label);
+    if (TVrnPage *page = FPage.Get()) page->RemoveLabel(label);
 }
 
 bool TVrnBand::AcceptsPage(TVrnPage *) const
@@ -260,11 +243,9 @@ bool TVrnBand::AcceptsPage(TVrnPage *) const
 
 void TVrnBand::SetParent(TWinControl *parent)
 {
-    if (parent == Parent())
-        return;
+    if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnPage *>(parent);
-    if (parent && (!page || !AcceptsPage(page)))
-        Abort();
+    if (parent && (!page || !AcceptsPage(page))) Abort();
     LeavePage();
     if (page) {
         JoinKindList(page);
@@ -277,8 +258,7 @@ void TVrnBand::SetParent(TWinControl *parent)
 void TVrnBand::LeavePage()
 {
     TVrnPage *page = FPage.Get();
-    if (!page)
-        return;
+    if (!page) return;
     // Every kind list is left by address: this also runs from the destructor,
     // when the band's own kind is no longer known.
     page->RemoveBandEverywhere(this);
@@ -288,22 +268,19 @@ void TVrnBand::LeavePage()
 void TVrnBand::SetName(const QString &newName)
 {
     TPanel::SetName(newName);
-    if (TVrnPage *page = FPage.Get())
-        page->UpdatePageManager();
+    if (TVrnPage *page = FPage.Get()) page->UpdatePageManager();
 }
 
 void TVrnBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     TPanel::SetBounds(left, top, width, height);
-    if (TVrnPage *page = FPage.Get(); page && !page->ArrangingBands())
-        page->ArrangeBands();
+    if (TVrnPage *page = FPage.Get(); page && !page->ArrangingBands()) page->ArrangeBands();
 }
 
 void TVrnBand::Loaded()
 {
     TPanel::Loaded();
-    if (Designing())
-        return;
+    if (Designing()) return;
     // A band keeps its font's pixel height whatever the resolution of the
     // system that loads it.
     const int32_t ppi = PixelsPerInch();
@@ -316,14 +293,12 @@ void TVrnBand::Loaded()
 void TVrnBand::Notification(TComponent *component, TOperation operation)
 {
     TPanel::Notification(component, operation);
-    if (operation == opRemove)
-        RemoveFromList(FLabels, component);
+    if (operation == opRemove) RemoveFromList(FLabels, component);
 }
 
 void TVrnBand::BeforePrint()
 {
-    if (!OnBeforePrint)
-        return;
+    if (!OnBeforePrint) return;
     try {
         OnBeforePrint(this);
     } catch (...) {
@@ -333,8 +308,7 @@ void TVrnBand::BeforePrint()
 
 void TVrnBand::AfterPrint()
 {
-    if (!OnAfterPrint)
-        return;
+    if (!OnAfterPrint) return;
     try {
         OnAfterPrint(this);
     } catch (...) {

@@ -24,8 +24,7 @@ void TVrnSubBand::Publish(TPublisher<TVrnSubBand> &p)
 
 void TVrnSubBand::SetAbove(bool value)
 {
-    if (value == FAbove)
-        return;
+    if (value == FAbove) return;
     FAbove = value;
     Reorder();
 }
@@ -53,8 +52,7 @@ void TVrnOverlayBand::Publish(TPublisher<TVrnOverlayBand> &p)
 
 void TVrnOverlayBand::SetFirst(bool value)
 {
-    if (value == FFirst)
-        return;
+    if (value == FFirst) return;
     FFirst = value;
     Reorder();
 }
@@ -97,8 +95,7 @@ void TVrnSubDataBand::SetDataSource(TDataSource *value)
 {
     FDataLink->SetDataSource(value);
     FDataSourceId = value;
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 void TVrnSubDataBand::Notification(TComponent *component, TOperation operation)
@@ -126,7 +123,8 @@ void TVrnSubDataBand::JoinKindList(TVrnPage *page)
 void TVrnSubDataBand::DefineProperties(TFiler *filer)
 {
     TVrnBand::DefineProperties(filer);
-    filer->DefineProperty(QStringLiteral("DataSet"), [](TReader &r) { r.ReadIdent(); }, nullptr, false);
+    filer->DefineProperty(
+        QStringLiteral("DataSet"), [](TReader &r) { r.ReadIdent(); }, nullptr, false);
 }
 
 // ---- TVrnDataHeadBand -----------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "framework/classes/Filer.h"
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
-#include "report/VrnUtil.h"
 #include "report/VrnPage.h"
+#include "report/VrnUtil.h"
 
 namespace ixo {
 
@@ -17,8 +17,7 @@ TVrnGroup::~TVrnGroup()
             // a destructor never throws; what could not go stays with its owner
         }
     }
-    if (auto *page = Page())
-        page->RemoveGroup(this);
+    if (auto *page = Page()) page->RemoveGroup(this);
 }
 
 void TVrnGroup::Publish(TPublisher<TVrnGroup> &p)
@@ -36,8 +35,7 @@ TVrnPage *TVrnGroup::Page() const
 
 bool TVrnGroup::OkDelete() const
 {
-    if (!Designing() || FAllowDelete || IsDestroying() || !Parent())
-        return true;
+    if (!Designing() || FAllowDelete || IsDestroying() || !Parent()) return true;
     return HasState(csAncestor);
 }
 
@@ -54,24 +52,20 @@ void TVrnGroup::SafeDelete()
 void TVrnGroup::SetVariable(TVrnVar *value)
 {
     FVariable = value;
-    if (value)
-        FreeNotification(value);
-    if (auto *page = Page())
-        page->UpdatePageManager();
+    if (value) FreeNotification(value);
+    if (auto *page = Page()) page->UpdatePageManager();
 }
 
 void TVrnGroup::SetHeader(TVrnBand *value)
 {
     FHeader = value;
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 void TVrnGroup::SetFooter(TVrnBand *value)
 {
     FFooter = value;
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 void TVrnGroup::SetGroupName(const QString &value)
@@ -87,15 +81,11 @@ void TVrnGroup::SetLevel(int32_t pos)
 
 void TVrnGroup::SetParent(TWinControl *parent)
 {
-    if (parent == Parent())
-        return;
+    if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnGrouppage *>(parent);
-    if (parent && !page)
-        Abort();
-    if (auto *old = Page())
-        old->RemoveGroup(this);
-    if (page)
-        page->InsertGroup(this);
+    if (parent && !page) Abort();
+    if (auto *old = Page()) old->RemoveGroup(this);
+    if (page) page->InsertGroup(this);
     TControl::SetParent(parent);
 }
 
@@ -107,12 +97,9 @@ void TVrnGroup::SetBounds(int32_t, int32_t, int32_t, int32_t)
 void TVrnGroup::SetName(const QString &newName)
 {
     TControl::SetName(newName);
-    if (TVrnBand *header = FHeader.Get())
-        header->SetBandName(Name() + QStringLiteral(" Header"));
-    if (TVrnBand *footer = FFooter.Get())
-        footer->SetBandName(Name() + QStringLiteral(" Footer"));
-    if (auto *page = Page())
-        page->UpdatePageManager();
+    if (TVrnBand *header = FHeader.Get()) header->SetBandName(Name() + QStringLiteral(" Header"));
+    if (TVrnBand *footer = FFooter.Get()) footer->SetBandName(Name() + QStringLiteral(" Footer"));
+    if (auto *page = Page()) page->UpdatePageManager();
 }
 
 TVrnBand *TVrnGroup::MakeBand(TWinControl *bandParent, const QString &suffix, bool isHeader)
@@ -151,8 +138,7 @@ void TVrnGroup::DeleteBands()
 {
     for (TComponentRef<TVrnBand> *slot : {&FHeader, &FFooter}) {
         TVrnBand *band = slot->Get();
-        if (!band)
-            continue;
+        if (!band) continue;
         if (TVrnLevel *level = band->Updatelevel()) {
             level->SetParent(nullptr);
             level->Free();

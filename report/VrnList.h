@@ -15,12 +15,9 @@ template <class T> using TVrnList = std::unique_ptr<std::vector<T *>>;
 // Adds `item` unless it is already listed, making the list when needed.
 template <class T, class U> void AddToList(TVrnList<T> &list, U *item)
 {
-    if (!item)
-        return;
-    if (!list)
-        list = std::make_unique<std::vector<T *>>();
-    if (std::find(list->begin(), list->end(), item) == list->end())
-        list->push_back(item);
+    if (!item) return;
+    if (!list) list = std::make_unique<std::vector<T *>>();
+    if (std::find(list->begin(), list->end(), item) == list->end()) list->push_back(item);
 }
 
 // Removes `item` and frees the list when it becomes empty; nothing for a null list.
@@ -28,13 +25,11 @@ template <class T, class U> void AddToList(TVrnList<T> &list, U *item)
 // already half destroyed.
 template <class T> void RemoveFromList(TVrnList<T> &list, const void *item)
 {
-    if (!list)
-        return;
-    list->erase(std::remove_if(list->begin(), list->end(),
-                               [item](T *p) { return static_cast<const void *>(p) == item; }),
-                list->end());
-    if (list->empty())
-        list.reset();
+    if (!list) return;
+    list->erase(
+        std::remove_if(list->begin(), list->end(), [item](T *p) { return static_cast<const void *>(p) == item; }),
+        list->end());
+    if (list->empty()) list.reset();
 }
 
 // The number of members of a list that may be null.

@@ -9,8 +9,10 @@
 namespace ixo {
 
 TVrnPage::TVrnPage(TComponent *owner)
-    : TScrollBox(owner), FDataLink(std::make_unique<TDataLink>()), FPen(std::make_unique<TPen>())
+    : TScrollBox(owner), FPageSetup(std::make_unique<TVrnPageSetup>()), FDataLink(std::make_unique<TDataLink>()),
+      FPen(std::make_unique<TPen>())
 {
+    FPageSetup->SetPage(this);
     SetColor(clWhite);
     SetBounds(Left(), Top(), 9 * Screen().PixelsPerInch(), 400);
     FStartDateTime = Date();
@@ -27,24 +29,22 @@ TVrnPage::~TVrnPage()
         }
     }
     detail::FreeChildControls(this);
-    if (TWinControl *manager = FPageManager.Get())
-        manager->Free();
-    if (TVrnReport *report = FReport.Get())
-        report->RemovePage(this);
+    if (TWinControl *manager = FPageManager.Get()) manager->Free();
+    if (TVrnReport *report = FReport.Get()) report->RemovePage(this);
 }
 
 void TVrnPage::Publish(TPublisher<TVrnPage> &p)
 {
     p.Prop("TwoPass", &TVrnPage::TwoPass, &TVrnPage::SetTwoPass).Default(false);
     p.Prop("ClipLabels", &TVrnPage::ClipLabels, &TVrnPage::SetClipLabels);
+    p.Prop("PageSetup", &TVrnPage::PageSetup);
     p.Enum("BorderType", &TVrnPage::BorderType, &TVrnPage::SetBorderType,
            {"btNone", "btSingle", "btUnderLine", "btSmall"});
     p.Prop("Color", &TControl::Color, &TControl::SetColor).Stored(&TVrnPage::IsColorStored);
     p.Prop("Font", &TVrnPage::FontObject).Stored(&TVrnPage::IsFontStored);
     p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-    p.Enum("OutputType", &TVrnPage::OutputType, &TVrnPage::SetOutputType, {"otNormal", "otRichText"})
-        .Default(otNormal);
+    p.Enum("OutputType", &TVrnPage::OutputType, &TVrnPage::SetOutputType, {"otNormal", "otRichText"}).Default(otNormal);
     p.Prop("OnPreview", &TVrnPage::OnPreview);
     p.Prop("OnUpdateStatus", &TVrnPage::OnUpdateStatus);
     p.Prop("IxoFileName", &TVrnPage::IxoFileName, &TVrnPage::SetIxoFileName);
@@ -98,7 +98,8 @@ void TVrnPage::DefineProperties(TFiler *filer)
         },
         !FNoDsgList.isEmpty());
     // Older streams name the page's data set; it is read and dropped.
-    filer->DefineProperty(QStringLiteral("DataSet"), [](TReader &r) { r.ReadIdent(); }, nullptr, false);
+    filer->DefineProperty(
+        QStringLiteral("DataSet"), [](TReader &r) { r.ReadIdent(); }, nullptr, false);
 }
 
 // ---- state --------------------------------------------------------------------------------
@@ -115,8 +116,7 @@ void TVrnPage::SetReport(TVrnReport *report)
 
 int32_t TVrnPage::PixelsPerInch() const
 {
-    if (TVrnReport *report = FReport.Get())
-        return report->PixelsPerInch();
+    if (TVrnReport *report = FReport.Get()) return report->PixelsPerInch();
     return Screen().PixelsPerInch();
 }
 
@@ -133,8 +133,7 @@ void TVrnPage::SetOrder(int32_t pos)
 
 void TVrnPage::SetBorderType(TVrnBorderType value)
 {
-    if (value == FBorderType)
-        return;
+    if (value == FBorderType) return;
     FBorderType = value;
     Invalidate();
 }
@@ -143,16 +142,14 @@ void TVrnPage::SetMainBand(TComponentRef<TVrnBand> &slot, TVrnBand *value)
 {
     slot = value;
     // A band of another owner must still be forgotten when it goes.
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 void TVrnPage::SetDataSource(TDataSource *value)
 {
     FDataLink->SetDataSource(value);
     FDataSourceId = value;
-    if (value)
-        FreeNotification(value);
+    if (value) FreeNotification(value);
 }
 
 bool TVrnPage::OkDelete() const
@@ -183,16 +180,12 @@ void TVrnPage::SetParent(TWinControl *parent)
 {
     if (parent != Parent()) {
         auto *report = dynamic_cast<TVrnReport *>(parent);
-        if (parent && !report)
-            Abort();
-        if (TVrnReport *old = FReport.Get())
-            old->RemovePage(this);
-        if (report)
-            report->InsertPage(this);
+        if (parent && !report) Abort();
+        if (TVrnReport *old = FReport.Get()) old->RemovePage(this);
+        if (report) report->InsertPage(this);
         TScrollBox::SetParent(parent);
     }
-    if (parent)
-        PostMessage(this, WM_VRN_ADDBANDS);
+    if (parent) PostMessage(this, WM_VRN_ADDBANDS);
 }
 
 void TVrnPage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -212,8 +205,7 @@ void TVrnPage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
 void TVrnPage::Loaded()
 {
     TScrollBox::Loaded();
-    if (Designing())
-        return;
+    if (Designing()) return;
     // The page keeps its font's pixel height whatever the resolution of the
     // system that loads it.
     const int32_t ppi = PixelsPerInch();
@@ -227,8 +219,7 @@ void TVrnPage::Loaded()
 
 void TVrnPage::Redraw()
 {
-    if (!Designing())
-        return;
+    if (!Designing()) return;
     Invalidate();
     for (TVrnBand *band : ListCopy(FBands))
         band->Invalidate();
@@ -244,16 +235,13 @@ void TVrnPage::AddDataSource(TDataSource *) {}
 
 void TVrnPage::UpdateDataLists()
 {
-    if (FInUpdateDataLists || !FLetUpdateDataList)
-        return;
+    if (FInUpdateDataLists || !FLetUpdateDataList) return;
     FInUpdateDataLists = true;
     try {
         FFullDSList.clear();
         FFullDSNames.clear();
-        if (TVrnReport *report = FReport.Get(); report && report->RepDesign())
-            report->RepDesign()->CreatePageManager();
-        if (TWinControl *manager = FPageManager.Get())
-            SendMessage(manager, WM_VRN_SETDATALISTS);
+        if (TVrnReport *report = FReport.Get(); report && report->RepDesign()) report->RepDesign()->CreatePageManager();
+        if (TWinControl *manager = FPageManager.Get()) SendMessage(manager, WM_VRN_SETDATALISTS);
     } catch (...) {
         FInUpdateDataLists = false;
         throw;
@@ -263,32 +251,33 @@ void TVrnPage::UpdateDataLists()
 
 void TVrnPage::UpdatePageManager()
 {
-    if (!Designing() || HasState(csLoading) || IsDestroying())
-        return;
-    if (TWinControl *manager = FPageManager.Get())
-        PostMessage(manager, WM_VRN_UPDATEFORM);
+    if (!Designing() || HasState(csLoading) || IsDestroying()) return;
+    if (TWinControl *manager = FPageManager.Get()) PostMessage(manager, WM_VRN_UPDATEFORM);
 }
 
 void TVrnPage::VarChanged()
 {
-    if (IsDestroying())
-        return;
-    if (TWinControl *manager = FPageManager.Get())
-        SendMessage(manager, WM_VRN_VARCHANGED);
+    if (IsDestroying()) return;
+    if (TWinControl *manager = FPageManager.Get()) SendMessage(manager, WM_VRN_VARCHANGED);
 }
 
 void TVrnPage::PostUpdateVarlist()
 {
-    if (Designing() && !HasState(csLoading))
-        PostMessage(this, WM_VRN_UPDATEVARLIST);
+    if (Designing() && !HasState(csLoading)) PostMessage(this, WM_VRN_UPDATEVARLIST);
 }
 
 void TVrnPage::DesignerModified() {}
 
+void TVrnPage::PageSetupChanged()
+{
+    ArrangeBands();
+    Redraw();
+    if (TVrnReport *report = FReport.Get(); report && report->RepDesign()) report->RepDesign()->RulerInvalid();
+}
+
 void TVrnPage::GPUpdateVarList(TMessage &)
 {
-    if (Designing() && !HasState(csLoading) && !IsDestroying())
-        UpdateVarList();
+    if (Designing() && !HasState(csLoading) && !IsDestroying()) UpdateVarList();
 }
 
 void TVrnPage::VRNAddBands(TMessage &)

@@ -11,6 +11,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/SysUtils.h"
 #include "report/IxoPage.h"
+#include "report/PSetup.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnList.h"
@@ -28,19 +29,19 @@ class TVrnReport;
 
 // Private messages (handlers by name in the comments).
 enum : uint32_t {
-    WM_VRN_UPDATEVARLIST = WM_USER + 0,  // page: GPUpdateVarList; Data Control Center: IxoRefreshVarLists
-    WM_VRN_UPDATEFORM = WM_USER + 1,     // band manager: UpdateForm
-    WM_VRN_SETDATALISTS = WM_USER + 2,   // band manager: SetDataLists
-    WM_VRN_CREATEPAGE = WM_USER + 3,     // report: VrnCreatePage
-    WM_VRN_ADDBANDS = WM_USER + 4,       // page: VRNAddBands
+    WM_VRN_UPDATEVARLIST = WM_USER + 0,   // page: GPUpdateVarList; Data Control Center: IxoRefreshVarLists
+    WM_VRN_UPDATEFORM = WM_USER + 1,      // band manager: UpdateForm
+    WM_VRN_SETDATALISTS = WM_USER + 2,    // band manager: SetDataLists
+    WM_VRN_CREATEPAGE = WM_USER + 3,      // report: VrnCreatePage
+    WM_VRN_ADDBANDS = WM_USER + 4,        // page: VRNAddBands
     WM_VRN_SELECTGROUPPAGE = WM_USER + 5, // band manager: SelectGroupPage
-    WM_VRN_DODATACONTROL = WM_USER + 8,  // band manager: DoDataControl
-    WM_VRN_DATAUPDATEVARS = WM_USER + 9, // band manager: DataUpdateVars
-    WM_VRN_VARCHANGED = WM_USER + 10,    // band manager: VarChanged
-    WM_VRN_RUNOVERREPORT = WM_USER + 11, // band manager: RunOverReport
-    WM_VRN_RUNDIAGREPORT = WM_USER + 12, // band manager: RunDiagReport
-    WM_VRN_MODIFYLABEL = WM_USER + 13,   // band: ModifyLabel
-    WM_VRN_NOCOPYREPORT = WM_USER + 14,  // report: NoCopyReport
+    WM_VRN_DODATACONTROL = WM_USER + 8,   // band manager: DoDataControl
+    WM_VRN_DATAUPDATEVARS = WM_USER + 9,  // band manager: DataUpdateVars
+    WM_VRN_VARCHANGED = WM_USER + 10,     // band manager: VarChanged
+    WM_VRN_RUNOVERREPORT = WM_USER + 11,  // band manager: RunOverReport
+    WM_VRN_RUNDIAGREPORT = WM_USER + 12,  // band manager: RunDiagReport
+    WM_VRN_MODIFYLABEL = WM_USER + 13,    // band: ModifyLabel
+    WM_VRN_NOCOPYREPORT = WM_USER + 14,   // report: NoCopyReport
 };
 
 enum TVrnOutputType : uint8_t { otNormal, otRichText };
@@ -53,7 +54,7 @@ using TVrnOnNewPage = TEvent<void(TVrnPage *page, TIxoOutput *printTo, int32_t p
 using TVrnOnBeforeNewPage = TEvent<void(TVrnPage *page, bool &doNewPage)>;
 using TVrnPageAfterSkipEvent = TEvent<void(TVrnPage *page)>;
 
-class TVrnPage : public TScrollBox {
+class TVrnPage : public TScrollBox, public IVrnPageSetupHost {
     IXO_CLASS(TVrnPage, TScrollBox)
 public:
     explicit TVrnPage(TComponent *owner);
@@ -67,6 +68,9 @@ public:
     void SetTwoPass(bool value) { FTwoPass = value; }
     bool ClipLabels() const { return FClipLabels; }
     void SetClipLabels(bool value) { FClipLabels = value; }
+    // Owned; its Page is this page.
+    TVrnPageSetup *PageSetup() const { return FPageSetup.get(); }
+    TVrnUnits Units() const { return FPageSetup->Units(); }
     TVrnBorderType BorderType() const { return FBorderType; }
     void SetBorderType(TVrnBorderType value);
     TVrnOutputType OutputType() const { return FOutputType; }
@@ -223,6 +227,8 @@ public:
     void VarChanged();
     void PostUpdateVarlist();
     void DesignerModified();
+    // A dimension of the page set-up changed while designing.
+    void PageSetupChanged() override;
 
     // Only a report can hold a page; any other parent is refused with EAbort.
     void SetParent(TWinControl *parent) override;
@@ -238,11 +244,12 @@ protected:
 
 private:
     void SetMainBand(TComponentRef<TVrnBand> &slot, TVrnBand *value);
-    TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top,
-                           bool isHeader, bool visible);
+    TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top, bool isHeader,
+                           bool visible);
 
     bool FTwoPass = false;
     bool FClipLabels = false;
+    std::unique_ptr<TVrnPageSetup> FPageSetup;
     TVrnBorderType FBorderType = btNone;
     TVrnOutputType FOutputType = otNormal;
     QString FIxoFileName;

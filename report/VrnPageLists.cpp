@@ -38,8 +38,7 @@ void TVrnPage::RemoveLevel(TVrnLevel *level)
 
 void TVrnPage::InsertBand(TVrnBand *band)
 {
-    if (FPageState & psInsertBand)
-        return;
+    if (FPageState & psInsertBand) return;
     // Also holds off the band ordering while the band joins.
     FPageState |= psInsertBand;
     AddToList(FBands, band);
@@ -127,14 +126,11 @@ void TVrnPage::RemoveBandEverywhere(const void *band)
 void TVrnPage::Notification(TComponent *component, TOperation operation)
 {
     TScrollBox::Notification(component, operation);
-    if (!component)
-        return;
+    if (!component) return;
     const bool isSource = dynamic_cast<TDataSource *>(component) != nullptr;
     if (operation == opInsert) {
-        if (isSource)
-            UpdatePageManager();
-        if (Designing() && component->InheritsFrom(QStringLiteral("TField")))
-            PostUpdateVarlist();
+        if (isSource) UpdatePageManager();
+        if (Designing() && component->InheritsFrom(QStringLiteral("TField"))) PostUpdateVarlist();
         return;
     }
     // A component that goes is half destroyed by now: it is matched by
@@ -145,47 +141,40 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
         FDataSet = nullptr;
         UpdatePageManager();
     }
-    const int before = ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) +
-                       ListCount(FGroups);
+    const int before =
+        ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
     RemoveFromList(FLabels, component);
     RemoveFromList(FVarList, component);
     RemoveFromList(FLevels, component);
     RemoveFromList(FDataSourceList, component);
     RemoveFromList(FGroups, component);
     RemoveBandEverywhere(component);
-    const int after = ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) +
-                      ListCount(FGroups);
-    if (after != before)
-        UpdatePageManager();
+    const int after =
+        ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
+    if (after != before) UpdatePageManager();
 }
 
 TVrnDSGuide *TVrnPage::GetDataSourceGuide(const QString &fullDSName) const
 {
     const QString wanted = UpperCase(fullDSName);
     for (qsizetype i = 0; i < FFullDSNames.size(); ++i) {
-        if (UpperCase(FFullDSNames[i]) != wanted || i >= qsizetype(FFullDSList.size()))
-            continue;
+        if (UpperCase(FFullDSNames[i]) != wanted || i >= qsizetype(FFullDSList.size())) continue;
         TDataSource *source = FFullDSList[size_t(i)].Get();
         for (TVrnDSGuide *guide : ListCopy(FDataSourceList))
-            if (guide->DataSource() == source)
-                return guide;
+            if (guide->DataSource() == source) return guide;
     }
     return nullptr;
 }
 
 bool TVrnPage::VarUsed(const TVrnVar *var) const
 {
-    if (!var)
-        return false;
+    if (!var) return false;
     for (TVrnLabel *label : ListCopy(FLabels))
-        if (label->UsesVariable(var))
-            return true;
+        if (label->UsesVariable(var)) return true;
     for (TVrnVar *other : ListCopy(FVarList))
-        if (other != var && other->RefersTo(var))
-            return true;
+        if (other != var && other->RefersTo(var)) return true;
     for (TVrnGroup *group : ListCopy(FGroups))
-        if (group->Variable() == var)
-            return true;
+        if (group->Variable() == var) return true;
     return false;
 }
 

@@ -22,8 +22,7 @@ TVrnReport::TVrnReport(TComponent *owner) : TScrollBox(owner)
     if (Designing()) {
         HorzScrollBar().SetVisible(false);
         VertScrollBar().SetVisible(false);
-        if (VrnDesignCreate)
-            VrnDesignCreate(this);
+        if (VrnDesignCreate) VrnDesignCreate(this);
     }
     FMinimized = false;
     FPrompt = true;
@@ -83,8 +82,7 @@ void TVrnReport::DefineProperties(TFiler *filer)
             // An identifier that names none of the six alignments keeps the alignment.
             const QString ident = r.ReadIdent();
             for (int i = 0; i < int(std::size(kAlignNames)); ++i)
-                if (SameText(ident, QString::fromLatin1(kAlignNames[i])))
-                    FSAlign = TAlign(i);
+                if (SameText(ident, QString::fromLatin1(kAlignNames[i]))) FSAlign = TAlign(i);
         },
         [this](TWriter &w) {
             const int i = int(FSAlign);
@@ -94,8 +92,7 @@ void TVrnReport::DefineProperties(TFiler *filer)
     filer->DefineProperty(
         QStringLiteral("Version"),
         [this](TReader &r) {
-            if (SameText(r.ReadIdent(), QString::fromLatin1(kVersionName)))
-                FVersion = vIXO1_0;
+            if (SameText(r.ReadIdent(), QString::fromLatin1(kVersionName))) FVersion = vIXO1_0;
         },
         [](TWriter &w) { w.WriteIdent(QString::fromLatin1(kVersionName)); }, true);
 }
@@ -140,16 +137,14 @@ void TVrnReport::Notification(TComponent *component, TOperation operation)
 
 void TVrnReport::VrnCreatePage(TMessage &)
 {
-    if (!Page())
-        ToolAddPage(this);
+    if (!Page()) ToolAddPage(this);
 }
 
 void TVrnReport::SetParent(TWinControl *parent)
 {
     TScrollBox::SetParent(parent);
     // A report dropped in the designer gets its first page once the drop is over.
-    if (parent && Designing())
-        PostMessage(this, WM_VRN_CREATEPAGE);
+    if (parent && Designing()) PostMessage(this, WM_VRN_CREATEPAGE);
 }
 
 // ---- geometry and design display ---------------------------------------------------------------
@@ -177,10 +172,8 @@ void TVrnReport::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
 void TVrnReport::SetMinimized(bool value)
 {
     FMinimized = value;
-    if (HasState(csReading | csLoading))
-        return;
-    if (FRepDesign)
-        FRepDesign->SetMinMax();
+    if (HasState(csReading | csLoading)) return;
+    if (FRepDesign) FRepDesign->SetMinMax();
     if (value) {
         FSLeft = Left();
         FSTop = Top();
@@ -198,22 +191,18 @@ void TVrnReport::SetMinimized(bool value)
         HorzScrollBar().SetVisible(false);
         VertScrollBar().SetVisible(false);
     }
-    if (TVrnPage *page = Page())
-        page->DesignerModified();
+    if (TVrnPage *page = Page()) page->DesignerModified();
     PositionButtons();
 }
 
 void TVrnReport::PositionButtons()
 {
-    if (FDestroying)
-        return;
+    if (FDestroying) return;
     // The current page is read only through a check: after a page removal it
     // is null and there is nothing to place.
-    if (TVrnPage *page = Page())
-        page->SetBounds(page->Left(), page->Top(), page->Width(), page->Height());
+    if (TVrnPage *page = Page()) page->SetBounds(page->Left(), page->Top(), page->Width(), page->Height());
     if (Designing()) {
-        if (FRepDesign)
-            FRepDesign->RepositionButtons();
+        if (FRepDesign) FRepDesign->RepositionButtons();
         HorzScrollBar().SetVisible(false);
         VertScrollBar().SetVisible(false);
     }
@@ -221,18 +210,15 @@ void TVrnReport::PositionButtons()
 
 void TVrnReport::Redraw()
 {
-    if (Designing())
-        Invalidate();
+    if (Designing()) Invalidate();
 }
 
 void TVrnReport::SetPixelsPerInch(int32_t value)
 {
-    if (value == FPixelsPerInch)
-        return;
+    if (value == FPixelsPerInch) return;
     FPixelsPerInch = value;
     Invalidate();
-    if (TVrnPage *page = Page())
-        page->Redraw();
+    if (TVrnPage *page = Page()) page->Redraw();
     Redraw();
 }
 
@@ -243,8 +229,7 @@ void TVrnReport::SetVisible(bool)
 
 void TVrnReport::AbortReport()
 {
-    if (FPrinting && FPages && !FPages->empty())
-        FPages->front()->SetAbortPrinting(true);
+    if (FPrinting && FPages && !FPages->empty()) FPages->front()->SetAbortPrinting(true);
 }
 
 bool TVrnReport::OkDelete() const
@@ -257,8 +242,7 @@ void TVrnReport::Loaded()
     TScrollBox::Loaded();
     if (Designing()) {
         SetPixelsPerInch(Screen().PixelsPerInch());
-        if (FRepDesign)
-            FRepDesign->SetMinMax();
+        if (FRepDesign) FRepDesign->SetMinMax();
         Invalidate();
         return;
     }
@@ -289,13 +273,11 @@ void ReadClipboardText(QStringList &lines)
 {
     lines.clear();
     QString text = Clipboard().AsText();
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
-        lines.removeLast();
+    if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
 }
 
 bool IsQueryDataSet(const TObject *dataSet)
@@ -306,10 +288,8 @@ bool IsQueryDataSet(const TObject *dataSet)
 int DataSetRecordCount(TObject *dataSet)
 {
     auto *ds = dynamic_cast<TDataSet *>(dataSet);
-    if (!ds)
-        return 0;
-    if (IsQueryDataSet(ds) && !ds->Active())
-        return 0;
+    if (!ds) return 0;
+    if (IsQueryDataSet(ds) && !ds->Active()) return 0;
     return ds->RecordCount();
 }
 

@@ -12,8 +12,7 @@ TVrnLevel::TVrnLevel(TComponent *owner) : TControl(owner) {}
 
 TVrnLevel::~TVrnLevel()
 {
-    if (auto *page = dynamic_cast<TVrnPage *>(Parent()))
-        page->RemoveLevel(this);
+    if (auto *page = dynamic_cast<TVrnPage *>(Parent())) page->RemoveLevel(this);
 }
 
 TVrnPage *TVrnLevel::GetPage() const
@@ -23,16 +22,12 @@ TVrnPage *TVrnLevel::GetPage() const
 
 void TVrnLevel::SetParent(TWinControl *parent)
 {
-    if (parent == Parent())
-        return;
+    if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnPage *>(parent);
-    if (parent && !page)
-        Abort();
+    if (parent && !page) Abort();
     // A level moved straight to another page leaves the old page's list first.
-    if (auto *old = GetPage())
-        old->RemoveLevel(this);
-    if (page)
-        page->InsertLevel(this);
+    if (auto *old = GetPage()) old->RemoveLevel(this);
+    if (page) page->InsertLevel(this);
     TControl::SetParent(parent);
 }
 
@@ -53,8 +48,7 @@ TVrnVar::TVrnVar(TComponent *owner) : TControl(owner)
 
 TVrnVar::~TVrnVar()
 {
-    if (auto *page = ParentPage())
-        page->RemoveVar(this);
+    if (auto *page = ParentPage()) page->RemoveVar(this);
 }
 
 TVrnPage *TVrnVar::ParentPage() const
@@ -64,23 +58,18 @@ TVrnPage *TVrnVar::ParentPage() const
 
 void TVrnVar::SetUpdateLevel(TVrnLevel *value)
 {
-    if (value == FUpdateLevel.Get())
-        return;
+    if (value == FUpdateLevel.Get()) return;
     FUpdateLevel = value;
     // Levels of another owner must still be forgotten when they go.
-    if (value)
-        FreeNotification(value);
-    if (auto *page = ParentPage())
-        page->VarChanged();
+    if (value) FreeNotification(value);
+    if (auto *page = ParentPage()) page->VarChanged();
 }
 
 void TVrnVar::SetDataType(TVrnDataTypes value)
 {
-    if (value == FDataType)
-        return;
+    if (value == FDataType) return;
     FDataType = value;
-    if (auto *page = ParentPage())
-        page->VarChanged();
+    if (auto *page = ParentPage()) page->VarChanged();
 }
 
 bool TVrnVar::RefersTo(const TVrnVar *) const
@@ -90,21 +79,17 @@ bool TVrnVar::RefersTo(const TVrnVar *) const
 
 void TVrnVar::SetParent(TWinControl *parent)
 {
-    if (parent == Parent())
-        return;
+    if (parent == Parent()) return;
     // A variable moved straight to another page leaves the old page's lists first.
-    if (auto *old = ParentPage())
-        old->RemoveVar(this);
-    if (auto *page = dynamic_cast<TVrnPage *>(parent))
-        page->InsertVar(this);
+    if (auto *old = ParentPage()) old->RemoveVar(this);
+    if (auto *page = dynamic_cast<TVrnPage *>(parent)) page->InsertVar(this);
     TControl::SetParent(parent);
 }
 
 void TVrnVar::SetName(const QString &newName)
 {
     TControl::SetName(newName);
-    if (auto *page = ParentPage())
-        page->UpdatePageManager();
+    if (auto *page = ParentPage()) page->UpdatePageManager();
 }
 
 } // namespace ixo

@@ -19,8 +19,7 @@ struct ReportFixture {
     {
         Form->SetName(QStringLiteral("ReportForm"));
         Form->SetBounds(0, 0, 1000, 800);
-        if (designing)
-            Form->SetDesigning(true);
+        if (designing) Form->SetDesigning(true);
         Report = new TVrnReport(Form.get());
         Report->SetName(QStringLiteral("VrnReport1"));
         Report->SetParent(Form.get());

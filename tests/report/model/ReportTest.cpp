@@ -228,9 +228,9 @@ TEST(Report, ObjectsLoadedAtAnotherResolutionKeepTheirFontsPixelHeight)
 
 TEST(Report, RegisteredForStreamingUnderTheirExactNames)
 {
-    for (const char *name : {"TVrnReport", "TVrnPage", "TVrnGrouppage", "TVrnBand", "TVrnSubBand", "TVrnOverlayBand",
-                             "TVrnSubDataBand", "TVrnDataHeadBand", "TVrnDataFootBand", "TVrnGroup", "TVrnLevel",
-                             "TVrnDataSourceGuide", "TForm"}) {
+    for (const char *name :
+         {"TVrnReport", "TVrnPage", "TVrnGrouppage", "TVrnBand", "TVrnSubBand", "TVrnOverlayBand", "TVrnSubDataBand",
+          "TVrnDataHeadBand", "TVrnDataFootBand", "TVrnGroup", "TVrnLevel", "TVrnDataSourceGuide", "TForm"}) {
         const TClassInfo *cls = GetClass(QString::fromLatin1(name));
         ASSERT_TRUE(cls) << name;
         EXPECT_EQ(cls->Name(), QString::fromLatin1(name));

@@ -91,8 +91,9 @@ TEST(Stream, ReportWritesItsNineDefinedPropertiesInOrder)
 {
     test::ReportFixture f;
     const QString text = ComponentToText(f.Form.get());
-    const char *const names[] = {"PixelsPerInch = 96", "STop = ", "SLeft = ", "SWidth = ", "SHeight = ",
-                                 "MTop = ",            "MLeft = ", "SAlign = alNone", "Version = vIxo1_0"};
+    const char *const names[] = {
+        "PixelsPerInch = 96", "STop = ",         "SLeft = ",         "SWidth = ", "SHeight = ", "MTop = ",
+        "MLeft = ",           "SAlign = alNone", "Version = vIxo1_0"};
     qsizetype at = text.indexOf(QStringLiteral("object VrnReport1: TVrnReport"));
     ASSERT_GE(at, 0) << text.toStdString();
     for (const char *name : names) {
