@@ -9,21 +9,7 @@ TVrnCurrency::TVrnCurrency() : TVrnNumber(dtypeCurrency)
 
 Currency TVrnCurrency::GetValueCurrency() const
 {
-    switch (FTotalType) {
-    case ttSum:
-        return FCalc.Sum();
-    case ttCount:
-        return Currency::FromInt(FCalc.Count());
-    case ttMax:
-        return FCalc.Max();
-    case ttMin:
-        return FCalc.Min();
-    case ttAverage:
-        return FCalc.Average();
-    case ttValue:
-        break;
-    }
-    return FCalc.Value();
+    return VrnTotalOf(FCalc, FTotalType, [](int32_t count) { return Currency::FromInt(count); });
 }
 
 double TVrnCurrency::GetValueFloat() const

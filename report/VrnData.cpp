@@ -26,15 +26,6 @@ QString Utf16LeText(const QByteArray &b)
 
 } // namespace
 
-int32_t VrnFloatToInt32(double v)
-{
-    const double t = std::trunc(v);
-    // Written so that NaN fails the test as well.
-    if (!(t >= -2147483648.0 && t <= 2147483647.0))
-        throw EConvertError(QStringLiteral("%1 is out of the integer range").arg(FloatToStr(v)));
-    return int32_t(t);
-}
-
 // ---- TVrnData ------------------------------------------------------------------
 
 TVrnData::TVrnData(TVrnDataTypes dataType) : FDataType(dataType), FStrings(std::make_unique<TStringList>()) {}

@@ -260,8 +260,4 @@ public:
     QString AsString() const override;
 };
 
-// The 32-bit integer part of a float toward zero; EConvertError when it does
-// not fit, for NaN and the infinities.
-int32_t VrnFloatToInt32(double v);
-
 } // namespace ixo

@@ -1,6 +1,18 @@
 #include "report/VrnFloat.h"
 
+#include <cmath>
+
 namespace ixo {
+
+int32_t TVrnNumber::AsInteger() const
+{
+    const double v = GetValueFloat();
+    const double t = std::trunc(v);
+    // Written so that NaN fails the test as well.
+    if (!(t >= -2147483648.0 && t <= 2147483647.0))
+        throw EConvertError(QStringLiteral("%1 is out of the integer range").arg(FloatToStr(v)));
+    return int32_t(t);
+}
 
 void TVrnNumber::SetAsString(const QString &v)
 {
@@ -14,21 +26,7 @@ TVrnFloat::TVrnFloat() : TVrnNumber(dtypeFloat)
 
 double TVrnFloat::GetValueFloat() const
 {
-    switch (FTotalType) {
-    case ttSum:
-        return FCalc.Sum();
-    case ttCount:
-        return FCalc.Count();
-    case ttMax:
-        return FCalc.Max();
-    case ttMin:
-        return FCalc.Min();
-    case ttAverage:
-        return FCalc.Average();
-    case ttValue:
-        break;
-    }
-    return FCalc.Value();
+    return VrnTotalOf(FCalc, FTotalType, [](int32_t count) { return double(count); });
 }
 
 void TVrnFloat::SetData(const TVrnData &source)

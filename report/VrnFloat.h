@@ -24,7 +24,7 @@ public:
 
     QString AsString() const override { return FloatToStr(GetValueFloat()); }
     // Truncated toward zero; EConvertError beyond 32 bits, for NaN and the infinities.
-    int32_t AsInteger() const override { return VrnFloatToInt32(GetValueFloat()); }
+    int32_t AsInteger() const override;
     double AsFloat() const override { return GetValueFloat(); }
     Currency AsCurrency() const override { return Currency(); }
     bool AsBoolean() const override { return GetValueFloat() != 0; }
@@ -38,6 +38,28 @@ protected:
     using TVrnData::TVrnData;
     TVrnTotalType FTotalType = ttValue;
 };
+
+// The member of an accumulator that a total type names, the count made a
+// value of the accumulator's type by `fromCount`.
+template <class TCalc, class FromCount>
+auto VrnTotalOf(const TCalc &calc, TVrnTotalType type, FromCount fromCount) -> decltype(calc.Value())
+{
+    switch (type) {
+    case ttSum:
+        return calc.Sum();
+    case ttCount:
+        return fromCount(calc.Count());
+    case ttMax:
+        return calc.Max();
+    case ttMin:
+        return calc.Min();
+    case ttAverage:
+        return calc.Average();
+    case ttValue:
+        break;
+    }
+    return calc.Value();
+}
 
 class TVrnFloat : public TVrnNumber {
     IXO_CLASS(TVrnFloat, TVrnNumber)

@@ -18,9 +18,9 @@ const QStringList kFloatFormatNames = {QStringLiteral("ffGeneral"), QStringLiter
                                        QStringLiteral("ffFixed"), QStringLiteral("ffNumber"),
                                        QStringLiteral("ffCurrency")};
 
-} // namespace
-
-QString VrnHoursMinutesText(double days)
+// A number of days as "hours:minutes", at least two digits each and both
+// parts signed when negative (-90 minutes: "-01:-30").
+QString HoursMinutesText(double days)
 {
     const double minutes = days * 1440;
     // Written so that NaN fails the test as well.
@@ -31,6 +31,8 @@ QString VrnHoursMinutesText(double days)
     return FormatFloat(QStringLiteral("###00"), double(hours)) + QLatin1Char(':') +
            FormatFloat(QStringLiteral("00"), double(m - 60 * hours));
 }
+
+} // namespace
 
 // ---- TVrnRootFormat ------------------------------------------------------------
 
@@ -48,58 +50,46 @@ void TVrnRootFormat::Publish(TPublisher<TVrnRootFormat> &p)
         .Default(false);
 }
 
-void TVrnRootFormat::Changed()
+template <class T> void TVrnRootFormat::Change(T &field, const T &v)
 {
+    if (field == v) return;
+    field = v;
     if (auto *control = dynamic_cast<TControl *>(FVrnLabel)) control->Invalidate();
 }
 
 void TVrnRootFormat::SetDisplayFormat(const QString &v)
 {
-    if (v == FDisplayFormat) return;
-    FDisplayFormat = v;
-    Changed();
+    Change(FDisplayFormat, v);
 }
 
 void TVrnRootFormat::SetTextCase(TVrnTextCase v)
 {
-    if (v == FTextCase) return;
-    FTextCase = v;
-    Changed();
+    Change(FTextCase, v);
 }
 
 void TVrnRootFormat::SetFloatFormat(TFloatFormat v)
 {
-    if (v == FFloatFormat) return;
-    FFloatFormat = v;
-    Changed();
+    Change(FFloatFormat, v);
 }
 
 void TVrnRootFormat::SetWidth(int32_t v)
 {
-    if (v == FWidth) return;
-    FWidth = v;
-    Changed();
+    Change(FWidth, v);
 }
 
 void TVrnRootFormat::SetDigits(int32_t v)
 {
-    if (v == FDigits) return;
-    FDigits = v;
-    Changed();
+    Change(FDigits, v);
 }
 
 void TVrnRootFormat::SetSuppressNulls(bool v)
 {
-    if (v == FSuppressNulls) return;
-    FSuppressNulls = v;
-    Changed();
+    Change(FSuppressNulls, v);
 }
 
 void TVrnRootFormat::SetUseCurrencyDecimals(bool v)
 {
-    if (v == FUseCurrencyDecimals) return;
-    FUseCurrencyDecimals = v;
-    Changed();
+    Change(FUseCurrencyDecimals, v);
 }
 
 QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const
@@ -118,7 +108,7 @@ QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const
         if (!hasFormat)
             result = FloatToStrF(Data.AsFloat(), FFloatFormat, FWidth, digits);
         else if (FDisplayFormat == QLatin1String("HH:MM"))
-            result = VrnHoursMinutesText(Data.AsFloat());
+            result = HoursMinutesText(Data.AsFloat());
         else
             result = FormatFloat(FDisplayFormat, Data.AsFloat());
         break;
@@ -126,7 +116,7 @@ QString TVrnRootFormat::FormatAsString(const TVrnData &Data) const
         if (!hasFormat)
             result = CurrToStrF(Data.AsCurrency(), FFloatFormat, digits);
         else if (FDisplayFormat == QLatin1String("HH:MM"))
-            result = VrnHoursMinutesText(Data.AsCurrency().ToDouble());
+            result = HoursMinutesText(Data.AsCurrency().ToDouble());
         else
             result = FormatCurr(FDisplayFormat, Data.AsCurrency());
         break;

@@ -56,8 +56,9 @@ public:
     TMemoryStream *FormatAsStream(const TVrnData &Data) const;
 
 protected:
-    // Repaints the owning label, when there is one.
-    void Changed();
+    // Stores a new setting and repaints the owning label; nothing when the
+    // setting stays the same.
+    template <class T> void Change(T &field, const T &v);
 
     QString FDisplayFormat;
     TVrnTextCase FTextCase = tcNone;
@@ -85,10 +86,5 @@ public:
     TVrnFloatFormat();
     static void Publish(TPublisher<TVrnFloatFormat> &p);
 };
-
-// A number of days as "hours:minutes" (at least two digits each, both parts
-// signed when negative). Raises EConvertError for NaN, the infinities and a
-// minute count beyond 64 bits.
-QString VrnHoursMinutesText(double days);
 
 } // namespace ixo

@@ -27,41 +27,35 @@ struct FormatCase {
     QString Expected;
 };
 
-TVrnData *Float(double v)
+template <class T, class V> TVrnData *New(V v)
 {
-    auto *d = new TVrnFloat;
+    auto *d = new T;
     d->SetValue(v);
     return d;
+}
+TVrnData *Float(double v)
+{
+    return New<TVrnFloat>(v);
 }
 TVrnData *Int(int64_t v)
 {
-    auto *d = new TVrnInteger;
-    d->SetValue(v);
-    return d;
+    return New<TVrnInteger>(v);
 }
 TVrnData *Curr(double v)
 {
-    auto *d = new TVrnCurrency;
-    d->SetAsFloat(v);
-    return d;
+    return New<TVrnCurrency>(Currency::FromDouble(v));
 }
 TVrnData *Bool(bool v)
 {
-    auto *d = new TVrnBoolean;
-    d->SetValue(v);
-    return d;
+    return New<TVrnBoolean>(v);
 }
 TVrnData *Str(const QString &v)
 {
-    auto *d = new TVrnString;
-    d->SetValue(v);
-    return d;
+    return New<TVrnString>(v);
 }
 TVrnData *Date(double v)
 {
-    auto *d = new TVrnDateTime;
-    d->SetValue(v);
-    return d;
+    return New<TVrnDateTime>(v);
 }
 TVrnData *Null(TVrnData *d)
 {
@@ -167,7 +161,7 @@ TEST(VrnFormat, FormatAsString)
          },
          "000",
          {},
-         "\uFEFFhi"},
+         QChar(0xFEFF) + QString("hi")},
         {[] { return new TVrnUnknown; }, "", {}, "Unknown type, check to see if field exists."},
     };
     for (const FormatCase &c : cases) {
