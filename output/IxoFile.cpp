@@ -9,14 +9,9 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ixo {
 
@@ -1185,46 +1180,15 @@ void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup 
 {
     // The document is written next to its target and renamed over it once
     // complete, so a failure never leaves a truncated file where a good one was.
-    QString dir = ExtractFilePath(FileName);
-    if (dir.isEmpty())
-        dir = QStringLiteral("./");
-    const TempFile tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(FileName) + QStringLiteral("."), dir,
-                                        true);
-    const QByteArray tmpName = QFile::encodeName(tmp.Name);
-    const QByteArray target = QFile::encodeName(FileName);
-    int fd = tmp.Fd;
+    const TempFile tmp = CreateReplacementFile(FileName);
     try {
-        THandleStream out(fd);
+        THandleStream out(tmp.Fd);
         WriteDocument(out, Setup);
-        // The file gets the mode a newly created file would get, or keeps the
-        // mode of the file it replaces.
-        struct stat st;
-        mode_t mode;
-        if (::stat(target.constData(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        if (::fsync(fd) != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        const int rc = ::close(fd);
-        fd = -1;
-        if (rc != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        if (::rename(tmpName.constData(), target.constData()) != 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmpName.constData());
+        DiscardReplacementFile(tmp);
         throw;
     }
+    CommitReplacementFile(tmp, FileName);
 }
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)

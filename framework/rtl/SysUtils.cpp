@@ -452,4 +452,45 @@ TempFile CreateTempFile(const QString &prefix, const QString &dir, bool keepOpen
     return r;
 }
 
+TempFile CreateReplacementFile(const QString &target)
+{
+    QString dir = ExtractFilePath(target);
+    if (dir.isEmpty()) dir = QStringLiteral("./");
+    return CreateTempFile(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."), dir, true);
+}
+
+void DiscardReplacementFile(const TempFile &tmp)
+{
+    if (tmp.Fd >= 0) ::close(tmp.Fd);
+    ::unlink(QFile::encodeName(tmp.Name).constData());
+}
+
+void CommitReplacementFile(const TempFile &tmp, const QString &target)
+{
+    const QByteArray tmpName = QFile::encodeName(tmp.Name);
+    const QByteArray targetName = QFile::encodeName(target);
+    auto fail = [&](int fd, bool rename) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmpName.constData());
+        if (rename) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, why));
+    };
+    // The file gets the mode a newly created file would get, or keeps the
+    // mode of the file it replaces.
+    struct stat st;
+    mode_t mode;
+    if (::stat(targetName.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(tmp.Fd, mode);
+    if (::fsync(tmp.Fd) != 0) fail(tmp.Fd, false);
+    if (::close(tmp.Fd) != 0) fail(-1, false);
+    if (::rename(tmpName.constData(), targetName.constData()) != 0) fail(-1, true);
+}
+
 } // namespace ixo
