@@ -22,6 +22,13 @@ void FreeChildControls(TWinControl *control)
             c->Free();
     }
 }
+
+bool AdoptFontResolution(TFont &font, bool parentFont, int32_t ppi)
+{
+    if (parentFont || font.PixelsPerInch() == ppi) return false;
+    font.SetPixelsPerInch(ppi);
+    return true;
+}
 } // namespace detail
 
 // ---- TVrnReserveSpace -----------------------------------------------------------------
@@ -280,14 +287,7 @@ void TVrnBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
 void TVrnBand::Loaded()
 {
     TPanel::Loaded();
-    if (Designing()) return;
-    // A band keeps its font's pixel height whatever the resolution of the
-    // system that loads it.
-    const int32_t ppi = PixelsPerInch();
-    if (!ParentFont() && Font().PixelsPerInch() != ppi) {
-        Font().SetPixelsPerInch(ppi);
-        FontChanged();
-    }
+    if (!Designing() && detail::AdoptFontResolution(Font(), ParentFont(), PixelsPerInch())) FontChanged();
 }
 
 void TVrnBand::Notification(TComponent *component, TOperation operation)

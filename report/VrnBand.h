@@ -355,6 +355,10 @@ namespace detail {
 // Frees a control's children (whoever owns them) while the control is still
 // whole, so that each child can leave the control's lists as it goes.
 void FreeChildControls(TWinControl *control);
+// Gives a control's own font (not its parent's) the resolution `ppi` while it
+// keeps its height in pixels, so a report designed at one resolution keeps
+// its fonts' pixel heights on a system at another. True when it changed.
+bool AdoptFontResolution(TFont &font, bool parentFont, int32_t ppi);
 } // namespace detail
 
 } // namespace ixo

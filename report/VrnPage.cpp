@@ -205,14 +205,7 @@ void TVrnPage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
 void TVrnPage::Loaded()
 {
     TScrollBox::Loaded();
-    if (Designing()) return;
-    // The page keeps its font's pixel height whatever the resolution of the
-    // system that loads it.
-    const int32_t ppi = PixelsPerInch();
-    if (!ParentFont() && Font().PixelsPerInch() != ppi) {
-        Font().SetPixelsPerInch(ppi);
-        FontChanged();
-    }
+    if (!Designing() && detail::AdoptFontResolution(Font(), ParentFont(), PixelsPerInch())) FontChanged();
 }
 
 // ---- design-time upkeep ----------------------------------------------------------------

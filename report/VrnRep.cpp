@@ -246,12 +246,7 @@ void TVrnReport::Loaded()
         Invalidate();
         return;
     }
-    // The report keeps its font's pixel height whatever the resolution of the
-    // system that loads it.
-    if (!ParentFont() && Font().PixelsPerInch() != FPixelsPerInch) {
-        Font().SetPixelsPerInch(FPixelsPerInch);
-        FontChanged();
-    }
+    if (detail::AdoptFontResolution(Font(), ParentFont(), FPixelsPerInch)) FontChanged();
 }
 
 void TVrnReport::NoCopyReport(TMessage &)
