@@ -7,7 +7,7 @@
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 #include "output/IxoOut.h"
 #include "output/IxoUtil.h"
 

@@ -6,7 +6,7 @@
 #include "framework/graphics/pictures/Graphic.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"

@@ -10,7 +10,7 @@
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 #include "output/IxoDest.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
