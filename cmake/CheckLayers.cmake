@@ -14,7 +14,7 @@ foreach(line ${probes})
   list(GET fields 2 header)
   math(EXPR count "${count} + 1")
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    INPUT_FILE /dev/null RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REPLACE "." "\\." pattern "${header}: No such file or directory")
   if(expect STREQUAL "found" AND NOT rc EQUAL 0)
     message("FAIL ${target}: ${header} should compile here\n${out}")
