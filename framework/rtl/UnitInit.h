@@ -63,16 +63,22 @@ enum FrameworkUnitOrder {
 // load hook (priority 1001, IXO_LIBRARY_UNITS) finds them all; an
 // initialization must therefore not rely on ordinary static objects of its
 // library, which are constructed after it.
-#define IXO_UNIT(order, name, init, fini)                                                                            \
-    static ::ixo::UnitRegistration IXO_UNIT_CAT(ixo_unit_, __LINE__) __attribute__((init_priority(1000)))(order, name, \
-                                                                                                           init, fini)
+#define IXO_UNIT(order, name, init, fini)                                                                              \
+    static ::ixo::UnitRegistration IXO_UNIT_CAT(ixo_unit_, __LINE__)                                                   \
+        __attribute__((init_priority(1000))) (order, name, init, fini)
 
 // IXO_LIBRARY_UNITS() once in each shared library: its load hook starts the
 // library's units when the library is loaded and stops them when it is
 // unloaded or the process ends.
-#define IXO_LIBRARY_UNITS()                                                                                          \
-    namespace {                                                                                                      \
-    int ixo_library_units = -1;                                                                                      \
-    __attribute__((constructor(1001))) void IxoLibraryLoad() { ixo_library_units = ::ixo::StartLibraryUnits(); }    \
-    __attribute__((destructor(1001))) void IxoLibraryUnload() { ::ixo::StopLibraryUnits(ixo_library_units); }       \
+#define IXO_LIBRARY_UNITS()                                                                                            \
+    namespace {                                                                                                        \
+    int ixo_library_units = -1;                                                                                        \
+    __attribute__((constructor(1001))) void IxoLibraryLoad()                                                           \
+    {                                                                                                                  \
+        ixo_library_units = ::ixo::StartLibraryUnits();                                                                \
+    }                                                                                                                  \
+    __attribute__((destructor(1001))) void IxoLibraryUnload()                                                          \
+    {                                                                                                                  \
+        ::ixo::StopLibraryUnits(ixo_library_units);                                                                    \
+    }                                                                                                                  \
     }

@@ -17,7 +17,9 @@ void Trace(const char *what)
 }
 } // namespace
 
-IXO_UNIT(20, "SecondLate", [] { Trace(" +late"); }, [] { Trace(" -late"); });
-IXO_UNIT(10, "SecondEarly", [] { Trace(" +early"); }, [] { Trace(" -early"); });
+IXO_UNIT(
+    20, "SecondLate", [] { Trace(" +late"); }, [] { Trace(" -late"); });
+IXO_UNIT(
+    10, "SecondEarly", [] { Trace(" +early"); }, [] { Trace(" -early"); });
 
 IXO_LIBRARY_UNITS()

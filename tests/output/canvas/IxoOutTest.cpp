@@ -15,8 +15,8 @@
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
-#include "tests/common/TestUtil.h"
 #include "tests/common/DocTestUtil.h"
+#include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
 #include <QImage>

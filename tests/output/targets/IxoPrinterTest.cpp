@@ -82,10 +82,7 @@ std::unique_ptr<TMarkedDoc> MakeDoc(int Pages, int Copies = 1, bool Collate = tr
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Fake = &test::InstallFakePrinter(Fresh("Office"));
-    }
+    void SetUp() override { Fake = &test::InstallFakePrinter(Fresh("Office")); }
     void TearDown() override
     {
         DuplexNewJob = false;
