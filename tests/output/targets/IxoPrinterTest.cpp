@@ -17,6 +17,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ using namespace ixo;
 
 namespace {
 
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 class TMarkedDoc : public TIxoIxoFile {
 public:
@@ -85,15 +82,7 @@ std::unique_ptr<TMarkedDoc> MakeDoc(int Pages, int Copies = 1, bool Collate = tr
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(Fresh("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
-    }
+    void SetUp() override { Fake = &test::InstallFakePrinter(Fresh("Office")); }
     void TearDown() override
     {
         DuplexNewJob = false;
