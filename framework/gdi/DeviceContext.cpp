@@ -77,6 +77,7 @@ struct TDeviceContext::TState {
 struct TDeviceContext::TImpl {
     TState S;
     std::vector<TState> Saved;
+    TLastFontFace LastFace;
 };
 
 namespace {
@@ -381,7 +382,7 @@ struct TDCDraw {
             const int32_t scaled = DevLenY(s, h == INT32_MIN ? INT32_MAX : std::abs(h));
             h = Sign(h) * std::max(1, scaled);
         }
-        return TFontEngine::Face(lf, h, dc.Caps().LogPixelsY);
+        return dc.FImpl->LastFace.Get(lf, h, dc.Caps().LogPixelsY);
     }
 
     static bool Text(TDeviceContext &dc, int32_t x, int32_t y, uint32_t options, const TRect *rect,

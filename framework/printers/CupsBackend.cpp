@@ -4,6 +4,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -77,7 +78,8 @@ public:
             throw EPrinter(QStringLiteral("Cannot write the print file"));
         }
         FWriter = std::make_unique<QPdfWriter>(&FOut);
-        FWriter->setCreator(QStringLiteral("IxoReport"));
+        // The program that prints is the document's creator.
+        FWriter->setCreator(QCoreApplication::applicationName());
         FWriter->setTitle(title);
     }
 

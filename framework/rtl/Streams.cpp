@@ -220,50 +220,28 @@ QString ErrnoText(int err)
 
 void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
 {
-    QString dir = ExtractFilePath(fileName);
-    if (dir.isEmpty()) dir = QStringLiteral("./");
     TempFile tmp;
     try {
-        tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(fileName) + QStringLiteral("."), dir, true);
+        tmp = CreateReplacementFile(fileName);
     } catch (const EFCreateError &) {
+        // The temporary name means nothing to the user: name the target.
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
     }
-    const QByteArray tmpName = QFile::encodeName(tmp.Name);
-    const QByteArray target = QFile::encodeName(fileName);
-    int fd = tmp.Fd;
-    auto writeError = [&fileName](int err) {
-        return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
-    };
     try {
-        THandleStream out(fd);
+        THandleStream out(tmp.Fd);
         try {
             write(out);
         } catch (const EWriteError &) {
             // The stream's own message names no file.
             if (out.LastError() == 0) throw;
-            throw writeError(out.LastError());
+            throw EWriteError(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(out.LastError())));
         }
-        struct stat st;
-        mode_t mode;
-        if (::stat(target.constData(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        if (::fsync(fd) != 0) throw writeError(errno);
-        const int rc = ::close(fd);
-        fd = -1;
-        if (rc != 0) throw writeError(errno);
-        if (::rename(tmpName.constData(), target.constData()) != 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
     } catch (...) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmpName.constData());
+        DiscardReplacementFile(tmp);
         throw;
     }
+    CommitReplacementFile(tmp, fileName);
 }
 
 } // namespace ixo
