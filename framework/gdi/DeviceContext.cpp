@@ -381,6 +381,8 @@ struct TDCDraw {
             const int32_t scaled = DevLenY(s, h == INT32_MIN ? INT32_MAX : std::abs(h));
             h = Sign(h) * std::max(1, scaled);
         }
+        h = std::clamp(h, -MaxFontPixels, MaxFontPixels);
+        lf.lfWidth = std::clamp(lf.lfWidth, -MaxFontPixels, MaxFontPixels);
         return TFontEngine::Face(lf, h, dc.Caps().LogPixelsY);
     }
 
