@@ -6,7 +6,7 @@
 #include "framework/messages/Application.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/FormatDateTime.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 
 #include <QSaveFile>
 
@@ -57,6 +57,16 @@ TStatList::~TStatList()
     if (DebugStatListPtr == this) DebugStatListPtr = nullptr;
     delete MyList.Get();
     delete MyForm.Get();
+}
+
+TForm *TStatList::Form() const
+{
+    return MyForm.Get();
+}
+
+TListBox *TStatList::List() const
+{
+    return MyList.Get();
 }
 
 void TStatList::CreateForm()

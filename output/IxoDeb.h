@@ -13,6 +13,8 @@
 // Only the user-interface thread may log: the window is made of framework
 // controls.
 #include "framework/classes/Component.h"
+#include "framework/forms/Forms.h"
+#include "framework/forms/StdCtrls.h"
 #include "framework/rtl/SysUtils.h"
 
 #include <QString>
@@ -41,9 +43,10 @@ public:
     // as it was. Raises EInvalidCast when `sender` is not a list box.
     void SaveToLog(TObject *sender);
 
-    // The window and its list, or null while there is none.
-    TForm *Form() const { return MyForm.Get(); }
-    TListBox *List() const { return MyList.Get(); }
+    // The window and its list, or null while there is none. Out of line: the
+    // two classes are only declared here.
+    TForm *Form() const;
+    TListBox *List() const;
 
 private:
     TComponentRef<TListBox> MyList;

@@ -9,13 +9,13 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace ixo {
@@ -245,7 +245,7 @@ void TIxoIxoFileObject::DeleteObject()
 
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
-    return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && LogFont.FaceName() == lf.FaceName();
+    return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && IxoSameFaceName(LogFont, lf);
 }
 
 bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
@@ -402,7 +402,7 @@ void TIxoIxoFile::WriteRecord(const void *Bytes, int64_t Count)
 {
     if (!FStream)
         throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
-    FStream->WriteBuffer(Bytes, Count);
+    FStream->Append(Bytes, Count);
 }
 
 void TIxoIxoFile::BeginDoc()
@@ -475,19 +475,28 @@ void TIxoIxoFile::WriteSelect(int32_t Index)
 
 namespace {
 // The identity the table compares by: the kind, the fixed bytes and, for a
-// font, the name up to its NUL.
+// font, the name up to its NUL. Selections happen for every label a report
+// draws, so this reads the packed records in place and builds nothing.
 uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
 {
     uint64_t h = 1469598103934665603ull ^ Kind;
+    // Eight bytes a step, the tail byte by byte.
     auto mix = [&h](const void *p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const uint8_t *>(p)[i]) * 1099511628211ull;
+        const auto *b = static_cast<const uint8_t *>(p);
+        for (; n >= 8; b += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        for (; n > 0; ++b, --n)
+            h = (h ^ *b) * 1099511628211ull;
     };
     if (Kind == aotFont) {
-        const auto &lf = *static_cast<const TIxoLogFont *>(Record);
-        mix(&lf, IxoLogFontFixedSize);
-        const QString name = lf.FaceName();
-        mix(name.constData(), size_t(name.size()) * 2);
+        const auto *bytes = static_cast<const char *>(Record);
+        mix(bytes, IxoLogFontFixedSize);
+        mix(bytes + offsetof(TIxoLogFont, Name),
+            size_t(IxoFaceNameLength(*static_cast<const TIxoLogFont *>(Record))) * 2);
     } else if (Kind == aotPen) {
         mix(Record, sizeof(TIxoLogPen));
     } else {
@@ -495,20 +504,42 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
     }
     return h;
 }
+
+bool SameRecord(const TIxoIxoFileObject &o, TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    if (o.ObjectType != Kind)
+        return false;
+    switch (Kind) {
+    case aotFont:
+        return o.FontSame(*static_cast<const TIxoLogFont *>(Record));
+    case aotPen:
+        return o.PenSame(*static_cast<const TIxoLogPen *>(Record));
+    case aotBrush:
+        return o.BrushSame(*static_cast<const TIxoLogBrush *>(Record));
+    case aotNone:
+        break;
+    }
+    return false;
+}
 } // namespace
 
-int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record)
+int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record, int32_t Current)
 {
+    // The entry current for its kind was the first one equal to what was
+    // selected then; equality being exact, a selection equal to it finds that
+    // same first entry, so the search can be left out (a report re-selects
+    // the same font, pen and brush for label after label).
+    if (Current >= 0 && Current < ObjectCount() && SameRecord(*FObjects[size_t(Current)], Kind, Record)) {
+        WriteSelect(Current);
+        return Current;
+    }
     const uint64_t key = ObjectKey(Kind, Record);
     int32_t found = -1;
     auto [from, to] = FObjectIndex.equal_range(key);
     for (auto it = from; it != to; ++it) {
-        const TIxoIxoFileObject &o = *FObjects[size_t(it->second)];
-        if (o.ObjectType != Kind || (found >= 0 && it->second > found))
+        if (found >= 0 && it->second > found)
             continue;
-        if ((Kind == aotFont && o.FontSame(*static_cast<const TIxoLogFont *>(Record))) ||
-            (Kind == aotPen && o.PenSame(*static_cast<const TIxoLogPen *>(Record))) ||
-            (Kind == aotBrush && o.BrushSame(*static_cast<const TIxoLogBrush *>(Record))))
+        if (SameRecord(*FObjects[size_t(it->second)], Kind, Record))
             found = it->second;
     }
     if (found < 0) {
@@ -535,17 +566,17 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
 
 void TIxoIxoFile::SetLogFont(const TIxoLogFont &LogFont)
 {
-    FCurrFont = SelectEntry(aotFont, &LogFont);
+    FCurrFont = SelectEntry(aotFont, &LogFont, FCurrFont);
 }
 
 void TIxoIxoFile::SetPen(const TIxoLogPen &LogPen)
 {
-    FCurrPen = SelectEntry(aotPen, &LogPen);
+    FCurrPen = SelectEntry(aotPen, &LogPen, FCurrPen);
 }
 
 void TIxoIxoFile::SetBrush(const TIxoLogBrush &LogBrush)
 {
-    FCurrBrush = SelectEntry(aotBrush, &LogBrush);
+    FCurrBrush = SelectEntry(aotBrush, &LogBrush, FCurrBrush);
 }
 
 void TIxoIxoFile::SetFont(TFont &Font)
@@ -589,7 +620,7 @@ void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QStri
     // The head ends with the string's count; the characters follow without a copy.
     WriteRecord(Head, HeadLen);
     if (!Text.isEmpty())
-        FStream->WriteBuffer(Text.constData(), int64_t(Text.size()) * 2);
+        FStream->Append(Text.constData(), int64_t(Text.size()) * 2);
 }
 
 namespace {
@@ -1194,50 +1225,20 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
         IxoFileHeader.HeaderLen = h.HeaderLen;
 }
 
+
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
     // The document is written next to its target and renamed over it once
     // complete, so a failure never leaves a truncated file where a good one was.
-    QString dir = ExtractFilePath(FileName);
-    if (dir.isEmpty())
-        dir = QStringLiteral("./");
-    const TempFile tmp = CreateTempFile(QStringLiteral(".") + ExtractFileName(FileName) + QStringLiteral("."), dir,
-                                        true);
-    const QByteArray tmpName = QFile::encodeName(tmp.Name);
-    const QByteArray target = QFile::encodeName(FileName);
-    int fd = tmp.Fd;
+    const TempFile tmp = CreateReplacementFile(FileName);
     try {
-        THandleStream out(fd);
+        THandleStream out(tmp.Fd);
         WriteDocument(out, Setup);
-        // The file gets the mode a newly created file would get, or keeps the
-        // mode of the file it replaces.
-        struct stat st;
-        mode_t mode;
-        if (::stat(target.constData(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::fchmod(fd, mode);
-        if (::fsync(fd) != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        const int rc = ::close(fd);
-        fd = -1;
-        if (rc != 0)
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-        if (::rename(tmpName.constData(), target.constData()) != 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmpName.constData());
+        DiscardReplacementFile(tmp);
         throw;
     }
+    CommitReplacementFile(tmp, FileName);
 }
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)
@@ -1262,60 +1263,203 @@ void TIxoIxoFile::LoadFromFile(const QString &FileName)
     LoadFromStream(in);
 }
 
+namespace {
+
+// Every record of the format is fixed fields, at most one field of counted
+// length, and fixed fields again; this is that shape per code, taken from the
+// layout table, so that the check below moves from record to record with a
+// few additions instead of reading field by field.
+struct TRecordShape {
+    bool Known = false;
+    bool HasCounted = false;
+    TIxoFieldKind Counted{};
+    int32_t Before = 0; // bytes of fixed fields before the counted one (or all of them)
+    int32_t After = 0;  // bytes of fixed fields after it
+};
+
+int32_t FixedFieldBytes(TIxoFieldKind k)
+{
+    switch (k) {
+    case TIxoFieldKind::SmallInt:
+    case TIxoFieldKind::Word:
+        return 2;
+    case TIxoFieldKind::LongInt:
+        return 4;
+    case TIxoFieldKind::Boolean:
+        return 1;
+    case TIxoFieldKind::Rect:
+        return 8;
+    case TIxoFieldKind::PrinterInfo:
+        return IxoFilePrinterInfoSize;
+    default:
+        return -1;
+    }
+}
+
+constexpr int ShapeCodes = 128;
+
+void MakeShapes(float version, TRecordShape (&shapes)[ShapeCodes])
+{
+    for (int code = 0; code < ShapeCodes; ++code) {
+        const TIxoRecordLayout *l = IxoRecordLayout(int16_t(code), version);
+        if (!l) continue;
+        TRecordShape &sh = shapes[code];
+        sh.Known = true;
+        for (const TIxoFieldDesc &f : l->Fields) {
+            const int32_t n = FixedFieldBytes(f.Kind);
+            if (n < 0) {
+                sh.HasCounted = true;
+                sh.Counted = f.Kind;
+            } else {
+                (sh.HasCounted ? sh.After : sh.Before) += n;
+            }
+        }
+    }
+}
+
+// Reads the page data in large blocks and hands out the few bytes of a
+// record's code and counts from them.
+class TBlockReader {
+public:
+    TBlockReader(TStream &s, int64_t end) : FS(s), FEnd(end), FBuf(std::make_unique<char[]>(BlockSize)) {}
+    // The n bytes at pos (n <= 8), or nullptr when they do not lie before the end.
+    const char *At(int64_t pos, int64_t n)
+    {
+        if (pos >= FStart && pos + n <= FStop) return FBuf.get() + (pos - FStart);
+        if (pos < 0 || FEnd - pos < n) return nullptr;
+        const int64_t len = std::min<int64_t>(BlockSize, FEnd - pos);
+        FS.Seek(pos, TSeekOrigin::soBeginning);
+        FS.ReadBuffer(FBuf.get(), len);
+        FStart = pos;
+        FStop = pos + len;
+        return FBuf.get();
+    }
+
+private:
+    static constexpr int64_t BlockSize = 1 << 20;
+    TStream &FS;
+    int64_t FEnd;
+    std::unique_ptr<char[]> FBuf;
+    int64_t FStart = 0;
+    int64_t FStop = 0;
+};
+
+template <typename T> T Get(const char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
 void TIxoIxoFile::CheckPages(int64_t DataSize)
 {
     // Every page must start inside the page data, after the records of the
     // page before, and its records must fit up to its page end. Pages are
     // walked once each and never overlap, so the walk is linear in the data.
     const float ver = Version();
+    TRecordShape shapes[ShapeCodes];
+    MakeShapes(ver, shapes);
+    const int32_t stringCount = IxoLongStringCount(ver) ? 4 : 2;
+    TBlockReader data(*FStream, DataSize);
     int64_t prevEnd = 0;
     int64_t prevPos = -1;
-    TIxoRecord r;
     TIxoPrinterSetup scratch;
     TMemoryStream setupRec;
     for (int32_t i = 0; i < PageCount(); ++i) {
         const int64_t p = PagePos(i);
-        if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd)
-            Damaged();
-        FStream->Seek(p, TSeekOrigin::soBeginning);
+        if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd) Damaged();
+        int64_t pos = p;
         for (;;) {
-            const TIxoReadResult res = IxoReadRecord(*FStream, DataSize, ver, r);
-            if (res == TIxoReadResult::Damaged)
-                Damaged();
+            const char *c = data.At(pos, 2);
+            if (!c) Damaged();
+            const int16_t code = Get<int16_t>(c);
+            pos += 2;
             // A record of an application's own kind: only its handler knows
             // its length, so the rest of the page cannot be checked here.
-            if (res == TIxoReadResult::Custom || r.Code == ircPageEnd)
-                break;
-            if (r.Code == ircPrinterSetup && r.Fields[0].DataLen > 0) {
-                // The entries are read as playback will read them, from a
-                // copy of exactly this record.
-                const TIxoFieldValue &f = r.Fields[0];
-                setupRec.Clear();
-                setupRec.WriteValue(f.V[0]);
-                CopyRange(*FStream, f.DataPos, f.DataLen, setupRec);
-                setupRec.SetPosition(0);
-                try {
-                    scratch.ReadFromStream(setupRec);
-                } catch (const EStreamError &) {
-                    Damaged();
+            if (code < 0 || code >= ShapeCodes || !shapes[code].Known || code == ircPageEnd) break;
+            const TRecordShape &sh = shapes[code];
+            if (DataSize - pos < sh.Before) Damaged();
+            pos += sh.Before;
+            if (sh.HasCounted) {
+                int64_t len;
+                int32_t width = 4;
+                switch (sh.Counted) {
+                case TIxoFieldKind::String:
+                    width = stringCount;
+                    break;
+                case TIxoFieldKind::Points:
+                    width = 2;
+                    break;
+                default:
+                    break;
                 }
-                CheckPaper(scratch.Width(), scratch.Length());
-                FStream->Seek(r.End, TSeekOrigin::soBeginning);
+                const char *n = data.At(pos, width);
+                if (!n) Damaged();
+                const int64_t count = width == 2 ? Get<int16_t>(n) : Get<int32_t>(n);
+                pos += width;
+                switch (sh.Counted) {
+                case TIxoFieldKind::CountedText:
+                    len = count * 2;
+                    break;
+                case TIxoFieldKind::Points:
+                    len = count * 8;
+                    break;
+                case TIxoFieldKind::PrinterSetup:
+                    // A length of 0 or less is a record without entries.
+                    len = std::max<int64_t>(count, 0);
+                    break;
+                default:
+                    len = count;
+                    break;
+                }
+                if (len < 0 || DataSize - pos < len) Damaged();
+                if (code == ircPrinterSetup && len > 0) {
+                    // The entries are read as playback will read them, from
+                    // a copy of exactly this record.
+                    setupRec.Clear();
+                    setupRec.WriteValue(int32_t(count));
+                    CopyRange(*FStream, pos, len, setupRec);
+                    setupRec.SetPosition(0);
+                    try {
+                        scratch.ReadFromStream(setupRec);
+                    } catch (const EStreamError &) {
+                        Damaged();
+                    }
+                }
+                pos += len;
+                if (code == ircPrinterSetup && len > 0) CheckPaper(scratch.Width(), scratch.Length());
             }
-            if (r.Code == ircPrinterInfo) {
+            if (DataSize - pos < sh.After) Damaged();
+            pos += sh.After;
+            if (code == ircPrinterInfo) {
                 double lw[2];
-                FStream->Seek(r.Fields[0].DataPos + 4, TSeekOrigin::soBeginning);
+                FStream->Seek(pos - IxoFilePrinterInfoSize + 4, TSeekOrigin::soBeginning);
                 FStream->ReadBuffer(lw, sizeof lw);
-                if (!SaneInches(lw[0]) || !SaneInches(lw[1]))
-                    Damaged();
+                if (!SaneInches(lw[0]) || !SaneInches(lw[1])) Damaged();
                 CheckPaper(lw[1], lw[0]);
-                FStream->Seek(r.End, TSeekOrigin::soBeginning);
             }
         }
         prevPos = p;
-        prevEnd = r.End;
+        prevEnd = pos;
     }
 }
+
+namespace {
+// A descriptor of the loaded file when its page data can be read where it is:
+// a plain file opened only for reading, so neither this process's stream nor
+// the document writes it. -1 otherwise (the page data is then copied).
+int InPlaceHandle(TStream &in)
+{
+    if (typeid(in) != typeid(TFileStream) && typeid(in) != typeid(THandleStream)) return -1;
+    const int fd = static_cast<THandleStream &>(in).Handle();
+    struct stat st;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+} // namespace
 
 std::unique_ptr<TStream> IxoSeekableInput(TStream &in)
 {
@@ -1457,7 +1601,10 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         }
 
         const int64_t dataSize = remaining();
-        if (dataSize > 0)
+        const int handle = dataSize > 0 ? InPlaceHandle(in) : -1;
+        if (handle >= 0)
+            FStream->AttachFile(handle, in.Position(), dataSize);
+        else if (dataSize > 0)
             FStream->CopyFrom(in, dataSize);
         CheckPages(dataSize);
         FStream->Seek(0, TSeekOrigin::soEnd);

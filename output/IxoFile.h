@@ -45,7 +45,18 @@ public:
 // The abstract document endpoint. Documents pass between endpoints by sending:
 // a source's Send, SendPage and SendPages call the target's LoadIxoFile,
 // LoadPage or LoadPages with the source.
-class TIxoFile : public TPersistent {
+//
+// A recorded document is owned jointly: every holder (the output job, each
+// preview's filer and so the viewer, a print loop, an export) keeps a
+// std::shared_ptr to it, letting go of it drops that holder's reference, and
+// the document goes with the last one. A document passes from the job that
+// records it to a viewer that shows it while it grows and to printers that
+// play it, with message loops running in between in which any window may
+// close; counted references keep every such order safe without hand-over
+// rules, deferred freeing or checks of who holds what. Sending still passes
+// plain pointers, valid for the call; a target that runs the message loop
+// during the call (the printer) keeps its own reference (shared_from_this).
+class TIxoFile : public TPersistent, public std::enable_shared_from_this<TIxoFile> {
 public:
     TIxoFile();
     ~TIxoFile() override;
@@ -170,6 +181,9 @@ public:
     // Replaces the document with the one in the stream or file. Refusals:
     // "ERROR: not an IXO file", "This IXO File Version is not supported",
     // "ERROR: damaged IXO file"; after any of them the document is empty.
+    // From a plain file opened only for reading (LoadFromFile, a filer's
+    // file) the page data is read in place, not copied: the document keeps
+    // the file open and reads it as pages play.
     void LoadFromFile(const QString &FileName) override;
     void LoadFromStream(TStream &LoadStream) override;
     // Writes the document as a version-5 file (an older loaded document is
@@ -206,7 +220,8 @@ public:
     void SetLogFont(const TIxoLogFont &LogFont);
     void SetPen(const TIxoLogPen &LogPen);
     void SetBrush(const TIxoLogBrush &LogBrush);
-    static constexpr int32_t IxoMaxObjects = 32767;
+    // Records 4 carry a signed 16-bit index: entries 0 .. 32767.
+    static constexpr int32_t IxoMaxObjects = 32768;
 
     void SetTextAlign(uint16_t Flags);
     void Textout(int32_t x, int32_t y, const QString &Text);
@@ -310,7 +325,7 @@ public:
     TIxoFilePrinterInfo IxoFilePrinterInfo;
 
 private:
-    int32_t SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record);
+    int32_t SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record, int32_t Current);
     void WriteSelect(int32_t Index);
     void WriteRecord(const void *Bytes, int64_t Count);
     void WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text);

@@ -1,4 +1,6 @@
 // The entry routines that show or print a document file by name.
+#include "framework/messages/Application.h"
+#include "framework/rtl/Exceptions.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
 #include "output/IxoView.h"
@@ -18,12 +20,18 @@ void IxoFileView(const QString &FileName)
     viewer->ShowModal();
 }
 
-void IxoFilePrint(const QString &FileName)
+bool IxoFilePrint(const QString &FileName)
 {
-    auto doc = std::make_unique<TIxoIxoFile>();
+    auto doc = std::make_shared<TIxoIxoFile>();
     doc->LoadFromFile(FileName);
-    auto printer = std::make_unique<TIxoPrinter>();
-    printer->LoadPages(doc.get(), 1, doc->PageCount());
+    TIxoPrinter printer;
+    printer.LoadPages(doc.get(), 1, doc->PageCount());
+    // The job was handed over, but the spooler refused it at the end: the
+    // user learns that nothing came out, as from the preview, and the caller
+    // from the result.
+    if (printer.ExceptionText().isEmpty()) return true;
+    Application->ShowException(Exception(printer.ExceptionText()));
+    return false;
 }
 
 } // namespace ixo

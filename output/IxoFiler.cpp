@@ -17,38 +17,11 @@ bool DuplexNewJob = false;
 
 namespace {
 
-// The print loop of the process. The framework's printer runs one job at a
-// time, and a loop pumps messages between pages, so a second print started
-// from a handler would break into the running job: there is only ever one.
-struct TPrintLoop {
-    const TIxoFile *Doc = nullptr;
-    bool Active = false;
-    bool FreeDoc = false; // somebody freed the document while it printed
-};
-
-TPrintLoop &Loop()
-{
-    static TPrintLoop loop;
-    return loop;
-}
-
-// Holds the loop for one document; frees the document at the end when a
-// window closed meanwhile asked for that.
-class TLoopGuard {
-public:
-    explicit TLoopGuard(TIxoFile *Doc) : FDoc(Doc) { Loop() = TPrintLoop{Doc, true, false}; }
-    ~TLoopGuard()
-    {
-        const bool free = Loop().FreeDoc;
-        Loop() = TPrintLoop{};
-        if (free) delete FDoc;
-    }
-    TLoopGuard(const TLoopGuard &) = delete;
-    TLoopGuard &operator=(const TLoopGuard &) = delete;
-
-private:
-    TIxoFile *FDoc;
-};
+// Set while a document prints. The framework's printer runs one job at a
+// time, and a print loop pumps messages between pages, so a second print
+// started from a handler would break into the running job: there is only
+// ever one.
+bool PrintLoopActive = false;
 
 bool DocRunning(const TIxoFile *Doc)
 {
@@ -82,20 +55,6 @@ void CheckFileOpens(const QString &FileName)
 
 } // namespace
 
-bool IxoDocumentInUse(const TIxoFile *Doc)
-{
-    return Doc && Loop().Active && Loop().Doc == Doc;
-}
-
-void IxoFreeDocument(TIxoFile *Doc)
-{
-    if (!Doc) return;
-    if (IxoDocumentInUse(Doc))
-        Loop().FreeDoc = true;
-    else
-        delete Doc;
-}
-
 // ---- TIxoPrinter ------------------------------------------------------------------
 
 TIxoPrinter::TIxoPrinter() : FAlive(std::make_shared<bool>(true)) {}
@@ -125,7 +84,7 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
 {
     auto *doc = dynamic_cast<TIxoIxoFile *>(IxoFile);
     if (!doc) throw EInvalidOperation(QStringLiteral("Only a recorded document can be printed"));
-    if (Loop().Active) throw EInvalidOperation(QStringLiteral("A document is already being printed"));
+    if (PrintLoopActive) throw EInvalidOperation(QStringLiteral("A document is already being printed"));
 
     FAbortPrinting = false;
     FStopPrinting = false;
@@ -133,7 +92,15 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
     if (StartPage < 1) StartPage = 1;
     if (StartPage > EndPage) return;
 
-    const TLoopGuard guard(doc);
+    struct TLoopFlag {
+        TLoopFlag() { PrintLoopActive = true; }
+        ~TLoopFlag() { PrintLoopActive = false; }
+        TLoopFlag(const TLoopFlag &) = delete;
+        TLoopFlag &operator=(const TLoopFlag &) = delete;
+    } const loop;
+    // The message loop runs after every page, where a window holding the
+    // document may close and let go of it: the print holds it too.
+    const std::shared_ptr<TIxoFile> keep = doc->weak_from_this().lock();
     const std::shared_ptr<bool> alive = FAlive;
     FExceptionText.clear();
     TIxoPrinterSetup &setup = *doc->IxoPrinterSetup();
@@ -325,17 +292,11 @@ void TIxoDeviceContext::PlayPage(HDC, int32_t) {}
 
 TIxoFiler::TIxoFiler() = default;
 
-TIxoFiler::~TIxoFiler()
-{
-    IxoFreeDocument(FIxoFile);
-}
+TIxoFiler::~TIxoFiler() = default;
 
-void TIxoFiler::SetIxoFile(TIxoFile *Value)
+void TIxoFiler::SetIxoFile(std::shared_ptr<TIxoFile> Value)
 {
-    // Holding the same document again must not free it.
-    if (Value == FIxoFile) return;
-    if (FIxoFile && Value) IxoFreeDocument(FIxoFile);
-    FIxoFile = Value;
+    FIxoFile = std::move(Value);
 }
 
 void TIxoFiler::LoadFromFile(const QString &FileName)
@@ -361,15 +322,14 @@ void TIxoFiler::LoadFromStream(TStream &Input)
     // The key sits in the first seven bytes of every version's header.
     if (got < 7 || header.Key != IxoFileKey) throw Exception(QStringLiteral("ERROR: not an IXO file"));
 
-    auto *doc = new TIxoIxoFile;
+    auto doc = std::make_shared<TIxoIxoFile>();
     SetIxoFile(doc);
     try {
         // The document is read from where its header was found.
         Stream.Seek(start, TSeekOrigin::soBeginning);
         doc->LoadFromStream(Stream);
     } catch (...) {
-        if (FIxoFile == doc) FIxoFile = nullptr;
-        delete doc;
+        FIxoFile.reset();
         throw;
     }
 }

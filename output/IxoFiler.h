@@ -16,13 +16,6 @@ namespace ixo {
 // page about to print differs from that of the page before. False at start-up.
 extern bool DuplexNewJob;
 
-// The document a print loop is using: it must outlive the loop, which runs
-// the message loop after every page.
-bool IxoDocumentInUse(const TIxoFile *Doc);
-// Frees Doc now, or, while a print loop is using it, as soon as that loop
-// ends. Whoever may free a document that could be printing frees it this way.
-void IxoFreeDocument(TIxoFile *Doc);
-
 // ---- TIxoPrinter ------------------------------------------------------------------
 
 class TIxoPrinter : public TIxoFile {
@@ -33,9 +26,11 @@ public:
     // Prints the one page, clamped to the document's pages.
     void LoadPage(TIxoFile *IxoFile, int32_t Page) override;
     // Prints the pages StartPage..EndPage (clamped to the complete pages) of a
-    // recorded document; anything else raises. Only one print runs at a time
-    // in the process: a second one, also from the status event or the message
-    // loop, raises EInvalidOperation.
+    // recorded document; anything else raises. A document held by shared_ptr
+    // is kept alive by the print until it ends, whoever lets go of it from the
+    // message loop meanwhile; any other must outlive the call. Only one print
+    // runs at a time in the process: a second one, also from the status event
+    // or the message loop, raises EInvalidOperation.
     void LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage) override;
     // Only checks that the file can be opened.
     void LoadFromFile(const QString &FileName) override;
@@ -107,20 +102,20 @@ private:
 
 // ---- TIxoFiler ----------------------------------------------------------------------
 
+// Holds one reference to a document (IxoFile.h: documents are shared).
 class TIxoFiler : public TObject {
 public:
     TIxoFiler();
-    // Frees the document held.
+    // Lets go of the document held.
     ~TIxoFiler() override;
     TIxoFiler(const TIxoFiler &) = delete;
     TIxoFiler &operator=(const TIxoFiler &) = delete;
 
-    TIxoFile *IxoFile() const { return FIxoFile; }
-    // Holds Value (owned from now on). The document held before is freed
-    // when Value is another document; assigning nullptr forgets it without
-    // freeing it, so two holders can share one document and one of them
-    // decides who frees it.
-    virtual void SetIxoFile(TIxoFile *Value);
+    const std::shared_ptr<TIxoFile> &IxoFile() const { return FIxoFile; }
+    // Holds Value and lets go of the document held before. Letting go never
+    // frees a document someone else still holds: assigning nullptr forgets
+    // the document, and another preview or the caller showing it keeps it.
+    virtual void SetIxoFile(std::shared_ptr<TIxoFile> Value);
 
     // Refuses a stream whose header does not carry the document key with
     // "ERROR: not an IXO file" (the document held stays); otherwise the held
@@ -136,7 +131,7 @@ public:
     virtual void SendPages(TIxoFile *AF, int32_t StartPage, int32_t EndPage);
 
 private:
-    TIxoFile *FIxoFile = nullptr;
+    std::shared_ptr<TIxoFile> FIxoFile;
 };
 
 } // namespace ixo

@@ -7,8 +7,8 @@
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoOut.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 
 #include <QCoreApplication>
@@ -79,7 +79,7 @@ const TFontFace &TIxoHiddenForm::Face()
 {
     const LOGFONTW lf = FFont->LogFont();
     if (!FFace || FFacePixelsPerInch != FPixelsPerInch || !(lf == FFaceFont)) {
-        FFace = &TFontEngine::Face(lf, lf.lfHeight, FPixelsPerInch);
+        FFace = TFontEngine::Face(lf, lf.lfHeight, FPixelsPerInch);
         FFaceFont = lf;
         FFacePixelsPerInch = FPixelsPerInch;
     }

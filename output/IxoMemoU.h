@@ -64,7 +64,7 @@ private:
     int32_t FPixelsPerInch;
     LOGFONTW FFaceFont;
     int32_t FFacePixelsPerInch = 0;
-    const TFontFace *FFace = nullptr;
+    std::shared_ptr<const TFontFace> FFace;
 };
 
 // One displayed line of the hidden memo: a span of its text.

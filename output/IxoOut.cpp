@@ -10,11 +10,11 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
+#include "output/IxoUnits.h"
 
 namespace ixo {
 
@@ -79,7 +79,7 @@ void TIxoCanvas::DetachNotifications()
 TIxoIxoFile *TIxoCanvas::Recorder() const
 {
     if ((FDestination != adIxoFile && FDestination != adPreview) || !FIxoOutput) return nullptr;
-    TIxoIxoFile *doc = FIxoOutput->IxoFile();
+    TIxoIxoFile *doc = FIxoOutput->IxoFile().get();
     return doc && doc->Running() ? doc : nullptr;
 }
 
@@ -558,14 +558,20 @@ TIxoOutput::~TIxoOutput()
 
 void TIxoOutput::DropDocument()
 {
-    // A viewer that still shows the document would be left with a freed one:
-    // it gets the document, completed, instead.
+    // The viewer keeps the document; once the job goes nobody records into it
+    // any more, so it is complete.
+    const std::shared_ptr<TIxoIxoFile> doc = std::move(FIxoFile);
     TComponent *viewer = FIxoViewer.Get();
-    if (FIxoFile && viewer && IxoViewerHooks.Finish) {
-        if (FIxoFile->Running()) FIxoFile->EndDoc();
-        IxoViewerHooks.Finish(viewer, std::move(FIxoFile));
+    if (doc && doc->Running() && viewer && IxoViewerHooks.Finish) {
+        doc->EndDoc();
+        IxoViewerHooks.Finish(viewer);
     }
-    FIxoFile.reset();
+}
+
+std::shared_ptr<TIxoIxoFile> TIxoOutput::ReleaseIxoFile()
+{
+    // Moved from, the member is empty.
+    return std::move(FIxoFile);
 }
 
 void TIxoOutput::SetDestination(TIxoDestination Value)
@@ -631,9 +637,9 @@ void TIxoOutput::BeginDoc()
         doc->SetPixelsPerInchY(FPixelsPerInchY);
         doc->BeginDoc();
         FIxoFile = std::move(doc);
-        // The viewer shows the document while it is recorded; the job keeps
-        // it until EndDoc hands it over.
-        if (FDestination == adPreview && IxoViewerHooks.Create) FIxoViewer = IxoViewerHooks.Create(FIxoFile.get());
+        // The viewer shows the document while it is recorded; the job lets
+        // go of it at EndDoc.
+        if (FDestination == adPreview && IxoViewerHooks.Create) FIxoViewer = IxoViewerHooks.Create(FIxoFile);
         break;
     }
     case adNoWhere:
@@ -695,10 +701,12 @@ void TIxoOutput::EndDoc()
         FIxoFile->EndDoc();
         FIxoFile->SetPercentDone(100);
         if (FDestination == adPreview) {
-            // A viewer closed while the document was recorded never owned it:
-            // the job keeps it then.
-            if (TComponent *viewer = FIxoViewer.Get(); viewer && IxoViewerHooks.Finish)
-                IxoViewerHooks.Finish(viewer, std::move(FIxoFile));
+            // The document is the viewer's now. With the viewer closed while
+            // it was recorded, the job keeps it, so that it is not lost.
+            if (TComponent *viewer = FIxoViewer.Get(); viewer && IxoViewerHooks.Finish) {
+                FIxoFile.reset();
+                IxoViewerHooks.Finish(viewer);
+            }
         }
         break;
     case adNoWhere:

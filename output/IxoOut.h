@@ -52,14 +52,13 @@ extern TIxoPrintOffsetEvent OnPrintOffset;
 // these hooks; this unit only knows the window as a component.
 struct TIxoViewerHooks {
     // Makes a viewer owned by the application, puts it into its generating
-    // state, gives it Doc (still owned and being recorded by the job: the
-    // viewer never frees it before Finish) and shows it modeless. nullptr: no
-    // viewer; the job then keeps the document.
-    std::function<TComponent *(TIxoIxoFile *Doc)> Create;
+    // state, gives it Doc (the job still records into it; both hold it) and
+    // shows it modeless. nullptr: no viewer.
+    std::function<TComponent *(std::shared_ptr<TIxoIxoFile> Doc)> Create;
     // The recording is complete (at EndDoc, or when the job goes or starts
-    // again without one): the viewer takes Doc over, frees it from now on,
-    // and leaves its generating state. Not called once the viewer is gone.
-    std::function<void(TComponent *Viewer, std::unique_ptr<TIxoIxoFile> Doc)> Finish;
+    // again without one): the viewer leaves its generating state. Not called
+    // once the viewer is gone.
+    std::function<void(TComponent *Viewer)> Finish;
 };
 extern TIxoViewerHooks IxoViewerHooks;
 
@@ -225,9 +224,15 @@ public:
     void SetHandle(HDC Value) { FHandle = Value; }
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &Value) { FFileName = Value; }
-    // The recorded document while the job holds it (nil once the viewer has
-    // taken it over).
-    TIxoIxoFile *IxoFile() const { return FIxoFile.get(); }
+    // The recorded document while the job holds it: made by BeginDoc on the
+    // document and preview destinations, nil once the job has let go of it.
+    // Whoever keeps a copy of the reference shares the document (IxoFile.h).
+    const std::shared_ptr<TIxoIxoFile> &IxoFile() const { return FIxoFile; }
+    // The job lets go of its document (IxoFile becomes nil) and hands its
+    // reference to the caller: the document lives on while the caller, a
+    // viewer or a printer still holds it, and goes otherwise. The canvas
+    // records nothing until the next BeginDoc.
+    std::shared_ptr<TIxoIxoFile> ReleaseIxoFile();
     TIxoPrinterSetup *IxoPrinterSetup() const { return FIxoPrinterSetup.get(); }
     void SetIxoPrinterSetup(const TIxoPrinterSetup *Value);
     int32_t PixelsPerInchX() const { return FPixelsPerInchX; }
@@ -245,7 +250,8 @@ public:
     const QString &ExceptionText() const { return FExceptionText; }
 
 private:
-    // Frees the document the job holds, or hands it to a viewer still showing it.
+    // Lets go of the document; a preview viewer still showing it while it is
+    // recorded gets it completed first.
     void DropDocument();
 
     TPrinter *FPrinter;
@@ -253,7 +259,7 @@ private:
     std::unique_ptr<TIxoCanvas> FIxoCanvas;
     HDC FHandle = nullptr;
     QString FFileName;
-    std::unique_ptr<TIxoIxoFile> FIxoFile;
+    std::shared_ptr<TIxoIxoFile> FIxoFile;
     std::unique_ptr<TIxoPrinterSetup> FIxoPrinterSetup;
     int32_t FPixelsPerInchX;
     int32_t FPixelsPerInchY;

@@ -6,7 +6,7 @@
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 
 #include <algorithm>
 #include <memory>

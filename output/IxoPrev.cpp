@@ -2,6 +2,7 @@
 
 #include "framework/forms/ExtCtrls.h"
 #include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/FontEngine.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
@@ -75,6 +76,9 @@ TIxoPreview::TIxoPreview(TComponent *AOwner)
     // At design time the client-sized box would only stand in the designer's way.
     if (!Designing()) FPaintBox2->SetAlign(alClient);
     wire(FPaintBox2);
+    // The font configuration and the first glyph tables load here rather than
+    // inside the first paint, so the first page shows as fast as any other.
+    if (!Designing()) TFontEngine::WarmUp(Screen().PixelsPerInch());
 }
 
 TIxoPreview::~TIxoPreview()
@@ -121,11 +125,11 @@ void TIxoPreview::LoadFromFile(const QString &FileName)
     SetPage(1);
 }
 
-void TIxoPreview::LoadFromIxoFile(TIxoFile *AF)
+void TIxoPreview::LoadFromIxoFile(std::shared_ptr<TIxoFile> AF)
 {
     if (!AF) return;
     FPage = 1;
-    FFiler->SetIxoFile(AF);
+    FFiler->SetIxoFile(std::move(AF));
     StartPainting();
     LoadCurrentAPS();
     SizePage();
@@ -143,25 +147,25 @@ void TIxoPreview::SaveToStream(TStream &Stream)
 
 int32_t TIxoPreview::PageCount() const
 {
-    const TIxoFile *doc = FFiler->IxoFile();
+    const TIxoFile *doc = FFiler->IxoFile().get();
     return doc ? doc->PageCount() : 0;
 }
 
 float TIxoPreview::LoadPercent() const
 {
-    const auto *doc = dynamic_cast<const TIxoIxoFile *>(FFiler->IxoFile());
+    const auto *doc = dynamic_cast<const TIxoIxoFile *>(FFiler->IxoFile().get());
     return doc ? doc->PercentDone() : 0;
 }
 
 QString TIxoPreview::Description() const
 {
-    const auto *doc = dynamic_cast<const TIxoIxoFile *>(FFiler->IxoFile());
+    const auto *doc = dynamic_cast<const TIxoIxoFile *>(FFiler->IxoFile().get());
     return doc ? doc->Description() : QString();
 }
 
 void TIxoPreview::SetDescription(const QString &Value)
 {
-    if (auto *doc = dynamic_cast<TIxoIxoFile *>(FFiler->IxoFile())) doc->SetDescription(Value);
+    if (auto *doc = dynamic_cast<TIxoIxoFile *>(FFiler->IxoFile().get())) doc->SetDescription(Value);
 }
 
 void TIxoPreview::SetIxoPrinterSetup(const TIxoPrinterSetup *Value)
@@ -201,7 +205,7 @@ void TIxoPreview::LastPage()
 
 void TIxoPreview::LoadCurrentAPS()
 {
-    auto *doc = dynamic_cast<TIxoIxoFile *>(FFiler->IxoFile());
+    auto *doc = dynamic_cast<TIxoIxoFile *>(FFiler->IxoFile().get());
     if (doc && doc->GetPagePrinterInfo(*FIxoPrinterSetup, FPage)) FIxoPrinterSetup->SetDataReset();
 }
 
@@ -223,7 +227,7 @@ void TIxoPreview::SetZoom(int32_t Value)
 {
     if (Value == FZoom) return;
     FZoom = Value;
-    if (TIxoFile *doc = FFiler->IxoFile()) {
+    if (TIxoFile *doc = FFiler->IxoFile().get()) {
         doc->SetHorzScale(Value);
         doc->SetVertScale(Value);
     }
@@ -383,7 +387,7 @@ void TIxoPreview::PaintPage(TObject *Sender)
     auto *box = dynamic_cast<TPaintBox *>(Sender);
     if (!box) box = FPaintBox;
     HDC D = box->Canvas().Handle();
-    TIxoFile *doc = FFiler->IxoFile();
+    TIxoFile *doc = FFiler->IxoFile().get();
     if (!D || !doc) return;
     const int32_t cw = ClientWidth(), ch = ClientHeight();
     if (cw <= 0 || ch <= 0) return;
@@ -438,13 +442,15 @@ void TIxoPreview::SendPagesToPrinter(int32_t StartPage, int32_t EndPage)
     };
     QString error;
     try {
-        if (TIxoFile *doc = FFiler->IxoFile()) {
+        // The print holds the document: whatever runs in the message loop may
+        // close the document in the preview or free the preview.
+        if (const std::shared_ptr<TIxoFile> doc = FFiler->IxoFile()) {
             FIxoPrinter = std::make_unique<TIxoPrinter>();
             FIxoPrinter->SetIgnorePrinterSettings(FIgnorePrinterSettings);
             doc->SetIxoPrinterSetup(FIxoPrinterSetup.get());
             if (EndPage <= 0) EndPage = doc->PageCount();
             FIxoPrinter->OnStatus = FPrintStatus;
-            FFiler->SendPages(FIxoPrinter.get(), std::max(StartPage, 1), EndPage);
+            doc->SendPages(FIxoPrinter.get(), std::max(StartPage, 1), EndPage);
             if (!self) return;
             error = FIxoPrinter->ExceptionText();
         }

@@ -37,8 +37,9 @@ public:
     // stays -1 for a document without pages).
     void LoadFromStream(TStream &Stream);
     void LoadFromFile(const QString &FileName);
-    // Shows AF (now held by the filer) from page 1; nothing for nullptr.
-    void LoadFromIxoFile(TIxoFile *AF);
+    // Shows AF from page 1, the filer holding a reference to it; nothing for
+    // nullptr.
+    void LoadFromIxoFile(std::shared_ptr<TIxoFile> AF);
     void SaveToFile(const QString &FileName);
     void SaveToStream(TStream &Stream);
 

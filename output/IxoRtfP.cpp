@@ -176,6 +176,11 @@ void TIxoRtfDraw::Print()
     if (SetDefaultFont) FRichEdit->SetDefAttributes(*FFont);
     TFormatRange fr;
     fr.hdc = dc;
+    // Drawn at the resolution OutRect is given in, not the device's own: a
+    // preview at a zoom plays records at the zoomed resolution, and the rich
+    // text has to grow and move with everything else on the page.
+    fr.ResolutionX = FPixelsPerInchX;
+    fr.ResolutionY = FPixelsPerInchY;
     fr.rc = fr.rcPage = PScaleRect(FOutRect, dc);
     if (!IsScreenDC(dc)) SetMapMode(dc, MM_TEXT);
     fr.rc.Bottom = ClampInt(int64_t(fr.rc.Bottom) + kPrintExtension);

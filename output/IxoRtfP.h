@@ -7,7 +7,9 @@
 //
 // OutRect, Height and the resolutions are pixels at PixelsPerInchX/Y; layout
 // itself is in twips on the reference device of TRichText (RichText.h), so
-// measuring and drawing agree whatever the destination.
+// measuring and drawing agree whatever the destination. Print draws at
+// PixelsPerInchX/Y, so text scales with a zoomed resolution like the rest of
+// a page.
 #include "framework/gdi/DeviceContext.h"
 
 #include <memory>

@@ -263,7 +263,9 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
         }
         case apsFormName: {
             const int16_t n = read16();
-            if (n < 0 || n % 2 != 0 || n > end - Stream.Position()) DamagedFile();
+            // An odd count holds a stray byte after the last whole character:
+            // it is consumed with the entry and not read as text.
+            if (n < 0 || n > end - Stream.Position()) DamagedFile();
             QByteArray bytes(n, Qt::Uninitialized);
             read(bytes.data(), n);
             const int chars = std::min(n / 2, kMaxFormNameChars);

@@ -1,10 +1,13 @@
 #include "output/IxoStr.h"
 
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -34,6 +37,58 @@ public:
     }
     TSpillFileStream(const TSpillFileStream &) = delete;
     TSpillFileStream &operator=(const TSpillFileStream &) = delete;
+};
+
+// Bytes Offset .. Offset + Length - 1 of a file the stream was given, read in
+// place at positions counted from Offset. Never written: the stream copies
+// them to a spill file of its own before anything would change them.
+class TFileRegionStream : public THandleStream {
+public:
+    TFileRegionStream(int handle, int64_t offset, int64_t length)
+        : THandleStream(handle), FOffset(offset), FLength(length)
+    {
+    }
+    ~TFileRegionStream() override
+    {
+        if (FHandle >= 0) ::close(FHandle);
+    }
+    TFileRegionStream(const TFileRegionStream &) = delete;
+    TFileRegionStream &operator=(const TFileRegionStream &) = delete;
+
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        count = std::min(count, FLength - FPos);
+        int64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(FHandle, static_cast<char *>(buffer) + done, size_t(count - done),
+                                      off_t(FOffset + FPos + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        FPos += done;
+        return done;
+    }
+    int64_t Write(const void *, int64_t) override { throw EWriteError(QStringLiteral("Stream write error")); }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
+        const int64_t from = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPos : FLength;
+        FPos = std::clamp<int64_t>(SaturatingAdd(from, offset), 0, FLength);
+        return FPos;
+    }
+    int64_t Size() override { return FLength; }
+    void SetSize(int64_t) override { throw EWriteError(QStringLiteral("Stream write error")); }
+
+private:
+    static int64_t SaturatingAdd(int64_t a, int64_t b)
+    {
+        int64_t r;
+        if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : 0;
+        return r;
+    }
+    int64_t FOffset;
+    int64_t FLength;
+    int64_t FPos = 0;
 };
 
 int64_t SaturatingAdd(int64_t a, int64_t b)
@@ -101,9 +156,9 @@ void TIxoStream::Clear()
     FBufferEnd = 0;
     FBufferStream.Release();
     if (FFileStream) {
+        // Closing the descriptor frees the spill file: it has no name.
         FFileStream.reset();
-        DeleteFile(FTempFileName);
-        FTempFileName.clear();
+        FFileAttached = false;
         FFileStreamSize = 0;
     }
 }
@@ -112,11 +167,38 @@ THandleStream *TIxoStream::GetFileStream()
 {
     if (!FFileStream) {
         int fd = -1;
-        QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
+        const QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
         FFileStream = std::make_unique<TSpillFileStream>(fd);
-        FTempFileName = name;
+        // The descriptor keeps the file; without a name nothing is left
+        // behind when the process ends in any way.
+        ::unlink(QFile::encodeName(name).constData());
     }
     return FFileStream.get();
+}
+
+THandleStream *TIxoStream::WritableFile()
+{
+    if (FFileAttached) {
+        THandleStream &from = *FFileStream;
+        int fd = -1;
+        const QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
+        auto spill = std::make_unique<TSpillFileStream>(fd);
+        ::unlink(QFile::encodeName(name).constData());
+        from.Seek(0, TSeekOrigin::soBeginning);
+        if (FFileStreamSize > 0) spill->CopyFrom(from, FFileStreamSize);
+        FFileStream = std::move(spill);
+        FFileAttached = false;
+    }
+    return GetFileStream();
+}
+
+void TIxoStream::AttachFile(int Handle, int64_t Offset, int64_t Length)
+{
+    auto region = std::make_unique<TFileRegionStream>(Handle, Offset, std::max<int64_t>(Length, 0));
+    Clear();
+    FFileStream = std::move(region);
+    FFileAttached = true;
+    FFileStreamSize = FStreamSize = std::max<int64_t>(Length, 0);
 }
 
 void TIxoStream::Update()
@@ -127,7 +209,7 @@ void TIxoStream::Update()
 void TIxoStream::DumpToFile()
 {
     if (FMemoryStream.Size == 0) return;
-    THandleStream *f = GetFileStream();
+    THandleStream *f = WritableFile();
     // Position at the end of the bytes we know to be good, not at the file's
     // end: a spill that failed half-way may have left a tail that must not
     // become part of the content.
@@ -177,7 +259,7 @@ int64_t TIxoStream::Write(const void *buffer, int64_t count)
     if (p < FFileStreamSize) {
         // The write starts inside the spilled bytes: everything goes to the file.
         DumpToFile();
-        THandleStream *f = FFileStream.get();
+        THandleStream *f = WritableFile();
         f->Seek(p, TSeekOrigin::soBeginning);
         int64_t n = f->Write(buffer, count);
         FStreamPos = p + n;

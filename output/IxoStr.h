@@ -6,6 +6,7 @@
 #include "framework/rtl/Streams.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace ixo {
@@ -40,6 +41,29 @@ public:
     int32_t MaxMemUsage() const { return FMaxMemUsage; }
     void SetMaxMemUsage(int32_t v) { FMaxMemUsage = v; }
 
+    // WriteBuffer for the recorder's appends: a write at the end that fits
+    // the memory block without a spill due is copied there directly; any
+    // other write takes the full path of Write.
+    void Append(const void *buffer, int64_t count)
+    {
+        Block &m = FMemoryStream;
+        if (count > 0 && FStreamPos == FStreamSize && m.Size <= FMaxMemUsage && count <= m.Capacity - m.Size) {
+            std::memcpy(m.Data.get() + m.Size, buffer, size_t(count));
+            m.Size += count;
+            FStreamSize += count;
+            FStreamPos = FStreamSize;
+            return;
+        }
+        WriteBuffer(buffer, count);
+    }
+
+    // Makes bytes Offset .. Offset + Length - 1 of the open file Handle the
+    // stream's content, read where they are instead of copied; the stream
+    // owns Handle from then on. That file is never written: a write or spill
+    // that would change it first moves its bytes to a spill file of the
+    // stream's own. The stream must be empty.
+    void AttachFile(int Handle, int64_t Offset, int64_t Length);
+
 private:
     // A growable byte block that keeps its capacity when emptied, so the
     // recorder's many small appends do not allocate once the block has grown.
@@ -53,7 +77,9 @@ private:
 
     Block FMemoryStream;                        // logical bytes FFileStreamSize .. end
     std::unique_ptr<THandleStream> FFileStream; // logical bytes 0 .. FFileStreamSize - 1
-    QString FTempFileName;
+    // The spill file has no name: it is removed from its folder as soon as it
+    // is open, so a process that is killed leaves nothing behind.
+    bool FFileAttached = false; // the file part is a file given to AttachFile
     int64_t FStreamPos = 0;
     int64_t FStreamSize = 0;
     int32_t FMaxMemUsage;
@@ -63,6 +89,8 @@ private:
     int64_t FBufferEnd = 0;
 
     int64_t WriteMemory(int64_t at, const void *buffer, int64_t count);
+    // The file part, ready to be written (an attached file is copied first).
+    THandleStream *WritableFile();
     int64_t ReadMemory(int64_t at, void *buffer, int64_t count);
 };
 

@@ -3,6 +3,7 @@
 #include "framework/rtl/Streams.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace ixo {
@@ -33,6 +34,29 @@ QString TIxoLogFont::FaceName() const
     char16_t units[32];
     std::memcpy(units, Name, sizeof units);
     return TextUpToNul(units, 32);
+}
+
+int IxoFaceNameLength(const TIxoLogFont &lf)
+{
+    // The record is packed: the name is read unit by unit, never as an array.
+    const char *p = reinterpret_cast<const char *>(&lf) + offsetof(TIxoLogFont, Name);
+    int n = 0;
+    for (; n < 32; ++n) {
+        char16_t u;
+        std::memcpy(&u, p + n * 2, 2);
+        if (u == 0)
+            break;
+    }
+    return n;
+}
+
+bool IxoSameFaceName(const TIxoLogFont &a, const TIxoLogFont &b)
+{
+    const int n = IxoFaceNameLength(a);
+    if (n != IxoFaceNameLength(b))
+        return false;
+    return std::memcmp(reinterpret_cast<const char *>(&a) + offsetof(TIxoLogFont, Name),
+                       reinterpret_cast<const char *>(&b) + offsetof(TIxoLogFont, Name), size_t(n) * 2) == 0;
 }
 
 void TIxoLogFont::SetFaceName(const QString &name)

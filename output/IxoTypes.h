@@ -119,6 +119,11 @@ static_assert(sizeof(TIxoLogBrush) == 5);
 // these bytes are equal and the names are equal.
 inline constexpr int IxoLogFontFixedSize = 18;
 
+// Code units of a font record's name before its NUL (at most 32).
+int IxoFaceNameLength(const TIxoLogFont &lf);
+// The names of two font records equal up to their NULs (case-sensitive).
+bool IxoSameFaceName(const TIxoLogFont &a, const TIxoLogFont &b);
+
 // Description of a header as text (up to its first NUL).
 QString IxoHeaderDescription(const TIxoFileHeader &header);
 // Stores the first 100 characters of text, NUL-filled.

@@ -10,7 +10,6 @@
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoDest.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
@@ -20,6 +19,7 @@
 #include "output/IxoPStat.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
 
@@ -62,22 +62,22 @@ void InitViewer()
     IxoViewEvent = nullptr;
     // The preview destination shows its growing document in a viewer owned
     // by the application; the job hands the document over when it is done.
-    IxoViewerHooks.Create = [](TIxoIxoFile *Doc) -> TComponent * {
+    IxoViewerHooks.Create = [](std::shared_ptr<TIxoIxoFile> Doc) -> TComponent * {
         auto *v = CreateForm<TIxoViewer>(Application);
         auto &viewers = DestinationViewers();
         std::erase_if(viewers, [](const TComponentRef<TIxoViewer> &r) { return !r; });
         static const bool registered = (qAddPostRoutine(FreeDestinationViewers), true);
         (void)registered;
         viewers.emplace_back(v);
-        v->ShowRecording(Doc);
+        v->SetIxoFile(std::move(Doc));
         v->Show();
         return v;
     };
-    IxoViewerHooks.Finish = [](TComponent *Viewer, std::unique_ptr<TIxoIxoFile> Doc) {
-        if (auto *v = dynamic_cast<TIxoViewer *>(Viewer))
-            v->AdoptIxoFile(std::move(Doc));
-        else if (Doc)
-            IxoFreeDocument(Doc.release());
+    IxoViewerHooks.Finish = [](TComponent *Viewer) {
+        if (auto *v = dynamic_cast<TIxoViewer *>(Viewer)) {
+            v->SetGenerating(false);
+            v->UpdatePage();
+        }
     };
 }
 
@@ -91,9 +91,9 @@ void FreeViewer()
 
 IXO_UNIT(uoViewer, "IxoView", InitViewer, FreeViewer);
 
-TIxoIxoFile *DocOf(const TIxoPreview *P)
+std::shared_ptr<TIxoIxoFile> DocOf(const TIxoPreview *P)
 {
-    return P ? dynamic_cast<TIxoIxoFile *>(P->Filer()->IxoFile()) : nullptr;
+    return P ? std::dynamic_pointer_cast<TIxoIxoFile>(P->Filer()->IxoFile()) : nullptr;
 }
 
 TSpeedButton *MakeButton(TIxoViewer *Owner, TWinControl *Parent, int32_t &X, const QString &Caption,
@@ -123,45 +123,29 @@ TMenuItem *MakeItem(TIxoViewer *Owner, TMenuItem *Parent, std::function<void()> 
 
 TIxoViewer::TIxoViewer(TComponent *AOwner) : TForm(AOwner)
 {
+    // Everything a viewer needs is made here, so that a viewer made by its
+    // constructor alone works; only the application's hook waits for the end
+    // of the creation (OnCreate).
     SetName(QStringLiteral("IxoViewer"));
     BuildControls();
     BuildMenus();
+    const int32_t sw = Screen().Width(), sh = Screen().Height();
+    const int32_t h = sh * 9 / 10;
+    SetBounds(sw / 20, sh / 20, std::min(h * 3 / 4, sw * 9 / 10), h);
+    ApplyTexts();
+    SelectPreview(LeftPreview);
+    OpenFileDialog->SetInitialDir(IxoViewerDir);
+    SaveFileDialog->SetInitialDir(IxoViewerDir);
+    SaveFileDialog->OnTypeChange = [this](TObject *) { SaveTypeChange(); };
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject *s, uint16_t &k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnCreate = [this](TObject *) {
-        FGenerating = false;
-        ShowFirst = true;
-        const int32_t sw = Screen().Width(), sh = Screen().Height();
-        const int32_t h = sh * 9 / 10;
-        SetBounds(sw / 20, sh / 20, std::min(h * 3 / 4, sw * 9 / 10), h);
-        ApplyTexts();
-        SelectPreview(LeftPreview);
-        OpenFileDialog->SetInitialDir(IxoViewerDir);
-        SaveFileDialog->SetInitialDir(IxoViewerDir);
-        SaveFileDialog->OnTypeChange = [this](TObject *) { SaveTypeChange(); };
-        SetKeyPreview(true);
-        OnKeyDown = [this](TObject *s, uint16_t &k, TShiftState sh) { FormKeyDown(s, k, sh); };
         if (IxoViewEvent) IxoViewEvent(this);
     };
 }
 
-TIxoViewer::~TIxoViewer()
-{
-    // The previews let go of their documents here so that a document shared
-    // by both is freed once, and one still being recorded not at all.
-    if (!LeftPreview || !RightPreview) return;
-    TIxoFile *right = RightPreview->Filer()->IxoFile();
-    TIxoFile *left = LeftPreview->Filer()->IxoFile();
-    RightPreview->Filer()->SetIxoFile(nullptr);
-    LeftPreview->Filer()->SetIxoFile(nullptr);
-    if (right && right != left && Owns(right)) IxoFreeDocument(right);
-    if (left && Owns(left)) IxoFreeDocument(left);
-}
-
-bool TIxoViewer::Owns(const TIxoFile *Doc) const
-{
-    if (!Doc || Doc == FRecording) return false;
-    const auto *ixo = dynamic_cast<const TIxoIxoFile *>(Doc);
-    return !(ixo && ixo->Running());
-}
+// The previews' filers let go of the documents shown.
+TIxoViewer::~TIxoViewer() = default;
 
 void TIxoViewer::BuildControls()
 {
@@ -342,44 +326,14 @@ void TIxoViewer::ApplyTexts()
 
 // ---- documents and state ------------------------------------------------------
 
-void TIxoViewer::SetIxoFile(TIxoFile *AF)
+void TIxoViewer::SetIxoFile(std::shared_ptr<TIxoFile> AF)
 {
     if (!AF) return;
-    ReleaseShared(FCurrentPreview);
     LoadMeter->SetProgress(0);
     SetGenerating(true);
     ShowFirst = true;
     FCurrentPreview->SetIxoPrinterSetup(AF->IxoPrinterSetup());
-    FCurrentPreview->LoadFromIxoFile(AF);
-}
-
-void TIxoViewer::ShowRecording(TIxoFile *Doc)
-{
-    SetIxoFile(Doc);
-    FRecording = Doc;
-}
-
-void TIxoViewer::AdoptIxoFile(std::unique_ptr<TIxoFile> Doc)
-{
-    TIxoFile *doc = Doc.release();
-    if (!doc) return;
-    const bool shown = LeftPreview->Filer()->IxoFile() == doc || RightPreview->Filer()->IxoFile() == doc;
-    if (doc == FRecording) FRecording = nullptr;
-    if (!shown) IxoFreeDocument(doc);
-    SetGenerating(false);
-    UpdatePage();
-}
-
-bool TIxoViewer::ReleaseShared(TIxoPreview *P)
-{
-    TIxoFile *doc = P->Filer()->IxoFile();
-    if (!doc) return false;
-    if (doc == OtherPreview(P)->Filer()->IxoFile() || doc == FRecording) {
-        if (doc == FRecording && doc != OtherPreview(P)->Filer()->IxoFile()) FRecording = nullptr;
-        P->Filer()->SetIxoFile(nullptr);
-        return true;
-    }
-    return false;
+    FCurrentPreview->LoadFromIxoFile(std::move(AF));
 }
 
 TIxoPreview *TIxoViewer::OtherPreview() const
@@ -412,7 +366,7 @@ TIxoExportFilter *ExportFilterAt(int FilterIndex)
 
 void TIxoViewer::SaveFile()
 {
-    TIxoIxoFile *doc = DocOf(FCurrentPreview);
+    const std::shared_ptr<TIxoIxoFile> doc = DocOf(FCurrentPreview);
     if (!doc) return;
     if (!doc->FileName().isEmpty()) SaveFileDialog->SetFileName(doc->FileName());
     SaveFileDialog->SetFilter(BuildSaveFilter());
@@ -433,7 +387,8 @@ void TIxoViewer::SaveFile()
 
 void TIxoViewer::ExportTo(int FilterIndex, const QString &FileName)
 {
-    TIxoIxoFile *doc = DocOf(FCurrentPreview);
+    // Held for the export: a filter may run the message loop.
+    const std::shared_ptr<TIxoIxoFile> doc = DocOf(FCurrentPreview);
     TIxoExportFilter *filter = ExportFilterAt(FilterIndex);
     if (!doc || !filter) return;
     TIxoStream *data = doc->Stream();
@@ -511,13 +466,13 @@ void TIxoViewer::UpdateControls()
 
 float TIxoViewer::GetLoadPercent() const
 {
-    const TIxoIxoFile *doc = DocOf(FCurrentPreview);
+    const std::shared_ptr<TIxoIxoFile> doc = DocOf(FCurrentPreview);
     return doc ? doc->PercentDone() : 0;
 }
 
 void TIxoViewer::UpdatePage()
 {
-    TIxoIxoFile *doc = DocOf(FCurrentPreview);
+    const std::shared_ptr<TIxoIxoFile> doc = DocOf(FCurrentPreview);
     LoadMeter->SetProgress(Round(GetLoadPercent()));
     const int32_t count = FCurrentPreview->PageCount();
     PageNum->SetCaption(LoadStr(56443) + QLatin1Char(' ') + QString::number(doc ? FCurrentPreview->Page() : 0) +
@@ -532,7 +487,7 @@ void TIxoViewer::UpdatePage()
     SetCaption(description.isEmpty() ? LoadStr(56470) : description);
     // A rounded 99.5 percent is not the end of a recording: only a document
     // that has stopped recording ends the generating state here.
-    if (FGenerating && doc && !doc->Running() && doc != FRecording) SetGenerating(false);
+    if (FGenerating && doc && !doc->Running()) SetGenerating(false);
 }
 
 void TIxoViewer::UpdateStatus(TObject *)
@@ -568,7 +523,6 @@ void TIxoViewer::ZoomChange()
 void TIxoViewer::OpenFile()
 {
     if (!OpenFileDialog->Execute()) return;
-    ReleaseShared(FCurrentPreview);
     ShowFirst = true;
     FCurrentPreview->LoadFromFile(OpenFileDialog->FileName());
     UpdatePage();
@@ -576,11 +530,8 @@ void TIxoViewer::OpenFile()
 
 void TIxoViewer::CloseFile()
 {
-    TIxoFile *doc = FCurrentPreview->Filer()->IxoFile();
-    if (doc && !ReleaseShared(FCurrentPreview)) {
-        FCurrentPreview->Filer()->SetIxoFile(nullptr);
-        IxoFreeDocument(doc);
-    }
+    // The document goes unless the other preview still shows it.
+    FCurrentPreview->Filer()->SetIxoFile(nullptr);
     FCurrentPreview->Repaint();
     UpdatePage();
 }

@@ -36,18 +36,18 @@ extern TIxoViewEvent IxoViewEvent;
 class TIxoViewer : public TForm {
     IXO_CLASS(TIxoViewer, TForm)
 public:
+    // A complete viewer, also when made with new; CreateForm then runs
+    // IxoViewEvent with it.
     explicit TIxoViewer(TComponent *AOwner);
     ~TIxoViewer() override;
 
     // Shows AF in the current preview from page 1 and enters the generating
-    // state; AF belongs to the viewer from now on.
-    void SetIxoFile(TIxoFile *AF);
-    // Shows Doc, which the caller keeps recording and still owns, until
-    // AdoptIxoFile hands it over; the viewer never frees it before that.
-    void ShowRecording(TIxoFile *Doc);
-    // The recording of a document passed to ShowRecording is complete: the
-    // viewer owns it from now on and leaves its generating state.
-    void AdoptIxoFile(std::unique_ptr<TIxoFile> Doc);
+    // state. The viewer holds its own reference to AF (documents are shared,
+    // IxoFile.h), so AF may still be recorded by its job, and the job or the
+    // caller may let go of it at any time; the viewer lets go of it when it
+    // closes. The generating state ends once AF is no longer recorded
+    // (UpdatePage), with Stop or closing, or with SetGenerating(false).
+    void SetIxoFile(std::shared_ptr<TIxoFile> AF);
 
     bool Generating() const { return FGenerating; }
     void SetGenerating(bool Value);
@@ -140,17 +140,11 @@ private:
     void PreviewScrolled(TIxoPreview *Source, bool Horizontal);
     TIxoPreview *OtherPreview() const;
     TIxoPreview *OtherPreview(const TIxoPreview *P) const { return P == LeftPreview ? RightPreview : LeftPreview; }
-    // A document the viewer may free: not one still recorded by someone else.
-    bool Owns(const TIxoFile *Doc) const;
-    // Makes P let go of its document without freeing it when the document is
-    // shared with the other preview or still owned by a recorder.
-    bool ReleaseShared(TIxoPreview *P);
     void ExportTo(int FilterIndex, const QString &FileName);
     void AbortGeneration();
     void RunPrint(TIxoPreview *P, bool IgnoreSettings, int32_t StartPage, int32_t EndPage);
 
     TIxoPreview *FCurrentPreview = nullptr;
-    TIxoFile *FRecording = nullptr; // shown, owned by its recorder until AdoptIxoFile
     bool FGenerating = false;
     TIxoViewerMode FViewerMode = 0;
     bool ShowFirst = true;
@@ -162,6 +156,9 @@ private:
 // Shows the document file in a viewer, modally, and frees the viewer.
 void IxoFileView(const QString &FileName);
 // Prints every page of the document file with each page's printer settings.
-void IxoFilePrint(const QString &FileName);
+// False when the print spooler refused the job at its end: the user has then
+// been shown the printer's message. Other failures (a file that cannot be
+// read, a printer that cannot start the job) raise.
+bool IxoFilePrint(const QString &FileName);
 
 } // namespace ixo

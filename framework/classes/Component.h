@@ -52,6 +52,10 @@ using TComponentState = uint32_t;
 enum class TOperation { opInsert, opRemove };
 using enum TOperation;
 
+// Horizontal alignment of a text, shared by controls and data fields: one
+// definition, so a unit can use both.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+
 // True for a valid identifier: a letter or '_' then letters, digits or '_' (ASCII).
 bool IsValidIdent(const QString &ident);
 

@@ -13,8 +13,6 @@
 
 namespace ixo {
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
 class TField : public TComponent {
     IXO_CLASS(TField, TComponent)
 public:

@@ -52,7 +52,7 @@ QFont QFontOf(const TFont &font)
 {
     LOGFONTW lf = font.LogFont();
     int32_t h = lf.lfHeight == 0 ? 0 : MulDiv(lf.lfHeight, 96, font.PixelsPerInch());
-    QFont f = TFontEngine::Face(lf, h, 96).Font;
+    QFont f = TFontEngine::Face(lf, h, 96)->Font;
     f.setUnderline(font.Style().Contains(fsUnderline));
     f.setStrikeOut(font.Style().Contains(fsStrikeOut));
     return f;

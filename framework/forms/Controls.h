@@ -32,7 +32,6 @@ class TPopupMenu;
 
 // ---- enumerations ---------------------------------------------------------------
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag : uint8_t {
     ssShift = 1u << 0,

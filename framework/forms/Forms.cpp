@@ -859,6 +859,18 @@ void TCustomForm::PaintWindow(TDeviceContext *dc)
 
 TForm::TForm(TComponent *owner) : TCustomForm(owner) {}
 
+// Report definitions and other streams whose root is a plain form read
+// without the application registering the class first. At static
+// initialisation, as the data classes are: this file may be linked into a
+// binary that loads after the units have started.
+[[maybe_unused]] const bool gFormClassRegistered = [] {
+    try {
+        RegisterClass(TForm::StaticClass());
+    } catch (...) {
+    }
+    return true;
+}();
+
 TCustomForm *GetParentForm(TControl *control)
 {
     return control ? control->GetParentForm() : nullptr;

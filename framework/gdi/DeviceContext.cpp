@@ -77,6 +77,7 @@ struct TDeviceContext::TState {
 struct TDeviceContext::TImpl {
     TState S;
     std::vector<TState> Saved;
+    TLastFontFace LastFace;
 };
 
 namespace {
@@ -383,7 +384,8 @@ struct TDCDraw {
         }
         h = std::clamp(h, -MaxFontPixels, MaxFontPixels);
         lf.lfWidth = std::clamp(lf.lfWidth, -MaxFontPixels, MaxFontPixels);
-        return TFontEngine::Face(lf, h, dc.Caps().LogPixelsY);
+        return dc.FImpl->LastFace.Get(lf, h, dc.Caps().LogPixelsY);
+
     }
 
     static bool Text(TDeviceContext &dc, int32_t x, int32_t y, uint32_t options, const TRect *rect,

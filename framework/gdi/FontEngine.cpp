@@ -5,8 +5,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
+#include <cstring>
+#include <list>
+#include <type_traits>
+#include <unordered_map>
 
 namespace ixo {
 
@@ -85,11 +91,86 @@ int32_t PixelSizeForCell(const LOGFONTW &lf, int32_t cell)
     return px;
 }
 
-QString KeyOf(const LOGFONTW &lf, int32_t px)
+// What a face depends on. Measuring asks for a face for every string, so the
+// key is plain values, compared and hashed without building anything.
+struct TFaceKey {
+    char16_t Name[LF_FACESIZE] = {}; // up to the first NUL, zeros after it
+    int32_t Px = 0;                  // em size, or minus the cell height asked for
+    int32_t Weight = 0;
+    uint8_t Italic = 0;
+    uint8_t Underline = 0;
+    uint8_t StrikeOut = 0;
+    uint8_t PitchAndFamily = 0;
+
+    TFaceKey(const LOGFONTW &lf, int32_t px)
+        : Px(px), Weight(lf.lfWeight), Italic(lf.lfItalic != 0), Underline(lf.lfUnderline != 0),
+          StrikeOut(lf.lfStrikeOut != 0), PitchAndFamily(lf.lfPitchAndFamily)
+    {
+        for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i] != 0; ++i)
+            Name[i] = lf.lfFaceName[i];
+    }
+    bool operator==(const TFaceKey &o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(std::has_unique_object_representations_v<TFaceKey>, "keys are compared and hashed as bytes");
+
+struct TFaceKeyHash {
+    size_t operator()(const TFaceKey &k) const
+    {
+        uint64_t h = 1469598103934665603ull;
+        const auto *p = reinterpret_cast<const uint8_t *>(&k);
+        for (size_t i = 0; i < sizeof k; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+// The em size a device height asks for; 0 when it names a cell height, which
+// is resolved only when the face is made.
+int32_t EmPixels(int32_t deviceHeight, int32_t logPixelsY)
 {
-    return lf.FaceName() + QLatin1Char('|') + QString::number(px) + QLatin1Char('|') + QString::number(lf.lfWeight) +
-           QLatin1Char('|') + QString::number(lf.lfItalic != 0) + QString::number(lf.lfUnderline != 0) +
-           QString::number(lf.lfStrikeOut != 0) + QLatin1Char('|') + QString::number(lf.lfPitchAndFamily);
+    int32_t px;
+    if (deviceHeight < 0)
+        px = deviceHeight == INT32_MIN ? MaxPixelSize : -deviceHeight;
+    else if (deviceHeight > 0)
+        return 0;
+    else
+        px = std::max(1, MulDiv(12, logPixelsY > 0 ? logPixelsY : 96, 72));
+    return std::min(px, MaxPixelSize);
+}
+
+// Faces by key, least recently used first out. Kept for the life of the
+// process (never destroyed after the application object, whose font database
+// the faces use).
+class TFaceCache {
+public:
+    std::shared_ptr<const TFontFace> Find(const TFaceKey &key)
+    {
+        auto it = FIndex.find(key);
+        if (it == FIndex.end()) return nullptr;
+        FOrder.splice(FOrder.end(), FOrder, it->second);
+        return it->second->second;
+    }
+    void Add(const TFaceKey &key, std::shared_ptr<const TFontFace> face)
+    {
+        while (int(FIndex.size()) >= TFontEngine::MaxFaces) {
+            FIndex.erase(FOrder.front().first);
+            FOrder.pop_front();
+        }
+        FOrder.emplace_back(key, std::move(face));
+        FIndex.emplace(key, std::prev(FOrder.end()));
+    }
+    int Count() const { return int(FIndex.size()); }
+
+private:
+    using TEntry = std::pair<TFaceKey, std::shared_ptr<const TFontFace>>;
+    std::list<TEntry> FOrder;
+    std::unordered_map<TFaceKey, std::list<TEntry>::iterator, TFaceKeyHash> FIndex;
+};
+
+TFaceCache &Faces()
+{
+    static auto *cache = new TFaceCache;
+    return *cache;
 }
 
 } // namespace
@@ -108,6 +189,7 @@ int32_t TFontFace::Advance(const char16_t *ch, int32_t len) const
     }
     const char32_t code = len == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : char32_t(ch[0]);
     if (!FOther) FOther = std::make_shared<TCache>();
+    if (FOther->Advances.size() >= MaxOtherAdvances) FOther->Advances.clear();
     auto it = FOther->Advances.constFind(code);
     if (it != FOther->Advances.constEnd()) return *it;
     const int32_t adv = QFontMetrics(Font).horizontalAdvance(QString(reinterpret_cast<const QChar *>(ch), len));
@@ -141,26 +223,15 @@ int32_t TFontFace::TextWidth(const QString &text) const
     return TextWidth(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
 }
 
-const TFontFace &TFontEngine::Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY)
+std::shared_ptr<const TFontFace> TFontEngine::Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY)
 {
-    // Kept for the life of the process (never destroyed after the application
-    // object, whose font database the faces use).
-    static auto *faces = new QHash<QString, TFontFace *>;
+    int32_t px = EmPixels(deviceHeight, logPixelsY);
+    // A cell height is cached under the height asked for.
+    const TFaceKey key(lf, px > 0 ? px : -std::min(deviceHeight, MaxPixelSize));
+    if (auto found = Faces().Find(key)) return found;
+    if (px == 0) px = PixelSizeForCell(lf, std::min(deviceHeight, MaxPixelSize));
 
-    int32_t px;
-    if (deviceHeight < 0)
-        px = deviceHeight == INT32_MIN ? MaxPixelSize : -deviceHeight;
-    else if (deviceHeight > 0)
-        px = -1; // resolved below, cached under the cell height
-    else
-        px = std::max(1, MulDiv(12, logPixelsY > 0 ? logPixelsY : 96, 72));
-    px = std::min(px, MaxPixelSize);
-    const QString key = KeyOf(lf, px > 0 ? px : -std::min(deviceHeight, MaxPixelSize));
-    auto it = faces->constFind(key);
-    if (it != faces->constEnd()) return **it;
-    if (px < 0) px = PixelSizeForCell(lf, std::min(deviceHeight, MaxPixelSize));
-
-    auto face = std::make_unique<TFontFace>();
+    auto face = std::make_shared<TFontFace>();
     face->Font = MakeFont(lf, px);
     face->PixelSize = px;
     QFontMetrics fm(face->Font);
@@ -170,9 +241,51 @@ const TFontFace &TFontEngine::Face(const LOGFONTW &lf, int32_t deviceHeight, int
     face->ExternalLeading = std::max(0, fm.leading());
     face->AveCharWidth = fm.averageCharWidth();
     face->MaxCharWidth = fm.maxWidth();
-    TFontFace *raw = face.release();
-    faces->insert(key, raw);
-    return *raw;
+    Faces().Add(key, face);
+    return face;
+}
+
+int TFontEngine::CachedFaces()
+{
+    return Faces().Count();
+}
+
+void TFontEngine::WarmUp(int32_t logPixelsY)
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const QString sample = QStringLiteral("Warm-up 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    // The faces reports use most, plain and bold; drawing once loads the
+    // glyph tables the painter uses.
+    for (const char *name : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int32_t weight : {FW_NORMAL, FW_BOLD}) {
+            LOGFONTW lf;
+            lf.lfWeight = weight;
+            lf.SetFaceName(QString::fromLatin1(name));
+            const auto face = Face(lf, -MulDiv(10, logPixelsY > 0 ? logPixelsY : 96, 72), logPixelsY);
+            face->TextWidth(sample);
+            p.setFont(face->Font);
+            p.drawText(0, 7, sample);
+        }
+    }
+}
+
+const TFontFace &TLastFontFace::Get(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY)
+{
+    // Equal on everything the face depends on: the height and, for the
+    // default height, the resolution.
+    const bool same = FFace && FHeight == deviceHeight && (deviceHeight != 0 || FLogPixelsY == logPixelsY) &&
+                      TFaceKey(FLf, 0) == TFaceKey(lf, 0);
+    if (!same) {
+        FFace = TFontEngine::Face(lf, deviceHeight, logPixelsY);
+        FLf = lf;
+        FHeight = deviceHeight;
+        FLogPixelsY = logPixelsY;
+    }
+    return *FFace;
 }
 
 void TFontEngine::Metrics(const TFontFace &face, const LOGFONTW &lf, TEXTMETRICW &tm)

@@ -36,6 +36,10 @@ public:
     // The face as one raw font (its glyphs, no fallback), made on first use.
     const QRawFont &Raw() const;
 
+    // Widths of characters beyond 0..255 kept per face at most; past it the
+    // table starts again, so a text of many scripts cannot grow it for good.
+    static constexpr int MaxOtherAdvances = 4096;
+
 private:
     friend class TFontEngine;
     mutable std::unique_ptr<int32_t[]> FAscii; // advances of 0..255, filled on first use
@@ -49,11 +53,34 @@ class TFontEngine {
 public:
     // The face of a logical font at a device height (lf.lfHeight already
     // converted to device pixels, same sign rule) on a device of the given
-    // vertical resolution. Faces are cached; the reference stays valid for
-    // the life of the process.
-    static const TFontFace &Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
+    // vertical resolution. Faces are cached, the least recently used going
+    // first once MaxFaces are held, so no run of documents makes the cache
+    // grow without bound; a holder keeps its face alive for as long as it
+    // holds it.
+    static std::shared_ptr<const TFontFace> Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
     // Text metrics in device pixels.
     static void Metrics(const TFontFace &face, const LOGFONTW &lf, TEXTMETRICW &tm);
+    // Loads the font configuration and a common face with its character
+    // widths and glyphs, so that the first page drawn does not pay for them.
+    static void WarmUp(int32_t logPixelsY);
+
+    static constexpr int MaxFaces = 256;
+    // Faces held by the cache now (for checks of its bound).
+    static int CachedFaces();
+};
+
+// The face a device context used last: a device draws label after label in
+// one font, so asking again for the same logical font, height and resolution
+// costs a comparison instead of a look-up.
+class TLastFontFace {
+public:
+    const TFontFace &Get(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
+
+private:
+    LOGFONTW FLf{};
+    int32_t FHeight = 0;
+    int32_t FLogPixelsY = 0;
+    std::shared_ptr<const TFontFace> FFace;
 };
 
 } // namespace ixo

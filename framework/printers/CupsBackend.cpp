@@ -4,6 +4,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -67,7 +68,8 @@ public:
     {
         FFile = CreateTempFile(QStringLiteral("ixoprint")).Name;
         FWriter = std::make_unique<QPdfWriter>(FFile);
-        FWriter->setCreator(QStringLiteral("IxoReport"));
+        // The program that prints is the document's creator.
+        FWriter->setCreator(QCoreApplication::applicationName());
         FWriter->setTitle(title);
     }
 

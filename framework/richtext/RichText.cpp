@@ -50,7 +50,7 @@ struct TResolvedFormat {
     COLORREF Fore = 0;
     bool HasBack = false;
     COLORREF Back = 0;
-    const TFontFace *Face = nullptr;
+    std::shared_ptr<const TFontFace> Face;
 };
 
 struct TRichText::TLayout {
@@ -187,7 +187,7 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
         const int32_t em = std::max<int32_t>(1, int32_t(Round(r.Points * double(R) / 72.0)));
         LOGFONTW lf = r.Lf;
         lf.lfHeight = -em;
-        r.Face = &TFontEngine::Face(lf, -em, int32_t(R));
+        r.Face = TFontEngine::Face(lf, -em, int32_t(R));
         r.Valid = true;
         return r;
     };
@@ -200,8 +200,8 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
     // Device mapping for a rendering pass.
     int64_t px = 0, py = 0, baseX = 0, baseY = 0;
     if (render && fr.hdc) {
-        px = GetDeviceCaps(fr.hdc, LOGPIXELSX);
-        py = GetDeviceCaps(fr.hdc, LOGPIXELSY);
+        px = fr.ResolutionX > 0 ? fr.ResolutionX : GetDeviceCaps(fr.hdc, LOGPIXELSX);
+        py = fr.ResolutionY > 0 ? fr.ResolutionY : GetDeviceCaps(fr.hdc, LOGPIXELSY);
         baseX = Scale(fr.rc.Left, px, 1440);
         baseY = Scale(fr.rc.Top, py, 1440);
     }
@@ -312,12 +312,12 @@ int32_t TRichText::FormatRange(TFormatRange *range, bool render)
             // Line metrics; an empty line has the paragraph end's.
             int32_t ascent = 0, descent = 0;
             for (int32_t k = o; k < e; ++k) {
-                const TFontFace *f = resolve(fmt[size_t(k)]).Face;
+                const TFontFace *f = resolve(fmt[size_t(k)]).Face.get();
                 ascent = std::max(ascent, f->Ascent);
                 descent = std::max(descent, f->Descent);
             }
             if (e == o) {
-                const TFontFace *f = resolve(block.charFormatIndex()).Face;
+                const TFontFace *f = resolve(block.charFormatIndex()).Face.get();
                 ascent = f->Ascent;
                 descent = f->Descent;
             }

@@ -38,6 +38,10 @@ struct TFormatRange {
     TRect rc;          // twips; rc.Bottom receives the bottom of what was laid out
     TRect rcPage;      // twips; kept for callers, the layout does not use it
     TCharRange chrg;
+    // Pixels per inch a rendering pass maps twips to; 0: the device's own. A
+    // caller drawing at a zoom gives the zoomed resolution.
+    int32_t ResolutionX = 0;
+    int32_t ResolutionY = 0;
 };
 
 // The character attributes text takes where it sets none (DefAttributes).

@@ -26,10 +26,8 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
 QString Decode1252(const QByteArray &bytes)
 {
     QString s(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = uint8_t(bytes[i]);
-        s[i] = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        s[i] = QChar(Cp1252ToUnicode(uint8_t(bytes[i])));
     return s;
 }
 
@@ -952,6 +950,11 @@ void ReadPlain(const QByteArray &data, QTextDocument &doc, bool &truncated)
 }
 
 } // namespace
+
+char16_t Cp1252ToUnicode(uint8_t Byte)
+{
+    return Byte >= 0x80 && Byte < 0xA0 ? kCp1252High[Byte - 0x80] : char16_t(Byte);
+}
 
 bool TRtfReader::IsRtf(const QByteArray &data)
 {

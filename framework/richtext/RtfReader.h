@@ -36,6 +36,10 @@ class QTextDocument;
 
 namespace ixo {
 
+// The character of a Windows-1252 byte; the five bytes the code page leaves
+// unassigned keep their own value.
+char16_t Cp1252ToUnicode(uint8_t Byte);
+
 class TRtfReader {
 public:
     static constexpr int MaxDepth = 256;                // deeper groups are skipped

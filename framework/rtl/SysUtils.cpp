@@ -452,4 +452,72 @@ TempFile CreateTempFile(const QString &prefix, const QString &dir, bool keepOpen
     return r;
 }
 
+namespace {
+
+// The process's file-mode mask, learned without setting it: setting it, even
+// back at once, gives a file another thread creates meanwhile no mask at all.
+// Without /proc, a file created next to Probe with the default mode shows it.
+mode_t FileModeMask(const QByteArray &Probe)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            bool ok = false;
+            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    const QByteArray name = Probe + "~";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return 022;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(name.constData());
+    return known ? mode_t(~st.st_mode & 0666) : mode_t(022);
+}
+
+} // namespace
+
+TempFile CreateReplacementFile(const QString &target)
+{
+    QString dir = ExtractFilePath(target);
+    if (dir.isEmpty()) dir = QStringLiteral("./");
+    return CreateTempFile(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."), dir, true);
+}
+
+void DiscardReplacementFile(const TempFile &tmp)
+{
+    if (tmp.Fd >= 0) ::close(tmp.Fd);
+    ::unlink(QFile::encodeName(tmp.Name).constData());
+}
+
+void CommitReplacementFile(const TempFile &tmp, const QString &target)
+{
+    const QByteArray tmpName = QFile::encodeName(tmp.Name);
+    const QByteArray targetName = QFile::encodeName(target);
+    auto fail = [&](int fd, bool rename) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmpName.constData());
+        if (rename) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, why));
+    };
+    // The file gets the mode a newly created file would get, or keeps the
+    // mode of the file it replaces.
+    struct stat st;
+    mode_t mode;
+    if (::stat(targetName.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = 0666 & ~FileModeMask(tmpName);
+    }
+    ::fchmod(tmp.Fd, mode);
+    if (::fsync(tmp.Fd) != 0) fail(tmp.Fd, false);
+    if (::close(tmp.Fd) != 0) fail(-1, false);
+    if (::rename(tmpName.constData(), targetName.constData()) != 0) fail(-1, true);
+}
+
 } // namespace ixo

@@ -115,5 +115,17 @@ struct TempFile {
 // returned and belongs to the caller; otherwise it is closed. Raises
 // EFCreateError when no file can be made.
 TempFile CreateTempFile(const QString &prefix, const QString &dir = {}, bool keepOpen = false);
+// A temporary file to be written in full and then put in place of `target`,
+// so that a failed write never leaves a half file where a good one was:
+// created beside the target (EFCreateError when the folder cannot take it)
+// with its descriptor open.
+TempFile CreateReplacementFile(const QString &target);
+// Puts the replacement file (written through its descriptor) in place of
+// `target`: it gets the target's mode, or the mode of a newly created file,
+// is synced, closed and renamed over the target. On failure it is closed and
+// removed and EWriteError (or EFCreateError for the rename) is raised.
+void CommitReplacementFile(const TempFile &tmp, const QString &target);
+// Closes and removes a replacement file that is not to be committed.
+void DiscardReplacementFile(const TempFile &tmp);
 
 } // namespace ixo

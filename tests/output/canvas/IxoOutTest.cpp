@@ -15,6 +15,7 @@
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
@@ -26,12 +27,7 @@ using namespace ixo;
 
 namespace {
 
-// A printer name no other test has used (capabilities are cached by name).
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 // The page records of a document as dump lines ("p1 4 Select index=0"),
 // without the printer set-up records.
@@ -337,25 +333,26 @@ TEST_F(OutputTest, GraphicsRecordTheirKindAndSavedBytes)
 // ---- preview ---------------------------------------------------------------------------
 
 namespace {
-// Stands in for the viewer window: takes the document over at the end.
+// Stands in for the viewer window: holds the document it is shown and counts
+// the ends of its generating state.
 class FakeViewer : public TComponent {
 public:
     using TComponent::TComponent;
-    TIxoIxoFile *Shown = nullptr;
-    std::unique_ptr<TIxoIxoFile> Owned;
+    std::shared_ptr<TIxoIxoFile> Shown;
+    int Finished = 0;
 };
 } // namespace
 
-TEST_F(OutputTest, PreviewHandsTheDocumentToTheViewer)
+TEST_F(OutputTest, PreviewSharesTheDocumentWithTheViewerAndLetsGoAtTheEnd)
 {
     auto viewer = std::make_unique<FakeViewer>(nullptr);
-    IxoViewerHooks.Create = [&](TIxoIxoFile *doc) {
-        viewer->Shown = doc;
+    IxoViewerHooks.Create = [&](std::shared_ptr<TIxoIxoFile> doc) {
+        viewer->Shown = std::move(doc);
         return viewer.get();
     };
-    IxoViewerHooks.Finish = [&](TComponent *v, std::unique_ptr<TIxoIxoFile> doc) {
+    IxoViewerHooks.Finish = [&](TComponent *v) {
         EXPECT_EQ(v, viewer.get());
-        viewer->Owned = std::move(doc);
+        ++viewer->Finished;
     };
     auto job = Recording(adPreview);
     EXPECT_EQ(job->IxoViewer(), viewer.get());
@@ -365,23 +362,25 @@ TEST_F(OutputTest, PreviewHandsTheDocumentToTheViewer)
     job->IxoCanvas()->Textout(0, 0, QStringLiteral("x"));
     job->EndDoc();
     EXPECT_EQ(job->IxoFile(), nullptr);
-    ASSERT_EQ(viewer->Owned.get(), viewer->Shown);
-    EXPECT_FALSE(viewer->Owned->Running());
-    EXPECT_EQ(Records(*viewer->Owned).size(), 3);
-    // Drawing and paging after the hand-over reach nothing.
+    EXPECT_EQ(viewer->Finished, 1);
+    EXPECT_FALSE(viewer->Shown->Running());
+    EXPECT_EQ(Records(*viewer->Shown).size(), 3);
+    EXPECT_EQ(viewer->Shown.use_count(), 1);
+    // Drawing and paging after the end reach nothing.
     job->IxoCanvas()->Textout(0, 0, QStringLiteral("late"));
     job->NewPage();
     job->EndDoc();
-    job.reset(); // must not free the viewer's document
-    EXPECT_EQ(viewer->Owned->PageCount(), 1);
+    job.reset();
+    EXPECT_EQ(viewer->Shown->PageCount(), 1);
+    EXPECT_EQ(viewer->Finished, 1);
 }
 
 TEST_F(OutputTest, PreviewClosedWhileRecordingLeavesTheDocumentWithTheJob)
 {
     auto viewer = std::make_unique<FakeViewer>(nullptr);
-    IxoViewerHooks.Create = [&](TIxoIxoFile *) { return viewer.get(); };
+    IxoViewerHooks.Create = [&](std::shared_ptr<TIxoIxoFile>) { return viewer.get(); };
     bool finished = false;
-    IxoViewerHooks.Finish = [&](TComponent *, std::unique_ptr<TIxoIxoFile>) { finished = true; };
+    IxoViewerHooks.Finish = [&](TComponent *) { finished = true; };
     auto job = Recording(adPreview);
     viewer.reset();
     EXPECT_EQ(job->IxoViewer(), nullptr);
@@ -391,29 +390,46 @@ TEST_F(OutputTest, PreviewClosedWhileRecordingLeavesTheDocumentWithTheJob)
     EXPECT_EQ(job->IxoFile()->PageCount(), 1);
 }
 
-// A job that goes before its end (an error in the run) or starts again does
-// not leave its viewer with a freed document.
+// A job that goes before its end (an error in the run) or starts again
+// leaves its viewer a complete document and ends its generating state.
 TEST_F(OutputTest, PreviewViewerKeepsTheDocumentOfAnUnfinishedJob)
 {
     std::vector<std::unique_ptr<FakeViewer>> viewers;
-    IxoViewerHooks.Create = [&](TIxoIxoFile *doc) {
+    IxoViewerHooks.Create = [&](std::shared_ptr<TIxoIxoFile> doc) {
         viewers.push_back(std::make_unique<FakeViewer>(nullptr));
-        viewers.back()->Shown = doc;
+        viewers.back()->Shown = std::move(doc);
         return viewers.back().get();
     };
-    IxoViewerHooks.Finish = [&](TComponent *v, std::unique_ptr<TIxoIxoFile> doc) {
-        static_cast<FakeViewer *>(v)->Owned = std::move(doc);
-    };
+    IxoViewerHooks.Finish = [&](TComponent *v) { ++static_cast<FakeViewer *>(v)->Finished; };
     auto job = Recording(adPreview);
     job->IxoCanvas()->Textout(0, 0, QStringLiteral("first"));
     job->BeginDoc(); // started again without EndDoc
     ASSERT_EQ(viewers.size(), 2u);
-    ASSERT_EQ(viewers[0]->Owned.get(), viewers[0]->Shown);
-    EXPECT_FALSE(viewers[0]->Owned->Running());
-    EXPECT_EQ(Records(*viewers[0]->Owned).size(), 3);
+    EXPECT_EQ(viewers[0]->Finished, 1);
+    EXPECT_FALSE(viewers[0]->Shown->Running());
+    EXPECT_EQ(Records(*viewers[0]->Shown).size(), 3);
     job.reset(); // freed without EndDoc
-    ASSERT_EQ(viewers[1]->Owned.get(), viewers[1]->Shown);
-    EXPECT_EQ(viewers[1]->Owned->PageCount(), 1);
+    EXPECT_EQ(viewers[1]->Finished, 1);
+    EXPECT_FALSE(viewers[1]->Shown->Running());
+    EXPECT_EQ(viewers[1]->Shown->PageCount(), 1);
+}
+
+// The engine's "the job forgets its document": the job lets go, whoever
+// holds the document keeps it, and nothing more is recorded into it.
+TEST_F(OutputTest, ReleasingTheDocumentHandsTheJobsReferenceOver)
+{
+    auto job = Recording(adIxoFile);
+    const std::shared_ptr<TIxoIxoFile> shown = job->IxoFile();
+    job->IxoCanvas()->Textout(0, 0, QStringLiteral("x"));
+    job->EndDoc();
+    std::shared_ptr<TIxoIxoFile> released = job->ReleaseIxoFile();
+    EXPECT_EQ(released, shown);
+    EXPECT_EQ(job->IxoFile(), nullptr);
+    EXPECT_EQ(job->ReleaseIxoFile(), nullptr);
+    job->IxoCanvas()->Textout(0, 0, QStringLiteral("late"));
+    job.reset();
+    released.reset();
+    EXPECT_EQ(Records(*shown).size(), 3);
 }
 
 // ---- a canvas on a device context ---------------------------------------------------------

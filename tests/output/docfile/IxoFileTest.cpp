@@ -1,5 +1,6 @@
 // The recorded document and its file format: exact bytes, object table,
 // paging, saving and the checked loader.
+#include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
@@ -230,9 +231,10 @@ TEST(IxoFile, ObjectTableLimit)
 {
     TIxoIxoFile doc;
     doc.BeginDoc();
+    ASSERT_EQ(TIxoIxoFile::IxoMaxObjects, 32768);
     for (int32_t i = 0; i < TIxoIxoFile::IxoMaxObjects; ++i)
         doc.SetPen(Pen(i));
-    EXPECT_EQ(doc.CurrPen(), 32766);
+    EXPECT_EQ(doc.CurrPen(), 32767); // the last index a record 4 can carry
     const int64_t size = doc.Stream()->Size();
     EXPECT_THROW(doc.SetPen(Pen(-1)), EListError);
     EXPECT_EQ(doc.Stream()->Size(), size); // nothing written for the refused entry
@@ -241,7 +243,11 @@ TEST(IxoFile, ObjectTableLimit)
     doc.EndDoc();
     TIxoIxoFile back;
     Load(back, Saved(doc));
-    EXPECT_EQ(back.ObjectCount(), 32767);
+    EXPECT_EQ(back.ObjectCount(), 32768);
+    // The highest index plays like any other.
+    TNullDC dc;
+    EXPECT_NO_THROW(back.PlayPage(&dc, 1));
+    EXPECT_EQ(back.LastPen(), 5);
 }
 
 TEST(IxoFile, DescriptionIsCutTo100Characters)

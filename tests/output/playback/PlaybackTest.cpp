@@ -647,3 +647,38 @@ TEST(ExportFilter, ReceivesTheRecordsScaled)
     EXPECT_TRUE(Play(doc, Printer192).contains(QStringLiteral("TextOutW 2 4 \"t\"")));
     EXPECT_TRUE(filter.Log.isEmpty());
 }
+
+// A preview plays at the zoomed resolution: rich text moves and grows with
+// the zoom exactly as a text record beside it does.
+TEST(PlayPage, RichTextScalesWithTheZoomLikeText)
+{
+    Doc doc;
+    doc.SetLogFont(Font());
+    doc.Textout(48, 24, QStringLiteral("T"));
+    TMemoryStream rtf(QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 R}"));
+    doc.RtfDraw(Rect(48, 96, 400, 200), rtf, 0, -1, false);
+    doc.EndDoc();
+
+    struct Case {
+        int32_t Zoom;
+        int32_t FontHeight; // both texts, 10 points
+        QString Text, Rich; // the rich text is placed at its baseline
+    };
+    const Case cases[] = {
+        {50, -7, "TextOutW 24 12 \"T\"", "ExtTextOutW 24 54 0 none \"R\" dx 5"},
+        {100, -13, "TextOutW 48 24 \"T\"", "ExtTextOutW 48 108 0 none \"R\" dx 10"},
+        {200, -27, "TextOutW 96 48 \"T\"", "ExtTextOutW 96 216 0 none \"R\" dx 19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Zoom);
+        doc.SetHorzScale(c.Zoom);
+        doc.SetVertScale(c.Zoom);
+        const QStringList lines = Play(doc, Screen96);
+        EXPECT_EQ(Starting(lines, QStringLiteral("TextOutW")), QStringList{c.Text});
+        EXPECT_EQ(Starting(lines, QStringLiteral("ExtTextOutW")), QStringList{c.Rich});
+        const QStringList fonts = Starting(lines, QStringLiteral("SelectObject font"));
+        ASSERT_EQ(fonts.size(), 3);
+        for (const QString &f : fonts)
+            EXPECT_EQ(f.section(u' ', 2, 2).toInt(), c.FontHeight) << f.toStdString();
+    }
+}

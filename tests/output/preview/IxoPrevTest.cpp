@@ -17,6 +17,7 @@
 #include "framework/ui/ScriptedUI.h"
 #include "output/IxoFiler.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,49 +26,14 @@ using namespace ixo;
 
 namespace {
 
-// A document at 600 dpi whose every page is Letter in the given orientation
-// and holds a black 1-inch square at (1 in, 1 in).
-std::unique_ptr<TIxoIxoFile> MakeDoc(std::vector<int16_t> Orientations)
-{
-    auto doc = std::make_unique<TIxoIxoFile>();
-    doc->SetPixelsPerInchX(600);
-    doc->SetPixelsPerInchY(600);
-    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
-    TBrush black;
-    black.SetColor(clBlack);
-    for (size_t i = 0; i < Orientations.size(); ++i) {
-        const bool landscape = Orientations[i] == DMORIENT_LANDSCAPE;
-        ps.SetPaperSize(DMPAPER_LETTER);
-        ps.SetOrientation(Orientations[i]);
-        ps.SetWidth(landscape ? 11 : 8.5);
-        ps.SetLength(landscape ? 8.5 : 11);
-        if (i == 0)
-            doc->BeginDoc();
-        else
-            doc->NewPage();
-        doc->SetBrush(black);
-        doc->FillRect(Rect(600, 600, 1200, 1200));
-    }
-    doc->EndDoc();
-    return doc;
-}
-
-std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages)
-{
-    return MakeDoc(std::vector<int16_t>(size_t(Pages), DMORIENT_PORTRAIT));
-}
+using test::InstallFakePrinter;
+using test::MakeDoc;
 
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        static int n = 0;
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office-%1").arg(++n));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
+        Fake = &InstallFakePrinter(test::Fresh("Office"));
         Preview.SetBorderStyle(bsNone);
         Preview.SetBounds(0, 0, 300, 200);
     }
@@ -176,7 +142,7 @@ TEST_F(PreviewTest, ResizingRefitsOnlyInFitModes)
 
 TEST_F(PreviewTest, PagesAndTheirSize)
 {
-    Preview.LoadFromIxoFile(MakeDoc(3).release());
+    Preview.LoadFromIxoFile(MakeDoc(3));
     EXPECT_EQ(Preview.PageCount(), 3);
     EXPECT_EQ(Preview.Page(), 1);
     // Letter at 100 percent on a 96-dpi screen; the page is the scroll range.
@@ -212,7 +178,7 @@ TEST_F(PreviewTest, PagesAndTheirSize)
 
 TEST_F(PreviewTest, ALandscapePageAfterAPortraitOne)
 {
-    Preview.LoadFromIxoFile(MakeDoc({DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}).release());
+    Preview.LoadFromIxoFile(MakeDoc({DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}));
     EXPECT_EQ(Preview.PaintBox()->Width(), 816);
     EXPECT_EQ(Preview.PaintBox()->Height(), 1056);
     Preview.NextPage();
@@ -261,7 +227,7 @@ TEST_F(PreviewTest, ADocumentWithoutPagesKeepsPageMinusOne)
 // in one BitBlt per paint box.
 TEST_F(PreviewTest, PaintsThePageThroughAnOffScreenBitmap)
 {
-    Preview.LoadFromIxoFile(MakeDoc(2).release());
+    Preview.LoadFromIxoFile(MakeDoc(2));
     // A page larger than the control: both scroll bars, 284 x 184 of client.
     ASSERT_EQ(Preview.ClientWidth(), 284);
     ASSERT_EQ(Preview.ClientHeight(), 184);
@@ -323,7 +289,7 @@ TEST_F(PreviewTest, ErasesOnlyWhilePainting)
     EXPECT_EQ(Preview.Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&before)), 1);
     EXPECT_NE(before.Text().indexOf(QStringLiteral("FillRect")), -1);
     // With one, the window is never erased outside the page painting.
-    Preview.LoadFromIxoFile(MakeDoc(1).release());
+    Preview.LoadFromIxoFile(MakeDoc(1));
     TRecordingDC after;
     EXPECT_EQ(Preview.Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&after)), 1);
     EXPECT_TRUE(after.Lines().isEmpty()) << after.Text().toStdString();
@@ -333,7 +299,7 @@ TEST_F(PreviewTest, ErasesOnlyWhilePainting)
     SetNextComponentState(csDesigning);
     TIxoPreview designed(nullptr);
     EXPECT_EQ(designed.PaintBox2()->Align(), alNone);
-    designed.LoadFromIxoFile(MakeDoc(1).release());
+    designed.LoadFromIxoFile(MakeDoc(1));
     TRecordingDC design;
     designed.Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(&design));
     EXPECT_NE(design.Text().indexOf(QStringLiteral("FillRect")), -1);
@@ -345,7 +311,7 @@ TEST_F(PreviewTest, PrintsPageRanges)
         int32_t Start, End;
         size_t Pages;
     } cases[] = {{0, 0, 5}, {3, 0, 3}, {2, 4, 3}, {-7, 2, 2}, {4, 99, 2}};
-    Preview.LoadFromIxoFile(MakeDoc(5).release());
+    Preview.LoadFromIxoFile(MakeDoc(5));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.Start << ".." << c.End);
         Fake->Jobs.clear();
@@ -360,7 +326,7 @@ TEST_F(PreviewTest, PrintsPageRanges)
 
 TEST_F(PreviewTest, ANestedPrintIsRefusedAndTheFirstGoesOn)
 {
-    Preview.LoadFromIxoFile(MakeDoc(5).release());
+    Preview.LoadFromIxoFile(MakeDoc(5));
     int statuses = 0;
     QString refused;
     Preview.SetPrintStatus([&](TObject *Sender) {
@@ -383,7 +349,7 @@ TEST_F(PreviewTest, ANestedPrintIsRefusedAndTheFirstGoesOn)
 
 TEST_F(PreviewTest, PrinterErrors)
 {
-    Preview.LoadFromIxoFile(MakeDoc(2).release());
+    Preview.LoadFromIxoFile(MakeDoc(2));
     auto ui = std::make_unique<TScriptedUI>();
     TScriptedUI *script = ui.get();
     TUIServiceScope scope(std::move(ui));
@@ -443,7 +409,7 @@ TEST_F(PreviewTest, PaintBoxInputReachesThePreview)
 TEST_F(PreviewTest, FreedWhilePrinting)
 {
     auto *preview = new TIxoPreview(nullptr);
-    preview->LoadFromIxoFile(MakeDoc(4).release());
+    preview->LoadFromIxoFile(MakeDoc(4));
     int statuses = 0;
     preview->SetPrintStatus([&](TObject *) {
         if (++statuses == 2) delete preview;

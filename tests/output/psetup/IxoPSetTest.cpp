@@ -8,6 +8,7 @@
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ using namespace ixo;
 
 namespace {
 
-// A name no other test has used.
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 class PrinterSettingsTest : public ::testing::Test {
 protected:

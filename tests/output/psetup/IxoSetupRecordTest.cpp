@@ -175,7 +175,7 @@ TEST(PrinterSetupRecord, DamagedRecordsRaiseInsteadOfLooping)
         "10 00 00 00  00 00 01 00",       // fewer bytes than the length says
         "03 00 00 00  00 00 01 00",       // an entry running past the record
         "06 00 00 00  0D 00 FE FF 41 00", // negative form-name length
-        "06 00 00 00  0D 00 03 00 41 00", // odd form-name length
+        "06 00 00 00  0D 00 03 00 41 00", // odd form-name length past the record
         "06 00 00 00  0D 00 04 00 41 00", // form name longer than the record
         "20 00 00 00  0D 00 10 00 41 00", // form name longer than the data
         "08 00 00 00  0C 00",             // collation byte missing
@@ -189,6 +189,26 @@ TEST(PrinterSetupRecord, DamagedRecordsRaiseInsteadOfLooping)
             EXPECT_EQ(e.Message(), QStringLiteral("ERROR: damaged IXO file")) << body;
         }
     }
+}
+
+TEST(PrinterSetupRecord, OddFormNameCountReadsWholeCharactersAndConsumesEveryByte)
+{
+    // Three bytes: one character, the stray byte skipped, and the copies
+    // entry after it still read from its own place.
+    TIxoPrinterSetup ps;
+    int64_t end = 0;
+    ASSERT_TRUE(ReadBody(ps, Hex("0B 00 00 00  0D 00 03 00 41 00 42  05 00 04 00"), &end));
+    EXPECT_EQ(end, 15);
+    EXPECT_EQ(ps.FormName(), QStringLiteral("A"));
+    EXPECT_EQ(ps.Copies(), 4);
+    EXPECT_EQ(Flags(ps), (std::vector<int>{apsCopies, apsFormName}));
+
+    // One byte: no whole character, an empty name.
+    TIxoPrinterSetup one;
+    ASSERT_TRUE(ReadBody(one, Hex("05 00 00 00  0D 00 01 00 41"), &end));
+    EXPECT_EQ(end, 9);
+    EXPECT_TRUE(one.FormName().isEmpty());
+    EXPECT_EQ(Flags(one), (std::vector<int>{apsFormName}));
 }
 
 TEST(PrinterSetupRecord, LongFormNameIsCutWhenRead)

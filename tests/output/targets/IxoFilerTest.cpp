@@ -133,7 +133,7 @@ TEST(Filer, LoadsADocumentAfterCheckingItsKey)
     TMemoryStream good;
     Put(good, Saved(3));
     filer.LoadFromStream(good);
-    auto *first = dynamic_cast<TIxoIxoFile *>(filer.IxoFile());
+    auto *first = dynamic_cast<TIxoIxoFile *>(filer.IxoFile().get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->PageCount(), 3);
     EXPECT_EQ(IxoHeaderDescription(first->IxoFileHeader), QStringLiteral("Saved"));
@@ -163,7 +163,7 @@ TEST(Filer, LoadsADocumentAfterCheckingItsKey)
         } catch (const Exception &e) {
             EXPECT_EQ(e.Message(), QStringLiteral("ERROR: not an IXO file"));
         }
-        EXPECT_EQ(filer.IxoFile(), first);
+        EXPECT_EQ(filer.IxoFile().get(), first);
         EXPECT_EQ(first->PageCount(), 3);
     }
 
@@ -234,27 +234,30 @@ TEST(Filer, LoadsADocumentFromAStreamThatCannotSeek)
     EXPECT_EQ(filer.IxoFile(), nullptr);
 }
 
-TEST(Filer, FreesOnlyWhatItWasNotToldToForget)
+TEST(Filer, LetsGoOfItsDocumentButNeverFreesOneHeldElsewhere)
 {
     bool aFreed = false, bFreed = false;
-    auto *a = new TLoggedDoc;
+    auto a = std::make_shared<TLoggedDoc>();
     a->Freed = &aFreed;
-    auto *b = new TLoggedDoc;
+    auto b = std::make_shared<TLoggedDoc>();
     b->Freed = &bFreed;
     {
         TIxoFiler filer;
         filer.SetIxoFile(a);
         filer.SetIxoFile(a); // holding it again keeps it
+        a.reset();           // the filer is its last holder now
         EXPECT_FALSE(aFreed);
-        filer.SetIxoFile(b); // replacing it frees it
+        filer.SetIxoFile(b); // replacing it lets go of it, and it goes
         EXPECT_TRUE(aFreed);
-        filer.SetIxoFile(nullptr); // forgetting it does not
+        filer.SetIxoFile(nullptr); // forgetting it leaves it to its other holder
         EXPECT_EQ(filer.IxoFile(), nullptr);
     }
     EXPECT_FALSE(bFreed);
     {
         TIxoFiler filer;
         filer.SetIxoFile(b);
+        b.reset();
+        EXPECT_FALSE(bFreed);
     }
     EXPECT_TRUE(bFreed);
 }
@@ -272,10 +275,10 @@ TEST(Filer, ForwardsSavingAndSendingToItsDocument)
     EXPECT_TRUE(target.Log.isEmpty());
     EXPECT_EQ(out.Size(), 0);
 
-    auto *doc = new TIxoIxoFile;
+    auto doc = std::make_shared<TIxoIxoFile>();
     Record(*doc, 2);
     filer.SetIxoFile(doc);
-    target.Source = doc;
+    target.Source = doc.get();
     filer.Send(&target);
     filer.SendPage(&target, 2);
     filer.SendPages(&target, 1, 2);

@@ -17,6 +17,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ using namespace ixo;
 
 namespace {
 
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 class TMarkedDoc : public TIxoIxoFile {
 public:
@@ -85,15 +82,7 @@ std::unique_ptr<TMarkedDoc> MakeDoc(int Pages, int Copies = 1, bool Collate = tr
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(Fresh("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
-    }
+    void SetUp() override { Fake = &test::InstallFakePrinter(Fresh("Office")); }
     void TearDown() override
     {
         DuplexNewJob = false;
@@ -422,23 +411,25 @@ TEST_F(PrinterTest, TheLoopKeepsWhatItUsesWhileItPumpsMessages)
         EXPECT_EQ(Sheets(), std::vector<size_t>{3});
     }
 
-    // A window closed during printing frees the document only once the print is done.
+    // A window closed during printing lets go of the document; the print
+    // holds it to its end, and the document goes with the print.
     {
         Fake->Jobs.clear();
         bool freed = false;
-        TMarkedDoc *doc = MakeDoc(3).release();
+        std::shared_ptr<TMarkedDoc> doc = MakeDoc(3);
         doc->Freed = &freed;
+        TMarkedDoc *printed = doc.get();
         TIxoPrinter printer;
-        doc->OnPlay = [&](int32_t page) {
+        printed->OnPlay = [&](int32_t page) {
             if (page == 1)
                 QMetaObject::invokeMethod(
-                    qApp, [&] { IxoFreeDocument(doc); }, Qt::QueuedConnection);
-            EXPECT_TRUE(IxoDocumentInUse(doc));
+                    qApp, [&] { doc.reset(); }, Qt::QueuedConnection);
+            EXPECT_FALSE(freed);
         };
-        printer.LoadPages(doc, 1, 3);
+        printer.LoadPages(printed, 1, 3);
+        EXPECT_EQ(doc, nullptr);
         EXPECT_TRUE(freed);
         EXPECT_EQ(Sheets(), std::vector<size_t>{3});
-        EXPECT_FALSE(IxoDocumentInUse(nullptr));
     }
 
     // The printer object freed from the message loop: the job is thrown away.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ixo;
@@ -26,15 +27,42 @@ QByteArray Pattern(int n, int seed = 0)
     return b;
 }
 
-// Every stream of a test spills into a temporary folder of its own, so the
-// test can see which files exist.
+// Every stream of a test spills into a temporary folder of its own. A spill
+// file loses its name as soon as it is open, so the test finds the files
+// through this process's open descriptors: those whose file was made in the
+// folder and removed from it.
 class SpillStream : public ::testing::Test {
 protected:
-    QStringList Files() const { return QDir(FDir.Path()).entryList(QDir::Files); }
+    // Names the spill files had, with the descriptor paths that reach them.
+    QList<QPair<QString, QString>> Spills() const
+    {
+        QList<QPair<QString, QString>> found;
+        const QString prefix = QDir(FDir.Path()).canonicalPath() + u'/';
+        const QString gone = QStringLiteral(" (deleted)");
+        for (const QString &fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString path = QStringLiteral("/proc/self/fd/") + fd;
+            char link[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), link, sizeof link);
+            const QString target = n > 0 ? QFile::decodeName(QByteArray(link, qsizetype(n))) : QString();
+            if (target.startsWith(prefix) && target.endsWith(gone))
+                found.append({target.mid(prefix.size(), target.size() - prefix.size() - gone.size()), path});
+        }
+        return found;
+    }
+    QStringList Files() const
+    {
+        // A spill file never shows in the folder.
+        EXPECT_TRUE(QDir(FDir.Path()).entryList(QDir::Files).isEmpty());
+        QStringList names;
+        for (const auto &s : Spills())
+            names.append(s.first);
+        return names;
+    }
     QString OnlyFile() const
     {
-        QStringList f = Files();
-        return f.size() == 1 ? FDir.File(f[0]) : QString();
+        const auto s = Spills();
+        return s.size() == 1 ? s[0].second : QString();
     }
     static QByteArray ReadAt(TIxoStream &s, int64_t pos, int64_t n)
     {
@@ -286,4 +314,90 @@ TEST_F(SpillStream, BehavesLikeAMemoryStream)
         ASSERT_EQ(s.Position(), ref.Position());
     }
     EXPECT_GT(QFileInfo(OnlyFile()).size(), 0);
+}
+
+// The recorder's appends take a shortcut when they land at the end inside the
+// memory block; they must spill and land exactly where a plain write would.
+TEST_F(SpillStream, AppendsLandAndSpillLikeWrites)
+{
+    TIxoStream a, w;
+    a.SetMaxMemUsage(100);
+    w.SetMaxMemUsage(100);
+    QByteArray data = Pattern(400, 5);
+    // 33 bytes at a time: the memory part passes the threshold at 132 bytes,
+    // and the next append spills them first.
+    for (int at = 0; at < 198; at += 33) {
+        a.Append(data.constData() + at, 33);
+        w.WriteBuffer(data.constData() + at, 33);
+        ASSERT_EQ(a.Position(), w.Position());
+        ASSERT_EQ(a.Size(), w.Size());
+    }
+    ASSERT_EQ(Spills().size(), 2);
+    EXPECT_EQ(QFileInfo(Spills()[0].second).size(), 132);
+    EXPECT_EQ(QFileInfo(Spills()[1].second).size(), 132);
+    // An append away from the end writes where the position is, as a write does.
+    a.SetPosition(10);
+    a.Append("ab", 2);
+    EXPECT_EQ(a.Position(), 12);
+    EXPECT_EQ(a.Size(), 198);
+    a.Seek(0, TSeekOrigin::soEnd);
+    a.Append(data.constData() + 198, 202);
+    QByteArray expect = data;
+    expect.replace(10, 2, "ab");
+    EXPECT_EQ(ReadAt(a, 0, 400), expect);
+}
+
+// A stream given a region of an open file reads it in place; whatever would
+// change it works on a copy, and the file stays as it was.
+TEST_F(SpillStream, AttachedFileIsReadInPlaceAndNeverWritten)
+{
+    const QString name = FDir.File(QStringLiteral("doc.bin"));
+    const QByteArray file = Pattern(30000, 9);
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    TIxoStream s;
+    s.SetMaxMemUsage(50);
+    s.AttachFile(::open(QFile::encodeName(name).constData(), O_RDONLY), 1000, 25000);
+    EXPECT_EQ(s.Size(), 25000);
+    EXPECT_EQ(Spills().size(), 0); // nothing copied
+    EXPECT_EQ(ReadAt(s, 0, 25000), file.mid(1000, 25000));
+    EXPECT_EQ(ReadAt(s, 24990, 100), file.mid(25990, 10)); // the region ends where it was told
+
+    // Appending and reading back the whole: the region moves to a spill file first.
+    s.Seek(0, TSeekOrigin::soEnd);
+    s.WriteBuffer("tail", 4);
+    EXPECT_EQ(ReadAt(s, 24998, 6), file.mid(25998, 2) + "tail");
+    // Writing inside the region.
+    s.SetPosition(5);
+    s.WriteBuffer("XY", 2);
+    EXPECT_EQ(ReadAt(s, 0, 10), file.mid(1000, 5) + "XY" + file.mid(1007, 3));
+    EXPECT_EQ(s.Size(), 25004);
+    EXPECT_EQ(Spills().size(), 1);
+    s.Clear();
+    EXPECT_EQ(Spills().size(), 0);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), file);
+}
+
+// A process killed while its stream has spilled leaves no file behind.
+TEST_F(SpillStream, NothingLeftAfterAKill)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TIxoStream s;
+        s.SetMaxMemUsage(0);
+        s.WriteBuffer("abc", 3);
+        s.WriteBuffer("def", 3);
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(QDir(FDir.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -25,6 +25,7 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 #include "output/IxoXport.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <QDir>
@@ -37,31 +38,7 @@ using ixo::test::TempDir;
 
 namespace {
 
-std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages, const QString &Description = {}, bool Finish = true)
-{
-    auto doc = std::make_unique<TIxoIxoFile>();
-    doc->SetPixelsPerInchX(600);
-    doc->SetPixelsPerInchY(600);
-    doc->SetDescription(Description);
-    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
-    ps.SetWidth(8.5);
-    ps.SetLength(11);
-    TBrush black;
-    black.SetColor(clBlack);
-    for (int i = 0; i < Pages; ++i) {
-        if (i == 0)
-            doc->BeginDoc();
-        else
-            doc->NewPage();
-        doc->SetBrush(black);
-        doc->FillRect(Rect(600, 600, 1200, 1200));
-    }
-    if (Finish) {
-        doc->EndDoc();
-        doc->SetPercentDone(100);
-    }
-    return doc;
-}
+using ixo::test::MakeDoc;
 
 QString WriteDoc(const TempDir &dir, int Pages, const QString &Description)
 {
@@ -81,6 +58,7 @@ public:
         Received = bytes;
         Name = FileName;
         Page = CurrentPage;
+        if (During) During();
         if (Throw) throw Exception(QStringLiteral("disk full"));
     }
     void GenerateToStream(TStream &, TStream &, int32_t) override {}
@@ -121,6 +99,7 @@ public:
     QString Name;
     int32_t Page = 0;
     bool Throw = false;
+    std::function<void()> During; // runs while the filter has the copy
 };
 
 class ViewerTest : public ::testing::Test {
@@ -181,10 +160,28 @@ TEST_F(ViewerTest, TextsOfTheWindow)
     EXPECT_EQ(v.OpenFileDialog->Filter(), "Ixo File (*.ixo)|*.ixo|All Files (*.*)|*.*");
 
     // A document without a description keeps the window's own caption.
-    v.SetIxoFile(MakeDoc(2).release());
+    v.SetIxoFile(MakeDoc(2));
     v.UpdatePage();
     EXPECT_EQ(v.Caption(), "Ixo Viewer");
     EXPECT_EQ(v.PageNum->Caption(), "Page: 1/2");
+}
+
+// The report engine makes its forms in code: a viewer made by its
+// constructor alone has everything it needs.
+TEST_F(ViewerTest, AViewerMadeByItsConstructorWorks)
+{
+    std::unique_ptr<TIxoViewer> v(new TIxoViewer(nullptr));
+    EXPECT_EQ(v->CurrentPreview(), v->LeftPreview);
+    EXPECT_EQ(v->Caption(), "Ixo Viewer");
+    v->SetIxoFile(MakeDoc(3));
+    v->SetZoom(az50);
+    v->NextPageClick();
+    EXPECT_EQ(v->PageNum->Caption(), "Page: 2/3");
+    uint16_t key = VK_NEXT;
+    v->FormKeyDown(v.get(), key, 0);
+    EXPECT_EQ(v->PageNum->Caption(), "Page: 3/3");
+    v->ToggleTwoPages();
+    EXPECT_EQ(v->RightPreview->PageCount(), 3);
 }
 
 TEST_F(ViewerTest, ViewEventAndDirectoryReachEveryNewViewer)
@@ -204,7 +201,7 @@ TEST_F(ViewerTest, HomeAndEndScrollToTheEdgesOnlyWithoutModifiers)
 {
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
     v->SetBounds(0, 0, 300, 300);
-    v->SetIxoFile(MakeDoc(1).release());
+    v->SetIxoFile(MakeDoc(1));
     v->SetZoom(az200);
     TControlScrollBar &bar = v->CurrentPreview()->HorzScrollBar();
     ASSERT_GT(bar.Range(), bar.ControlSize());
@@ -224,9 +221,8 @@ TEST_F(ViewerTest, HomeAndEndScrollToTheEdgesOnlyWithoutModifiers)
 TEST_F(ViewerTest, GeneratingStateAndStop)
 {
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
-    auto doc = MakeDoc(1, {}, false);
-    TIxoIxoFile *recording = doc.get();
-    v->ShowRecording(recording);
+    const std::shared_ptr<TIxoIxoFile> recording = MakeDoc(1, {}, false);
+    v->SetIxoFile(recording);
     EXPECT_TRUE(v->Generating());
     EXPECT_TRUE(v->Stop->Enabled());
     EXPECT_FALSE(v->File1->Enabled());
@@ -250,14 +246,13 @@ TEST_F(ViewerTest, GeneratingStateAndStop)
     EXPECT_FALSE(v->Generating());
     EXPECT_TRUE(v->File1->Enabled());
     recording->EndDoc();
-    v->AdoptIxoFile(std::move(doc));
 }
 
 TEST_F(ViewerTest, ClosingWhileRecordingAbortsOnceAndLeavesTheDocumentToItsRecorder)
 {
-    auto doc = MakeDoc(2, {}, false);
+    const std::shared_ptr<TIxoIxoFile> doc = MakeDoc(2, {}, false);
     TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
-    v->ShowRecording(doc.get());
+    v->SetIxoFile(doc);
     int aborts = 0;
     v->OnAbort = [&](TObject *) {
         ++aborts;
@@ -296,8 +291,8 @@ TEST_F(ViewerTest, PreviewDestinationShowsTheJobsDocumentInAViewer)
 TEST_F(ViewerTest, TwoPageViewSharesOneDocumentAndFreesItOnce)
 {
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
-    v->SetIxoFile(MakeDoc(3).release());
-    TIxoFile *first = v->LeftPreview->Filer()->IxoFile();
+    v->SetIxoFile(MakeDoc(3));
+    const std::shared_ptr<TIxoFile> first = v->LeftPreview->Filer()->IxoFile();
     v->ToggleTwoPages();
     EXPECT_TRUE(v->RightPreview->Visible());
     EXPECT_EQ(v->RightPreview->Filer()->IxoFile(), first);
@@ -332,7 +327,7 @@ TEST_F(ViewerTest, TwoPageViewSharesOneDocumentAndFreesItOnce)
 TEST_F(ViewerTest, GoToPageClampsAndAnEmptyEntryCancels)
 {
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
-    v->SetIxoFile(MakeDoc(4).release());
+    v->SetIxoFile(MakeDoc(4));
     struct Case {
         const char *Entry;
         int32_t Page;
@@ -350,27 +345,32 @@ TEST_F(ViewerTest, GoToPageClampsAndAnEmptyEntryCancels)
     EXPECT_EQ(v->PageNum->Caption(), "Page: 4/4");
 }
 
-class ViewerPrintTest : public ViewerTest {
+// With a fake printer as the default one.
+class ViewerWithPrinterTest : public ViewerTest {
 protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
+        Fake = &ixo::test::InstallFakePrinter(QStringLiteral("Office"));
+    }
+    void TearDown() override { SetPrinterBackend(std::make_unique<TCupsBackend>()); }
+    TFakePrinterBackend *Fake = nullptr;
+};
+
+class ViewerPrintTest : public ViewerWithPrinterTest {
+protected:
+    void SetUp() override
+    {
+        ViewerWithPrinterTest::SetUp();
         V.reset(CreateForm<TIxoViewer>(nullptr));
-        V->SetIxoFile(MakeDoc(5).release());
+        V->SetIxoFile(MakeDoc(5));
         V->UpdatePage();
     }
     void TearDown() override
     {
         V.reset();
-        SetPrinterBackend(std::make_unique<TCupsBackend>());
+        ViewerWithPrinterTest::TearDown();
     }
-    TFakePrinterBackend *Fake = nullptr;
     std::unique_ptr<TIxoViewer> V;
 };
 
@@ -427,19 +427,22 @@ TEST_F(ViewerPrintTest, ClosingWhilePrintingStopsThePrintAndThenCloses)
     EXPECT_FALSE(alive);
 }
 
-TEST_F(ViewerTest, FilePrintPrintsEveryPage)
+TEST_F(ViewerWithPrinterTest, FilePrintPrintsEveryPage)
 {
-    auto fake = std::make_unique<TFakePrinterBackend>();
-    TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-    fake->Printers = {p};
-    fake->Default = p.Name;
-    TFakePrinterBackend *f = fake.get();
-    SetPrinterBackend(std::move(fake));
+    TFakePrinterBackend *f = Fake;
     TempDir dir;
-    IxoFilePrint(WriteDoc(dir, 3, QStringLiteral("Sales")));
+    const QString name = WriteDoc(dir, 3, QStringLiteral("Sales"));
+    EXPECT_TRUE(IxoFilePrint(name));
     ASSERT_EQ(f->Jobs.size(), 1u);
     EXPECT_EQ(f->Jobs[0].Pages.size(), 3u);
-    SetPrinterBackend(std::make_unique<TCupsBackend>());
+    EXPECT_TRUE(Script->Requests().empty());
+
+    // The spooler refusing the job at its end is shown and answered false.
+    f->FailEndDoc = QStringLiteral("Out of paper");
+    EXPECT_FALSE(IxoFilePrint(name));
+    ASSERT_EQ(Script->Requests().size(), 1u);
+    EXPECT_EQ(Script->Requests()[0].What, TScriptedUI::Kind::Error);
+    EXPECT_EQ(Script->Requests()[0].Text, "Out of paper.");
 }
 
 TEST_F(ViewerTest, SaveFilterAndTypeChange)
@@ -472,7 +475,7 @@ TEST_F(ViewerTest, SavingAsTheDocumentFormatChangesTheExtensionAndAsksBeforeRepl
 {
     TempDir dir;
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
-    v->SetIxoFile(MakeDoc(2).release());
+    v->SetIxoFile(MakeDoc(2));
     const QString typed = dir.Path() + QStringLiteral("/report.txt");
     const QString saved = dir.Path() + QStringLiteral("/report.ixo");
     Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{"FileName", typed}, {"FilterIndex", 1}});
@@ -499,7 +502,7 @@ TEST_F(ViewerTest, ExportHandsTheFilterALoadableCopyAndLeavesNoTemporaryFile)
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
     auto doc = MakeDoc(3);
     doc->Stream()->SetMaxMemUsage(16); // large enough to go through a temporary file
-    v->SetIxoFile(doc.release());
+    v->SetIxoFile(std::move(doc));
     v->NextPageClick();
     const QStringList before = QDir(tmp.Path()).entryList(QDir::Files);
     for (bool fail : {false, true}) {
@@ -537,7 +540,7 @@ TEST_F(ViewerTest, PreviewSelectionZoomToggleAndDividerDrag)
 {
     std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
     v->SetBounds(0, 0, 600, 400);
-    v->SetIxoFile(MakeDoc(2).release());
+    v->SetIxoFile(MakeDoc(2));
     v->ToggleTwoPages();
     EXPECT_EQ(v->RightPreview->Width(), 300);
 
@@ -571,4 +574,183 @@ TEST_F(ViewerTest, PreviewSelectionZoomToggleAndDividerDrag)
     v->ToggleTwoPages();
     EXPECT_EQ(v->CurrentPreview(), v->LeftPreview);
     EXPECT_FALSE(v->RightPreview->Visible());
+}
+
+// ---- who holds a recorded document ------------------------------------------------
+//
+// The orders in which a report run passes its document between the output
+// job, the viewer showing it as it grows, printers and exports, each with a
+// window closed at the awkward moment. Under the sanitizers with leak
+// detection, a document freed too early or never shows here.
+
+namespace {
+
+class DocumentOwnershipTest : public ViewerWithPrinterTest {
+protected:
+    // A job recording into a document, as the engine runs one, on its first page.
+    static std::unique_ptr<TIxoOutput> StartJob()
+    {
+        auto job = std::make_unique<TIxoOutput>();
+        job->SetDestination(adIxoFile);
+        job->BeginDoc();
+        job->IxoCanvas()->Rectangle(10, 10, 50, 50);
+        return job;
+    }
+    static void AddPage(TIxoOutput &Job)
+    {
+        Job.NewPage();
+        Job.IxoCanvas()->Rectangle(10, 10, 50, 50);
+    }
+    // A viewer owned by nobody, showing the job's growing document.
+    static TComponentRef<TIxoViewer> ShowGrowing(TIxoOutput &Job)
+    {
+        TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+        v->SetIxoFile(Job.IxoFile());
+        v->Show();
+        return v;
+    }
+    static void CloseAndFree(const TComponentRef<TIxoViewer> &V)
+    {
+        V->Close();
+        Application->ProcessMessages();
+    }
+};
+
+} // namespace
+
+// The screen run: the viewer shows the document while it grows; the run ends,
+// the job forgets the document and goes, and the viewer keeps it until it
+// closes.
+TEST_F(DocumentOwnershipTest, RecordIntoAShownDocumentEndTheRecordingAndFreeTheJob)
+{
+    auto job = StartJob();
+    const std::weak_ptr<TIxoIxoFile> doc = job->IxoFile();
+    TComponentRef<TIxoViewer> v = ShowGrowing(*job);
+    int aborts = 0;
+    v->OnAbort = [&](TObject *) { ++aborts; };
+    AddPage(*job);
+    v->UpdatePage();
+    EXPECT_TRUE(v->Generating());
+
+    job->EndDoc();
+    job->ReleaseIxoFile();
+    v->OnAbort = nullptr;
+    v->SetGenerating(false);
+    v->UpdatePage();
+    job.reset();
+    EXPECT_FALSE(doc.expired());
+    v->LastPageClick();
+    v->CurrentPreview()->Repaint();
+    EXPECT_EQ(v->PageNum->Caption(), "Page: 2/2");
+    EXPECT_EQ(aborts, 0);
+
+    CloseAndFree(v);
+    EXPECT_FALSE(v);
+    EXPECT_TRUE(doc.expired());
+}
+
+// The user closes the viewer while the run records: with the engine's abort
+// the job ends and forgets the document, which goes with the viewer; without
+// one the job records on into the document it still holds.
+TEST_F(DocumentOwnershipTest, CloseTheViewerWhileRecording)
+{
+    for (const bool engineAborts : {true, false}) {
+        SCOPED_TRACE(engineAborts ? "engine aborts" : "no abort handler");
+        auto job = StartJob();
+        const std::weak_ptr<TIxoIxoFile> doc = job->IxoFile();
+        TComponentRef<TIxoViewer> v = ShowGrowing(*job);
+        if (engineAborts) {
+            v->OnAbort = [&](TObject *) {
+                job->EndDoc();
+                job->ReleaseIxoFile();
+                job->SetDestination(adNoWhere);
+            };
+        }
+        CloseAndFree(v);
+        EXPECT_FALSE(v);
+        // The run's next record step still draws.
+        AddPage(*job);
+        job->EndDoc();
+        EXPECT_EQ(doc.expired(), engineAborts);
+        if (!engineAborts) {
+            EXPECT_EQ(doc.lock()->PageCount(), 2);
+        }
+        job.reset();
+        EXPECT_TRUE(doc.expired());
+    }
+}
+
+// Cancelled from the status window: the job is thrown away, forgets its
+// document, and the viewer is freed with it.
+TEST_F(DocumentOwnershipTest, CancelTheRunAndFreeTheViewerWithItsDocument)
+{
+    auto job = StartJob();
+    const std::weak_ptr<TIxoIxoFile> doc = job->IxoFile();
+    TComponentRef<TIxoViewer> v = ShowGrowing(*job);
+    job->Abort();
+    job->ReleaseIxoFile();
+    v->OnAbort = nullptr;
+    v->SetGenerating(false);
+    delete v.Get();
+    EXPECT_TRUE(doc.expired());
+    job.reset();
+}
+
+// The viewer holds the finished document alone and is closed while it
+// prints it: the print ends first, then the viewer goes with the document.
+TEST_F(DocumentOwnershipTest, PrintFromTheViewerAndCloseItWhilePrinting)
+{
+    auto job = StartJob();
+    for (int i = 0; i < 3; ++i)
+        AddPage(*job);
+    job->EndDoc();
+    TComponentRef<TIxoViewer> v = ShowGrowing(*job);
+    const std::weak_ptr<TIxoIxoFile> doc = job->ReleaseIxoFile();
+    job.reset();
+    v->SetGenerating(false);
+
+    TIxoViewer *viewer = v.Get();
+    QTimer::singleShot(0, [viewer] { viewer->Close(); });
+    viewer->PrintAll();
+    ASSERT_EQ(Fake->Jobs.size(), 1u);
+    EXPECT_TRUE(Fake->Jobs[0].Ended);
+    EXPECT_GE(Fake->Jobs[0].Pages.size(), 1u);
+    Application->ProcessMessages();
+    EXPECT_FALSE(v);
+    EXPECT_TRUE(doc.expired());
+}
+
+// Two viewers show one document; one exports it while the other is closed
+// and the exporting one lets go of it too: the export finishes with its own
+// reference, and the document goes when the export is done.
+TEST_F(DocumentOwnershipTest, ExportWhileAnotherViewerHoldsTheSameDocument)
+{
+    TRecordingFilter filter(nullptr);
+    filter.SetDisplayName(QStringLiteral("Text"));
+    filter.SetFileExtension(QStringLiteral("*.txt"));
+    auto job = StartJob();
+    AddPage(*job);
+    job->EndDoc();
+    TComponentRef<TIxoViewer> a = ShowGrowing(*job);
+    TComponentRef<TIxoViewer> b = ShowGrowing(*job);
+    const std::weak_ptr<TIxoIxoFile> doc = job->ReleaseIxoFile();
+    job.reset();
+    a->SetGenerating(false);
+    b->SetGenerating(false);
+
+    filter.During = [&] {
+        CloseAndFree(b);
+        a->CloseFile();
+    };
+    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk,
+                         {{"FileName", QStringLiteral("/r/out.txt")}, {"FilterIndex", 2}});
+    a->SaveFile();
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(doc.expired());
+    TMemoryStream copy(filter.Received);
+    TIxoIxoFile back;
+    back.LoadFromStream(copy);
+    EXPECT_EQ(back.PageCount(), 2);
+    CloseAndFree(a);
+    EXPECT_FALSE(a);
 }

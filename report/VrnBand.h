@@ -1,0 +1,364 @@
+#pragma once
+// Bands, the space a band keeps free below itself, and groups.
+//
+// A band is a panel on a page. It registers with its page when its parent is
+// set and leaves the page's lists when the parent is cleared or the band is
+// freed, so the page always lists exactly its bands of each kind. Attached
+// kinds (sub, sub-data, data header and footer bands) hang on another band
+// through Band; only a group page takes them.
+#include "framework/db/DB.h"
+#include "framework/forms/ExtCtrls.h"
+#include "framework/graphics/Graphics.h"
+#include "output/IxoUtil.h"
+#include "report/VrnCtrl.h"
+#include "report/VrnList.h"
+#include "report/VrnVar.h"
+
+#include <memory>
+
+namespace ixo {
+
+class TVrnBand;
+class TVrnPage;
+class TVrnReport;
+
+using TVrnPrintWhenEvent = TEvent<void(TVrnBand *band, bool &result)>;
+using TVrnBandPrintEvent = TEvent<void(TVrnBand *band)>;
+using TVrnBandAfterSkipEvent = TEvent<void(TVrnBand *band)>;
+using TVrnDataFilterEvent = TEvent<void(TObject *sender, bool &result)>;
+
+enum TVrnDataRange : uint8_t { drAllRecords, drSingleRecord };
+enum TVrnBandStateFlag : uint8_t { bsPrinting = 1u << 0 };
+using TVrnBandState = uint8_t;
+
+// Space a band keeps free below itself: BandCount times the height of Band,
+// plus Space pixels.
+class TVrnReserveSpace : public TPersistent {
+    IXO_CLASS(TVrnReserveSpace, TPersistent)
+public:
+    explicit TVrnReserveSpace(TVrnBand *owner) : FOwner(owner) {}
+    static void Publish(TPublisher<TVrnReserveSpace> &p);
+    void Assign(const TPersistent *source) override;
+
+    TPanel *Band() const { return FBand.Get(); }
+    void SetBand(TPanel *value);
+    int32_t BandCount() const { return FBandCount; }
+    void SetBandCount(int32_t value) { FBandCount = value; }
+    int32_t Space() const { return FSpace; }
+    void SetSpace(int32_t value) { FSpace = value; }
+    // In 64 bits: a large count times a tall band must not wrap.
+    int64_t Reserve() const;
+    TVrnBand *Owner() const { return FOwner; }
+    TPersistent *GetOwner() const override;
+
+private:
+    TVrnBand *FOwner;
+    TComponentRef<TPanel> FBand;
+    int32_t FBandCount = 1;
+    int32_t FSpace = 0;
+};
+
+class TVrnBand : public TPanel {
+    IXO_CLASS(TVrnBand, TPanel)
+public:
+    explicit TVrnBand(TComponent *owner);
+    // Frees its labels and leaves its page while both are whole.
+    ~TVrnBand() override;
+    static void Publish(TPublisher<TVrnBand> &p);
+
+    // ---- published ----
+    const QString &BandName() const { return FBandName; }
+    void SetBandName(const QString &value);
+    TVrnLevel *Updatelevel() const { return FUpdatelevel.Get(); }
+    void SetUpdatelevel(TVrnLevel *value);
+    // The band's print flag; the control itself stays shown.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value) override;
+    bool Stretch() const { return FStretch; }
+    virtual void SetStretch(bool value);
+    bool NewPage() const { return FNewPage; }
+    virtual void SetNewPage(bool value);
+    bool NewPageRepeat() const { return FNewPageRepeat; }
+    virtual void SetNewPageRepeat(bool value);
+    TVrnBorderType BorderType() const { return FBorderType; }
+    virtual void SetBorderType(TVrnBorderType value);
+    TVrnReserveSpace *ReserveSpace() const { return FReserveSpace.get(); }
+    bool KeepTogether() const { return FKeepTogether; }
+    void SetKeepTogether(bool value) { FKeepTogether = value; }
+    TIxoShadePercent Shade() const { return FShade; }
+    virtual void SetShade(TIxoShadePercent value);
+    TFont *FontObject() const { return &Font(); }
+    bool IsColorStored() const { return !ParentColor(); }
+    bool IsFontStored() const { return !ParentFont(); }
+
+    TVrnPrintWhenEvent OnPrintWhen;
+    TVrnBandPrintEvent OnBeforePrint;
+    TVrnBandPrintEvent OnAfterPrint;
+
+    // ---- public ----
+    bool AllowDelete() const { return FAllowDelete; }
+    void SetAllowDelete(bool value) { FAllowDelete = value; }
+    bool OkDelete() const;
+    // Frees the band; an exception raised while it goes is dropped.
+    void SafeDelete();
+    TVrnPage *Page() const;
+    TVrnReport *Report() const;
+    TVrnBand *MainBand() { return GetMainBand(); }
+    // A plain band answers itself, an attached band the main band of the band
+    // it hangs on; null for a missing band and for a cycle of attached bands.
+    virtual TVrnBand *GetMainBand();
+    const TVrnList<TVrnLabel> &Labels() const { return FLabels; }
+    void InsertLabel(TVrnLabel *label);
+    void RemoveLabel(TVrnLabel *label);
+    int32_t Order() const { return FOrder; }
+    virtual void SetOrder(int32_t value);
+    // Stores a new Order with no further effect (while renumbering).
+    void SetOrderDirect(int32_t value) { FOrder = value; }
+    TVrnBand *Band() const { return FBand.Get(); }
+    void SetBand(TVrnBand *value);
+    // The page's (that is the report's) resolution; the screen's without a page.
+    int32_t PixelsPerInch() const;
+    void SetPixelsPerInch(int32_t value) { FPixelsPerInch = value; }
+    TBrush &Brush() const { return *FBrush; }
+    TPen &Pen() const { return *FPen; }
+    bool EndPrint() const { return FEndPrint; }
+    void SetEndPrint(bool value) { FEndPrint = value; }
+    bool FirstPass() const { return FFirstPass; }
+    void SetFirstPass(bool value) { FFirstPass = value; }
+    int32_t ListPos() const { return FListPos; }
+    void SetListPos(int32_t value) { FListPos = value; }
+    TVrnBandState BandState() const { return FBandState; }
+    void SetBandState(TVrnBandState value) { FBandState = value; }
+    bool Continued() const { return FContinued; }
+    void SetContinued(bool value) { FContinued = value; }
+
+    // Call OnBeforePrint / OnAfterPrint; an exception goes to the
+    // application's exception handler and printing goes on.
+    virtual void BeforePrint();
+    virtual void AfterPrint();
+
+    // The page (a group page for the attached kinds) takes the band; any other
+    // parent is refused with EAbort and the old parent kept.
+    void SetParent(TWinControl *parent) override;
+    void SetName(const QString &newName) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    void Loaded() override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    // Whether the band may sit on `page` (any page for a plain band).
+    virtual bool AcceptsPage(TVrnPage *page) const;
+    // Whether the band hangs on another one (Band) rather than being a main band.
+    virtual bool IsAttached() const { return false; }
+    // Joins the page's list of the band's own kind (leaving is by address,
+    // see LeavePage).
+    virtual void JoinKindList(TVrnPage *page) {}
+    // The page re-sorts and lays out its bands after an order change while designing.
+    void Reorder();
+
+private:
+    void LeavePage();
+    TVrnList<TVrnLabel> FLabels;
+    bool FVisible = true;
+    bool FStretch = false;
+    QString FBandName;
+    bool FAllowDelete = false;
+    TComponentRef<TVrnPage> FPage;
+    TComponentRef<TVrnLevel> FUpdatelevel;
+    bool FEndPrint = false;
+    bool FFirstPass = false;
+    int32_t FPixelsPerInch = 0;
+    int32_t FListPos = 0;
+    bool FNewPage = false;
+    bool FNewPageRepeat = false;
+    TVrnBandState FBandState = 0;
+    bool FContinued = false;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TPen> FPen;
+    TVrnBorderType FBorderType = btNone;
+    std::unique_ptr<TVrnReserveSpace> FReserveSpace;
+    int32_t FOrder = 0;
+    TComponentRef<TVrnBand> FBand;
+    bool FKeepTogether = false;
+    TIxoShadePercent FShade = spNone;
+};
+
+// A band printed with its main band, above or below it.
+class TVrnSubBand : public TVrnBand {
+    IXO_CLASS(TVrnSubBand, TVrnBand)
+public:
+    explicit TVrnSubBand(TComponent *owner) : TVrnBand(owner) {}
+    static void Publish(TPublisher<TVrnSubBand> &p);
+    bool Above() const { return FAbove; }
+    virtual void SetAbove(bool value);
+
+protected:
+    bool AcceptsPage(TVrnPage *page) const override;
+    bool IsAttached() const override { return true; }
+    void JoinKindList(TVrnPage *page) override;
+
+private:
+    bool FAbove = false;
+};
+
+// A band printed over every page, first or last.
+class TVrnOverlayBand : public TVrnBand {
+    IXO_CLASS(TVrnOverlayBand, TVrnBand)
+public:
+    explicit TVrnOverlayBand(TComponent *owner) : TVrnBand(owner) {}
+    static void Publish(TPublisher<TVrnOverlayBand> &p);
+    bool First() const { return FFirst; }
+    virtual void SetFirst(bool value);
+    int32_t TopOffset() const { return FTopOffset; }
+    void SetTopOffset(int32_t value) { FTopOffset = value; }
+    int32_t LeftOffset() const { return FLeftOffset; }
+    void SetLeftOffset(int32_t value) { FLeftOffset = value; }
+    bool UseMargins() const { return FUseMargins; }
+    void SetUseMargins(bool value) { FUseMargins = value; }
+
+protected:
+    bool AcceptsPage(TVrnPage *page) const override;
+    void JoinKindList(TVrnPage *page) override;
+
+private:
+    bool FFirst = true;
+    int32_t FTopOffset = 0;
+    int32_t FLeftOffset = 0;
+    bool FUseMargins = true;
+};
+
+// A band that walks a data set of its own for every print of its main band.
+class TVrnSubDataBand : public TVrnBand {
+    IXO_CLASS(TVrnSubDataBand, TVrnBand)
+public:
+    explicit TVrnSubDataBand(TComponent *owner);
+    ~TVrnSubDataBand() override;
+    static void Publish(TPublisher<TVrnSubDataBand> &p);
+
+    TDataSource *DataSource() const { return FDataLink->DataSource(); }
+    void SetDataSource(TDataSource *value);
+    TDataSet *DataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TDataSet *value) { FDataSet = value; }
+    TDataLink &DataLink() const { return *FDataLink; }
+    bool DataIsFinished() const { return FDataIsFinished; }
+    void SetDataIsFinished(bool value) { FDataIsFinished = value; }
+    TVrnDataRange DataRange() const { return FDataRange; }
+    void SetDataRange(TVrnDataRange value) { FDataRange = value; }
+    bool CloseDataSet() const { return FCloseDataSet; }
+    void SetCloseDataSet(bool value) { FCloseDataSet = value; }
+
+    TNotifyEvent OnDataStart;
+    TNotifyEvent OnDataSkip;
+    TNotifyEvent OnDataFinish;
+    TVrnBandAfterSkipEvent OnAfterDataSkip;
+    TVrnDataFilterEvent OnDataFilter;
+
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    bool AcceptsPage(TVrnPage *page) const override;
+    bool IsAttached() const override { return true; }
+    void JoinKindList(TVrnPage *page) override;
+    // Older streams carry "DataSet"; it is read and dropped.
+    void DefineProperties(TFiler *filer) override;
+
+private:
+    std::unique_ptr<TDataLink> FDataLink;
+    TComponentRef<TDataSet> FDataSet;
+    const void *FDataSourceId = nullptr; // compared only, to match its free notification
+    bool FDataIsFinished = false;
+    TVrnDataRange FDataRange = drAllRecords;
+    bool FCloseDataSet = false;
+};
+
+// The header of a sub-data band's walk; its footer derives from it.
+class TVrnDataHeadBand : public TVrnBand {
+    IXO_CLASS(TVrnDataHeadBand, TVrnBand)
+public:
+    explicit TVrnDataHeadBand(TComponent *owner) : TVrnBand(owner) {}
+    static void Publish(TPublisher<TVrnDataHeadBand> &p);
+
+protected:
+    bool AcceptsPage(TVrnPage *page) const override;
+    bool IsAttached() const override { return true; }
+    void JoinKindList(TVrnPage *page) override;
+};
+
+class TVrnDataFootBand : public TVrnDataHeadBand {
+    IXO_CLASS(TVrnDataFootBand, TVrnDataHeadBand)
+public:
+    explicit TVrnDataFootBand(TComponent *owner) : TVrnDataHeadBand(owner) {}
+};
+
+// A group break on a group page, with a header and a footer band of its own.
+class TVrnGroup : public TControl {
+    IXO_CLASS(TVrnGroup, TControl)
+public:
+    explicit TVrnGroup(TComponent *owner);
+    // Deleted through SafeDelete, a group takes its bands and their levels along.
+    ~TVrnGroup() override;
+    static void Publish(TPublisher<TVrnGroup> &p);
+
+    TVrnVar *Variable() const { return FVariable.Get(); }
+    void SetVariable(TVrnVar *value);
+    TVrnBand *Header() const { return FHeader.Get(); }
+    void SetHeader(TVrnBand *value);
+    TVrnBand *Footer() const { return FFooter.Get(); }
+    void SetFooter(TVrnBand *value);
+    TNotifyEvent OnCheckBroken;
+
+    bool ShowHead() const { return FShowHead; }
+    void SetShowHead(bool value) { FShowHead = value; }
+    bool ShowFoot() const { return FShowFoot; }
+    void SetShowFoot(bool value) { FShowFoot = value; }
+    bool Broken() const { return FBroken; }
+    void SetBroken(bool value) { FBroken = value; }
+    int32_t Level() const { return FLevel; }
+    // Level := pos and GroupName := "Group: <pos>".
+    virtual void SetLevel(int32_t pos);
+    const QString &GroupName() const { return FGroupName; }
+    virtual void SetGroupName(const QString &value);
+    bool AllowDelete() const { return FAllowDelete; }
+    void SetAllowDelete(bool value) { FAllowDelete = value; }
+    bool OkDelete() const;
+    void SafeDelete();
+    TVrnPage *Page() const;
+
+    // Creates the header and footer bands, each with a level of its own, on `bandParent`.
+    void AddBands(TWinControl *bandParent);
+    // Frees the header and footer bands with their levels.
+    void DeleteBands();
+
+    void SetParent(TWinControl *parent) override;
+    // A group is invisible: its bounds stay 0, 0, 0, 0.
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    // Also names the bands "<name> Header" and "<name> Footer".
+    void SetName(const QString &newName) override;
+
+protected:
+    void DefineProperties(TFiler *filer) override;
+
+private:
+    TVrnBand *MakeBand(TWinControl *bandParent, const QString &suffix, bool isHeader);
+    TComponentRef<TVrnVar> FVariable;
+    TComponentRef<TVrnBand> FHeader;
+    TComponentRef<TVrnBand> FFooter;
+    bool FShowHead = true;
+    bool FShowFoot = true;
+    bool FBroken = false;
+    int32_t FLevel = 0;
+    QString FGroupName;
+    bool FAllowDelete = false;
+};
+
+namespace detail {
+// Frees a control's children (whoever owns them) while the control is still
+// whole, so that each child can leave the control's lists as it goes.
+void FreeChildControls(TWinControl *control);
+// Gives a control's own font (not its parent's) the resolution `ppi` while it
+// keeps its height in pixels, so a report designed at one resolution keeps
+// its fonts' pixel heights on a system at another. True when it changed.
+bool AdoptFontResolution(TFont &font, bool parentFont, int32_t ppi);
+} // namespace detail
+
+} // namespace ixo

@@ -1,0 +1,235 @@
+// The page's registration lists, what it hears of components that go, the
+// queries over its lists, and the main bands it builds.
+#include "framework/rtl/SysUtils.h"
+#include "report/VrnPage.h"
+#include "report/VrnUtil.h"
+
+namespace ixo {
+
+void TVrnPage::InsertLabel(TVrnLabel *label)
+{
+    AddToList(FLabels, label);
+}
+
+void TVrnPage::RemoveLabel(TVrnLabel *label)
+{
+    RemoveFromList(FLabels, label);
+}
+
+void TVrnPage::InsertVar(TVrnVar *var)
+{
+    AddToList(FVarList, var);
+}
+
+void TVrnPage::RemoveVar(TVrnVar *var)
+{
+    RemoveFromList(FVarList, var);
+}
+
+void TVrnPage::InsertLevel(TVrnLevel *level)
+{
+    AddToList(FLevels, level);
+}
+
+void TVrnPage::RemoveLevel(TVrnLevel *level)
+{
+    RemoveFromList(FLevels, level);
+}
+
+void TVrnPage::InsertBand(TVrnBand *band)
+{
+    if (FPageState & psInsertBand) return;
+    // Also holds off the band ordering while the band joins.
+    FPageState |= psInsertBand;
+    AddToList(FBands, band);
+    FPageState &= ~psInsertBand;
+}
+
+void TVrnPage::RemoveBand(TVrnBand *band)
+{
+    RemoveFromList(FBands, band);
+}
+
+void TVrnPage::InsertSubBand(TVrnBand *band)
+{
+    AddToList(FSubBands, band);
+    band->SetCaption(QStringLiteral(" "));
+}
+
+void TVrnPage::RemoveSubBand(TVrnBand *band)
+{
+    RemoveFromList(FSubBands, band);
+}
+
+void TVrnPage::InsertOverLayBand(TVrnBand *band)
+{
+    AddToList(FOverLayBands, band);
+    band->SetCaption(QStringLiteral(" "));
+}
+
+void TVrnPage::RemoveOverLayBand(TVrnBand *band)
+{
+    RemoveFromList(FOverLayBands, band);
+}
+
+void TVrnPage::InsertSubDataBand(TVrnBand *band)
+{
+    AddToList(FSubDataBands, band);
+    band->SetCaption(QStringLiteral(" "));
+}
+
+void TVrnPage::RemoveSubDataBand(TVrnBand *band)
+{
+    RemoveFromList(FSubDataBands, band);
+}
+
+void TVrnPage::InsertDataHFBand(TVrnBand *band)
+{
+    AddToList(FDataHFBands, band);
+    band->SetCaption(QStringLiteral(" "));
+}
+
+void TVrnPage::RemoveDataHFBand(TVrnBand *band)
+{
+    RemoveFromList(FDataHFBands, band);
+}
+
+void TVrnPage::InsertGroup(TVrnGroup *group)
+{
+    AddToList(FGroups, group);
+}
+
+void TVrnPage::RemoveGroup(TVrnGroup *group)
+{
+    RemoveFromList(FGroups, group);
+}
+
+void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
+{
+    AddToList(FDataSourceList, guide);
+}
+
+void TVrnPage::RemoveDataSourceGuide(TVrnDSGuide *guide)
+{
+    RemoveFromList(FDataSourceList, guide);
+}
+
+void TVrnPage::RemoveBandEverywhere(const void *band)
+{
+    RemoveFromList(FSubBands, band);
+    RemoveFromList(FOverLayBands, band);
+    RemoveFromList(FSubDataBands, band);
+    RemoveFromList(FDataHFBands, band);
+    RemoveFromList(FBands, band);
+}
+
+void TVrnPage::Notification(TComponent *component, TOperation operation)
+{
+    TScrollBox::Notification(component, operation);
+    if (!component) return;
+    const bool isSource = dynamic_cast<TDataSource *>(component) != nullptr;
+    if (operation == opInsert) {
+        if (isSource) UpdatePageManager();
+        if (Designing() && component->InheritsFrom(QStringLiteral("TField"))) PostUpdateVarlist();
+        return;
+    }
+    // A component that goes is half destroyed by now: it is matched by
+    // address, never by its class.
+    if (static_cast<const void *>(component) == FDataSourceId) {
+        FDataLink->SetDataSource(nullptr);
+        FDataSourceId = nullptr;
+        FDataSet = nullptr;
+        UpdatePageManager();
+    }
+    const int before =
+        ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
+    RemoveFromList(FLabels, component);
+    RemoveFromList(FVarList, component);
+    RemoveFromList(FLevels, component);
+    RemoveFromList(FDataSourceList, component);
+    RemoveFromList(FGroups, component);
+    RemoveBandEverywhere(component);
+    const int after =
+        ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
+    if (after != before) UpdatePageManager();
+}
+
+TVrnDSGuide *TVrnPage::GetDataSourceGuide(const QString &fullDSName) const
+{
+    const QString wanted = UpperCase(fullDSName);
+    for (qsizetype i = 0; i < FFullDSNames.size(); ++i) {
+        if (UpperCase(FFullDSNames[i]) != wanted || i >= qsizetype(FFullDSList.size())) continue;
+        TDataSource *source = FFullDSList[size_t(i)].Get();
+        for (TVrnDSGuide *guide : ListCopy(FDataSourceList))
+            if (guide->DataSource() == source) return guide;
+    }
+    return nullptr;
+}
+
+bool TVrnPage::VarUsed(const TVrnVar *var) const
+{
+    if (!var) return false;
+    for (TVrnLabel *label : ListCopy(FLabels))
+        if (label->UsesVariable(var)) return true;
+    for (TVrnVar *other : ListCopy(FVarList))
+        if (other != var && other->RefersTo(var)) return true;
+    for (TVrnGroup *group : ListCopy(FGroups))
+        if (group->Variable() == var) return true;
+    return false;
+}
+
+TVrnBand *TVrnPage::MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top,
+                                 bool isHeader, bool visible)
+{
+    auto *band = new TVrnBand(Owner());
+    try {
+        band->SetParent(this);
+        VrnAutoSetComponentName(band, base, false);
+        band->SetBandName(bandName);
+        band->SetBounds(0, top, Width() - 3, height);
+        band->SetCaption(QStringLiteral(" "));
+        auto *level = new TVrnLevel(band->Owner());
+        try {
+            level->SetParent(this);
+            VrnAutoSetComponentName(level, band->Name() + QStringLiteral("level"), false);
+            level->SetIsHeader(isHeader);
+        } catch (...) {
+            level->Free();
+            throw;
+        }
+        band->SetUpdatelevel(level);
+        band->SetVisible(visible);
+    } catch (...) {
+        band->Free();
+        throw;
+    }
+    return band;
+}
+
+void TVrnPage::AddMainBands()
+{
+    struct Spec {
+        const char *bandName;
+        const char *base;
+        int32_t height;
+        bool isHeader;
+        bool visible;
+        void (TVrnPage::*set)(TVrnBand *);
+    };
+    static const Spec specs[] = {
+        {"Report Header", "ReportHeaderBand", 5, true, false, &TVrnPage::SetHead},
+        {"Page Header", "PageHeaderBand", 20, true, true, &TVrnPage::SetPageHead},
+        {"Detail", "DetailBand", 20, false, true, &TVrnPage::SetDetail},
+        {"Page Footer", "PageFooterBand", 20, false, true, &TVrnPage::SetPageFoot},
+        {"Report Footer", "ReportFooterBand", 20, false, true, &TVrnPage::SetFoot},
+    };
+    int32_t top = 20;
+    for (const Spec &s : specs) {
+        TVrnBand *band = MakeMainBand(QString::fromLatin1(s.bandName), QString::fromLatin1(s.base), s.height, top,
+                                      s.isHeader, s.visible);
+        (this->*s.set)(band);
+        top = band->Top() + band->Height() + 15;
+    }
+}
+
+} // namespace ixo

@@ -1,0 +1,373 @@
+#include "report/VrnRtf.h"
+
+#include "framework/graphics/Graphics.h"
+#include "framework/richtext/RtfReader.h"
+#include "framework/rtl/Exceptions.h"
+#include "framework/rtl/SysUtils.h"
+#include "output/IxoSetup.h"
+#include "report/PSetup.h"
+
+#include <utility>
+
+namespace ixo {
+
+namespace {
+
+// A number as RTF writes it.
+QString Dec(int64_t Value)
+{
+    return QString::number(Value);
+}
+
+// The family word of a pitch-and-family byte's high four bits.
+const char *FamilyWord(uint8_t PitchAndFamily)
+{
+    switch (PitchAndFamily & 0xF0) {
+    case 0x10:
+        return "roman";
+    case 0x20:
+        return "swiss";
+    case 0x30:
+        return "modern";
+    case 0x40:
+        return "script";
+    case 0x50:
+        return "decor";
+    default:
+        return "nil";
+    }
+}
+
+// The pitch of a pitch-and-family byte's low bits: 2 variable, 1 fixed, 0 default.
+int PitchWord(uint8_t PitchAndFamily)
+{
+    switch (PitchAndFamily & 0x03) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The Windows-1252 byte of a character, or false when the code page lacks it.
+bool Cp1252Byte(char16_t Char, char &Byte)
+{
+    if (Char < 0x80 || (Char >= 0xA0 && Char <= 0xFF)) {
+        Byte = char(Char);
+        return true;
+    }
+    for (int b = 0x80; b < 0xA0; ++b)
+        if (Cp1252ToUnicode(uint8_t(b)) == Char) {
+            Byte = char(b);
+            return true;
+        }
+    return false;
+}
+
+bool Blank(const QString &Text)
+{
+    for (QChar c : Text)
+        if (c != QLatin1Char(' ')) return false;
+    return true;
+}
+
+} // namespace
+
+QString VrnRtfDefaultFileName()
+{
+    return QStringLiteral("IxoRtf.rtf");
+}
+
+QByteArray VrnRtfText(const QString &Text)
+{
+    QByteArray out;
+    out.reserve(Text.size());
+    for (QChar c : Text) {
+        char b = 0;
+        if (Cp1252Byte(c.unicode(), b)) {
+            out += b;
+        } else {
+            // Readers that know \u show the character, others the '?'.
+            out += "\\u";
+            out += QByteArray::number(int16_t(c.unicode()));
+            out += '?';
+        }
+    }
+    return out;
+}
+
+// ---- font-table entries ---------------------------------------------------------------------
+
+TVrnRtfFont::TVrnRtfFont() : FFont(std::make_unique<TFont>()) {}
+
+TVrnRtfFont::~TVrnRtfFont() = default;
+
+void TVrnRtfFont::SetFont(const TFont *Value)
+{
+    if (!Value) return;
+    FFont->Assign(Value);
+    const LOGFONTW lf = Value->LogFont();
+    FPitchAndFamily = lf.lfPitchAndFamily;
+    FCharSet = lf.lfCharSet;
+    FName = lf.FaceName();
+}
+
+void TVrnRtfFont::Assign(const TObject *Source)
+{
+    if (const auto *src = dynamic_cast<const TVrnRtfFont *>(Source)) SetFont(src->Font());
+}
+
+bool TVrnRtfFont::FontSame(const TFont *Value) const
+{
+    return Value && Value->Style() == FFont->Style() && Value->Size() == FFont->Size() &&
+           Value->Color() == FFont->Color() && DefinitionSame(Value);
+}
+
+bool TVrnRtfFont::DefinitionSame(const TFont *Value) const
+{
+    // The entry's font carries the whole name; the logical font's face name
+    // is cut at 31 characters and would never match a longer one.
+    return Value && Value->Pitch() == FFont->Pitch() && Value->Name() == FFont->Name();
+}
+
+void TVrnRtfFont::WriteHeader(TStream &Out) const
+{
+    Out.WriteBytes(VrnRtfText(
+        QStringLiteral("{\\f%1\\f%2\\fcharset0\\fprq%3 %4;}")
+            .arg(Dec(FNumber), QLatin1String(FamilyWord(FPitchAndFamily)), Dec(PitchWord(FPitchAndFamily)), FName)));
+}
+
+void TVrnRtfFont::WriteFont(TVrnRtfFile &Writer) const
+{
+    QString s = QStringLiteral("\\f") + Dec(FNumber) + QStringLiteral("\\fs") + Dec(2 * int64_t(FFont->Size()));
+    const TFontStyles style = FFont->Style();
+    if (style.Contains(fsBold)) s += QStringLiteral("\\b");
+    if (style.Contains(fsItalic)) s += QStringLiteral("\\i");
+    if (style.Contains(fsUnderline)) s += QStringLiteral("\\ul");
+    Writer.Write(s + QLatin1Char(' '));
+}
+
+// ---- the writer -------------------------------------------------------------------------------
+
+TVrnRtfFile::TVrnRtfFile(const QString &FileName)
+    : FFileName(Blank(FileName) ? VrnRtfDefaultFileName() : FileName), FFont(std::make_unique<TFont>()),
+      FDefaultFont(std::make_unique<TFont>()), FPageSetup(std::make_unique<TVrnPageSetup>())
+{
+    AddFont(std::make_unique<TVrnRtfFont>());
+    FRtfFont->SetFont(FFont.get());
+    FDefaultFont->Assign(FFont.get());
+    // The document is written aside and put in place by Finish; making the
+    // file here lets a target that cannot be written fail the run at its start.
+    FFile = CreateReplacementFile(FFileName);
+    Write(QStringLiteral("\\pard\\plain "));
+    FRtfFont->WriteFont(*this);
+}
+
+// A run that never finished leaves no file.
+TVrnRtfFile::~TVrnRtfFile()
+{
+    if (FFile.Fd >= 0) DiscardReplacementFile(FFile);
+}
+
+void TVrnRtfFile::Finish()
+{
+    if (FFile.Fd < 0) return;
+    while (FBraceCount > 0)
+        PopBrace();
+    Write(QStringLiteral("}"));
+    TMemoryStream out;
+    WriteFile(out);
+    const TempFile file = std::exchange(FFile, TempFile{});
+    try {
+        THandleStream(file.Fd).WriteBytes(out.Data());
+    } catch (const Exception &e) {
+        DiscardReplacementFile(file);
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, e.Message()));
+    }
+    CommitReplacementFile(file, FFileName);
+}
+
+void TVrnRtfFile::WriteBytes(const QByteArray &Bytes)
+{
+    FStream.WriteBytes(Bytes);
+}
+
+void TVrnRtfFile::Write(const QString &Text)
+{
+    WriteBytes(VrnRtfText(Text));
+}
+
+void TVrnRtfFile::SetPageSetup(const TVrnPageSetup *Value)
+{
+    FPageSetup->Assign(Value);
+}
+
+// ---- fonts ------------------------------------------------------------------------------------
+
+void TVrnRtfFile::AddFont(std::unique_ptr<TVrnRtfFont> Entry)
+{
+    Entry->SetNumber(int32_t(FFontList.size()) + 1);
+    FFontList.push_back(std::move(Entry));
+    SetRtfFont(FFontList.back().get());
+}
+
+void TVrnRtfFile::SetFont(const TFont *Value)
+{
+    if (!Value || FRtfFont->FontSame(Value)) return;
+    TVrnRtfFont *entry = nullptr;
+    for (const auto &e : FFontList)
+        if (e->DefinitionSame(Value)) {
+            entry = e.get();
+            break;
+        }
+    if (entry)
+        SetRtfFont(entry);
+    else
+        AddFont(std::make_unique<TVrnRtfFont>());
+    FFont->Assign(Value);
+    FRtfFont->SetFont(Value);
+    PopBrace();
+    PushBrace();
+    FRtfFont->WriteFont(*this);
+}
+
+// ---- the body ----------------------------------------------------------------------------------
+
+void TVrnRtfFile::PushBrace()
+{
+    ++FBraceCount;
+    Write(QStringLiteral("{"));
+}
+
+void TVrnRtfFile::PopBrace()
+{
+    if (FBraceCount <= 0) return;
+    --FBraceCount;
+    Write(QStringLiteral("}"));
+}
+
+void TVrnRtfFile::ParagraphDefault()
+{
+    PopBrace();
+    Write(QStringLiteral("\\pard"));
+    if (FPageBreak) Write(QStringLiteral(" \\page"));
+    if (FBorder) Write(FBorderType == rbtBottom ? QStringLiteral("\\brdrb\\brdrs ") : QStringLiteral("\\box\\brdrs "));
+    // Every paragraph starts in the document's own font, whatever the last
+    // label left in the first entry.
+    SetRtfFont(FFontList.front().get());
+    FRtfFont->SetFont(FDefaultFont.get());
+    FRtfFont->WriteFont(*this);
+}
+
+void TVrnRtfFile::NewParagraph()
+{
+    Write(QStringLiteral("\\par "));
+}
+
+void TVrnRtfFile::StartBorder()
+{
+    FBorder = true;
+}
+
+void TVrnRtfFile::EndBorder()
+{
+    FBorder = false;
+    if (FBorderType == rbtBottom) return;
+    // A boxed block ends with an empty paragraph, which closes the box.
+    ParagraphDefault();
+    NewParagraph();
+}
+
+void TVrnRtfFile::DefineTab(int32_t xPos, TVrnTabAlignment Alignment)
+{
+    if (Alignment == TVrnTabAlignment::taCenter) Write(QStringLiteral("\\tqc"));
+    if (Alignment == TVrnTabAlignment::taRight) Write(QStringLiteral("\\tqr"));
+    Write(QStringLiteral("\\tx") + Dec(xPos) + QLatin1Char(' '));
+}
+
+void TVrnRtfFile::Tab()
+{
+    Write(QStringLiteral("\\tab "));
+}
+
+void TVrnRtfFile::TextOut(const QString &Text)
+{
+    Write(Text);
+}
+
+void TVrnRtfFile::TextOutValue(const QString &Text)
+{
+    // A value must never add control words or close the document early.
+    QString s;
+    s.reserve(Text.size());
+    for (QChar c : Text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            s += QLatin1Char('\\');
+            s += c;
+        } else if (c.category() == QChar::Other_Control) {
+            s += QLatin1Char(' ');
+        } else {
+            s += c;
+        }
+    }
+    TextOut(s);
+}
+
+void TVrnRtfFile::TextOutStream(TStream &Source)
+{
+    FStream.CopyFrom(Source, 0);
+}
+
+void TVrnRtfFile::StartFrame(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    ParagraphDefault();
+    QString s = QStringLiteral("\\posyt\\phmrg\\posx") + Dec(x) + QStringLiteral("\\posy") + Dec(y);
+    if (w > 0) s += QStringLiteral("\\absw") + Dec(w);
+    if (h > 0) s += QStringLiteral("\\absh") + Dec(h);
+    Write(s + QStringLiteral("\\dxfrtext180\\dfrmtxtx180\\dfrmtxty0 "));
+}
+
+void TVrnRtfFile::EndFrame()
+{
+    NewParagraph();
+    ParagraphDefault();
+}
+
+// ---- the file ---------------------------------------------------------------------------------
+
+void TVrnRtfFile::WriteFile(TStream &Out) const
+{
+    auto put = [&Out](const QString &s) { Out.WriteBytes(VrnRtfText(s)); };
+    put(QStringLiteral("{\\rtf1\\ansi {\\fonttbl"));
+    for (const auto &entry : FFontList)
+        entry->WriteHeader(Out);
+    put(QStringLiteral("}"));
+
+    const TVrnPageSetup &ps = *FPageSetup;
+    // A run measures in inches; a set-up in another unit is converted first.
+    auto word = [&](const char *control, double value, bool always) {
+        const int64_t twips = Round(ps.UM()->ToIn(value, ps.Units()) * 1440);
+        put(QLatin1String(control) + (twips != 0 || always ? Dec(twips) : QString()));
+    };
+    const QString paperCode = QStringLiteral("\\psz") + Dec(ps.IxoPrinterSetup()->PaperSize());
+    if (ps.Size() == psCustom) {
+        word("\\paperw", ps.Width(), true);
+        word("\\paperh", ps.Height(), true);
+        put(paperCode);
+    } else if (ps.Size() != psUseCurrent) {
+        word("\\paperh", ps.Height(), false);
+        word("\\paperw", ps.Width(), false);
+        put(paperCode);
+    }
+    word("\\margl", ps.LeftMargin(), false);
+    word("\\margr", ps.RightMargin(), false);
+    word("\\margt", ps.TopMargin(), false);
+    word("\\margb", ps.BottomMargin(), false);
+    if (ps.Orientation() == poLandscape) put(QStringLiteral("\\landscape"));
+    put(QStringLiteral(" "));
+    Out.WriteBytes(FStream.Data());
+}
+
+} // namespace ixo

@@ -1,0 +1,158 @@
+#pragma once
+// The rich-text (RTF 1) writer of report runs whose output is rich text.
+// Bands write one paragraph per row of labels with tab stops at the labels'
+// positions; labels write their text runs. The body is kept in memory, and
+// Finish writes the header (font table, paper, margins, orientation) and the
+// body to the file.
+//
+// Text is written one byte per character in Windows-1252; a character that
+// code page lacks is written as "\uN?" (N the UTF-16 unit as a signed 16-bit
+// number). TextOut writes its text as it stands, so a designer may put RTF
+// into a caption on purpose; TextOutValue escapes what came from data.
+#include "framework/classes/ClassInfo.h"
+#include "framework/rtl/Streams.h"
+#include "framework/rtl/SysUtils.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ixo {
+
+class TFont;
+class TVrnPageSetup;
+class TVrnRtfFile;
+
+// Scoped: taCenter is also a text alignment of the controls layer.
+enum class TVrnTabAlignment : uint8_t { taLeft, taCenter, taRight };
+enum TVrnRtfBorderType : uint8_t { rbtBox, rbtBottom };
+
+// The file name a run writes to when its page names none.
+QString VrnRtfDefaultFileName();
+
+// Text as the writer emits it: Windows-1252 bytes, "\uN?" for the rest.
+QByteArray VrnRtfText(const QString &Text);
+
+// One entry of the font table.
+class TVrnRtfFont : public TObject {
+public:
+    TVrnRtfFont();
+    ~TVrnRtfFont() override;
+    TVrnRtfFont(const TVrnRtfFont &) = delete;
+    TVrnRtfFont &operator=(const TVrnRtfFont &) = delete;
+
+    // Takes over the font; pitch-and-family, character set and face name
+    // come from its logical font.
+    virtual void SetFont(const TFont *Value);
+    // From another entry its font; anything else is ignored.
+    virtual void Assign(const TObject *Source);
+    // Same style, size, colour, pitch and name: nothing to switch.
+    virtual bool FontSame(const TFont *Value) const;
+    // Same pitch and name: the two share this entry.
+    virtual bool DefinitionSame(const TFont *Value) const;
+    // The font-table definition: {\f1\fswiss\fcharset0\fprq2 Arial;}
+    virtual void WriteHeader(TStream &Out) const;
+    // The run switches into the writer's body: \f1\fs20\b\i\ul and a blank.
+    void WriteFont(TVrnRtfFile &Writer) const;
+
+    int32_t Number() const { return FNumber; }
+    void SetNumber(int32_t Value) { FNumber = Value; }
+    uint8_t PitchAndFamily() const { return FPitchAndFamily; }
+    uint8_t CharSet() const { return FCharSet; }
+    const QString &Name() const { return FName; }
+    TFont *Font() const { return FFont.get(); }
+
+private:
+    int32_t FNumber = 0;
+    uint8_t FPitchAndFamily = 0;
+    uint8_t FCharSet = 0;
+    QString FName;
+    std::unique_ptr<TFont> FFont;
+};
+
+class TVrnRtfFile : public TObject {
+public:
+    // Starts a document for the file (VrnRtfDefaultFileName when the name is
+    // blank). Raises EFCreateError at once when the file cannot be written
+    // there; nothing reaches the file before Finish.
+    explicit TVrnRtfFile(const QString &FileName);
+    // Frees the writer; without Finish no file is written or changed.
+    ~TVrnRtfFile() override;
+    TVrnRtfFile(const TVrnRtfFile &) = delete;
+    TVrnRtfFile &operator=(const TVrnRtfFile &) = delete;
+
+    // Closes the open groups and the document and puts the file in place of
+    // the target at once; a failure (EWriteError) leaves no file and an
+    // earlier file untouched. Later calls do nothing.
+    void Finish();
+
+    // ---- fonts ----
+    // Makes the font current: an entry of the same definition or a new one;
+    // closes the open text group and opens one with the font's switches.
+    void SetFont(const TFont *Value);
+    // Appends an entry, numbers it and makes it current.
+    virtual void AddFont(std::unique_ptr<TVrnRtfFont> Entry);
+
+    // ---- the body ----
+    virtual void PushBrace();
+    virtual void PopBrace();
+    // Starts a paragraph: closes the text group, \pard, the page break and
+    // border asked for, and the switches of the document's default font.
+    void ParagraphDefault();
+    virtual void NewParagraph();
+    virtual void StartBorder();
+    virtual void EndBorder();
+    // A tab stop at xPos twips.
+    virtual void DefineTab(int32_t xPos, TVrnTabAlignment Alignment);
+    virtual void Tab();
+    // Text as it stands: RTF in it stays RTF.
+    virtual void TextOut(const QString &Text);
+    // Text from data: backslash and braces escaped, control characters blank.
+    void TextOutValue(const QString &Text);
+    // The stream's bytes from its start, as they are (rich text of a label).
+    virtual void TextOutStream(TStream &Source);
+    void StartFrame(int32_t x, int32_t y, int32_t w, int32_t h);
+    void EndFrame();
+    // Appends text to the body.
+    void Write(const QString &Text);
+    // The header and the body as the file gets them.
+    virtual void WriteFile(TStream &Out) const;
+
+    // ---- properties ----
+    TMemoryStream &Stream() { return FStream; }
+    TFont *Font() const { return FFont.get(); }
+    TVrnRtfFont *RtfFont() const { return FRtfFont; }
+    virtual void SetRtfFont(TVrnRtfFont *Value) { FRtfFont = Value; }
+    const std::vector<std::unique_ptr<TVrnRtfFont>> &FontList() const { return FFontList; }
+    int32_t BraceCount() const { return FBraceCount; }
+    TVrnPageSetup *PageSetup() const { return FPageSetup.get(); }
+    // Copies the page's set-up.
+    void SetPageSetup(const TVrnPageSetup *Value);
+    bool Border() const { return FBorder; }
+    void SetBorder(bool Value) { FBorder = Value; }
+    TVrnRtfBorderType BorderType() const { return FBorderType; }
+    void SetBorderType(TVrnRtfBorderType Value) { FBorderType = Value; }
+    bool PageBreak() const { return FPageBreak; }
+    void SetPageBreak(bool Value) { FPageBreak = Value; }
+
+private:
+    void WriteBytes(const QByteArray &Bytes);
+
+    QString FFileName;
+    // Written in full by Finish, then put in place of the target.
+    TempFile FFile;
+    TMemoryStream FStream;
+    std::unique_ptr<TFont> FFont;
+    // The font the document starts with, which every paragraph returns to.
+    std::unique_ptr<TFont> FDefaultFont;
+    TVrnRtfFont *FRtfFont = nullptr;
+    std::vector<std::unique_ptr<TVrnRtfFont>> FFontList;
+    int32_t FBraceCount = 0;
+    std::unique_ptr<TVrnPageSetup> FPageSetup;
+    bool FBorder = false;
+    TVrnRtfBorderType FBorderType = rbtBox;
+    bool FPageBreak = false;
+};
+
+} // namespace ixo
