@@ -306,8 +306,11 @@ void TIxoFiler::LoadFromFile(const QString &FileName)
     LoadFromStream(s);
 }
 
-void TIxoFiler::LoadFromStream(TStream &Stream)
+void TIxoFiler::LoadFromStream(TStream &Input)
 {
+    // The header is read twice, so a pipe is first read into a stream that seeks.
+    const std::unique_ptr<TStream> buffered = IxoSeekableInput(Input);
+    TStream &Stream = buffered ? *buffered : Input;
     const int64_t start = Stream.Position();
     TIxoFileHeader header;
     std::memset(static_cast<void *>(&header), 0, sizeof header);
