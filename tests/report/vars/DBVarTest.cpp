@@ -169,14 +169,21 @@ TEST_F(DBVarTest, InTheDesignerTheVariableFollowsItsDataset)
     EXPECT_EQ(var->Field(), nullptr);
     EXPECT_EQ(var->DataType(), dtypeUnknown);
 
-    // Every change of state is followed, however often it comes.
+    // The bound state follows the link, also after an Initialize of its own
+    // that found the dataset open while its data source was disabled.
     Data->Open();
     EXPECT_TRUE(var->Active());
     Source->SetEnabled(false);
     EXPECT_FALSE(var->Active());
+    var->Initialize();
     Source->SetEnabled(true);
     EXPECT_TRUE(var->Active());
     EXPECT_EQ(var->AsString(), QStringLiteral("Widget"));
+
+    Source->Free();
+    EXPECT_EQ(var->DataSource(), nullptr);
+    EXPECT_FALSE(var->Active());
+    EXPECT_EQ(var->DataType(), dtypeUnknown);
 }
 
 struct SqlTableTest : DBVarTest {

@@ -28,10 +28,13 @@ struct DataSourceTest : test::VarsFixture {
 
 TEST_F(DataSourceTest, AClosedDatasetIsOpenedOnceAndClosedOnce)
 {
+    // The first variable opens it, the page's data walk and the second
+    // variable find it open.
     TVrnDBVar *a = FieldVar(QStringLiteral("A"));
     TVrnDBVar *b = FieldVar(QStringLiteral("B"));
-    EXPECT_TRUE(Manager.ActivateDataSource(Page->DataSource())); // the page's own data walk
-    Start({a, b});
+    Start({a});
+    EXPECT_TRUE(Manager.ActivateDataSource(Page->DataSource()));
+    Start({b});
     EXPECT_TRUE(a->Active());
     EXPECT_TRUE(b->Active());
     EXPECT_NE(b->Field(), nullptr);

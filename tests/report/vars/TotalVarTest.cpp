@@ -160,8 +160,16 @@ TEST_F(TotalVarTest, TheTotalledVariableGoingIsForgotten)
     EXPECT_FALSE(Total->Active());
     ASSERT_TRUE(Page->TotalVars());
     EXPECT_EQ(Page->TotalVars()->size(), 1u);
-    Total->Free();
+
+    // Moved straight to another page, it leaves this page's lists.
+    auto *otherPage = new TVrnGrouppage(Form);
+    otherPage->SetParent(F.Report);
+    Total->SetParent(otherPage);
     EXPECT_FALSE(Page->TotalVars());
+    ASSERT_TRUE(otherPage->TotalVars());
+    Total->Free();
+    EXPECT_FALSE(otherPage->TotalVars());
+    EXPECT_FALSE(otherPage->VarList());
 }
 
 } // namespace
