@@ -11,6 +11,7 @@
 #include "report/VrnCtrl.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
 
