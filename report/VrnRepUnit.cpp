@@ -16,7 +16,8 @@ constexpr int kReportUnitOrder = 200;
 void RegisterReportClasses()
 {
     RegisterClasses<TVrnReport, TVrnPage, TVrnGrouppage, TVrnBand, TVrnSubBand, TVrnOverlayBand, TVrnSubDataBand,
-                    TVrnDataHeadBand, TVrnDataFootBand, TVrnGroup, TVrnLevel, TVrnDataSourceGuide>();
+                    TVrnDataHeadBand, TVrnDataFootBand, TVrnGroup, TVrnLevel, TVrnDataSourceGuide, TVrnDBVar,
+                    TVrnExprVar, TVrnTotalvar, TVrnDateTimeVar, TVrnPageVar>();
 }
 } // namespace
 
