@@ -18,31 +18,40 @@ namespace ixo {
 namespace {
 // ---- what a label reads of its variable ----
 
-bool VarActive(TVrnVar *)
+bool VarActive(TVrnVar *var)
 {
-    return false;
+    return var->Active();
 }
-bool VarInitialized(TVrnVar *)
+bool VarInitialized(TVrnVar *var)
 {
-    return true;
+    return var->Initialized();
 }
-void VarInitialize(TVrnVar *) {}
-const TVrnData *VarNow(TVrnVar *)
+void VarInitialize(TVrnVar *var)
 {
-    return nullptr;
+    var->Initialize();
 }
-const TVrnData *VarLast(TVrnVar *)
+const TVrnData *VarNow(TVrnVar *var)
 {
-    return nullptr;
+    return var->DataNow();
 }
-const TVrnData *VarData(TVrnVar *)
+const TVrnData *VarLast(TVrnVar *var)
 {
-    return nullptr;
+    return var->DataLast();
+}
+const TVrnData *VarData(TVrnVar *var)
+{
+    return var->Data();
 }
 // A field variable's display text; false for any other variable.
-bool FieldDisplayText(TVrnVar *, QString &)
+bool FieldDisplayText(TVrnVar *var, QString &text)
 {
-    return false;
+    auto *field = dynamic_cast<TVrnDBVar *>(var);
+    if (!field) return false;
+    // The text is read by the update: a variable still due for its update
+    // would show the previous record's.
+    field->UpdateData();
+    text = field->DisplayText();
+    return true;
 }
 
 bool IsMemoType(TVrnDataTypes type)

@@ -29,22 +29,6 @@ protected:
         EXPECT_EQ(label->IxoMemo().LineHeight(), 15);
         return label;
     }
-    // The memo lines drawn, in order: a line is drawn a piece at a time, and
-    // an empty line draws nothing.
-    QStringList Printed() const
-    {
-        QStringList out;
-        int y = -1;
-        for (const QString &line : Texts()) {
-            const int lineY = line.section(QLatin1Char(' '), 2, 2).toInt();
-            if (out.isEmpty() || lineY != y) out << QString();
-            y = lineY;
-            out.last() += line.section(QLatin1Char('"'), 1, 1);
-        }
-        return out;
-    }
-    // The y of the first line drawn.
-    int FirstY() const { return Texts().value(0).section(QLatin1Char(' '), 2, 2).toInt(); }
     static QStringList Numbered(int n, const QString &prefix = QStringLiteral("L"))
     {
         QStringList out;
