@@ -319,24 +319,28 @@ bool TVrnLabel::PrintOk() const
     return result;
 }
 
+namespace {
+// A label event: an exception goes to the application's handler, and
+// printing goes on.
+void CallGuarded(const TVrnLabelPrintEvent &event, TVrnLabel *label)
+{
+    if (!event) return;
+    try {
+        event(label);
+    } catch (...) {
+        Application->HandleException(label);
+    }
+}
+} // namespace
+
 void TVrnLabel::BeforePrint()
 {
-    if (!OnBeforePrint) return;
-    try {
-        OnBeforePrint(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    CallGuarded(OnBeforePrint, this);
 }
 
 void TVrnLabel::AfterPrint()
 {
-    if (!OnAfterPrint) return;
-    try {
-        OnAfterPrint(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    CallGuarded(OnAfterPrint, this);
 }
 
 QString TVrnLabel::GetDataNow() const

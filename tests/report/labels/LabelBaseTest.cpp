@@ -28,7 +28,7 @@ QStringList Strokes(const QStringList &lines)
 TEST_F(LabelTest, NewLabelDefaults)
 {
     auto *label = Add<TVrnTextLabel>(QStringLiteral("T1"));
-    auto *fresh = new TVrnLabel(Form.get());
+    auto *fresh = new TVrnLabel(Form);
     EXPECT_EQ(fresh->Width(), 65);
     EXPECT_EQ(fresh->Height(), 17);
     for (TVrnLabel *l : {fresh, static_cast<TVrnLabel *>(label)}) {
@@ -54,7 +54,7 @@ TEST_F(LabelTest, NewLabelDefaults)
     }
     EXPECT_EQ(label->WrapHeightPercent(), 100);
     // A new label writes nothing beyond its bounds.
-    const QString text = ComponentToText(Form.get());
+    const QString text = ComponentToText(Form);
     EXPECT_TRUE(text.contains(QStringLiteral("        object T1: TVrnTextLabel\n"
                                              "          Left = 10\n"
                                              "          Top = 5\n"
@@ -295,8 +295,8 @@ TEST_F(LabelTest, ResolutionComesFromTheReportOrTheScreen)
     Report->SetPixelsPerInch(120);
     EXPECT_EQ(label->PixelsPerInch(), 120);
     // A band that has no page yet answers the screen's resolution.
-    auto *loose = new TVrnBand(Form.get());
-    auto *other = new TVrnTextLabel(Form.get());
+    auto *loose = new TVrnBand(Form);
+    auto *other = new TVrnTextLabel(Form);
     other->SetParent(loose);
     EXPECT_EQ(other->PixelsPerInch(), 96);
     other->SetParent(nullptr);
@@ -313,7 +313,7 @@ TEST_F(LabelTest, ResolutionComesFromTheReportOrTheScreen)
 
 TEST_F(LabelTest, ParentMustBeABand)
 {
-    auto *label = new TVrnTextLabel(Form.get());
+    auto *label = new TVrnTextLabel(Form);
     EXPECT_THROW(label->SetParent(Page), EAbort);
     EXPECT_EQ(label->Parent(), nullptr);
     label->SetParent(Band);

@@ -12,6 +12,7 @@
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
 #include "tests/framework/format/PrintQString.h"
+#include "tests/report/model/ModelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        Page = nullptr;
-        Band = nullptr;
-        Form.reset();
+        Fixture.reset();
         SetPrinterBackend(std::make_unique<TCupsBackend>());
     }
 
@@ -42,17 +41,12 @@ protected:
     // designing, everything on it is being designed.
     void Build(bool designing)
     {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetName(QStringLiteral("ReportForm"));
-        Form->SetBounds(0, 0, 1000, 800);
-        if (designing) Form->SetDesigning(true);
-        Report = new TVrnReport(Form.get());
-        Report->SetName(QStringLiteral("VrnReport1"));
-        Report->SetParent(Form.get());
-        Page = new TVrnGrouppage(Form.get());
-        Page->SetName(QStringLiteral("ReportPage"));
-        Page->SetParent(Report);
-        Band = new TVrnBand(Form.get());
+        Fixture.reset();
+        Fixture = std::make_unique<ReportFixture>(designing);
+        Form = Fixture->Form.get();
+        Report = Fixture->Report;
+        Page = Fixture->Page;
+        Band = new TVrnBand(Form);
         Band->SetName(QStringLiteral("Band1"));
         Band->SetParent(Page);
         Band->SetBounds(0, 0, 600, 100);
@@ -62,7 +56,7 @@ protected:
 
     template <class T> T *Add(const QString &name, int32_t left = 10, int32_t top = 5)
     {
-        auto *label = new T(Form.get());
+        auto *label = new T(Form);
         label->SetName(name);
         label->SetParent(Band);
         label->SetBounds(left, top, 65, 17);
@@ -107,7 +101,8 @@ protected:
     // The y of the first line drawn.
     int FirstY() const { return Texts().value(0).section(QLatin1Char(' '), 2, 2).toInt(); }
 
-    std::unique_ptr<TForm> Form;
+    std::unique_ptr<ReportFixture> Fixture;
+    TForm *Form = nullptr;
     TVrnReport *Report = nullptr;
     TVrnGrouppage *Page = nullptr;
     TVrnBand *Band = nullptr;

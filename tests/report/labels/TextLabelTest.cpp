@@ -203,7 +203,7 @@ TEST_F(LabelTest, PropertiesStreamAndOldAutoSizeLoads)
     var->SetUseDisplayText(true);
     var->DataFormat()->SetDisplayFormat(QStringLiteral("0.00"));
 
-    const QString first = ComponentToText(Form.get());
+    const QString first = ComponentToText(Form);
     // Old definitions carried AutoSize for variable labels as well.
     QString old = first;
     old.replace(QStringLiteral("object V1: TVrnvarlabel\n"),
@@ -289,17 +289,17 @@ TEST_F(LabelTest, WrittenTextLabelTellsItsBandOnlyWhileDesigning)
     for (bool designing : {false, true}) {
         SCOPED_TRACE(designing);
         Build(designing);
-        auto *band = new TSpyBand(Form.get());
+        auto *band = new TSpyBand(Form);
         band->SetParent(Page);
-        auto *label = new TVrnTextLabel(Form.get());
+        auto *label = new TVrnTextLabel(Form);
         label->SetParent(band);
-        ComponentToText(Form.get());
+        ComponentToText(Form);
         ProcessMessages();
         EXPECT_EQ(band->Messages, designing ? 1 : 0);
         EXPECT_EQ(band->Named, designing ? label : nullptr);
 
         // A label freed before the message arrives is not handed on.
-        ComponentToText(Form.get());
+        ComponentToText(Form);
         label->Free();
         ProcessMessages();
         EXPECT_EQ(band->Messages, designing ? 2 : 0);

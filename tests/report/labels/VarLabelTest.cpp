@@ -17,7 +17,7 @@ protected:
     // An expression variable of the type on the page, initialized as a run does.
     TVrnExprVar *Var(TVrnDataTypes type, const QString &name = QStringLiteral("Expr1"))
     {
-        auto *var = new TVrnExprVar(Form.get());
+        auto *var = new TVrnExprVar(Form);
         var->SetName(name);
         var->SetParent(Page);
         var->SetDataType(type);
@@ -96,12 +96,12 @@ TEST_F(VarLabelTest, SuppressRepeatsLeavesOutEqualFollowingValues)
 
 TEST_F(VarLabelTest, FieldDisplayTextOnPaperAndInRichText)
 {
-    auto *ds = new TMemDataSet(Form.get());
+    auto *ds = new TMemDataSet(Form);
     ds->FieldDefs().Add(QStringLiteral("Amount"), ftFloat);
     ds->AppendRecord({2.5});
-    auto *source = new TDataSource(Form.get());
+    auto *source = new TDataSource(Form);
     source->SetDataSet(ds);
-    auto *field = new TVrnDBVar(Form.get());
+    auto *field = new TVrnDBVar(Form);
     field->SetName(QStringLiteral("Amount"));
     field->SetParent(Page);
     field->SetDataSource(source);
@@ -172,7 +172,7 @@ TEST_F(VarLabelTest, DesignViewShowsTheVariableUntilItHasAValue)
 {
     Build(true);
     // An expression variable made in the designer has no value to show.
-    auto *var = new TVrnExprVar(Form.get());
+    auto *var = new TVrnExprVar(Form);
     var->SetName(QStringLiteral("Customer"));
     var->SetParent(Page);
     var->SetDataType(dtypeString);
