@@ -12,7 +12,7 @@ namespace {
 
 using test::LabelTest;
 
-class MemoTest : public LabelTest {
+class TextMemoTest : public LabelTest {
 protected:
     // A stretching memo label at the band's top: font 13 pixels high (lines
     // 15 pixels apart), margin 2.
@@ -39,7 +39,7 @@ protected:
     int Befores = 0, Afters = 0;
 };
 
-TEST_F(MemoTest, SplitsAcrossPagesAndContinuesBelowTheBandTop)
+TEST_F(TextMemoTest, SplitsAcrossPagesAndContinuesBelowTheBandTop)
 {
     TVrnTextLabel *label = Memo(Numbered(10));
     EXPECT_TRUE(label->Stretch()); // wrapping makes it stretch
@@ -64,7 +64,7 @@ TEST_F(MemoTest, SplitsAcrossPagesAndContinuesBelowTheBandTop)
     EXPECT_EQ(Afters, 1);
 }
 
-TEST_F(MemoTest, PieceWithoutRoomTakesTheWholeRoom)
+TEST_F(TextMemoTest, PieceWithoutRoomTakesTheWholeRoom)
 {
     TVrnTextLabel *label = Memo(Numbered(10));
     PlaceBand(0, 300, 100);
@@ -83,7 +83,7 @@ TEST_F(MemoTest, PieceWithoutRoomTakesTheWholeRoom)
     EXPECT_EQ(label->DataRow(), 6);
 }
 
-TEST_F(MemoTest, LineTallerThanAFreshPagePrintsAloneAndTheRunEnds)
+TEST_F(TextMemoTest, LineTallerThanAFreshPagePrintsAloneAndTheRunEnds)
 {
     TVrnTextLabel *label = Memo(Numbered(3));
     label->SetWrapHeightPercent(300); // lines 45 pixels apart on pages with 30 pixels of room
@@ -103,7 +103,7 @@ TEST_F(MemoTest, LineTallerThanAFreshPagePrintsAloneAndTheRunEnds)
     EXPECT_TRUE(label->EndPrint());
 }
 
-TEST_F(MemoTest, FixedHeightMemoPrintsWhatFitsAtLeastOneLine)
+TEST_F(TextMemoTest, FixedHeightMemoPrintsWhatFitsAtLeastOneLine)
 {
     const struct {
         int Height;
@@ -124,7 +124,7 @@ TEST_F(MemoTest, FixedHeightMemoPrintsWhatFitsAtLeastOneLine)
     }
 }
 
-TEST_F(MemoTest, ContinuedPieceSkipsEmptyLinesOnlyWithSuppressWhiteSpace)
+TEST_F(TextMemoTest, ContinuedPieceSkipsEmptyLinesOnlyWithSuppressWhiteSpace)
 {
     const QStringList lines = {"A", "B", "", "", "C"};
     for (bool suppress : {true, false}) {
@@ -145,7 +145,7 @@ TEST_F(MemoTest, ContinuedPieceSkipsEmptyLinesOnlyWithSuppressWhiteSpace)
     }
 }
 
-TEST_F(MemoTest, DesignViewStartsAtTheFirstLine)
+TEST_F(TextMemoTest, DesignViewStartsAtTheFirstLine)
 {
     TVrnTextLabel *label = Memo(Numbered(3));
     label->SetHeight(60);
