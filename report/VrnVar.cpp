@@ -568,73 +568,33 @@ void TVrnDBVar::UpdateData()
 void TVrnDBVar::ReadField(TField &field, bool isNull)
 {
     TVrnData &now = *FDataNow;
-    switch (field.DataType()) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-        now.SetValue(field.AsString());
+    const TFieldType type = field.DataType();
+    switch (GetIxoDataType(type)) {
+    case dtypeString:
+        now.SetValue(type == ftFixedWideChar || type == ftWideMemo ? field.AsVariant().toString() : field.AsString());
         break;
-    case ftFixedWideChar:
-    case ftWideMemo:
-        now.SetValue(field.AsVariant().toString());
-        break;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
+    case dtypeInteger:
         // All 64 bits: wide keys and amounts keep their value.
         now.SetValue(field.AsLargeInt());
         break;
-    case ftBoolean:
+    case dtypeBoolean:
         now.SetValue(field.AsBoolean());
         break;
-    case ftFloat:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftSingle:
-    case ftCurrency:
+    case dtypeFloat:
+    case dtypeCurrency:
         now.SetAsFloat(isNull ? 0.0 : field.AsFloat());
         break;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftOraTimeStamp:
+    case dtypeDateTime:
         now.SetAsDateTime(isNull ? 0.0 : field.AsDateTime());
         break;
-    case ftMemo:
+    case dtypeMemo:
         // The memo's text as UTF-16 with its byte-order mark, so that it
         // reads back whole whatever the system's encoding.
         now.Reset();
         now.SetAsString(field.AsString());
         break;
-    case ftGraphic:
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftCursor:
-    case ftADT:
-    case ftArray:
-    case ftReference:
-    case ftDataSet:
-    case ftOraBlob:
-    case ftOraClob:
-    case ftVariant:
-    case ftInterface:
-    case ftIDispatch:
-    case ftGuid:
-    case ftConnection:
-    case ftParams:
-    case ftStream:
-    case ftObject: {
+    case dtypeGraphic:
+    case dtypeBlob: {
         now.Reset();
         TMemoryStream bytes;
         if (auto *blob = dynamic_cast<TBlobField *>(&field))
@@ -645,13 +605,9 @@ void TVrnDBVar::ReadField(TField &field, bool isNull)
         now.SetAsStream(bytes);
         break;
     }
-    case ftUnknown:
-        now.Reset();
-        break;
-    case ftOraInterval:
-    case ftExtended:
-    case ftTimeStampOffset:
-        // Kinds a variable cannot hold: the value stays as it was.
+    case dtypeUnknown:
+        // The kinds a variable cannot hold leave the value as it was.
+        if (type == ftUnknown) now.Reset();
         break;
     }
 }
