@@ -8,7 +8,7 @@
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Application.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "report/ReportUnitOrder.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
@@ -407,15 +407,12 @@ void TVrnLabel::CMDesignHitTest(TMessage &message)
 // ---- the unit ---------------------------------------------------------------------------------
 
 namespace {
-// Before the report unit, whose classes the labels sit in.
-constexpr int kCtrlUnitOrder = 190;
-
 void RegisterLabelClasses()
 {
     RegisterClasses<TVrnvarlabel, TVrnTextLabel>();
 }
 } // namespace
 
-IXO_UNIT(kCtrlUnitOrder, "VrnCtrl", RegisterLabelClasses, nullptr);
+IXO_UNIT(uoLabels, "VrnCtrl", RegisterLabelClasses, nullptr);
 
 } // namespace ixo
