@@ -7,6 +7,8 @@
 namespace ixo {
 
 enum ReportUnitOrder {
+    // The labels register before the report unit, whose bands they sit in.
+    uoLabels = 190,
     uoReport = 200,
 };
 

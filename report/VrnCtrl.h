@@ -1,16 +1,76 @@
 #pragma once
-// The printable items of a report. What the object model needs of them: the
-// border kinds that bands share, and the label base with its place on a band
-// (a label lives on a band and is listed by the band and by the band's page).
+// The printable items of a report.
+//
+// Every item is a TVrnLabel: a graphic control on a band that prints itself
+// through one protocol, whichever way its band prints:
+//   - a band of fixed height calls Print(page, room) once per pass;
+//   - a stretching band calls StartPrint, asks SpendHeight(page, room) for
+//     the height it needs and then calls PrintHeight(page, room, taken) piece
+//     after piece until every item has EndPrint set;
+//   - a rich-text pass calls StartPrint, then for rows 0, 1, 2 ... PrintTab
+//     and PrintRtf on every item until every item has EndPrint set.
+// Room is in report pixels from the band's top; the page's XPos and YPos are
+// the band's top-left corner. PrintLabel draws into a rectangle, for the
+// page and for the design view alike (Paint binds a TIxoCanvas to the device
+// context the control paints into).
+//
+// The sections below: what all items share, the label base, then one
+// section per item kind.
 #include "framework/forms/Controls.h"
+#include "framework/graphics/Graphics.h"
+#include "output/IxoUtil.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
 
 namespace ixo {
 
+class TFiler;
+class TIxoCanvas;
+class TIxoMemo;
 class TVrnBand;
+class TVrnFormat;
+class TVrnLabel;
 class TVrnPage;
+class TVrnRtfFile;
 class TVrnVar;
+class TWriter;
+enum class TVrnTabAlignment : uint8_t;
 
+// ---- shared by every item kind ------------------------------------------------------------
+
+enum TVrnClipTypes : uint8_t { ctDefault, ctClip, ctNoClip };
+enum TVrnVerticalAlign : uint8_t { laTop, laMiddle, laBottom, laCenterVert };
+enum TVrnHorizontalAlign : uint8_t { laLeft, laCenter, laRight };
 enum TVrnBorderType : uint8_t { btNone, btSingle, btUnderLine, btSmall };
+// Degrees, 0 to 360.
+using TVrnRotateFont = uint16_t;
+// Memo line height in percent of the font's height, 25 to 300.
+using TVrnWrapHeightPercent = uint16_t;
+
+using TVrnLabelPrintWhenEvent = TEvent<void(TVrnLabel *lb, bool &result)>;
+using TVrnLabelPrintEvent = TEvent<void(TVrnLabel *lb)>;
+
+// Draws a border kind around Rect (right and bottom are the frame's own
+// coordinates). In the design view an item without a border gets a dotted
+// outline and the small frame is drawn twice; bands and the page border call
+// it with Designing false.
+void VrnDrawBorder(TIxoCanvas &IxoCanvas, const TRect &Rect, TVrnBorderType BorderType, bool Designing);
+
+// Pixels at a resolution in twips, to the nearest twip, halves to even.
+int32_t VrnPixelsToTwips(int32_t Pixels, int32_t PixelsPerInch);
+
+// A text label written in the designer tells its band through a posted
+// WM_VRN_MODIFYLABEL whose long parameter is a ticket for the label, not its
+// address: the label may be freed before the message arrives. The band takes
+// the ticket back with VrnTakeLabelTicket, which answers the label, or null
+// once it is gone; a ticket is good once.
+intptr_t VrnLabelTicket(TVrnLabel *Label);
+TVrnLabel *VrnTakeLabelTicket(intptr_t Ticket);
+
+// ---- the label base -------------------------------------------------------------------------
 
 class TVrnLabel : public TGraphicControl {
     IXO_CLASS(TVrnLabel, TGraphicControl)
@@ -18,17 +78,285 @@ public:
     explicit TVrnLabel(TComponent *owner);
     // Leaves its band's lists while the band is still whole.
     ~TVrnLabel() override;
+    static void Publish(TPublisher<TVrnLabel> &p);
 
+    // ---- place on the band ----
     // Only a band can hold a label; any other parent is refused with EAbort.
     void SetParent(TWinControl *parent) override;
     // The band's page (or the parent itself when that is a page), else null.
     TVrnPage *Page() const;
     TVrnBand *Band() const;
-
     // Whether the label shows or reads the variable: each label kind that
     // refers to a variable answers for its own reference. The page asks it
     // before a variable may go (VarUsed).
     virtual bool UsesVariable(const TVrnVar *var) const;
+
+    // ---- appearance ----
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    TVrnClipTypes ClipType() const { return FClipType; }
+    void SetClipType(TVrnClipTypes value) { FClipType = value; }
+    // Whether text is clipped to the label: ctDefault follows the page's ClipLabels.
+    bool ClipRect() const;
+    TVrnVerticalAlign AlignVertical() const { return FVerticalAlign; }
+    void SetAlignVertical(TVrnVerticalAlign value);
+    TVrnHorizontalAlign AlignHorizontal() const { return FHorizontalAlign; }
+    void SetAlignHorizontal(TVrnHorizontalAlign value);
+    // The text-alignment flags (TA_*) of the two alignments.
+    uint16_t AlignFlags() const;
+    TVrnBorderType BorderType() const { return FBorderType; }
+    virtual void SetBorderType(TVrnBorderType value);
+    // Copies of the given objects go into the label's own.
+    TBrush &Brush() const { return *FBrush; }
+    void SetBrush(const TBrush &value);
+    TPen &Pen() const { return *FPen; }
+    void SetPen(const TPen &value);
+    TPen &BorderPen() const { return *FBorderPen; }
+    bool WrapText() const { return FWrapText; }
+    // Turning it on outside loading also makes the label stretch.
+    virtual void SetWrapText(bool value);
+    bool Stretch() const { return FStretch; }
+    virtual void SetStretch(bool value);
+    TVrnRotateFont RotateFont() const { return FRotateFont; }
+    virtual void SetRotateFont(TVrnRotateFont value);
+    TIxoShadePercent Shade() const { return FShade; }
+    // Any shade makes the label opaque.
+    virtual void SetShade(TIxoShadePercent value);
+    // Inner margin in pixels between the label's edge and its content.
+    int32_t BorderMargin() const { return FBorderMargin; }
+    void SetBorderMargin(int32_t value);
+    bool AutoSize() const { return FAutoSize; }
+    // Sizing acts only while the label is designed (AdjustBounds).
+    virtual void SetAutoSize(bool value);
+
+    // ---- positions (report pixels, relative to the band) ----
+    // Where the text of a rectangle starting at x (y) is anchored.
+    int32_t GetXSpot(int32_t x) const;
+    int32_t GetYSpot(int32_t y) const;
+    int32_t XPos() const;
+    int32_t YPos() const;
+    // The report's resolution through the band's page; the screen's without one.
+    int32_t PixelsPerInch() const;
+    void SetPixelsPerInch(int32_t value) { FPixelsPerInch = value; }
+
+    // ---- printing ----
+    // Prints at all: false when not IsVisible, when EndPrint is set, or when
+    // LabelPrintWhen answers false or raises. Asked afresh at every read.
+    bool PrintOk() const;
+    bool IsVisible() const { return FIsVisible; }
+    void SetIsVisible(bool value) { FIsVisible = value; }
+    bool EndPrint() const { return FEndPrint; }
+    void SetEndPrint(bool value) { FEndPrint = value; }
+    bool FirstTime() const { return FFirstTime; }
+    void SetFirstTime(bool value) { FFirstTime = value; }
+    int32_t Row() const { return FRow; }
+    void SetRow(int32_t value) { FRow = value; }
+    bool RtfPrint() const { return FRtfPrint; }
+    void SetRtfPrint(bool value) { FRtfPrint = value; }
+    // True only while the design view is drawn.
+    bool Painting() const { return FPainting; }
+    QString DataNow() const { return GetDataNow(); }
+    QString DisplayText() const { return GetDisplayText(); }
+
+    TVrnLabelPrintWhenEvent LabelPrintWhen;
+    TVrnLabelPrintEvent OnBeforePrint;
+    TVrnLabelPrintEvent OnAfterPrint;
+
+    // ---- the print protocol (see the top of this file) ----
+    virtual void Print(TVrnPage *oPage, int32_t Space);
+    virtual void StartPrint();
+    virtual int32_t PrintHeight(TVrnPage *oPage, int32_t Space, int32_t Taking);
+    virtual int32_t SpendHeight(TVrnPage *oPage, int32_t Space);
+    virtual void PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow);
+    virtual void PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow);
+    virtual void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space);
+
+    // ---- pieces the item kinds share ----
+    // The background: nothing when transparent, else shaded or filled; the
+    // canvas brush is clear afterwards.
+    void InitPrint(TIxoCanvas &IxoCanvas, const TRect &Rect);
+    void PrintBorder(TIxoCanvas &IxoCanvas, const TRect &Rect);
+    // The events; an exception goes to the application's handler and
+    // printing goes on.
+    void BeforePrint();
+    void AfterPrint();
+    // The rich-text tab stop: position in report pixels and alignment.
+    int32_t GetTabPos() const;
+    TVrnTabAlignment GetTabAlignment() const;
+
+    void Loaded() override;
+    void SetText(const QString &value) override;
+
+    // For publishing.
+    TFont *FontObject() const { return &Font(); }
+    bool IsColorStored() const { return !ParentColor(); }
+    bool IsFontStored() const { return !ParentFont(); }
+
+protected:
+    virtual QString GetDataNow() const;
+    virtual QString GetDisplayText() const;
+    // Whether DataNow came from a report value (rich text then escapes it).
+    virtual bool DataNowIsValue() const { return false; }
+    virtual void LabelChanged(TObject *sender);
+    // The design view: PrintLabel on a canvas bound to the control's device context.
+    void Paint() override;
+    void FontChanged() override;
+    // The designer moves its rulers with the mouse over the label.
+    void CMDesignHitTest(TMessage &message);
+    // Width and height from the caption in the label's font, while designing.
+    void AdjustBounds();
+    // One line of text drawn into Rect: background, text, border.
+    void PrintText(TIxoCanvas &IxoCanvas, const TRect &Rect, const QString &Text);
+    // The output canvas of the running page; without an output job a canvas
+    // that draws nowhere, made in `nowhere`, so the label still lays out.
+    static TIxoCanvas &PageCanvas(TVrnPage *oPage, std::unique_ptr<TIxoCanvas> &nowhere);
+    // Whether the page's print position is at the top of the page (right
+    // below its header and repeats).
+    static bool AtPageTop(TVrnPage *oPage);
+    // The rich-text row the label writes on: Row, or row 0 for a negative
+    // Row, so that a row loop always reaches it.
+    int32_t RtfRow() const { return FRow < 0 ? 0 : FRow; }
+
+    TVrnClipTypes FClipType = ctDefault;
+    TVrnVerticalAlign FVerticalAlign = laBottom;
+    TVrnHorizontalAlign FHorizontalAlign = laLeft;
+    bool FEndPrint = false;
+    bool FFirstTime = false;
+    bool FWrapText = false;
+    bool FStretch = false;
+    TVrnBorderType FBorderType = btNone;
+    std::unique_ptr<TBrush> FBrush;
+    // The working brush handed to the canvas, rebuilt at every drawing.
+    std::unique_ptr<TBrush> FBrushSet;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TPen> FPenSet;
+    std::unique_ptr<TPen> FBorderPen;
+    int32_t FPixelsPerInch = 0;
+    int32_t FRow = 0;
+    bool FRtfPrint = true;
+    TVrnRotateFont FRotateFont = 0;
+    TIxoShadePercent FShade = spNone;
+    bool FPainting = false;
+    int32_t FBorderMargin = 2;
+    bool FIsVisible = true;
+    bool FAutoSize = false;
+    bool FTransparent = true;
+};
+
+// ---- text and variable labels ---------------------------------------------------------------
+
+// Prints a variable's formatted value, a caption or a list of lines, as one
+// line or as a memo that continues on the next pages when its band
+// stretches; in rich text one memo line per row.
+class TVrnTVLabel : public TVrnLabel {
+    IXO_CLASS(TVrnTVLabel, TVrnLabel)
+public:
+    explicit TVrnTVLabel(TComponent *owner);
+    ~TVrnTVLabel() override;
+    static void Publish(TPublisher<TVrnTVLabel> &p);
+
+    TVrnVar *Variable() const;
+    void SetVariable(TVrnVar *value);
+    // The memo line the next piece starts with.
+    int32_t DataRow() const { return FDataRow; }
+    void SetDataRow(int32_t value) { FDataRow = value; }
+    TVrnWrapHeightPercent WrapHeightPercent() const { return FWrapHeightPercent; }
+    void SetWrapHeightPercent(TVrnWrapHeightPercent value);
+    TIxoMemo &IxoMemo() const { return *FIxoMemo; }
+    bool JustifyMemo() const { return FJustifyMemo; }
+    void SetJustifyMemo(bool value);
+    TVrnFormat *DataFormat() const { return FDataFormat.get(); }
+    // Leaves out a value equal to the previous record's (nothing at all is drawn).
+    bool SuppressRepeats() const { return FSuppressRepeats; }
+    void SetSuppressRepeats(bool value) { FSuppressRepeats = value; }
+    const QStringList &Lines() const { return FLines; }
+    void SetLines(const QStringList &value);
+    bool SuppressBlankLines() const { return FSuppressBlankLines; }
+    void SetSuppressBlankLines(bool value) { FSuppressBlankLines = value; }
+    bool SuppressWhiteSpace() const { return FSuppressWhiteSpace; }
+    void SetSuppressWhiteSpace(bool value) { FSuppressWhiteSpace = value; }
+    // A field variable's display text in place of its formatted value.
+    bool UseDisplayText() const { return FUseDisplayText; }
+    void SetUseDisplayText(bool value) { FUseDisplayText = value; }
+
+    // Whether the label prints as a memo.
+    bool IsMemo() const;
+    // Loads the memo with the label's text and settings and lays it out.
+    virtual void UpdateMemo();
+    // Prints the next piece of the memo with its top-left corner at Rect's;
+    // answers the piece's height. A piece at the top of a page prints at
+    // least one line.
+    int32_t PrintMemo(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space, bool AtTopOfPage = false);
+    // The height the next piece needs.
+    int32_t SpendMemo(TVrnPage *oPage, int32_t Space);
+
+    void Print(TVrnPage *oPage, int32_t Space) override;
+    void StartPrint() override;
+    int32_t PrintHeight(TVrnPage *oPage, int32_t Space, int32_t Taking) override;
+    int32_t SpendHeight(TVrnPage *oPage, int32_t Space) override;
+    void PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow) override;
+    void PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow) override;
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+    bool UsesVariable(const TVrnVar *var) const override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    QString GetDataNow() const override;
+    QString GetDisplayText() const override;
+    void Paint() override;
+    // Older streams carry "AutoSize" for variable labels: read and dropped.
+    void DefineProperties(TFiler *filer) override;
+
+private:
+    // The one-line text, and whether it is the variable's value.
+    QString LineText(bool &fromValue) const;
+    // The text a row prints outside a memo: the display text of a field
+    // variable when asked for, else DataNow.
+    QString RowText(bool &fromValue) const;
+    // Writes FF FE and the text's UTF-16LE code units into the memo's stream.
+    void WriteMemoText(const QString &text);
+    // The memo's line height, at least 1 whatever the layout gave.
+    int32_t MemoLineHeight() const;
+    // Moves DataRow past the empty lines that would start a continued piece.
+    void SkipEmptyMemoLines();
+
+    TComponentRef<TVrnVar> FVariable;
+    const void *FVariableId = nullptr; // compared only, to match its free notification
+    int32_t FDataRow = 0;
+    TVrnWrapHeightPercent FWrapHeightPercent = 100;
+    std::unique_ptr<TIxoMemo> FIxoMemo;
+    bool FJustifyMemo = false;
+    std::unique_ptr<TVrnFormat> FDataFormat;
+    bool FSuppressRepeats = false;
+    QStringList FLines;
+    bool FSuppressBlankLines = false;
+    bool FSuppressWhiteSpace = false;
+    bool FUseDisplayText = false;
+    // Whether the memo holds the variable's value (rich text escapes it).
+    bool FMemoIsValue = false;
+};
+
+// Bound to a variable.
+class TVrnvarlabel : public TVrnTVLabel {
+    IXO_CLASS(TVrnvarlabel, TVrnTVLabel)
+public:
+    explicit TVrnvarlabel(TComponent *owner) : TVrnTVLabel(owner) {}
+    static void Publish(TPublisher<TVrnvarlabel> &p);
+};
+
+// Fixed text.
+class TVrnTextLabel : public TVrnTVLabel {
+    IXO_CLASS(TVrnTextLabel, TVrnTVLabel)
+public:
+    explicit TVrnTextLabel(TComponent *owner) : TVrnTVLabel(owner) {}
+    static void Publish(TPublisher<TVrnTextLabel> &p);
+    // Written in the designer (saved or copied), the label tells its band,
+    // which makes a copy paste as a variable label.
+    void WriteState(TWriter &writer) override;
+
+protected:
+    QString GetDisplayText() const override;
 };
 
 } // namespace ixo

@@ -167,6 +167,13 @@ public:
     void SetXPos(int32_t value) { FXPos = value; }
     int32_t YPos() const { return FYPos; }
     void SetYPos(int32_t value) { FYPos = value; }
+    // YPos right below the current page's header and repeats.
+    int32_t LastPagePos() const { return FLastPagePos; }
+    void SetLastPagePos(int32_t value) { FLastPagePos = value; }
+    // The output job of the running pass (the report owns it); null outside
+    // a run and for rich-text output.
+    TIxoOutput *PrintTo() const { return FPrintTo; }
+    void SetPrintTo(TIxoOutput *value) { FPrintTo = value; }
 
     // ---- registration lists (null when empty) ----
     const TVrnList<TVrnLabel> &Labels() const { return FLabels; }
@@ -305,6 +312,8 @@ private:
     bool FPrinting = false;
     int32_t FXPos = 0;
     int32_t FYPos = 0;
+    int32_t FLastPagePos = 0;
+    TIxoOutput *FPrintTo = nullptr;
 
     TVrnList<TVrnLabel> FLabels;
     TVrnList<TVrnVar> FVarList;

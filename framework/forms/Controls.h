@@ -108,6 +108,10 @@ enum : uint32_t {
     WM_KEYDOWN = 0x0100,
     WM_HSCROLL = 0x0114,
     WM_VSCROLL = 0x0115,
+    // The designer's mouse over a control: LParam holds x in its low and y
+    // in its high 16 bits (client coordinates); Result nonzero when the
+    // control wants the mouse itself.
+    CM_DESIGNHITTEST = 0xB000 + 28,
     CM_RELEASE = 0xB000 + 33,
 };
 // Scroll-bar codes of WM_HSCROLL / WM_VSCROLL (low word of WParam; the high word is the thumb position).

@@ -37,6 +37,11 @@ inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     return TRect{left, top, right, bottom};
 }
+// The rectangle of a left-top corner and a size.
+inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    return TRect{left, top, left + width, top + height};
+}
 inline TPoint Point(int32_t x, int32_t y)
 {
     return TPoint{x, y};

@@ -1,0 +1,484 @@
+// Text and variable labels: their text, the memo they lay it out with, and
+// printing a memo piece by piece across pages.
+#include "framework/classes/Filer.h"
+#include "framework/messages/Messages.h"
+#include "framework/rtl/Lists.h"
+#include "output/IxoMemoU.h"
+#include "output/IxoOut.h"
+#include "report/PSetup.h"
+#include "report/VrnCtrl.h"
+#include "report/VrnFormat.h"
+#include "report/VrnPage.h"
+#include "report/VrnVar.h"
+
+#include <algorithm>
+
+namespace ixo {
+
+namespace {
+// ---- what a label reads of its variable ----
+
+bool VarActive(TVrnVar *var)
+{
+    return var->Active();
+}
+bool VarInitialized(TVrnVar *var)
+{
+    return var->Initialized();
+}
+void VarInitialize(TVrnVar *var)
+{
+    var->Initialize();
+}
+const TVrnData *VarNow(TVrnVar *var)
+{
+    return var->DataNow();
+}
+const TVrnData *VarLast(TVrnVar *var)
+{
+    return var->DataLast();
+}
+const TVrnData *VarData(TVrnVar *var)
+{
+    return var->Data();
+}
+// A field variable's display text; false for any other variable.
+bool FieldDisplayText(TVrnVar *var, QString &text)
+{
+    auto *field = dynamic_cast<TVrnDBVar *>(var);
+    if (!field) return false;
+    // The text is read by the update: a variable still due for its update
+    // would show the previous record's.
+    field->UpdateData();
+    text = field->DisplayText();
+    return true;
+}
+
+bool IsMemoType(TVrnDataTypes type)
+{
+    return type == dtypeMemo || type == dtypeBlob;
+}
+} // namespace
+
+// ---- TVrnTVLabel ----------------------------------------------------------------------------
+
+TVrnTVLabel::TVrnTVLabel(TComponent *owner)
+    : TVrnLabel(owner), FIxoMemo(std::make_unique<TIxoMemo>()), FDataFormat(std::make_unique<TVrnFormat>())
+{
+    FDataFormat->SetVrnLabel(this);
+}
+
+TVrnTVLabel::~TVrnTVLabel() = default;
+
+void TVrnTVLabel::Publish(TPublisher<TVrnTVLabel> &p)
+{
+    p.Prop("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored(&TVrnTVLabel::IsColorStored);
+    p.Prop("Font", &TVrnTVLabel::FontObject).Stored(&TVrnTVLabel::IsFontStored);
+    p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+    p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    p.Prop("Transparent", &TVrnTVLabel::Transparent, &TVrnTVLabel::SetTransparent).Default(true);
+    p.Enum("ClipType", &TVrnTVLabel::ClipType, &TVrnTVLabel::SetClipType, {"ctDefault", "ctClip", "ctNoClip"})
+        .Default(ctDefault);
+    p.Enum("AlignVertical", &TVrnTVLabel::AlignVertical, &TVrnTVLabel::SetAlignVertical,
+           {"laTop", "laMiddle", "laBottom", "laCenterVert"})
+        .Default(laBottom);
+    p.Enum("AlignHorizontal", &TVrnTVLabel::AlignHorizontal, &TVrnTVLabel::SetAlignHorizontal,
+           {"laLeft", "laCenter", "laRight"})
+        .Default(laLeft);
+    p.Enum("BorderType", &TVrnTVLabel::BorderType, &TVrnTVLabel::SetBorderType,
+           {"btNone", "btSingle", "btUnderLine", "btSmall"})
+        .Default(btNone);
+    TPropInfo &rotate = p.Prop("RotateFont", &TVrnTVLabel::RotateFont, &TVrnTVLabel::SetRotateFont).Default(0);
+    rotate.OrdMax = 360;
+    p.Enum("Shade", &TVrnTVLabel::Shade, &TVrnTVLabel::SetShade,
+           {"spNone", "spVeryDark", "spDark", "spMedDark", "spMedium", "spMedLight", "spLight"})
+        .Default(spNone);
+    p.Prop("BorderMargin", &TVrnTVLabel::BorderMargin, &TVrnTVLabel::SetBorderMargin).Default(2);
+    p.Prop("WrapText", &TVrnTVLabel::WrapText, &TVrnTVLabel::SetWrapText).Default(false);
+    p.Prop("Stretch", &TVrnTVLabel::Stretch, &TVrnTVLabel::SetStretch).Default(false);
+    TPropInfo &percent =
+        p.Prop("WrapHeightPercent", &TVrnTVLabel::WrapHeightPercent, &TVrnTVLabel::SetWrapHeightPercent).Default(100);
+    percent.OrdMin = 25;
+    percent.OrdMax = 300;
+    p.Prop("JustifyMemo", &TVrnTVLabel::JustifyMemo, &TVrnTVLabel::SetJustifyMemo).Default(false);
+    p.Prop("Lines", &TVrnTVLabel::Lines, &TVrnTVLabel::SetLines);
+    p.Prop("SuppressBlankLines", &TVrnTVLabel::SuppressBlankLines, &TVrnTVLabel::SetSuppressBlankLines).Default(false);
+    p.Prop("SuppressWhiteSpace", &TVrnTVLabel::SuppressWhiteSpace, &TVrnTVLabel::SetSuppressWhiteSpace).Default(false);
+}
+
+TVrnVar *TVrnTVLabel::Variable() const
+{
+    return FVariable.Get();
+}
+
+void TVrnTVLabel::SetVariable(TVrnVar *value)
+{
+    FVariable = value;
+    FVariableId = value;
+    // A variable of another owner must still be forgotten when it goes.
+    if (value) FreeNotification(value);
+    Invalidate();
+}
+
+void TVrnTVLabel::Notification(TComponent *component, TOperation operation)
+{
+    TVrnLabel::Notification(component, operation);
+    if (operation == opRemove && component && component == FVariableId) SetVariable(nullptr);
+}
+
+bool TVrnTVLabel::UsesVariable(const TVrnVar *var) const
+{
+    return var && var == FVariable.Get();
+}
+
+void TVrnTVLabel::SetWrapHeightPercent(TVrnWrapHeightPercent value)
+{
+    value = std::clamp<TVrnWrapHeightPercent>(value, 25, 300);
+    if (value == FWrapHeightPercent) return;
+    FWrapHeightPercent = value;
+    Invalidate();
+}
+
+void TVrnTVLabel::SetJustifyMemo(bool value)
+{
+    if (value == FJustifyMemo) return;
+    FJustifyMemo = value;
+    Invalidate();
+}
+
+void TVrnTVLabel::SetLines(const QStringList &value)
+{
+    FLines = value;
+    Invalidate();
+}
+
+void TVrnTVLabel::DefineProperties(TFiler *filer)
+{
+    TVrnLabel::DefineProperties(filer);
+    // Older streams stored it for variable labels too; a text label's
+    // published AutoSize is found first and reads it as its property.
+    filer->DefineProperty(
+        QStringLiteral("AutoSize"), [](TReader &r) { r.ReadBoolean(); }, nullptr, false);
+}
+
+// ---- the text
+
+QString TVrnTVLabel::GetDisplayText() const
+{
+    if (TVrnVar *var = Variable()) return var->Name();
+    return FPainting ? QStringLiteral("Fill in variable.") : QString();
+}
+
+QString TVrnTVLabel::LineText(bool &fromValue) const
+{
+    fromValue = false;
+    if (TVrnVar *var = Variable()) {
+        if (Designing() || !VarInitialized(var)) {
+            if (!VarInitialized(var)) VarInitialize(var);
+            const TVrnDataTypes type = var->DataType();
+            if (VarActive(var) && type != dtypeBlob && type != dtypeMemo && type != dtypeGraphic) {
+                if (const TVrnData *data = VarNow(var)) {
+                    fromValue = true;
+                    return FDataFormat->FormatAsString(*data);
+                }
+            }
+        } else if (const TVrnData *data = VarData(var)) {
+            // Whatever the type: a graphic value raises its message here.
+            fromValue = true;
+            return FDataFormat->FormatAsString(*data);
+        }
+    }
+    if (!Caption().isEmpty()) return Caption();
+    if (!FLines.isEmpty()) return FLines.first();
+    return GetDisplayText();
+}
+
+QString TVrnTVLabel::GetDataNow() const
+{
+    bool fromValue = false;
+    return LineText(fromValue);
+}
+
+QString TVrnTVLabel::RowText(bool &fromValue) const
+{
+    QString text;
+    if (FUseDisplayText && Variable() && FieldDisplayText(Variable(), text)) {
+        fromValue = true;
+        return text;
+    }
+    return LineText(fromValue);
+}
+
+bool TVrnTVLabel::IsMemo() const
+{
+    if (TVrnVar *var = Variable(); var && InheritsFrom(TVrnvarlabel::StaticClass()) && IsMemoType(var->DataType()))
+        return true;
+    return FWrapText;
+}
+
+// ---- the memo
+
+void TVrnTVLabel::WriteMemoText(const QString &text)
+{
+    TMemoryStream &stream = FIxoMemo->MemoStream();
+    const char bom[2] = {char(0xFF), char(0xFE)};
+    stream.WriteBuffer(bom, 2);
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char bytes[2] = {char(unit & 0xFF), char(unit >> 8)};
+        stream.WriteBuffer(bytes, 2);
+    }
+}
+
+void TVrnTVLabel::UpdateMemo()
+{
+    TIxoMemo &memo = *FIxoMemo;
+    memo.MemoStream().Clear();
+    const TVrnPage *page = Page();
+    memo.SetTextDriverCompatibility(page && page->PageSetup()->TextDriverCompatibility());
+    memo.SetPixelsPerInch(PixelsPerInch());
+    memo.SetFont(Font());
+    memo.SetWidth(Width() - 2 * FBorderMargin);
+    memo.SetWrapText(FWrapText);
+    memo.SetWrapHeightPercent(FWrapHeightPercent);
+    memo.SetSuppressBlankLines(FSuppressBlankLines);
+    memo.SetSuppressWhiteSpace(FSuppressWhiteSpace);
+    if (FJustifyMemo)
+        memo.SetMemoAlignment(maJustify);
+    else
+        memo.SetMemoAlignment(FHorizontalAlign == laCenter ? maCenter : FHorizontalAlign == laRight ? maRight : maLeft);
+
+    FMemoIsValue = false;
+    TVrnVar *var = Variable();
+    const TVrnData *data = var && VarActive(var) ? VarNow(var) : nullptr;
+    QString text;
+    if (data) {
+        FMemoIsValue = true;
+        if (FUseDisplayText && FieldDisplayText(var, text))
+            WriteMemoText(text);
+        else if (IsMemoType(var->DataType()))
+            memo.SetMemoStream(*data->AsStream());
+        else
+            memo.SetMemoStream(*FDataFormat->FormatAsStream(*data));
+    } else if (!Caption().isEmpty()) {
+        WriteMemoText(Caption());
+    } else if (!FLines.isEmpty()) {
+        TStringList list;
+        for (const QString &line : FLines)
+            list.Add(line);
+        list.SaveToStream(memo.MemoStream());
+    } else if (text = GetDisplayText(); !text.isEmpty()) {
+        WriteMemoText(text);
+    }
+    memo.UpdateMemo();
+}
+
+int32_t TVrnTVLabel::MemoLineHeight() const
+{
+    return std::max(1, FIxoMemo->LineHeight());
+}
+
+void TVrnTVLabel::SkipEmptyMemoLines()
+{
+    const TIxoMemo &memo = *FIxoMemo;
+    const TStringList &strings = memo.MemoStrings();
+    const int32_t lines = std::min(memo.MemoLines(), int32_t(strings.Count()));
+    while (FDataRow < lines && strings.Get(FDataRow).isEmpty())
+        ++FDataRow;
+}
+
+int32_t TVrnTVLabel::PrintMemo(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space, bool AtTopOfPage)
+{
+    IxoCanvas.SetFontAngle(0); // memos never rotate
+    UpdateMemo();
+    TIxoMemo &memo = *FIxoMemo;
+    const int32_t lines = memo.MemoLines();
+    const int32_t lineHeight = MemoLineHeight();
+    const int32_t margins = 2 * FBorderMargin;
+    // No room is no room, and a piece never goes back to lines already printed.
+    const int32_t space = std::max(Space, 0);
+    const int32_t remaining = std::max(0, lines - FDataRow);
+    int32_t n = 0;
+    int32_t h = 0;
+    if (FStretch) {
+        n = std::max(0, (space - margins) / lineHeight);
+        // The first piece, and any piece at the top of a page, prints at
+        // least one line: a line taller than a fresh page would otherwise
+        // make new pages without end.
+        if (n == 0 && (FFirstTime || AtTopOfPage)) n = 1;
+        n = std::min(n, remaining);
+        h = n * lineHeight + margins;
+        if (FFirstTime) h = std::max(h, Height());
+        FEndPrint = lines <= 0 || FDataRow + n >= lines;
+        // Nothing fits: the piece takes all the room and the band goes on on the next page.
+        if (n == 0 && lines > 0) h = space;
+        if (FFirstTime) h = std::max(h, Height());
+    } else {
+        // A fixed-height memo prints what fits, at least one line, and drops the rest.
+        h = Height();
+        n = std::min(std::max(1, (Height() - margins) / lineHeight), remaining);
+        FEndPrint = true;
+    }
+    InitPrint(IxoCanvas, Bounds(Rect.Left, Rect.Top, Width(), h - 1));
+    if (n > 0) {
+        memo.SetRangeBegin(FDataRow);
+        memo.SetRangeEnd(FDataRow + n - 1);
+        memo.Print(IxoCanvas, Rect.Left + FBorderMargin, Rect.Top + FBorderMargin);
+    }
+    PrintBorder(IxoCanvas, FPainting ? Rect : Bounds(Rect.Left, Rect.Top, Width(), h));
+    FDataRow += n;
+    return h;
+}
+
+int32_t TVrnTVLabel::SpendMemo(TVrnPage *oPage, int32_t Space)
+{
+    UpdateMemo();
+    // A continued memo does not start a page with empty lines.
+    if (FSuppressWhiteSpace && !FFirstTime) SkipEmptyMemoLines();
+    if (!FStretch) return Top() + Height();
+    const int32_t lineHeight = MemoLineHeight();
+    const int32_t margins = 2 * FBorderMargin;
+    const int32_t space = std::max(Space, 0);
+    const int32_t remaining = std::max(0, FIxoMemo->MemoLines() - FDataRow);
+    if (FFirstTime) {
+        if (space - Top() < Height()) return Top() + Height();
+        const int32_t n = std::max(0, (space - Top() - margins) / lineHeight);
+        return std::max(Top() + std::min(n, remaining) * lineHeight + margins, Top() + Height());
+    }
+    int32_t n = std::max(0, (space - margins) / lineHeight);
+    if (n == 0 && AtPageTop(oPage)) n = 1; // as PrintMemo prints it
+    return std::min(n, remaining) * lineHeight + margins + 1;
+}
+
+// ---- the print protocol
+
+void TVrnTVLabel::StartPrint()
+{
+    FEndPrint = false;
+    if (!PrintOk()) {
+        FEndPrint = true;
+        return;
+    }
+    // A label left out of rich text must not hold up the band's rows.
+    const TVrnPage *page = Page();
+    if (!FRtfPrint && page && page->OutputType() == otRichText) {
+        FEndPrint = true;
+        return;
+    }
+    FDataRow = 0;
+    FFirstTime = true;
+    UpdateMemo();
+}
+
+int32_t TVrnTVLabel::SpendHeight(TVrnPage *oPage, int32_t Space)
+{
+    if (!PrintOk()) return 0;
+    if (IsMemo()) return SpendMemo(oPage, Space);
+    return Top() + Height();
+}
+
+int32_t TVrnTVLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
+{
+    if (!PrintOk()) {
+        FEndPrint = true;
+        return 0;
+    }
+    if (!IsMemo()) {
+        Print(oPage, Space);
+        FEndPrint = true;
+        FFirstTime = false;
+        return Top() + Height();
+    }
+    const bool first = FFirstTime;
+    const int32_t x = oPage ? oPage->XPos() : 0, y = oPage ? oPage->YPos() : 0;
+    TRect rect;
+    int32_t space = Space;
+    if (first) {
+        BeforePrint();
+        rect = Bounds(x + Left(), y + Top(), Width(), Height());
+        space = Space - Top();
+    } else {
+        // Continued pieces start one pixel below the band's top.
+        rect = Bounds(x + Left(), y + 1, Width(), Height());
+    }
+    std::unique_ptr<TIxoCanvas> nowhere;
+    int32_t h = PrintMemo(PageCanvas(oPage, nowhere), rect, space, AtPageTop(oPage));
+    if (first) h += Top();
+    if (FEndPrint) AfterPrint();
+    FFirstTime = false;
+    return h;
+}
+
+void TVrnTVLabel::Print(TVrnPage *oPage, int32_t Space)
+{
+    FDataRow = 0;
+    FFirstTime = true;
+    TVrnLabel::Print(oPage, IsMemo() ? Space - Top() : Space);
+}
+
+void TVrnTVLabel::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space)
+{
+    TVrnVar *var = Variable();
+    bool active = false;
+    if (var) {
+        if (FPainting && !VarInitialized(var)) VarInitialize(var);
+        active = VarActive(var);
+    }
+    if (IsMemo()) {
+        PrintMemo(IxoCanvas, Rect, Space);
+        return;
+    }
+    QString text;
+    if (active) {
+        if (FSuppressRepeats) {
+            // A value equal to the previous record's leaves the label out entirely.
+            const TVrnData *now = VarNow(var);
+            const TVrnData *last = VarLast(var);
+            if (now && last && now->AsString() == last->AsString()) return;
+        }
+        bool fromValue = false;
+        text = RowText(fromValue);
+    } else {
+        text = GetDataNow();
+    }
+    PrintText(IxoCanvas, Rect, text);
+}
+
+void TVrnTVLabel::Paint()
+{
+    FDataRow = 0;
+    FFirstTime = true;
+    TVrnLabel::Paint();
+}
+
+// ---- TVrnvarlabel, TVrnTextLabel ------------------------------------------------------------
+
+void TVrnvarlabel::Publish(TPublisher<TVrnvarlabel> &p)
+{
+    p.Prop("Variable", &TVrnvarlabel::Variable, &TVrnvarlabel::SetVariable);
+    p.Prop("DataFormat", &TVrnvarlabel::DataFormat);
+    p.Prop("SuppressRepeats", &TVrnvarlabel::SuppressRepeats, &TVrnvarlabel::SetSuppressRepeats).Default(false);
+    p.Prop("UseDisplayText", &TVrnvarlabel::UseDisplayText, &TVrnvarlabel::SetUseDisplayText).Default(false);
+}
+
+void TVrnTextLabel::Publish(TPublisher<TVrnTextLabel> &p)
+{
+    p.Prop("AutoSize", &TVrnTextLabel::AutoSize, &TVrnTextLabel::SetAutoSize).Default(false);
+}
+
+QString TVrnTextLabel::GetDisplayText() const
+{
+    if (!Caption().isEmpty()) return Caption();
+    return FPainting ? QStringLiteral("Fill in caption.") : QString();
+}
+
+void TVrnTextLabel::WriteState(TWriter &writer)
+{
+    TVrnTVLabel::WriteState(writer);
+    // Only the designer's copies concern the band; a program that writes a
+    // report definition leaves the clipboard alone.
+    if (Designing())
+        if (TVrnBand *band = Band()) PostMessage(band, WM_VRN_MODIFYLABEL, 0, VrnLabelTicket(this));
+}
+
+} // namespace ixo
