@@ -64,6 +64,7 @@ TEST_F(LabelTest, CheckBoxDesignViewMarksAVariableWithoutValue)
     var->SetParent(Page);
     var->SetDataType(dtypeBoolean);
     auto *label = Add<TVrnCheckLabel>(QStringLiteral("C1"));
+    label->SetBounds(10, 5, 12, 12);
     label->SetVariable(var);
     EXPECT_EQ(label->DisplayText(), QStringLiteral("Paid"));
     label->PaintTo(&Dc, 0, 0);
