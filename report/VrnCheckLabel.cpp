@@ -26,10 +26,7 @@ void TVrnCheckLabel::Publish(TPublisher<TVrnCheckLabel> &p)
 
 void TVrnCheckLabel::SetVariable(TVrnVar *value)
 {
-    FVariable.Set(value);
-    // A variable of another owner must still be forgotten when it goes.
-    if (value) FreeNotification(value);
-    Invalidate();
+    FVariable.Set(this, value);
 }
 
 void TVrnCheckLabel::SetCheckStyle(TVrnCheckStyle value)
@@ -42,18 +39,17 @@ void TVrnCheckLabel::SetCheckStyle(TVrnCheckStyle value)
 void TVrnCheckLabel::Notification(TComponent *component, TOperation operation)
 {
     TVrnLabel::Notification(component, operation);
-    if (operation == opRemove && FVariable.WasSetTo(component)) SetVariable(nullptr);
+    if (FVariable.Going(component, operation)) SetVariable(nullptr);
 }
 
 bool TVrnCheckLabel::UsesVariable(const TVrnVar *var) const
 {
-    return var && var == Variable();
+    return FVariable.Uses(var);
 }
 
 QString TVrnCheckLabel::GetDisplayText() const
 {
-    if (TVrnVar *var = Variable()) return var->Name();
-    return QStringLiteral("Fill in variable.");
+    return FVariable.DisplayText();
 }
 
 bool TVrnCheckLabel::Checked() const

@@ -341,6 +341,31 @@ template <class C> void TVrnLabel::PublishTextAppearance(TPublisher<C> &p, TVrnH
     p.Prop("BorderMargin", &TVrnLabel::BorderMargin, &TVrnLabel::SetBorderMargin).Default(2);
 }
 
+// The variable a check, total or image label shows: a reference the label
+// forgets when the variable goes (also one of another owner), and the
+// label's display text, the variable's name or "Fill in variable.".
+template <class V> class TVrnLabelVariable {
+public:
+    V *Get() const { return FRef.Get(); }
+    // Stores the reference and repaints the label.
+    void Set(TVrnLabel *label, V *value)
+    {
+        FRef.Set(value);
+        if (value) label->FreeNotification(value);
+        label->Invalidate();
+    }
+    // For the label's Notification: whether `component`, going, was the variable.
+    bool Going(const TComponent *component, TOperation operation) const
+    {
+        return operation == opRemove && FRef.WasSetTo(component);
+    }
+    bool Uses(const TVrnVar *var) const { return var && var == static_cast<const TVrnVar *>(Get()); }
+    QString DisplayText() const { return Get() ? Get()->Name() : QStringLiteral("Fill in variable."); }
+
+private:
+    TVrnWatchedRef<V> FRef;
+};
+
 // ---- text and variable labels ---------------------------------------------------------------
 
 // Prints a variable's formatted value, a caption or a list of lines, as one
@@ -489,7 +514,7 @@ protected:
     QString GetDisplayText() const override;
 
 private:
-    TVrnWatchedRef<TVrnVar> FVariable;
+    TVrnLabelVariable<TVrnVar> FVariable;
     TVrnCheckStyle FCheckStyle = csCross;
 };
 
@@ -526,7 +551,7 @@ protected:
     void DefineProperties(TFiler *filer) override;
 
 private:
-    TVrnWatchedRef<TVrnTotalvar> FTotalVariable;
+    TVrnLabelVariable<TVrnTotalvar> FTotalVariable;
     bool FAutoLevel = true;
     TVrnWatchedRef<TVrnLevel> FLevel;
     TVrnTotalType FTotalType = ttSum;
@@ -636,7 +661,7 @@ private:
     // Draws the loaded picture in Rect; answers the rectangle the border goes round.
     TRect DrawImage(TIxoCanvas &IxoCanvas, const TRect &Rect);
 
-    TVrnWatchedRef<TVrnVar> FVariable;
+    TVrnLabelVariable<TVrnVar> FVariable;
     std::unique_ptr<TPicture> FPicture;
     // The graphic loaded for the current print, when it is not a bitmap.
     std::unique_ptr<TGraphic> FData;

@@ -32,10 +32,7 @@ void TVrnImageLabel::Publish(TPublisher<TVrnImageLabel> &p)
 
 void TVrnImageLabel::SetVariable(TVrnVar *value)
 {
-    FVariable.Set(value);
-    // A variable of another owner must still be forgotten when it goes.
-    if (value) FreeNotification(value);
-    Invalidate();
+    FVariable.Set(this, value);
 }
 
 void TVrnImageLabel::SetPicture(const TPicture *value)
@@ -68,18 +65,17 @@ void TVrnImageLabel::SetBorderAspect(bool value)
 void TVrnImageLabel::Notification(TComponent *component, TOperation operation)
 {
     TVrnLabel::Notification(component, operation);
-    if (operation == opRemove && FVariable.WasSetTo(component)) SetVariable(nullptr);
+    if (FVariable.Going(component, operation)) SetVariable(nullptr);
 }
 
 bool TVrnImageLabel::UsesVariable(const TVrnVar *var) const
 {
-    return var && var == Variable();
+    return FVariable.Uses(var);
 }
 
 QString TVrnImageLabel::GetDisplayText() const
 {
-    if (TVrnVar *var = Variable()) return var->Name();
-    return QStringLiteral("Fill in variable.");
+    return FVariable.DisplayText();
 }
 
 // ---- loading
@@ -144,16 +140,12 @@ int32_t TVrnImageLabel::SpendHeight(TVrnPage *, int32_t)
     return Top() + ImageHeight();
 }
 
-int32_t TVrnImageLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
+int32_t TVrnImageLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t Taking)
 {
-    int32_t result = 0;
-    if (PrintOk()) {
-        // Printing loads the picture; its height is the one SpendHeight gave.
-        Print(oPage, Space);
-        result = Top() + ImageHeight();
-    }
-    FEndPrint = true;
-    return result;
+    const bool printing = PrintOk();
+    TVrnLabel::PrintHeight(oPage, Space, Taking);
+    // Printing loaded the picture; its height is the one SpendHeight gave.
+    return printing ? Top() + ImageHeight() : 0;
 }
 
 TRect TVrnImageLabel::DrawImage(TIxoCanvas &IxoCanvas, const TRect &Rect)

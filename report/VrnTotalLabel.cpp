@@ -29,10 +29,7 @@ void TVrnTotalvarLabel::Publish(TPublisher<TVrnTotalvarLabel> &p)
 
 void TVrnTotalvarLabel::SetTotalVariable(TVrnTotalvar *value)
 {
-    FTotalVariable.Set(value);
-    // A total of another owner must still be forgotten when it goes.
-    if (value) FreeNotification(value);
-    Invalidate();
+    FTotalVariable.Set(this, value);
 }
 
 void TVrnTotalvarLabel::SetLevel(TVrnLevel *value)
@@ -45,13 +42,13 @@ void TVrnTotalvarLabel::Notification(TComponent *component, TOperation operation
 {
     TVrnLabel::Notification(component, operation);
     if (operation != opRemove) return;
-    if (FTotalVariable.WasSetTo(component)) SetTotalVariable(nullptr);
+    if (FTotalVariable.Going(component, operation)) SetTotalVariable(nullptr);
     if (FLevel.WasSetTo(component)) SetLevel(nullptr);
 }
 
 bool TVrnTotalvarLabel::UsesVariable(const TVrnVar *var) const
 {
-    return var && var == TotalVariable();
+    return FTotalVariable.Uses(var);
 }
 
 void TVrnTotalvarLabel::DefineProperties(TFiler *filer)
@@ -62,8 +59,7 @@ void TVrnTotalvarLabel::DefineProperties(TFiler *filer)
 
 QString TVrnTotalvarLabel::GetDisplayText() const
 {
-    if (TVrnTotalvar *total = TotalVariable()) return total->Name();
-    return QStringLiteral("Fill in variable.");
+    return FTotalVariable.DisplayText();
 }
 
 TVrnLevel *TVrnTotalvarLabel::TotalLevel() const
