@@ -14,11 +14,7 @@ TEST_F(LabelTest, CheckBoxIsMarkedByItsVariable)
     // (110, 205, 122, 217), its marks 2 pixels inside.
     const QStringList cross = {"MoveToEx 112 207", "LineTo 121 216", "MoveToEx 121 207", "LineTo 112 216"};
     const QStringList tick = {"MoveToEx 121 207", "LineTo 116 216", "LineTo 114 211"};
-    auto *var = new TVrnExprVar(Form);
-    var->SetName(QStringLiteral("Paid"));
-    var->SetParent(Page);
-    var->SetDataType(dtypeBoolean);
-    var->Initialize();
+    TVrnExprVar *var = ExprVar(QStringLiteral("Paid"), dtypeBoolean);
     auto *label = Add<TVrnCheckLabel>(QStringLiteral("C1"));
     label->SetBounds(10, 5, 12, 12);
     label->SetTransparent(false);
@@ -59,9 +55,8 @@ TEST_F(LabelTest, CheckBoxIsMarkedByItsVariable)
 TEST_F(LabelTest, CheckBoxDesignViewMarksAVariableWithoutValue)
 {
     Build(true);
-    auto *var = new TVrnExprVar(Form);
-    var->SetName(QStringLiteral("Paid"));
-    var->SetParent(Page);
+    // An expression variable made in the designer has no value to show.
+    auto *var = OnPage<TVrnExprVar>(QStringLiteral("Paid"));
     var->SetDataType(dtypeBoolean);
     auto *label = Add<TVrnCheckLabel>(QStringLiteral("C1"));
     label->SetBounds(10, 5, 12, 12);

@@ -48,11 +48,7 @@ protected:
     // A blob variable holding the bytes, as a dataset's field would.
     TVrnExprVar *Blob(const QByteArray &bytes)
     {
-        auto *var = new TVrnExprVar(Form);
-        var->SetName(QStringLiteral("Photo"));
-        var->SetParent(Page);
-        var->SetDataType(dtypeBlob);
-        var->Initialize();
+        TVrnExprVar *var = ExprVar(QStringLiteral("Photo"), dtypeBlob);
         TMemoryStream s(bytes);
         var->SetAsStream(s);
         return var;

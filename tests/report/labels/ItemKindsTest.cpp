@@ -44,15 +44,9 @@ TEST_F(LabelTest, ItemKindsStoreWhatDiffersFromTheirDefaults)
         QStringLiteral(": TVrnVerticalDivider\n *Left = 10\n *Top = 1\n *Width = 2\n *Height = 99\n *end\n"))))
         << plain.toStdString();
 
-    auto *var = new TVrnExprVar(Form);
-    var->SetName(QStringLiteral("Paid"));
-    var->SetParent(Page);
-    auto *sum = new TVrnTotalvar(Form);
-    sum->SetName(QStringLiteral("Sum1"));
-    sum->SetParent(Page);
-    auto *level = new TVrnLevel(Form);
-    level->SetName(QStringLiteral("Level1"));
-    level->SetParent(Page);
+    auto *var = OnPage<TVrnExprVar>(QStringLiteral("Paid"));
+    auto *sum = OnPage<TVrnTotalvar>(QStringLiteral("Sum1"));
+    auto *level = OnPage<TVrnLevel>(QStringLiteral("Level1"));
     check->SetVariable(var);
     check->SetCheckStyle(csCheck);
     check->Pen().SetWidth(2);
@@ -91,12 +85,8 @@ TEST_F(LabelTest, ItemKindsStoreWhatDiffersFromTheirDefaults)
 
 TEST_F(LabelTest, ItemKindsHoldTheirVariablesUntilTheyGo)
 {
-    auto *var = new TVrnExprVar(Form);
-    var->SetName(QStringLiteral("Value"));
-    var->SetParent(Page);
-    auto *sum = new TVrnTotalvar(Form);
-    sum->SetName(QStringLiteral("Sum1"));
-    sum->SetParent(Page);
+    auto *var = OnPage<TVrnExprVar>(QStringLiteral("Value"));
+    auto *sum = OnPage<TVrnTotalvar>(QStringLiteral("Sum1"));
     auto *check = Add<TVrnCheckLabel>(QStringLiteral("C1"));
     auto *image = Add<TVrnImageLabel>(QStringLiteral("I1"));
     auto *total = Add<TVrnTotalvarLabel>(QStringLiteral("TL1"));

@@ -160,11 +160,7 @@ TEST_F(RtfLabelTest, CheckBoxWritesYOrNAtItsOwnTabStop)
     EXPECT_EQ(Rows({left, check}), 1);
     EXPECT_EQ(Body(), QStringLiteral(R"(\tx150 \tab kept\tx1500 \tab Y\par )"));
 
-    auto *var = new TVrnExprVar(Form);
-    var->SetName(QStringLiteral("Paid"));
-    var->SetParent(Page);
-    var->SetDataType(dtypeBoolean);
-    var->Initialize();
+    TVrnExprVar *var = ExprVar(QStringLiteral("Paid"), dtypeBoolean);
     var->SetAsBoolean(false);
     check->SetVariable(var);
     check->SetRow(1);

@@ -21,15 +21,11 @@ protected:
         Footer->SetName(QStringLiteral("GroupFooter"));
         Footer->SetParent(Page);
         Footer->SetUpdatelevel(Group);
-        Amount = new TVrnExprVar(Form);
-        Amount->SetName(QStringLiteral("Amount"));
-        Amount->SetParent(Page);
+        Amount = OnPage<TVrnExprVar>(QStringLiteral("Amount"));
         Amount->SetDataType(dtypeFloat);
         Amount->SetUpdateLevel(Detail);
         Amount->OnGetData = [this](TVrnVar *v) { v->SetAsFloat(Values.at(Next++)); };
-        Total = new TVrnTotalvar(Form);
-        Total->SetName(QStringLiteral("AmountTotal"));
-        Total->SetParent(Page);
+        Total = OnPage<TVrnTotalvar>(QStringLiteral("AmountTotal"));
         Total->SetUpdateLevel(Detail);
         Total->SetVariable(Amount);
         test::VarsFixture::Start({Amount, Total});
@@ -41,18 +37,14 @@ protected:
     }
     TVrnLevel *AddLevel(const QString &name)
     {
-        auto *level = new TVrnLevel(Form);
-        level->SetName(name);
-        level->SetParent(Page);
+        auto *level = OnPage<TVrnLevel>(name);
         level->SetLevel(ListCount(Page->Levels()) - 1);
         return level;
     }
     TVrnTotalvarLabel *Label(TVrnBand *band, const QString &name)
     {
-        auto *label = new TVrnTotalvarLabel(Form);
-        label->SetName(name);
+        auto *label = Add<TVrnTotalvarLabel>(name);
         label->SetParent(band);
-        label->SetBounds(10, 5, 65, 17);
         label->SetTotalVariable(Total);
         return label;
     }
