@@ -29,13 +29,6 @@ void TVrnCheckLabel::SetVariable(TVrnVar *value)
     FVariable.Set(this, value);
 }
 
-void TVrnCheckLabel::SetCheckStyle(TVrnCheckStyle value)
-{
-    if (value == FCheckStyle) return;
-    FCheckStyle = value;
-    Invalidate();
-}
-
 void TVrnCheckLabel::Notification(TComponent *component, TOperation operation)
 {
     TVrnLabel::Notification(component, operation);

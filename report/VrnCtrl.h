@@ -223,6 +223,13 @@ protected:
     // The rich-text row the label writes on: Row, or row 0 for a negative
     // Row, so that a row loop always reaches it.
     int32_t RtfRow() const { return FRow < 0 ? 0 : FRow; }
+    // Stores a changed setting and repaints; nothing when it stays the same.
+    template <class T> void Change(T &field, T value)
+    {
+        if (value == field) return;
+        field = value;
+        Invalidate();
+    }
     // A one-text row in rich text, as PrintRtf writes it: BeginRtfRow answers
     // whether the label writes on PrintRow and, when it does, fires the
     // before-print event, defines the label's tab stop when OwnTabStop is
@@ -497,7 +504,7 @@ public:
     TVrnVar *Variable() const { return FVariable.Get(); }
     void SetVariable(TVrnVar *value);
     TVrnCheckStyle CheckStyle() const { return FCheckStyle; }
-    void SetCheckStyle(TVrnCheckStyle value);
+    void SetCheckStyle(TVrnCheckStyle value) { Change(FCheckStyle, value); }
     // Whether the box is marked. The design view marks it also while the
     // variable has no value to show.
     bool Checked() const;
@@ -571,7 +578,7 @@ public:
     static void Publish(TPublisher<TVrnLine> &p);
 
     TVrnLineType LineType() const { return FLineType; }
-    void SetLineType(TVrnLineType value);
+    void SetLineType(TVrnLineType value) { Change(FLineType, value); }
 
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
@@ -595,7 +602,7 @@ public:
     static void Publish(TPublisher<TVrnShape> &p);
 
     TVrnShapeType ShapeType() const { return FShapeType; }
-    void SetShapeType(TVrnShapeType value);
+    void SetShapeType(TVrnShapeType value) { Change(FShapeType, value); }
 
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
@@ -626,13 +633,13 @@ public:
     void SetPicture(const TPicture *value);
     // Centred in the label (not stretched), or along the long side (stretched, KeepAspect).
     bool Center() const { return FCenter; }
-    void SetCenter(bool value);
+    void SetCenter(bool value) { Change(FCenter, value); }
     // Stretched, the picture keeps its proportions.
     bool KeepAspect() const { return FKeepAspect; }
-    void SetAspect(bool value);
+    void SetAspect(bool value) { Change(FKeepAspect, value); }
     // Stretched with KeepAspect, the border goes round the picture drawn.
     bool KeepBorderAspect() const { return FKeepBorderAspect; }
-    void SetBorderAspect(bool value);
+    void SetBorderAspect(bool value) { Change(FKeepBorderAspect, value); }
 
     // Loads the picture of the current print: a bitmap (BitmapLoaded) or
     // another graphic (GraphicLoaded), or nothing.
@@ -689,7 +696,7 @@ public:
     // The control is one pixel wider than the bar.
     void SetDividerWidth(int32_t value);
     TColor DividerColor() const { return FDividerColor; }
-    void SetDividerColor(TColor value);
+    void SetDividerColor(TColor value) { Change(FDividerColor, value); }
 
     // Only the left edge is taken: with a band the divider is DividerWidth + 1
     // wide from the band's top + 1 to its bottom; without one 2 by 1000.

@@ -27,13 +27,6 @@ void TVrnVerticalDivider::SetDividerWidth(int32_t value)
     SetWidth(value + 1);
 }
 
-void TVrnVerticalDivider::SetDividerColor(TColor value)
-{
-    if (value == FDividerColor) return;
-    FDividerColor = value;
-    Invalidate();
-}
-
 void TVrnVerticalDivider::SetBounds(int32_t left, int32_t, int32_t, int32_t)
 {
     if (TWinControl *parent = Parent())

@@ -41,27 +41,6 @@ void TVrnImageLabel::SetPicture(const TPicture *value)
     Invalidate();
 }
 
-void TVrnImageLabel::SetCenter(bool value)
-{
-    if (value == FCenter) return;
-    FCenter = value;
-    Invalidate();
-}
-
-void TVrnImageLabel::SetAspect(bool value)
-{
-    if (value == FKeepAspect) return;
-    FKeepAspect = value;
-    Invalidate();
-}
-
-void TVrnImageLabel::SetBorderAspect(bool value)
-{
-    if (value == FKeepBorderAspect) return;
-    FKeepBorderAspect = value;
-    Invalidate();
-}
-
 void TVrnImageLabel::Notification(TComponent *component, TOperation operation)
 {
     TVrnLabel::Notification(component, operation);

@@ -17,13 +17,6 @@ void TVrnLine::Publish(TPublisher<TVrnLine> &p)
     StoreColorOnlyWhenOwn(p);
 }
 
-void TVrnLine::SetLineType(TVrnLineType value)
-{
-    if (value == FLineType) return;
-    FLineType = value;
-    Invalidate();
-}
-
 void TVrnLine::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t)
 {
     const int32_t L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;

@@ -18,13 +18,6 @@ void TVrnShape::Publish(TPublisher<TVrnShape> &p)
     StoreColorOnlyWhenOwn(p);
 }
 
-void TVrnShape::SetShapeType(TVrnShapeType value)
-{
-    if (value == FShapeType) return;
-    FShapeType = value;
-    Invalidate();
-}
-
 void TVrnShape::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t)
 {
     const int32_t L = Rect.Left, T = Rect.Top;
