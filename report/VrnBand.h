@@ -155,6 +155,8 @@ protected:
     virtual void JoinKindList(TVrnPage *page) {}
     // The page re-sorts and lays out its bands after an order change while designing.
     void Reorder();
+    // Its vertical dividers take the band's new height.
+    void Resize() override;
 
 private:
     void LeavePage();
