@@ -982,6 +982,11 @@ void TWinControl::SetFocus()
 bool TWinControl::DoKeyDown(uint16_t &key, TShiftState shift)
 {
     TCustomForm *f = GetParentForm();
+    // Menu shortcuts come before the form's and the control's own key handling.
+    if (f && f->IsShortCut(key, shift)) {
+        key = 0;
+        return true;
+    }
     if (f && f != this && f->KeyPreview()) {
         f->KeyDown(key, shift);
         if (key == 0) return true;

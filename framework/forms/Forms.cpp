@@ -647,6 +647,12 @@ void TCustomForm::SetCancelButton(TControl *button, bool isCancel)
         FCancel = nullptr;
 }
 
+bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift)
+{
+    TMainMenu *menu = Menu();
+    return menu && menu->IsShortCut(key, shift);
+}
+
 void TCustomForm::KeyDown(uint16_t &key, TShiftState shift)
 {
     TScrollingWinControl::KeyDown(key, shift);
