@@ -323,6 +323,7 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
                     c->FAwaitingSize = false;
                     return false;
                 }
+                if (WindowPlacedBySystem(c->FHandle)) c->FAwaitingSize = false;
                 if (c->FAwaitingSize) return false;
                 SyncScope s;
                 c->SetBounds(c->Left(), c->Top(), size.width(), std::max(size.height() - c->WidgetTopExtra(), 0));
@@ -924,8 +925,10 @@ void TWinControl::UpdateWidget()
     if (!FHandle) return;
     TWidgetBridge::SyncScope sync;
     if (IsTopLevel()) {
-        FHandle->move(Left(), Top());
-        FHandle->resize(Width(), Height());
+        if (!WindowPlacedBySystem(FHandle)) {
+            FHandle->move(Left(), Top());
+            FHandle->resize(Width(), Height());
+        }
     } else {
         FHandle->setGeometry(Left(), Top(), Width(), Height()); // within the parent's client widget
         FHandle->setVisible(Visible());

@@ -43,6 +43,14 @@ protected:
     TWinControl *FControl;
 };
 
+// A maximised, full-screen or minimised window: its place and size are the
+// window system's, so the model follows them instead of setting them (which
+// would take the window out of that state).
+inline bool WindowPlacedBySystem(const QWidget *window)
+{
+    return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
 QColor QColorOf(TColor color);
 QFont QFontOf(const TFont &font);
 
