@@ -925,7 +925,8 @@ void TWinControl::UpdateWidget()
     if (!FHandle) return;
     TWidgetBridge::SyncScope sync;
     if (IsTopLevel()) {
-        if (!WindowPlacedBySystem(FHandle)) {
+        // A form places its own window, with its menu bar above the client area.
+        if (!dynamic_cast<TCustomForm *>(this) && !WindowPlacedBySystem(FHandle)) {
             FHandle->move(Left(), Top());
             FHandle->resize(Width(), Height());
         }
