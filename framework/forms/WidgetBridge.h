@@ -31,6 +31,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The control takes the size of its top-level window (less its menu bar).
+    static void FollowWindowSize(TWinControl *c, QSize size);
 };
 
 // A plain widget that paints its control through the framework's canvas.
