@@ -3,15 +3,14 @@
 #include "framework/forms/Buttons.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/Forms.h"
-#include "framework/gdi/PainterDC.h"
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/messages/Messages.h"
+#include "tests/common/ScreenTestUtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -299,13 +298,7 @@ TEST(Controls, SpeedButtonIconsAtTheScreensPixelRatio)
 
     // What reaches the screen: the icon's own pixels, laid on the button's
     // face, one to one.
-    QImage screen(48, 50, QImage::Format_RGB32);
-    screen.setDevicePixelRatio(2);
-    screen.fill(Qt::black);
-    QPainter painter(&screen);
-    TDeviceCaps caps = TDeviceCaps::Display(24, 25);
-    caps.DevicePixelRatio = 2;
-    TPaintDeviceDC dc(&painter, caps);
+    test::TScaledScreen screen(24, 25, 2);
     sb.SetIconSize(16);
     QImage half(32, 32, QImage::Format_ARGB32);
     half.fill(Qt::transparent);
@@ -313,12 +306,12 @@ TEST(Controls, SpeedButtonIconsAtTheScreensPixelRatio)
         for (int x = 0; x < 16; ++x)
             half.setPixel(x, y, qRgb(0, 0, 255));
     sb.SetIcon(QIcon(QPixmap::fromImage(half)));
-    sb.PaintTo(&dc, 0, 0);
-    painter.end();
-    EXPECT_EQ(screen.pixel(8, 20), qRgb(0, 0, 255));
-    EXPECT_EQ(screen.pixel(23, 20), qRgb(0, 0, 255));
+    sb.PaintTo(screen.DC(), 0, 0);
+    const QImage &shot = screen.Image();
+    EXPECT_EQ(shot.pixel(8, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(23, 20), qRgb(0, 0, 255));
     const COLORREF face = ColorToColorRef(sb.Color());
-    EXPECT_EQ(screen.pixel(24, 20), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
+    EXPECT_EQ(shot.pixel(24, 20), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
 }
 
 TEST(Controls, WidgetMouseReachesGraphicChildren)

@@ -2,10 +2,8 @@
 // the bar's columns and the percentage text.
 #include "output/IxoMeter.h"
 
-#include "framework/gdi/PainterDC.h"
 #include "framework/gdi/RecordingDC.h"
-
-#include <QPainter>
+#include "tests/common/ScreenTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -104,15 +102,9 @@ TEST(IxoMeter, SharpAtTheScreensPixelRatio)
     m.SetBounds(0, 0, 200, 20);
     m.SetBorderStyle(bsNone);
     m.SetProgress(50);
-    QImage screen(400, 40, QImage::Format_RGB32);
-    screen.setDevicePixelRatio(2);
-    screen.fill(Qt::black);
-    QPainter painter(&screen);
-    TDeviceCaps caps = TDeviceCaps::Display(200, 20);
-    caps.DevicePixelRatio = 2;
-    TPaintDeviceDC dc(&painter, caps);
-    m.PaintTo(&dc, 0, 0);
-    painter.end();
+    test::TScaledScreen scaled(200, 20, 2);
+    m.PaintTo(scaled.DC(), 0, 0);
+    const QImage &screen = scaled.Image();
     EXPECT_EQ(screen.pixel(2, 2), qRgb(255, 0, 0));
     EXPECT_EQ(screen.pixel(197, 30), qRgb(255, 0, 0));
     EXPECT_EQ(screen.pixel(198, 30), qRgb(255, 255, 255));

@@ -18,9 +18,9 @@
 #include "output/IxoFiler.h"
 #include "output/IxoSetup.h"
 #include "tests/common/DocTestUtil.h"
+#include "tests/common/ScreenTestUtil.h"
 #include "tests/common/TestUtil.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -308,18 +308,12 @@ TEST_F(PreviewTest, PlaysThePageAtTheScreensPixelRatio)
     ASSERT_EQ(Preview.ClientWidth(), 284);
     ASSERT_EQ(Preview.ClientHeight(), 184);
 
-    // Draws the preview on an image of `ratio` device pixels per logical one,
-    // as a widget on such a screen is painted.
+    // Draws the preview on a screen of `ratio` device pixels per logical one.
     auto paint = [&](QImage &screen, double ratio) {
-        screen = QImage(int(300 * ratio), int(200 * ratio), QImage::Format_RGB32);
-        screen.setDevicePixelRatio(ratio);
-        screen.fill(Qt::gray);
-        QPainter painter(&screen);
-        TDeviceCaps caps = TDeviceCaps::Display(300, 200);
-        caps.DevicePixelRatio = ratio;
-        TPaintDeviceDC target(&painter, caps);
-        TRecordingDC dc(caps, &target);
+        test::TScaledScreen target(300, 200, ratio, Qt::gray);
+        TRecordingDC dc(target.Caps(), target.DC());
         Preview.PaintTo(&dc, 0, 0);
+        screen = target.Image();
         return dc.Text();
     };
     auto isBlack = [](const QImage &img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); };
