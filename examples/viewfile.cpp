@@ -3,8 +3,8 @@
 //     viewfile FILE.ixo [--screenshot out.png]
 //
 // Make a document with `outputdemo --no-print FILE.ixo`. Under Xvfb,
-// --screenshot grabs the screen about a second after the viewer appears and
-// closes it.
+// --screenshot grabs the screen a second and a half after the viewer is
+// made and closes it.
 #include "framework/forms/Forms.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoView.h"
@@ -33,17 +33,20 @@ int main(int argc, char **argv)
         return 2;
     }
     TComponentRef<TIxoViewer> viewer;
-    IxoViewEvent = [&](TIxoViewer *v) { viewer = v; };
-    if (!shot.isEmpty()) {
+    IxoViewEvent = [&](TIxoViewer *v) {
+        viewer = v;
+        if (shot.isEmpty()) return;
+        // Counted from the viewer's creation, so that a slow start does not
+        // take the picture before the window manager has placed the window.
         // The viewer runs modally: the timer fires inside its loop.
-        QTimer::singleShot(1000, [&] {
+        QTimer::singleShot(1500, [&] {
             QScreen *screen = QGuiApplication::primaryScreen();
             const bool ok = screen && screen->grabWindow(0).save(shot);
             std::fprintf(ok ? stdout : stderr, ok ? "Screenshot written to %s\n" : "Could not write %s\n",
                          qPrintable(shot));
             if (viewer) viewer->Close();
         });
-    }
+    };
     try {
         IxoFileView(file);
     } catch (const std::exception &e) {

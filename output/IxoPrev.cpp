@@ -3,6 +3,7 @@
 #include "framework/forms/ExtCtrls.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/gdi/FontEngine.h"
+#include "framework/gdi/PainterDC.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
@@ -310,14 +311,19 @@ void TIxoPreview::WMEraseBkgnd(TMessage &Message)
         auto *dc = reinterpret_cast<TDeviceContext *>(Message.WParam);
         const int32_t level = dc->SaveDC();
         try {
+            // The bitmap may have more pixels than the client area has
+            // logical ones (a high-density screen).
+            const int32_t ppi = Screen().PixelsPerInch();
+            const int32_t px = GetDeviceCaps(dc, LOGPIXELSX), py = GetDeviceCaps(dc, LOGPIXELSY);
+            auto scaled = [&](int32_t w, int32_t h) { return Rect(0, 0, MulDiv(w, px, ppi), MulDiv(h, py, ppi)); };
             TCanvas cv(dc);
             cv.Brush().SetStyle(bsSolid);
             cv.Brush().SetColor(clWhite);
-            const TRect page = Rect(0, 0, FPaintBox->Width(), FPaintBox->Height());
+            const TRect page = scaled(FPaintBox->Width(), FPaintBox->Height());
             cv.FillRect(page);
             dc->ExcludeClipRect(page.Left, page.Top, page.Right, page.Bottom);
             cv.Brush().SetColor(clBtnFace);
-            cv.FillRect(ClientRect());
+            cv.FillRect(scaled(ClientWidth(), ClientHeight()));
             cv.SetHandle(nullptr);
         } catch (...) {
             dc->RestoreDC(level);
@@ -372,6 +378,20 @@ void TIxoPreview::PrevMouseUp(TObject *Sender, TMouseButton Button, TShiftState 
 
 // ---- painting -----------------------------------------------------------------------------
 
+namespace {
+// The memory device context the page is played into: the resolution of D's
+// screen in device pixels, its logical resolution times its pixel ratio.
+HDC CreatePageDC(HDC D)
+{
+    TDeviceCaps caps = D->Caps();
+    const double ratio = caps.DevicePixelRatio > 0 ? caps.DevicePixelRatio : 1;
+    caps.LogPixelsX = std::max(1, int32_t(Round(caps.LogPixelsX * ratio)));
+    caps.LogPixelsY = std::max(1, int32_t(Round(caps.LogPixelsY * ratio)));
+    caps.DevicePixelRatio = 1;
+    return new TImageDC(1, 1, caps);
+}
+} // namespace
+
 void TIxoPreview::PaintPage(TObject *Sender)
 {
     if (FPainting) return;
@@ -398,15 +418,26 @@ void TIxoPreview::PaintPage(TObject *Sender)
     doc->SetHorzScale(FZoom);
     doc->SetVertScale(FZoom);
 
-    HDC M = CreateCompatibleDC(D);
-    HBITMAP bitmap = CreateCompatibleBitmap(D, cw, ch);
+    // On a high-density screen the bitmap has the screen's pixels, not the
+    // logical ones: the page is played at the screen's full resolution and
+    // copied down to the logical client area, one bitmap pixel to one screen
+    // pixel, so text and rules are as sharp as the screen allows. The zoom
+    // keeps its meaning in logical pixels.
+    HDC M = CreatePageDC(D);
+    const int32_t bw = MulDiv(cw, GetDeviceCaps(M, LOGPIXELSX), GetDeviceCaps(D, LOGPIXELSX));
+    const int32_t bh = MulDiv(ch, GetDeviceCaps(M, LOGPIXELSY), GetDeviceCaps(D, LOGPIXELSY));
+    HBITMAP bitmap = CreateCompatibleBitmap(D, bw, bh);
     HGDIOBJ old = SelectObject(M, bitmap);
     try {
         Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(M));
         FIxoDC->SetDC(M);
         IxoSetOrigin(M, ppi, ppi, -hx, -vy);
         if (doc->PageCount() > 0) FFiler->SendPage(FIxoDC.get(), FPage);
-        BitBlt(D, -box->Left(), -box->Top(), cw, ch, M, hx, vy, SRCCOPY);
+        if (bw == cw && bh == ch)
+            BitBlt(D, -box->Left(), -box->Top(), cw, ch, M, hx, vy, SRCCOPY);
+        else
+            StretchBlt(D, -box->Left(), -box->Top(), cw, ch, M, MulDiv(hx, GetDeviceCaps(M, LOGPIXELSX), ppi),
+                       MulDiv(vy, GetDeviceCaps(M, LOGPIXELSY), ppi), bw, bh, SRCCOPY);
     } catch (...) {
         FIxoDC->SetDC(nullptr);
         SelectObject(M, old);

@@ -3,6 +3,7 @@
 #include "framework/forms/Buttons.h"
 #include "framework/forms/Dialogs.h"
 #include "framework/forms/ExtCtrls.h"
+#include "framework/forms/Icons.h"
 #include "framework/forms/Menus.h"
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Screen.h"
@@ -96,16 +97,17 @@ std::shared_ptr<TIxoIxoFile> DocOf(const TIxoPreview *P)
     return P ? std::dynamic_pointer_cast<TIxoIxoFile>(P->Filer()->IxoFile()) : nullptr;
 }
 
-TSpeedButton *MakeButton(TIxoViewer *Owner, TWinControl *Parent, int32_t &X, const QString &Caption,
-                         std::function<void()> Click)
+// Toolbar buttons show icons only: their hints say what they do.
+TSpeedButton *MakeButton(TIxoViewer *Owner, TWinControl *Parent, int32_t &X, TStockIcon Icon,
+                         std::function<void()> Click, int32_t Width = 24)
 {
     auto *b = new TSpeedButton(Owner);
     b->SetParent(Parent);
-    b->SetBounds(X, 6, 25, 25);
-    b->SetCaption(Caption);
+    b->SetBounds(X, 6, Width, 25);
+    b->SetIcon(StockIcon(Icon));
     b->SetShowHint(true);
     b->OnClick = [Click = std::move(Click)](TObject *) { Click(); };
-    X += 27;
+    X += Width + 1;
     return b;
 }
 
@@ -161,52 +163,60 @@ void TIxoViewer::BuildControls()
     };
 
     int32_t x = 4;
-    btnOpen = MakeButton(this, ToolBar, x, QStringLiteral("O"), [this] { OpenFile(); });
-    btnSave = MakeButton(this, ToolBar, x, QStringLiteral("S"), [this] { SaveFile(); });
-    sendprinter = MakeButton(this, ToolBar, x, QStringLiteral("P"), [this] { PrintClick(); });
+    btnOpen = MakeButton(this, ToolBar, x, siOpen, [this] { OpenFile(); });
+    btnSave = MakeButton(this, ToolBar, x, siSave, [this] { SaveFile(); });
+    sendprinter = MakeButton(this, ToolBar, x, siPrint, [this] { PrintClick(); });
     sendprinter->OnMouseDown = [this](TObject *, TMouseButton b, TShiftState, int32_t, int32_t) {
         if (b == mbRight) PrintAll();
     };
-    btnClose = MakeButton(this, ToolBar, x, QString(), [this] { Close(); });
-    btnClose->SetWidth(44);
-    x += 23;
+    // The one button with a caption as well.
+    btnClose = MakeButton(
+        this, ToolBar, x, siClose, [this] { Close(); }, 58);
+    x += 3;
 
     ZoomValues = new TComboBox(this);
     ZoomValues->SetParent(ToolBar);
-    ZoomValues->SetBounds(x, 8, 96, 21);
+    ZoomValues->SetBounds(x, 8, 112, 21);
     ZoomValues->SetStyle(csDropDownList);
     ZoomValues->SetDropDownCount(15);
     ZoomValues->SetShowHint(true);
     for (const char *z :
          {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "Page Width", "Page Height", "Whole Page"})
         ZoomValues->Items().Add(QString::fromLatin1(z));
+    for (int i = az200; i <= azPage; ++i) {
+        const TIxoZoom z = TIxoZoom(i);
+        ZoomValues->SetItemIcon(i, StockIcon(z == az100  ? siZoomOriginal
+                                             : z < az100 ? siZoomIn
+                                             : z <= az10 ? siZoomOut
+                                                         : siZoomFit));
+    }
     ZoomValues->OnChange = [this](TObject *) { ZoomChange(); };
-    x += 100;
+    x += 116;
 
-    firstpage = MakeButton(this, ToolBar, x, QStringLiteral("|<"), [this] { FirstPageClick(); });
-    PreviousPage = MakeButton(this, ToolBar, x, QStringLiteral("<"), [this] { PriorPageClick(); });
+    firstpage = MakeButton(this, ToolBar, x, siFirst, [this] { FirstPageClick(); });
+    PreviousPage = MakeButton(this, ToolBar, x, siPrior, [this] { PriorPageClick(); });
     PageNum = new TLabel(this);
     PageNum->SetParent(ToolBar);
     PageNum->SetAutoSize(false);
     PageNum->SetAlignment(taCenter);
-    PageNum->SetBounds(x, 12, 80, 16);
+    PageNum->SetBounds(x, 12, 76, 16);
     PageNum->SetShowHint(true);
     PageNum->OnDblClick = [this](TObject *) { GotoPageClick(); };
-    x += 82;
-    NextPage = MakeButton(this, ToolBar, x, QStringLiteral(">"), [this] { NextPageClick(); });
-    LastPage = MakeButton(this, ToolBar, x, QStringLiteral(">|"), [this] { LastPageClick(); });
+    x += 78;
+    NextPage = MakeButton(this, ToolBar, x, siNext, [this] { NextPageClick(); });
+    LastPage = MakeButton(this, ToolBar, x, siLast, [this] { LastPageClick(); });
 
     LoadMeter = new TIxoMeter(this);
     LoadMeter->SetParent(ToolBar);
-    LoadMeter->SetBounds(x + 3, 10, 56, 17);
+    LoadMeter->SetBounds(x + 3, 10, 52, 17);
     LoadMeter->SetMeterColor(clYellow);
     LoadMeter->SetBackGroundColor(clWhite);
     LoadMeter->SetBorderStyle(bsSingle);
     LoadMeter->SetMin(0);
     LoadMeter->SetMax(100);
     LoadMeter->SetShowText(true);
-    x += 62;
-    Stop = MakeButton(this, ToolBar, x, QStringLiteral("X"), [this] { StopClick(); });
+    x += 58;
+    Stop = MakeButton(this, ToolBar, x, siStop, [this] { StopClick(); });
     Stop->SetEnabled(false);
 
     CursorPosition = new TPanel(this);
@@ -296,6 +306,18 @@ void TIxoViewer::BuildMenus()
     Help1->SetCaption(QStringLiteral("Help"));
     KeyboardHelp1 = MakeItem(this, Help1, [this] { KeyboardHelp(); });
     KeyboardHelp1->SetCaption(QStringLiteral("Keyboard Help"));
+
+    // The usual keys of these commands; the paging keys are the form's own.
+    Open1->SetShortCut(QStringLiteral("Ctrl+O"));
+    Save1->SetShortCut(QStringLiteral("Ctrl+S"));
+    Print1->SetShortCut(QStringLiteral("Ctrl+P"));
+    mitemExit->SetShortCut(QStringLiteral("Ctrl+W"));
+    const std::pair<TMenuItem *, TStockIcon> icons[] = {
+        {Open1, siOpen}, {Save1, siSave},  {Print1, siPrint},     {mitemExit, siClose}, {TwoPages, siTwoPages},
+        {Next1, siNext}, {Back1, siPrior}, {FirstPage1, siFirst}, {LastPage1, siLast},
+    };
+    for (const auto &[item, icon] : icons)
+        item->SetIcon(StockIcon(icon));
     SetMenu(MainMenu1);
 }
 
@@ -717,6 +739,12 @@ void TIxoViewer::FormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
         // The right edge is wherever the range ends, not a fixed position.
         scroll(true, SB_THUMBPOSITION, p->HorzScrollBar().Range());
         break;
+    case VK_ESCAPE:
+        // The close button's key, while the button is in reach.
+        if (Shift & (ssCtrl | ssShift | ssAlt) || !ToolBar->Enabled() || !btnClose->Enabled()) return;
+        Key = 0;
+        Close();
+        return;
     default:
         return;
     }

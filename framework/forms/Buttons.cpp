@@ -5,11 +5,15 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/pictures/Graphic.h"
 
+#include "framework/forms/WidgetBridge.h"
 #include "framework/gdi/PainterDC.h"
 
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace ixo {
 
@@ -64,13 +68,20 @@ void TBitBtn::UpdateWidget()
         b->setIcon(QIcon());
         return;
     }
-    // The glyph drawn through a canvas onto an image becomes the button's icon.
-    TImageDC dc(FGlyph->Width(), FGlyph->Height());
+    // The glyph drawn through a canvas onto an image becomes the button's
+    // icon; the image has the screen's pixels, so that a glyph that can be
+    // drawn finer (a metafile) is not enlarged from a coarse one.
+    const qreal ratio = b->devicePixelRatioF() > 0 ? b->devicePixelRatioF() : 1;
+    const int32_t w = FGlyph->Width(), h = FGlyph->Height();
+    const auto pw = int32_t(std::lround(w * ratio)), ph = int32_t(std::lround(h * ratio));
+    TImageDC dc(pw, ph);
     TCanvas cv(&dc);
-    cv.StretchDraw(Rect(0, 0, FGlyph->Width(), FGlyph->Height()), FGlyph.get());
+    cv.StretchDraw(Rect(0, 0, pw, ph), FGlyph.get());
     cv.SetHandle(nullptr);
-    b->setIcon(QIcon(QPixmap::fromImage(dc.Image())));
-    b->setIconSize(QSize(FGlyph->Width(), FGlyph->Height()));
+    QPixmap pixmap = QPixmap::fromImage(dc.Image());
+    pixmap.setDevicePixelRatio(ratio);
+    b->setIcon(QIcon(pixmap));
+    b->setIconSize(QSize(w, h));
 }
 
 // ---- TSpeedButton ------------------------------------------------------------------------------
@@ -124,6 +135,18 @@ void TSpeedButton::SetGlyph(std::shared_ptr<TGraphic> glyph)
     Invalidate();
 }
 
+void TSpeedButton::SetIcon(const QIcon &icon)
+{
+    FIcon = icon;
+    Invalidate();
+}
+
+void TSpeedButton::SetIconSize(int32_t value)
+{
+    FIconSize = std::max(0, value);
+    Invalidate();
+}
+
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
     if (button == mbLeft && Enabled() && !(shift & ssDouble)) {
@@ -158,6 +181,21 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int32_t x, in
     if (self && click) Click();
 }
 
+QImage TSpeedButton::IconImage(double ratio) const
+{
+    if (!(ratio > 0)) ratio = 1;
+    const int n = std::max(1, int(std::lround(FIconSize * ratio)));
+    // Laid on the button's colour: the device context copies images as they
+    // are, without blending their transparent parts.
+    QImage face(n, n, QImage::Format_RGB32);
+    face.fill(QColorOf(Color()));
+    QPainter p(&face);
+    p.drawPixmap(face.rect(),
+                 FIcon.pixmap(QSize(FIconSize, FIconSize), ratio, Enabled() ? QIcon::Normal : QIcon::Disabled));
+    p.end();
+    return face;
+}
+
 void TSpeedButton::Paint()
 {
     TCanvas &cv = Canvas();
@@ -172,9 +210,12 @@ void TSpeedButton::Paint()
     int32_t off = sunk ? 1 : 0;
     QString text = StripHotkey(Caption());
     int32_t gw = 0, gh = 0;
-    if (FGlyph && !FGlyph->Empty()) {
+    const bool glyph = FGlyph && !FGlyph->Empty();
+    if (glyph) {
         gw = FGlyph->Width() / FNumGlyphs;
         gh = FGlyph->Height();
+    } else if (!FIcon.isNull()) {
+        gw = gh = FIconSize;
     }
     TSize ts = text.isEmpty() ? TSize{0, 0} : cv.TextExtent(text);
     int32_t spacing = gw > 0 && ts.cx > 0 ? 4 : 0;
@@ -207,7 +248,9 @@ void TSpeedButton::Paint()
         gy = y0 + ts.cy + spacing;
         break;
     }
-    if (gw > 0) {
+    if (gw > 0 && !glyph) {
+        cv.Handle()->DrawImage(Rect(gx, gy, gx + gw, gy + gh), IconImage(cv.Handle()->Caps().DevicePixelRatio));
+    } else if (gw > 0) {
         // With several glyphs side by side, the first is the normal one, the second the disabled one.
         int32_t index = !Enabled() && FNumGlyphs > 1 ? 1 : 0;
         int32_t level = cv.Handle()->SaveDC();

@@ -2,6 +2,8 @@
 // Bitmap buttons and speed buttons.
 #include "framework/forms/StdCtrls.h"
 
+#include <QIcon>
+
 #include <memory>
 
 namespace ixo {
@@ -78,6 +80,13 @@ public:
     }
     TGraphic *Glyph() const { return FGlyph.get(); }
     void SetGlyph(std::shared_ptr<TGraphic> glyph);
+    // Drawn where a glyph would be when the button has none, IconSize
+    // logical pixels square, from a bitmap of the screen's pixel ratio so
+    // that it stays sharp; laid on the button's colour.
+    const QIcon &Icon() const { return FIcon; }
+    void SetIcon(const QIcon &icon);
+    int32_t IconSize() const { return FIconSize; }
+    void SetIconSize(int32_t value);
     int32_t NumGlyphs() const { return FNumGlyphs; }
     void SetNumGlyphs(int32_t value)
     {
@@ -111,11 +120,15 @@ protected:
 
 private:
     void UpdateExclusive();
+    // The icon at `ratio` device pixels per logical one.
+    QImage IconImage(double ratio) const;
     int32_t FGroupIndex = 0;
     bool FDown = false;
     bool FAllowAllUp = false;
     bool FFlat = false;
     std::shared_ptr<TGraphic> FGlyph;
+    QIcon FIcon;
+    int32_t FIconSize = 16;
     int32_t FNumGlyphs = 1;
     TButtonLayout FLayout = blGlyphLeft;
     bool FTransparent = true;

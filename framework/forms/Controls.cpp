@@ -221,12 +221,31 @@ TWidgetBridge::SyncScope::~SyncScope()
     --SyncDepth;
 }
 
+void TWidgetBridge::FollowWindowSize(TWinControl *c, QSize size)
+{
+    SyncScope s;
+    c->SetBounds(c->Left(), c->Top(), size.width(), std::max(size.height() - c->WidgetTopExtra(), 0));
+    c->UpdateWidget(); // the client widget and scroll bars follow
+}
+
 bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
 {
     TWinControl *c = ControlOf(watched);
     if (!c || c->IsDestroying() || c->FHandle == nullptr) return false;
     bool own = dynamic_cast<TControlWidget *>(watched) != nullptr;
     try {
+        // A window that the window system maximised can take its size
+        // without a resize event reaching it (the window system answers the
+        // maximising and an older request of its own in either order): the
+        // form follows the window's size whenever it next hears of it.
+        if (watched == c->FHandle && !Syncing() && c->IsTopLevel() && event->type() != QEvent::Resize &&
+            event->type() != QEvent::Paint && WindowPlacedBySystem(c->FHandle)) {
+            const QSize size = c->FHandle->size();
+            if (size.width() != c->Width() || size.height() != c->Height() + c->WidgetTopExtra()) {
+                c->FAwaitingSize = false;
+                FollowWindowSize(c, size);
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -323,10 +342,9 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
                     c->FAwaitingSize = false;
                     return false;
                 }
+                if (WindowPlacedBySystem(c->FHandle)) c->FAwaitingSize = false;
                 if (c->FAwaitingSize) return false;
-                SyncScope s;
-                c->SetBounds(c->Left(), c->Top(), size.width(), std::max(size.height() - c->WidgetTopExtra(), 0));
-                c->UpdateWidget(); // the client widget and scroll bars follow
+                FollowWindowSize(c, size);
             }
             return false;
         case QEvent::Close:
@@ -924,8 +942,11 @@ void TWinControl::UpdateWidget()
     if (!FHandle) return;
     TWidgetBridge::SyncScope sync;
     if (IsTopLevel()) {
-        FHandle->move(Left(), Top());
-        FHandle->resize(Width(), Height());
+        // A form places its own window, with its menu bar above the client area.
+        if (!dynamic_cast<TCustomForm *>(this) && !WindowPlacedBySystem(FHandle)) {
+            FHandle->move(Left(), Top());
+            FHandle->resize(Width(), Height());
+        }
     } else {
         FHandle->setGeometry(Left(), Top(), Width(), Height()); // within the parent's client widget
         FHandle->setVisible(Visible());
@@ -982,6 +1003,11 @@ void TWinControl::SetFocus()
 bool TWinControl::DoKeyDown(uint16_t &key, TShiftState shift)
 {
     TCustomForm *f = GetParentForm();
+    // Menu shortcuts come before the form's and the control's own key handling.
+    if (f && f->IsShortCut(key, shift)) {
+        key = 0;
+        return true;
+    }
     if (f && f != this && f->KeyPreview()) {
         f->KeyDown(key, shift);
         if (key == 0) return true;

@@ -457,7 +457,12 @@ void TCustomForm::ShowWidget()
         top->showMaximized();
         break;
     default:
-        top->show();
+        // A window the window system had maximised or minimised comes back
+        // to its own size.
+        if (WindowPlacedBySystem(top))
+            top->showNormal();
+        else
+            top->show();
         break;
     }
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) // which cannot raise windows
@@ -647,6 +652,12 @@ void TCustomForm::SetCancelButton(TControl *button, bool isCancel)
         FCancel = nullptr;
 }
 
+bool TCustomForm::IsShortCut(uint16_t key, TShiftState shift)
+{
+    TMainMenu *menu = Menu();
+    return menu && menu->IsShortCut(key, shift);
+}
+
 void TCustomForm::KeyDown(uint16_t &key, TShiftState shift)
 {
     TScrollingWinControl::KeyDown(key, shift);
@@ -819,22 +830,26 @@ void TCustomForm::UpdateWidget()
             }
             top->setWindowTitle(Caption());
             int32_t extra = WidgetTopExtra();
-            if (top == FHandle && (FHandle->width() != Width() || FHandle->height() != Height() + extra)) {
-                FRequestedWidth = Width();
-                FRequestedHeight = Height() + extra;
-                FAwaitingSize = true;
+            // A maximised window is neither moved nor sized: it follows the
+            // window system, and the model follows the window.
+            if (!WindowPlacedBySystem(top)) {
+                if (top == FHandle && (FHandle->width() != Width() || FHandle->height() != Height() + extra)) {
+                    FRequestedWidth = Width();
+                    FRequestedHeight = Height() + extra;
+                    FAwaitingSize = true;
+                }
+                if (FSubWindow) {
+                    FSubWindow->move(Left(), Top());
+                    FSubWindow->resize(Width(), Height() + extra);
+                } else {
+                    top->move(Left(), Top());
+                    top->resize(Width(), Height() + extra);
+                }
+                if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)
+                    top->setFixedSize(Width(), Height() + extra);
+                else
+                    top->setMinimumSize(0, 0), top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             }
-            if (FSubWindow) {
-                FSubWindow->move(Left(), Top());
-                FSubWindow->resize(Width(), Height() + extra);
-            } else {
-                top->move(Left(), Top());
-                top->resize(Width(), Height() + extra);
-            }
-            if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)
-                top->setFixedSize(Width(), Height() + extra);
-            else
-                top->setMinimumSize(0, 0), top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
         if (FMenuBar) FMenuBar->setGeometry(0, 0, Width(), WidgetTopExtra());
     }

@@ -213,6 +213,9 @@ public:
     int MDIChildCount() const;
     TCustomForm *MDIChildren(int index) const;
 
+    // A key pressed anywhere in the form first runs the menu item it is the
+    // shortcut of; true when one ran.
+    virtual bool IsShortCut(uint16_t key, TShiftState shift);
     void KeyDown(uint16_t &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     void DefaultHandler(TMessage &message) override;

@@ -7,6 +7,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -83,6 +84,23 @@ void TMenuItem::SetDefault(bool value)
 void TMenuItem::SetShortCut(const QString &value)
 {
     FShortCut = value;
+    Changed();
+}
+
+bool TMenuItem::HasShortCut(uint16_t key, TShiftState shift) const
+{
+    if (FShortCut.isEmpty() || key == 0) return false;
+    const QKeySequence seq(FShortCut, QKeySequence::PortableText);
+    if (seq.count() != 1) return false;
+    const QKeyCombination c = seq[0];
+    const TShiftState modifiers = ssShift | ssCtrl | ssAlt;
+    return VirtualKeyOf(int(c.key())) == key &&
+           (ShiftStateOf(int(c.keyboardModifiers())) & modifiers) == (shift & modifiers);
+}
+
+void TMenuItem::SetIcon(const QIcon &value)
+{
+    FIcon = value;
     Changed();
 }
 
@@ -190,11 +208,11 @@ void TMenuItem::FillMenu(QMenu *menu)
         }
         QAction *a;
         if (item->Count() > 0) {
-            QMenu *sub = menu->addMenu(item->FCaption);
+            QMenu *sub = menu->addMenu(item->FIcon, item->FCaption);
             item->FillMenu(sub);
             a = sub->menuAction();
         } else {
-            a = menu->addAction(item->FCaption);
+            a = menu->addAction(item->FIcon, item->FCaption);
             TComponentRef<TMenuItem> ref(item);
             QObject::connect(a, &QAction::triggered, a, [ref]() {
                 if (TMenuItem *i = ref.Get()) {
@@ -209,7 +227,13 @@ void TMenuItem::FillMenu(QMenu *menu)
         a->setEnabled(item->FEnabled);
         a->setVisible(item->FVisible);
         a->setToolTip(item->FHint);
-        if (!item->FShortCut.isEmpty()) a->setShortcut(QKeySequence(item->FShortCut));
+        if (!item->FShortCut.isEmpty()) {
+            // Shown here, and run by the form (TMenu::IsShortCut), which knows
+            // whether the menus above the item are enabled; Qt's own dispatch
+            // is left only to the open menu itself.
+            a->setShortcut(QKeySequence(item->FShortCut, QKeySequence::PortableText));
+            a->setShortcutContext(Qt::WidgetShortcut);
+        }
         if (item->FChecked || item->FRadioItem || item->FAutoCheck) {
             a->setCheckable(true);
             a->setChecked(item->FChecked);
@@ -254,6 +278,22 @@ TMenuItem *TMenu::FindItem(const QString &caption) const
         return nullptr;
     };
     return walk(FItems);
+}
+
+bool TMenu::IsShortCut(uint16_t key, TShiftState shift)
+{
+    std::function<TMenuItem *(TMenuItem *)> walk = [&](TMenuItem *i) -> TMenuItem * {
+        for (TMenuItem *c : i->FItems) {
+            if (!c->Enabled() || !c->Visible() || c->IsLine()) continue;
+            if (c->Count() == 0 && c->HasShortCut(key, shift)) return c;
+            if (TMenuItem *f = walk(c)) return f;
+        }
+        return nullptr;
+    };
+    TMenuItem *item = walk(FItems);
+    if (!item) return false;
+    item->Click();
+    return true;
 }
 
 void TMenu::GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root)

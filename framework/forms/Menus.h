@@ -6,6 +6,8 @@
 #include "framework/classes/Events.h"
 #include "framework/forms/Controls.h"
 
+#include <QIcon>
+
 #include <memory>
 #include <vector>
 
@@ -44,8 +46,15 @@ public:
     const QString &Hint() const { return FHint; }
     void SetHint(const QString &value) { FHint = value; }
     // A key sequence in Qt's portable text form ("Ctrl+P"); empty for none.
+    // The menu shows it beside the caption; the form the menu belongs to
+    // runs the item when the key is pressed (TCustomForm::IsShortCut).
     const QString &ShortCut() const { return FShortCut; }
     void SetShortCut(const QString &value);
+    // Whether the key with these modifiers is the item's shortcut.
+    bool HasShortCut(uint16_t key, TShiftState shift) const;
+    // Shown beside the caption.
+    const QIcon &Icon() const { return FIcon; }
+    void SetIcon(const QIcon &value);
     bool IsLine() const { return FCaption == QLatin1String("-"); }
 
     // ---- sub-items ----
@@ -92,6 +101,7 @@ private:
     bool FDefault = false;
     QString FHint;
     QString FShortCut;
+    QIcon FIcon;
     std::vector<TMenuItem *> FItems;
     TMenuItem *FParent = nullptr;
     TMenu *FMenu = nullptr; // set on the root item only
@@ -106,6 +116,9 @@ public:
     TMenuItem &Items() const { return *FItems; }
     // The item whose caption without '&' is `caption`, searched through the whole tree.
     TMenuItem *FindItem(const QString &caption) const;
+    // Runs the item whose shortcut the key is, when it and every menu above
+    // it are enabled and visible; true when one ran.
+    bool IsShortCut(uint16_t key, TShiftState shift);
     void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override;
 
 protected:

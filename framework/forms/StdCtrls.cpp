@@ -1024,8 +1024,31 @@ void TComboBox::ItemsChanged()
             c->clear();
             c->addItems(FItems.ToQStringList());
         }
+        ApplyItemIcons();
         UpdateWidget();
     }
+}
+
+QIcon TComboBox::ItemIcon(int index) const
+{
+    return index >= 0 && size_t(index) < FItemIcons.size() ? FItemIcons[size_t(index)] : QIcon();
+}
+
+void TComboBox::SetItemIcon(int index, const QIcon &icon)
+{
+    if (index < 0) return;
+    if (size_t(index) >= FItemIcons.size()) FItemIcons.resize(size_t(index) + 1);
+    FItemIcons[size_t(index)] = icon;
+    ApplyItemIcons();
+}
+
+void TComboBox::ApplyItemIcons()
+{
+    auto *c = qobject_cast<QComboBox *>(FHandle);
+    if (!c) return;
+    TWidgetBridge::SyncScope s;
+    for (int i = 0; i < c->count(); ++i)
+        c->setItemIcon(i, ItemIcon(i));
 }
 
 void TComboBox::SetItemIndex(int value)
@@ -1104,6 +1127,8 @@ QWidget *TComboBox::CreateWidget(QWidget *parentWidget)
     auto *c = new QComboBox(parentWidget);
     c->setEditable(FStyle == csDropDown || FStyle == csSimple);
     c->addItems(FItems.ToQStringList());
+    for (int i = 0; i < c->count(); ++i)
+        c->setItemIcon(i, ItemIcon(i));
     TWidgetBridge::Attach(c, this);
     QObject::connect(c, &QComboBox::activated, c, [this](int i) { Guard(this, [&] { Select(i); }); });
     if (c->lineEdit())

@@ -7,6 +7,10 @@
 #include "framework/forms/Controls.h"
 #include "framework/rtl/Lists.h"
 
+#include <QIcon>
+
+#include <vector>
+
 namespace ixo {
 
 // A string list that tells its control about every change (Items, Lines).
@@ -395,6 +399,10 @@ public:
     // What the user's choice of an item does: ItemIndex and Text, then
     // OnClick, OnSelect and OnChange.
     void Select(int index);
+    // An icon shown beside the item at that position (it stays with the
+    // position when the items change); null for none.
+    QIcon ItemIcon(int index) const;
+    void SetItemIcon(int index, const QIcon &icon);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
@@ -410,7 +418,9 @@ protected:
 
 private:
     void ItemsChanged();
+    void ApplyItemIcons();
     TItemStrings FItems;
+    std::vector<QIcon> FItemIcons;
     int FItemIndex = -1;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;

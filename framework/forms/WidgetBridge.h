@@ -31,6 +31,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The control takes the size of its top-level window (less its menu bar).
+    static void FollowWindowSize(TWinControl *c, QSize size);
 };
 
 // A plain widget that paints its control through the framework's canvas.
@@ -42,6 +46,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     TWinControl *FControl;
 };
+
+// A maximised, full-screen or minimised window: its place and size are the
+// window system's, so the model follows them instead of setting them (which
+// would take the window out of that state).
+inline bool WindowPlacedBySystem(const QWidget *window)
+{
+    return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
 
 QColor QColorOf(TColor color);
 QFont QFontOf(const TFont &font);

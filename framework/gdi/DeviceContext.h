@@ -53,6 +53,11 @@ struct TDeviceCaps {
     int32_t Technology = DT_RASDISPLAY;
     int32_t BitsPixel = 32;
     int32_t SizePalette = 0;
+    // Device pixels per logical pixel of a high-density screen. Drawing stays
+    // in logical pixels (the painter scales); a bitmap meant to be copied to
+    // the device one-to-one needs this many pixels per logical pixel, or it
+    // is enlarged and blurs.
+    double DevicePixelRatio = 1;
 
     // A display of the given size (physical size = printable size).
     static TDeviceCaps Display(int32_t width, int32_t height, int32_t ppi = 96);

@@ -13,8 +13,10 @@ namespace ixo {
 TDeviceCaps TPaintDeviceDC::CapsOf(const QPaintDevice *device)
 {
     if (!device) return TDeviceCaps::Display(0, 0);
-    return TDeviceCaps::Display(device->width(), device->height(),
-                                device->logicalDpiY() > 0 ? device->logicalDpiY() : 96);
+    TDeviceCaps caps =
+        TDeviceCaps::Display(device->width(), device->height(), device->logicalDpiY() > 0 ? device->logicalDpiY() : 96);
+    if (device->devicePixelRatioF() > 0) caps.DevicePixelRatio = device->devicePixelRatioF();
+    return caps;
 }
 
 TPaintDeviceDC::TPaintDeviceDC(QPaintDevice *device) : TPaintDeviceDC(device, CapsOf(device)) {}

@@ -6,10 +6,12 @@
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/messages/Messages.h"
+#include "tests/common/ScreenTestUtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -266,6 +268,50 @@ TEST(Controls, SpeedButtonGroups)
     plain.MouseUp(mbRight, 0, 1, 1);
     EXPECT_EQ(ups, (std::vector<TMouseButton>{mbRight}));
     EXPECT_EQ(clicks, 5);
+}
+
+// A speed button's icon is drawn from a bitmap of the screen's pixels, so it
+// is as sharp on a high-density screen as on any other; without an icon or
+// glyph nothing is drawn but the face, and a glyph wins over an icon.
+TEST(Controls, SpeedButtonIconsAtTheScreensPixelRatio)
+{
+    TPanel bar(nullptr);
+    TSpeedButton sb(&bar);
+    sb.SetParent(&bar);
+    sb.SetBounds(0, 0, 24, 25);
+    QPixmap red(64, 64);
+    red.fill(Qt::red);
+    auto log = [&](double ratio) {
+        TDeviceCaps caps = TDeviceCaps::Display(100, 40);
+        caps.DevicePixelRatio = ratio;
+        TRecordingDC dc(caps);
+        sb.PaintTo(&dc, 0, 0);
+        return dc.Text();
+    };
+    EXPECT_EQ(log(1).indexOf(QStringLiteral("DrawImage")), -1);
+    sb.SetIcon(QIcon(red));
+    EXPECT_NE(log(1).indexOf(QStringLiteral("DrawImage 4 4 20 20 16 16\n")), -1) << log(1).toStdString();
+    EXPECT_NE(log(2).indexOf(QStringLiteral("DrawImage 4 4 20 20 32 32\n")), -1) << log(2).toStdString();
+    EXPECT_NE(log(1.5).indexOf(QStringLiteral("DrawImage 4 4 20 20 24 24\n")), -1) << log(1.5).toStdString();
+    sb.SetIconSize(20);
+    EXPECT_NE(log(2).indexOf(QStringLiteral("DrawImage 2 2 22 22 40 40\n")), -1) << log(2).toStdString();
+
+    // What reaches the screen: the icon's own pixels, laid on the button's
+    // face, one to one.
+    test::TScaledScreen screen(24, 25, 2);
+    sb.SetIconSize(16);
+    QImage half(32, 32, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            half.setPixel(x, y, qRgb(0, 0, 255));
+    sb.SetIcon(QIcon(QPixmap::fromImage(half)));
+    sb.PaintTo(screen.DC(), 0, 0);
+    const QImage &shot = screen.Image();
+    EXPECT_EQ(shot.pixel(8, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(23, 20), qRgb(0, 0, 255));
+    const COLORREF face = ColorToColorRef(sb.Color());
+    EXPECT_EQ(shot.pixel(24, 20), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
 }
 
 TEST(Controls, WidgetMouseReachesGraphicChildren)

@@ -81,6 +81,38 @@ TEST(Forms, ShowCreatesTheWidgetAndCloseHides)
               (std::vector<QString>{QStringLiteral("show"), QStringLiteral("close 1"), QStringLiteral("hide")}));
 }
 
+// A maximised window is placed and sized by the window system: the form
+// takes its size from the window, and a later change of the form (its
+// caption, a control) does not size the window back, which would take it
+// out of the maximised state.
+TEST(Forms, AMaximisedWindowKeepsTheWindowSystemsSize)
+{
+    TForm form(nullptr);
+    form.SetBounds(20, 30, 300, 200);
+    form.SetWindowState(wsMaximized);
+    form.Show();
+    QWidget *window = form.Handle()->window();
+    Application->ProcessMessages();
+    ASSERT_TRUE(window->isMaximized());
+    ASSERT_NE(window->width(), 300);
+    EXPECT_EQ(form.Width(), window->width());
+    form.SetCaption(QStringLiteral("Maximised"));
+    TPanel panel(&form);
+    panel.SetParent(&form);
+    panel.SetAlign(alClient);
+    Application->ProcessMessages();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(form.Width(), window->width());
+    EXPECT_EQ(panel.Width(), form.ClientWidth());
+    // Back to normal, the window takes the form's size again.
+    form.SetWindowState(wsNormal);
+    form.SetBounds(20, 30, 300, 200);
+    Application->ProcessMessages();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->width(), 300);
+    form.Hide();
+}
+
 TEST(Forms, CloseActions)
 {
     TForm form(nullptr);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -256,6 +257,15 @@ TEST(StdCtrls, ComboBoxSelection)
     EXPECT_EQ(events.back(), QStringLiteral("change 0"));
     zoom.Items().Add(QStringLiteral("Whole Page"));
     EXPECT_EQ(box->count(), 5);
+    // Item icons stay with their positions when the items change.
+    QPixmap dot(16, 16);
+    dot.fill(Qt::blue);
+    zoom.SetItemIcon(1, QIcon(dot));
+    EXPECT_FALSE(box->itemIcon(1).isNull());
+    EXPECT_TRUE(box->itemIcon(0).isNull());
+    zoom.Items().Add(QStringLiteral("10%"));
+    EXPECT_FALSE(box->itemIcon(1).isNull());
+    EXPECT_TRUE(zoom.ItemIcon(7).isNull());
     form.Hide();
 }
 
@@ -313,6 +323,69 @@ TEST(StdCtrls, MenusWithRuntimeItems)
     ASSERT_TRUE(popup.OpenMenu());
     EXPECT_EQ(popup.OpenMenu()->actions().size(), 1);
     popup.OpenMenu()->close();
+}
+
+// A menu item's shortcut pressed anywhere in the form runs the item before
+// the form's own key handling, but only while the item and every menu above
+// it are enabled and visible; the menu shows the key and the icon.
+TEST(StdCtrls, MenuShortcutsRunThroughTheForm)
+{
+    TForm form(nullptr);
+    TEdit edit(&form);
+    edit.SetParent(&form);
+    auto *menu = new TMainMenu(&form);
+    auto *file = new TMenuItem(&form);
+    file->SetCaption(QStringLiteral("&File"));
+    menu->Items().Add(file);
+    auto *print = new TMenuItem(&form);
+    print->SetCaption(QStringLiteral("&Print"));
+    print->SetShortCut(QStringLiteral("Ctrl+P"));
+    QPixmap dot(16, 16);
+    dot.fill(Qt::blue);
+    print->SetIcon(QIcon(dot));
+    file->Add(print);
+    form.SetMenu(menu);
+    int printed = 0, previewed = 0;
+    print->OnClick = [&](TObject *) { ++printed; };
+    form.SetKeyPreview(true);
+    form.OnKeyDown = [&](TObject *, uint16_t &, TShiftState) { ++previewed; };
+
+    auto press = [&](uint16_t key, TShiftState shift) {
+        edit.DoKeyDown(key, shift);
+        return key;
+    };
+    EXPECT_EQ(press('P', ssCtrl), 0);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(previewed, 0);
+    EXPECT_EQ(press('P', ssCtrl | ssAlt), 'P');
+    EXPECT_EQ(press('P', 0), 'P');
+    EXPECT_EQ(press('O', ssCtrl), 'O');
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(previewed, 3);
+    for (TMenuItem *off : {file, print}) {
+        off->SetEnabled(false);
+        EXPECT_EQ(press('P', ssCtrl), 'P');
+        off->SetEnabled(true);
+        off->SetVisible(false);
+        EXPECT_EQ(press('P', ssCtrl), 'P');
+        off->SetVisible(true);
+    }
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(press('P', ssCtrl), 0);
+    EXPECT_EQ(printed, 2);
+
+    form.Show();
+    QAction *action = nullptr;
+    for (QAction *a : form.Handle()->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("&Print")) action = a;
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_FALSE(action->icon().isNull());
+    // The key typed into the window reaches the item once.
+    QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
+    QApplication::sendEvent(edit.Handle(), &ctrlP);
+    EXPECT_EQ(printed, 3);
+    form.Hide();
 }
 
 TEST(StdCtrls, DragAndDropInsideTheProcess)

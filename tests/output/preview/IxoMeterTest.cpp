@@ -3,6 +3,7 @@
 #include "output/IxoMeter.h"
 
 #include "framework/gdi/RecordingDC.h"
+#include "tests/common/ScreenTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,31 @@ TEST(IxoMeter, WithoutBorderOrTextAndInOtherColours)
     EXPECT_TRUE(Has(log, QStringLiteral("FillRect 0 0 100 10 brush 0 0x00000000 0"))) << log.toStdString();
     EXPECT_TRUE(Has(log, QStringLiteral("FillRect 1 1 29 9 brush 0 0x00FF0000 0"))) << log.toStdString();
     EXPECT_FALSE(Has(log, QStringLiteral("TextOut"))) << log.toStdString();
+}
+
+// The meter draws straight on the screen's painter, never through a bitmap
+// of logical pixels: on a screen of two device pixels per logical one its
+// bar ends on a device pixel, with no half-tone column, and its text is
+// drawn at the device's resolution (more than the doubled pixels of a
+// logical rendering would hold).
+TEST(IxoMeter, SharpAtTheScreensPixelRatio)
+{
+    TIxoMeter m(nullptr);
+    m.SetBounds(0, 0, 200, 20);
+    m.SetBorderStyle(bsNone);
+    m.SetProgress(50);
+    test::TScaledScreen scaled(200, 20, 2);
+    m.PaintTo(scaled.DC(), 0, 0);
+    const QImage &screen = scaled.Image();
+    EXPECT_EQ(screen.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(197, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(screen.pixel(198, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(screen.pixel(1, 1), qRgb(255, 255, 255));
+    // Text pixels that differ from both neighbours of their 2 x 2 block: the
+    // glyphs were drawn at twice the size, not doubled.
+    bool finer = false;
+    for (int y = 0; y + 1 < 40 && !finer; y += 2)
+        for (int x = 200; x + 1 < 280 && !finer; x += 2)
+            finer = screen.pixel(x, y) != screen.pixel(x + 1, y) || screen.pixel(x, y) != screen.pixel(x, y + 1);
+    EXPECT_TRUE(finer);
 }

@@ -18,6 +18,7 @@
 #include "output/IxoFiler.h"
 #include "output/IxoSetup.h"
 #include "tests/common/DocTestUtil.h"
+#include "tests/common/ScreenTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,79 @@ TEST_F(PreviewTest, PaintsThePageThroughAnOffScreenBitmap)
     EXPECT_EQ(pixel(screen3, 203, 10), white);
     EXPECT_EQ(pixel(screen3, 204, 10), ColorToColorRef(clBtnFace));
     EXPECT_EQ(pixel(screen3, 280, 190), ColorToColorRef(clBtnFace));
+}
+
+// On a screen of two device pixels per logical one the page is played at
+// the screen's full resolution into a bitmap of twice the client area's
+// pixels and copied down one to one: a rule of one logical pixel is two
+// device pixels, and a rule of half a logical pixel is one, where an
+// enlarged logical bitmap would blur or double them.
+TEST_F(PreviewTest, PlaysThePageAtTheScreensPixelRatio)
+{
+    auto doc = std::make_shared<TIxoIxoFile>();
+    doc->SetPixelsPerInchX(192);
+    doc->SetPixelsPerInchY(192);
+    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
+    ps.SetWidth(8.5);
+    ps.SetLength(11);
+    doc->BeginDoc();
+    TBrush black;
+    black.SetColor(clBlack);
+    doc->SetBrush(black);
+    doc->FillRect(Rect(0, 300, 400, 302)); // one logical pixel
+    doc->FillRect(Rect(0, 306, 400, 307)); // half a logical pixel
+    doc->EndDoc();
+    doc->SetPercentDone(100);
+    Preview.LoadFromIxoFile(doc);
+    ASSERT_EQ(Preview.ClientWidth(), 284);
+    ASSERT_EQ(Preview.ClientHeight(), 184);
+
+    // Draws the preview on a screen of `ratio` device pixels per logical one.
+    auto paint = [&](QImage &screen, double ratio) {
+        test::TScaledScreen target(300, 200, ratio, Qt::gray);
+        TRecordingDC dc(target.Caps(), target.DC());
+        Preview.PaintTo(&dc, 0, 0);
+        screen = target.Image();
+        return dc.Text();
+    };
+    auto isBlack = [](const QImage &img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); };
+    auto isWhite = [](const QImage &img, int x, int y) { return img.pixel(x, y) == qRgb(255, 255, 255); };
+
+    QImage screen;
+    const QString log = paint(screen, 2);
+    EXPECT_EQ(log.count(QStringLiteral("StretchBlt 0 0 284 184 0 0 568 368 0x00CC0020")), 2) << log.toStdString();
+    for (int x : {0, 100, 399}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(isWhite(screen, x, 299));
+        EXPECT_TRUE(isBlack(screen, x, 300));
+        EXPECT_TRUE(isBlack(screen, x, 301));
+        EXPECT_TRUE(isWhite(screen, x, 302));
+        EXPECT_TRUE(isWhite(screen, x, 305));
+        EXPECT_TRUE(isBlack(screen, x, 306));
+        EXPECT_TRUE(isWhite(screen, x, 307));
+    }
+    EXPECT_TRUE(isWhite(screen, 400, 300));
+
+    // Scrolled, the copy starts at the scrolled place in the bitmap's pixels.
+    Preview.ScrollMessage(false, SB_THUMBPOSITION, 50);
+    EXPECT_EQ(paint(screen, 2).count(QStringLiteral("StretchBlt 0 50 284 184 0 100 568 368 0x00CC0020")), 2);
+    EXPECT_TRUE(isBlack(screen, 100, 200));
+    EXPECT_TRUE(isWhite(screen, 100, 199));
+    Preview.ScrollMessage(false, SB_TOP);
+
+    // The page's surroundings at 25 percent, also in device pixels: the page
+    // is 204 logical pixels wide.
+    Preview.SetIxoZoom(az25);
+    paint(screen, 2);
+    const COLORREF face = ColorToColorRef(clBtnFace);
+    const QRgb surroundings = qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF);
+    EXPECT_TRUE(isWhite(screen, 407, 10));
+    EXPECT_EQ(screen.pixel(408, 10), surroundings);
+    EXPECT_EQ(screen.pixel(567, 367), surroundings);
+
+    // A fractional ratio rounds the bitmap to whole pixels.
+    Preview.SetIxoZoom(az100);
+    EXPECT_EQ(paint(screen, 1.5).count(QStringLiteral("StretchBlt 0 0 284 184 0 0 426 276 0x00CC0020")), 2);
 }
 
 TEST_F(PreviewTest, ErasesOnlyWhilePainting)

@@ -166,6 +166,88 @@ TEST_F(ViewerTest, TextsOfTheWindow)
     EXPECT_EQ(v.PageNum->Caption(), "Page: 1/2");
 }
 
+// Every toolbar button shows an icon and keeps its hint; none is a letter.
+// The menu items of the same commands, the two-page view and the zoom box's
+// items have icons too, and the menu texts stay.
+TEST_F(ViewerTest, ToolbarAndMenusShowIcons)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    const std::pair<TSpeedButton *, const char *> buttons[] = {
+        {v->btnOpen, "Open Report"},
+        {v->btnSave, "Save Report"},
+        {v->sendprinter, "Send To Printer, Right-Click to skip prompt"},
+        {v->btnClose, "Close the Preview Window"},
+        {v->firstpage, "First Page"},
+        {v->PreviousPage, "Previous Page"},
+        {v->NextPage, "Next Page"},
+        {v->LastPage, "Last Page"},
+        {v->Stop, "Abort Report"},
+    };
+    for (const auto &[button, hint] : buttons) {
+        SCOPED_TRACE(hint);
+        EXPECT_FALSE(button->Icon().isNull());
+        EXPECT_EQ(button->Hint(), QString::fromLatin1(hint));
+        EXPECT_NE(StripHotkey(button->Caption()).size(), 1) << button->Caption().toStdString();
+        // The icon fits the button.
+        EXPECT_LE(button->IconSize(), std::min(button->Width(), button->Height()));
+    }
+    EXPECT_EQ(v->btnClose->Caption(), "&Close");
+    for (int i = 0; i < v->ZoomValues->Items().Count(); ++i)
+        EXPECT_FALSE(v->ZoomValues->ItemIcon(i).isNull()) << i;
+    for (TMenuItem *item :
+         {v->Open1, v->Save1, v->Print1, v->mitemExit, v->TwoPages, v->Next1, v->Back1, v->FirstPage1, v->LastPage1})
+        EXPECT_FALSE(item->Icon().isNull()) << item->Caption().toStdString();
+    EXPECT_EQ(v->Open1->Caption(), "&Open");
+    EXPECT_EQ(v->Print1->Caption(), "Print");
+    EXPECT_EQ(v->mitemExit->Caption(), "&Exit");
+}
+
+// Ctrl+O, Ctrl+S and Ctrl+P run the File menu's commands while the menu is
+// in reach; Ctrl+W and Escape close the window. The paging keys are the
+// form's own as before.
+TEST_F(ViewerTest, UsualShortcuts)
+{
+    TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    const std::shared_ptr<TIxoIxoFile> recording = MakeDoc(2, {}, false);
+    v->SetIxoFile(recording);
+    // While a report is generated the File menu is out of reach, and so are
+    // its keys: they go on to the form's own handling, which leaves them.
+    for (uint16_t key : {uint16_t('O'), uint16_t('S'), uint16_t('P')})
+        EXPECT_EQ(Press(*v, key, ssCtrl), key);
+    EXPECT_TRUE(Script->Requests().empty());
+    recording->EndDoc();
+    v->UpdatePage();
+    ASSERT_FALSE(v->Generating());
+
+    Script->AnswerDialog(QStringLiteral("TOpenDialog"), mrCancel);
+    Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrCancel);
+    Script->AnswerWith(QStringLiteral("TIxoPrintDestination"), [](TObject *, TDialogValues &) { return mrCancel; });
+    EXPECT_EQ(Press(*v, 'O', ssCtrl), 0);
+    EXPECT_EQ(Press(*v, 'S', ssCtrl), 0);
+    EXPECT_EQ(Press(*v, 'P', ssCtrl), 0);
+    // Other modifiers are other keys.
+    EXPECT_EQ(Press(*v, 'P', ssCtrl | ssShift), 'P');
+    EXPECT_EQ(Press(*v, 'P'), 'P');
+    ASSERT_EQ(Script->Requests().size(), 3u);
+    EXPECT_EQ(Script->Requests()[0].Text, "TOpenDialog");
+    EXPECT_EQ(Script->Requests()[1].Text, "TSaveDialog");
+    EXPECT_EQ(Script->Requests()[2].Text, "TIxoPrintDestination");
+    EXPECT_EQ(v->Print1->ShortCut(), "Ctrl+P");
+    // Page Down still turns the page.
+    EXPECT_EQ(Press(*v, VK_NEXT), 0);
+    EXPECT_EQ(v->PageNum->Caption(), "Page: 2/2");
+
+    EXPECT_EQ(Press(*v, 'W', ssCtrl), 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(v);
+
+    TComponentRef<TIxoViewer> w(CreateForm<TIxoViewer>(nullptr));
+    EXPECT_EQ(Press(*w, VK_ESCAPE, ssShift), VK_ESCAPE);
+    EXPECT_EQ(Press(*w, VK_ESCAPE), 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(w);
+}
+
 // The report engine makes its forms in code: a viewer made by its
 // constructor alone has everything it needs.
 TEST_F(ViewerTest, AViewerMadeByItsConstructorWorks)
