@@ -113,3 +113,24 @@ function(ixo_test_folder name dir)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()
+
+# ixo_embed_images(target UNIT name [ORDER n] FILES images...)
+#
+# Embeds the image files in the target as image resources of the design host
+# (palette pictures among them), registered by a unit of the target while
+# it is loaded; see cmake/EmbedImages.cmake. ORDER is the unit's order
+# (default 1000: after the target's other units).
+function(ixo_embed_images target)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "UNIT;ORDER" "FILES")
+  if(NOT A_ORDER)
+    set(A_ORDER 1000)
+  endif()
+  string(MAKE_C_IDENTIFIER ${A_UNIT} id)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${id}_images.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DUNIT=${A_UNIT} -DORDER=${A_ORDER} "-DFILES=${A_FILES}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
+    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
+    COMMENT "Embedding the images of ${A_UNIT}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -468,40 +468,27 @@ bool TDesignModule::RevertValue(TComponent *dstComponent, TComponent *srcCompone
         return changed;
     }
     if (!prop->Writable()) return false;
+    // Sets the source's value where it differs.
+    auto copy = [dst, src](const auto &get, const auto &set) {
+        const auto value = get(src);
+        if (get(dst) == value) return false;
+        set(dst, value);
+        return true;
+    };
     switch (prop->Kind) {
     case TPropKind::pkOrdinal:
     case TPropKind::pkEnum:
-    case TPropKind::pkSet: {
-        const int64_t v = prop->GetOrd(src);
-        if (prop->GetOrd(dst) == v) return false;
-        prop->SetOrd(dst, v);
-        return true;
-    }
-    case TPropKind::pkFloat: {
-        const double v = prop->GetFloat(src);
-        if (prop->GetFloat(dst) == v) return false;
-        prop->SetFloat(dst, v);
-        return true;
-    }
+    case TPropKind::pkSet:
+        return copy(prop->GetOrd, prop->SetOrd);
+    case TPropKind::pkFloat:
+        return copy(prop->GetFloat, prop->SetFloat);
     case TPropKind::pkString:
-    case TPropKind::pkWString: {
-        const QString v = prop->GetStr(src);
-        if (prop->GetStr(dst) == v) return false;
-        prop->SetStr(dst, v);
-        return true;
-    }
-    case TPropKind::pkStrings: {
-        const QStringList v = prop->GetList(src);
-        if (prop->GetList(dst) == v) return false;
-        prop->SetList(dst, v);
-        return true;
-    }
-    case TPropKind::pkMethod: {
-        const QString name = prop->GetMethodName(src);
-        if (prop->GetMethodName(dst) == name || !prop->SetMethodName) return false;
-        prop->SetMethodName(dst, name);
-        return true;
-    }
+    case TPropKind::pkWString:
+        return copy(prop->GetStr, prop->SetStr);
+    case TPropKind::pkStrings:
+        return copy(prop->GetList, prop->SetList);
+    case TPropKind::pkMethod:
+        return prop->SetMethodName && copy(prop->GetMethodName, prop->SetMethodName);
     case TPropKind::pkComponent: {
         // By name: the ancestor's own components stand for the module's of
         // the same name; another open module's are taken as they are.
@@ -511,6 +498,8 @@ bool TDesignModule::RevertValue(TComponent *dstComponent, TComponent *srcCompone
             wanted = FRoot;
         else if (target && target->Owner() == FAncestorCopy)
             wanted = FRoot->FindComponent(target->Name());
+        else if (target && OwnedBy(target, FAncestorCopy))
+            wanted = nullptr; // deeper in the copy: nothing of the module's answers to it by name
         QString keptName;
         if (!target)
             for (const Kept &k : FAncestorUnresolved)

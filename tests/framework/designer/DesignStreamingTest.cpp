@@ -158,22 +158,22 @@ const char *const kBase = "object Base: TBaseForm\n"
                           "  end\n"
                           "end\n";
 
-const char *const kChild = "inherited Child: TChildForm\n"
-                           "  Caption = 'Child'\n"
-                           "  inherited Source1: TTestSource\n"
-                           "    Count = 7\n"
-                           "    Text = 'changed'\n"
-                           "    Link = Source3\n"
-                           "    Settings.Level = 5\n"
-                           "    OnChange = ChildChange\n"
-                           "  end\n"
-                           "  inherited Source2: TTestSource\n"
-                           "    Link = Source1\n"
-                           "  end\n"
-                           "  object Source3: TTestSource\n"
-                           "    Count = 1\n"
-                           "  end\n"
-                           "end\n";
+// The descendant's components, as it writes them too.
+const char *const kChildComponents = "  inherited Source1: TTestSource\n"
+                                     "    Count = 7\n"
+                                     "    Text = 'changed'\n"
+                                     "    Link = Source3\n"
+                                     "    Settings.Level = 5\n"
+                                     "    OnChange = ChildChange\n"
+                                     "  end\n"
+                                     "  inherited Source2: TTestSource\n"
+                                     "    Link = Source1\n"
+                                     "  end\n"
+                                     "  object Source3: TTestSource\n"
+                                     "    Count = 1\n"
+                                     "  end\n";
+const QString kChild =
+    QStringLiteral("inherited Child: TChildForm\n  Caption = 'Child'\n") + kChildComponents + "end\n";
 
 } // namespace
 
@@ -182,7 +182,7 @@ TEST_F(DesignStreaming, AModuleOpenedOnItsAncestorRevertsToIt)
     TDesignModule *base = session.OpenModule(QString::fromLatin1(kBase));
     TDesignSession::TOpenOptions onBase;
     onBase.AncestorText = QString::fromLatin1(kBase);
-    TDesignModule *child = session.OpenModule(QString::fromLatin1(kChild), onBase);
+    TDesignModule *child = session.OpenModule(kChild, onBase);
     TComponent *root = child->GetRoot();
     auto *s1 = static_cast<TTestSource *>(root->FindComponent("Source1"));
     auto *s2 = static_cast<TTestSource *>(root->FindComponent("Source2"));
@@ -207,28 +207,15 @@ TEST_F(DesignStreaming, AModuleOpenedOnItsAncestorRevertsToIt)
     EXPECT_FALSE(session.DesignClassInheritsFrom("TBaseForm", "TChildForm"));
 
     // Written with the inherited heads and every stored property.
-    EXPECT_EQ(child->SaveToText(), "inherited Child: TChildForm\n"
-                                   "  Left = 0\n"
-                                   "  Top = 0\n"
-                                   "  Width = 320\n"
-                                   "  Height = 240\n"
-                                   "  Caption = 'Child'\n"
-                                   "  Color = -16777201\n"
-                                   "  Visible = False\n"
-                                   "  inherited Source1: TTestSource\n"
-                                   "    Count = 7\n"
-                                   "    Text = 'changed'\n"
-                                   "    Link = Source3\n"
-                                   "    Settings.Level = 5\n"
-                                   "    OnChange = ChildChange\n"
-                                   "  end\n"
-                                   "  inherited Source2: TTestSource\n"
-                                   "    Link = Source1\n"
-                                   "  end\n"
-                                   "  object Source3: TTestSource\n"
-                                   "    Count = 1\n"
-                                   "  end\n"
-                                   "end\n");
+    EXPECT_EQ(child->SaveToText(), QStringLiteral("inherited Child: TChildForm\n"
+                                                  "  Left = 0\n"
+                                                  "  Top = 0\n"
+                                                  "  Width = 320\n"
+                                                  "  Height = 240\n"
+                                                  "  Caption = 'Child'\n"
+                                                  "  Color = -16777201\n"
+                                                  "  Visible = False\n") +
+                                       kChildComponents + "end\n");
 
     auto revert = [&](TComponent *c, const char *prop) { child->Revert(c, GetPropInfo(c, prop)); };
     const struct {

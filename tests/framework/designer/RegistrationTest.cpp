@@ -4,6 +4,8 @@
 
 #include "framework/designer/DesignSession.h"
 #include "framework/designer/Registration.h"
+#include "framework/rtl/Streams.h"
+#include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,8 @@ TEST(Palette, PicturesAreImageResourcesNamedByTheClassInUpperCase)
 {
     RegisterTestLibrary();
     const QByteArray box = PaletteImage(TTestBox::StaticClass());
-    EXPECT_TRUE(box.startsWith("BM"));
+    TFileStream file(DataDir() + "/designer/TTestBox.bmp", fmOpenRead);
+    EXPECT_EQ(box, file.ReadBytes(file.Size()));
     EXPECT_EQ(FindImageResource("tTestBox"), box);
     EXPECT_TRUE(PaletteImage(TTestSource::StaticClass()).isEmpty());
 

@@ -81,11 +81,6 @@ void RegisterTestLibrary()
         RegisterNoIcon<TTestSubSource>();
         RegisterClasses<TTestSubSource>();
         RegisterComponentEditor<TTestSource, TTestSourceEditor>();
-        // A 1 x 1 BMP: the palette picture of the box.
-        static const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40,  0, 0, 0, 1, 0,
-                                            0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,   0, 0, 0, 0, 0,
-                                            0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 255, 0, 0, 0};
-        RegisterImageResource(QStringLiteral("TTESTBOX"), QByteArray(reinterpret_cast<const char *>(bmp), sizeof bmp));
     });
 }
 

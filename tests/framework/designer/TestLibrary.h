@@ -2,7 +2,8 @@
 // A small component library for the design host's tests: a non-visual
 // source with a property of each kind the designer handles, a box that sits
 // only on forms, a component editor for the source and its registration
-// (palette page "Samples" with a palette picture for the box).
+// (palette page "Samples"). The box's palette picture is embedded in the
+// test program (tests/data/designer/TTestBox.bmp).
 #include "framework/classes/Filer.h"
 #include "framework/designer/DesignIntf.h"
 #include "framework/forms/Controls.h"
