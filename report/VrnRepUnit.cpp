@@ -13,7 +13,8 @@ namespace {
 void RegisterReportClasses()
 {
     RegisterClasses<TVrnReport, TVrnPage, TVrnGrouppage, TVrnBand, TVrnSubBand, TVrnOverlayBand, TVrnSubDataBand,
-                    TVrnDataHeadBand, TVrnDataFootBand, TVrnGroup, TVrnLevel, TVrnDataSourceGuide>();
+                    TVrnDataHeadBand, TVrnDataFootBand, TVrnGroup, TVrnLevel, TVrnDataSourceGuide, TVrnDBVar,
+                    TVrnExprVar, TVrnTotalvar, TVrnDateTimeVar, TVrnPageVar>();
 }
 } // namespace
 
