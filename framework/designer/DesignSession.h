@@ -7,9 +7,9 @@
 // it.
 //
 //     TDesignSession session;
-//     TDesignModule *sales = session.OpenFile("sales.xfm");     // a form of a class no one registered
-//     TDesignModule *data = session.NewModule(TModuleKind::mkDataModule);  // "DataModule1"
-//     sales->CreateComponent(TTestBox::StaticClass(), sales->GetRoot(), 8, 8, 0, 0);
+//     TDesignModule *sales = session.OpenFile("sales.xfm"); // a form of its own class
+//     TDesignModule *data = session.NewModule(TModuleKind::mkDataModule); // "DataModule1"
+//     sales->CreateComponent(TMyLabel::StaticClass(), sales->GetRoot(), 8, 8, 0, 0); // "MyLabel1"
 //     sales->SaveToFile("sales.xfm");
 //
 // Reading a module:
@@ -77,7 +77,9 @@ public:
     // A component of the module's root is being freed (or moved to another
     // owner): told from its destructor, so only its address may be used.
     virtual void ComponentRemoved(TDesignModule &module, TComponent *component) {}
-    // A component of the module's root, or the root, was renamed.
+    // A component of the module's root, or the root, was renamed. A
+    // component not yet told of as inserted is not: it is told of with its
+    // new name.
     virtual void ComponentRenamed(TDesignModule &module, TComponent *component, const QString &oldName,
                                   const QString &newName)
     {

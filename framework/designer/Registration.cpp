@@ -28,16 +28,22 @@ struct Registries {
     QHash<QString, QByteArray> Images; // by upper-case name
 };
 
-// Made on first use and never freed: a library's start-up may register
-// before ordinary static objects exist. The host's unit empties it when the
-// library that holds the host goes, with the code the factories point into.
+// Made on first use, by a plain pointer that needs no constructor: a
+// library's start-up may register before ordinary static objects exist.
+// The host's unit frees it when the library that holds the host goes, with
+// the code its editor factories point into.
+Registries *gRegistries = nullptr;
+
 Registries &Reg()
 {
-    static auto *r = new Registries;
-    return *r;
+    if (!gRegistries) gRegistries = new Registries;
+    return *gRegistries;
 }
 
-IXO_UNIT(uoDesignHost, "DesignHost", nullptr, [] { Reg() = Registries(); });
+IXO_UNIT(uoDesignHost, "DesignHost", nullptr, [] {
+    delete gRegistries;
+    gRegistries = nullptr;
+});
 
 bool Listed(const std::vector<const TClassInfo *> &list, const TClassInfo *cls)
 {
