@@ -8,23 +8,16 @@
 
 namespace ixo {
 
-class TStandInForm final : public TForm {
+template <class Root> class TStandIn final : public Root {
 public:
-    explicit TStandInForm(QString className) : TForm(nullptr), FClassName(std::move(className)) {}
+    explicit TStandIn(QString className) : Root(nullptr), FClassName(std::move(className)) {}
     QString ClassName() const override { return FClassName; }
 
 private:
     QString FClassName;
 };
-
-class TStandInDataModule final : public TDataModule {
-public:
-    explicit TStandInDataModule(QString className) : TDataModule(nullptr), FClassName(std::move(className)) {}
-    QString ClassName() const override { return FClassName; }
-
-private:
-    QString FClassName;
-};
+using TStandInForm = TStandIn<TForm>;
+using TStandInDataModule = TStandIn<TDataModule>;
 
 // A stand-in of the kind with the class name.
 TComponent *MakeStandIn(TModuleKind kind, const QString &className);

@@ -110,6 +110,14 @@ TEST_F(DesignStreaming, AFormOfAnUnknownClassComesBackAsItWasRead)
     EXPECT_EQ(sales->SaveToText(), kSales);
     EXPECT_FALSE(sales->IsModified());
 
+    // Read while the module is open, the references resolve as they are read.
+    TDesignSession other;
+    other.OpenModule(QString::fromLatin1(kStock), asModule);
+    TComponent *again = other.OpenModule(QString::fromLatin1(kSales))->GetRoot()->FindComponent("Source1");
+    EXPECT_EQ(static_cast<TTestSource *>(again)->Link.Get(),
+              other.FindModule("Stock")->GetRoot()->FindComponent("Items"));
+    EXPECT_TRUE(other.FindModule("sales")->UnresolvedReferences().isEmpty());
+
     // A module whose name is taken, or bad text, leaves nothing open.
     EXPECT_THROW(session.OpenModule(QString::fromLatin1(kSales)), EComponentError);
     EXPECT_THROW(session.OpenModule("object Broken: TBrokenForm\n  Left = 'x'\nend\n"), EReadError);
