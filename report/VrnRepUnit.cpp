@@ -1,9 +1,9 @@
 // Start-up work of the report unit: the object model's classes are found by
 // name when report definitions are read.
 #include "report/IxoPage.h"
+#include "report/ReportUnitOrder.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
-#include "report/ReportUnitOrder.h"
 #include "report/VrnRep.h"
 #include "report/VrnVar.h"
 
