@@ -20,22 +20,31 @@ function(ixo_layer_root layer out)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
-# ixo_layer(target dir [USES lower-layer-target] [EXCLUDE files...] [PRIVATE_HEADERS files...])
+# ixo_layer(target dir [USES lower-layer-target] [ROOT layer-dir] [EXCLUDE files-or-folders...]
+#           [PRIVATE_HEADERS files...])
 #
 # One layer of the library as an object library: every .cpp below dir
 # (recursively) is a source, so adding a unit needs no edit here. It sees its
 # own include root and, through USES, those of the layers below it. Paths in
-# EXCLUDE (sources and headers built elsewhere) and PRIVATE_HEADERS (helpers
-# no application includes) are relative to dir. The layer's public headers
+# EXCLUDE (sources, headers or whole folders built elsewhere) and
+# PRIVATE_HEADERS (helpers no application includes) are relative to dir. A
+# part of a layer built as a target of its own (the design host in
+# framework/designer) names the layer's folder as ROOT: it shares that
+# layer's include root instead of having one. The layer's public headers
 # are kept in the target property IXO_PUBLIC_HEADERS (relative to the
 # repository root) for the install and the header check.
 function(ixo_layer target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 A "" "USES" "EXCLUDE;PRIVATE_HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 2 A "" "USES;ROOT" "EXCLUDE;PRIVATE_HEADERS")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
   foreach(x ${A_EXCLUDE})
-    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${dir}/${x})
-    list(REMOVE_ITEM hdrs ${dir}/${x})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/${x})
+      list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/${x}/")
+      list(FILTER hdrs EXCLUDE REGEX "^${dir}/${x}/")
+    else()
+      list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${dir}/${x})
+      list(REMOVE_ITEM hdrs ${dir}/${x})
+    endif()
   endforeach()
   set(public ${hdrs})
   foreach(x ${A_PRIVATE_HEADERS})
@@ -51,7 +60,11 @@ function(ixo_layer target dir)
   endif()
   list(TRANSFORM hdrs PREPEND ${PROJECT_SOURCE_DIR}/)
   add_library(${target} OBJECT ${srcs} ${hdrs})
-  ixo_layer_root(${dir} root)
+  if(A_ROOT)
+    ixo_layer_root(${A_ROOT} root)
+  else()
+    ixo_layer_root(${dir} root)
+  endif()
   target_include_directories(${target} PUBLIC ${root})
   if(A_USES)
     target_link_libraries(${target} PUBLIC ${A_USES})
@@ -102,4 +115,25 @@ function(ixo_test_folder name dir)
     # longer than the default five seconds.
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+endfunction()
+
+# ixo_embed_images(target UNIT name [ORDER n] FILES images...)
+#
+# Embeds the image files in the target as image resources of the design host
+# (palette pictures among them), registered by a unit of the target while
+# it is loaded; see cmake/EmbedImages.cmake. ORDER is the unit's order
+# (default 1000: after the target's other units).
+function(ixo_embed_images target)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "UNIT;ORDER" "FILES")
+  if(NOT A_ORDER)
+    set(A_ORDER 1000)
+  endif()
+  string(MAKE_C_IDENTIFIER ${A_UNIT} id)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${id}_images.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DUNIT=${A_UNIT} -DORDER=${A_ORDER} "-DFILES=${A_FILES}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
+    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
+    COMMENT "Embedding the images of ${A_UNIT}")
+  target_sources(${target} PRIVATE ${out})
 endfunction()

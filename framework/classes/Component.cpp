@@ -160,7 +160,12 @@ void TComponent::SetName(const QString &newName)
         FOwner->ValidateRename(this, FName, newName);
     else
         ValidateRename(nullptr, FName, newName);
+    const QString oldName = FName;
     ChangeName(newName);
+    if (FOwner)
+        FOwner->ComponentRenamed(this, oldName);
+    else
+        ComponentRenamed(this, oldName);
 }
 
 void TComponent::ValidateRename(TComponent *component, const QString &curName, const QString &newName)

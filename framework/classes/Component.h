@@ -150,6 +150,11 @@ public:
 protected:
     // Raises EComponentError for a name already taken within this owner.
     virtual void ValidateRename(TComponent *component, const QString &curName, const QString &newName);
+    // Told once a rename has taken effect: on the owner with the renamed
+    // component, or on a component without owner with itself (as
+    // ValidateRename is asked before). A designed root passes it to its
+    // designer.
+    virtual void ComponentRenamed(TComponent *component, const QString &oldName) {}
     // Lets a component refuse to be inserted into `container` (raise to refuse).
     virtual void ValidateContainer(TComponent *container) {}
     virtual void ValidateInsert(TComponent *component) {}

@@ -3,7 +3,9 @@
 // It holds the callable, and when it was bound to a handler method by name
 // (a form stream, the designer) also that handler's name and the object
 // whose method it is, so that writing the form writes the name back.
-// An event set to a plain lambda works the same but is not streamed.
+// An event set to a plain lambda works the same but is not streamed. A
+// designer gives an event its handler's name alone (an empty callable): such
+// an event tests false and is never called, but streams its name.
 #include <QString>
 #include <functional>
 

@@ -445,9 +445,14 @@ private:
     }
 };
 
-std::vector<TFindGlobalComponent> &GlobalFinders()
+struct GlobalFinder {
+    int Handle;
+    TFindGlobalComponent Find;
+};
+
+std::vector<GlobalFinder> &GlobalFinders()
 {
-    static std::vector<TFindGlobalComponent> f;
+    static std::vector<GlobalFinder> f;
     return f;
 }
 
@@ -455,14 +460,30 @@ std::vector<TFindGlobalComponent> &GlobalFinders()
 
 void SetFindGlobalComponent(TFindGlobalComponent fn)
 {
-    GlobalFinders().push_back(std::move(fn));
+    RegisterFindGlobalComponent(std::move(fn));
+}
+
+int RegisterFindGlobalComponent(TFindGlobalComponent fn)
+{
+    static int next = 0;
+    GlobalFinders().push_back({++next, std::move(fn)});
+    return next;
+}
+
+void UnregisterFindGlobalComponent(int handle)
+{
+    std::erase_if(GlobalFinders(), [handle](const GlobalFinder &f) { return f.Handle == handle; });
 }
 
 TComponent *FindGlobalComponent(const QString &name)
 {
-    for (auto it = GlobalFinders().rbegin(); it != GlobalFinders().rend(); ++it)
-        if (*it)
-            if (TComponent *c = (*it)(name)) return c;
+    // By index, newest first: a finder may register or unregister others.
+    for (size_t i = GlobalFinders().size(); i-- > 0;) {
+        if (i >= GlobalFinders().size()) continue;
+        TFindGlobalComponent find = GlobalFinders()[i].Find;
+        if (find)
+            if (TComponent *c = find(name)) return c;
+    }
     return nullptr;
 }
 
@@ -501,6 +522,7 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
     FCreated.clear();
     FFixups.clear();
     FUnresolved.clear();
+    FUnresolvedList.clear();
     try {
         if (!root) {
             const TClassInfo *cls = GetClass(node.ClassName);
@@ -656,7 +678,7 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
         }
         if (p && p->Kind == TPropKind::pkStrings && i + 2 == parts.size() &&
             SameText(parts[i + 1], QStringLiteral("Strings"))) {
-            SetPropValue(instance, obj, p, value, where, line);
+            SetPropValue(instance, obj, p, value, path, where, line);
             return;
         }
         if (!p && IsObsolete(obj, parts[i])) return;
@@ -665,7 +687,7 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
     }
     const QString &name = parts.last();
     if (const TPropInfo *p = obj->ClassType()->FindProperty(name)) {
-        SetPropValue(instance, obj, p, value, where, line);
+        SetPropValue(instance, obj, p, value, path, where, line);
         return;
     }
     if (auto *pers = dynamic_cast<TPersistent *>(obj)) {
@@ -699,7 +721,7 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
 }
 
 void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
-                           const QString &where, int line)
+                           const QString &path, const QString &where, int line)
 {
     auto bad = [&](const QString &detail) {
         Error(line, QStringLiteral("Error reading %1: Invalid property value (%2)").arg(where, detail));
@@ -771,12 +793,16 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
             if (SameText(value.Str, QStringLiteral("nil")))
                 prop->SetObj(obj, nullptr);
             else
-                FFixups.push_back({instance, obj, prop, value.Str, where, line});
+                FFixups.push_back({instance, obj, prop, value.Str, where, path, line});
             break;
         case TPropKind::pkMethod: {
             expect(TTextValue::vIdent, "a method name");
             if (SameText(value.Str, QStringLiteral("nil"))) {
                 prop->BindMethod(obj, nullptr, nullptr);
+                break;
+            }
+            if (FNameOnlyEvents) {
+                prop->SetMethodName(obj, value.Str);
                 break;
             }
             const THandlerInfo *h = FindHandler(FRoot->ClassType(), value.Str);
@@ -823,6 +849,7 @@ void TReader::FixupReferences()
         TComponent *target = ResolveReference(f.Name);
         if (!target) {
             FUnresolved << f.Where + QLatin1Char('=') + f.Name;
+            FUnresolvedList.push_back({f.Instance, f.Path, f.Name});
             continue;
         }
         try {
@@ -996,6 +1023,8 @@ void TWriter::WriteComponent(TComponent *component)
 
 void TWriter::WriteData(TComponent *instance)
 {
+    TComponent *oldInstance = FInstance;
+    FInstance = instance;
     const char *head = instance->HasState(csInline)     ? "inline "
                        : instance->HasState(csAncestor) ? "inherited "
                                                         : "object ";
@@ -1011,6 +1040,7 @@ void TWriter::WriteData(TComponent *instance)
     instance->GetChildren([this](TComponent *child) { WriteComponent(child); }, FRoot);
     FRoot = oldRoot;
     FLookupRoot = oldLookup;
+    FInstance = oldInstance;
     --FDepth;
     FOut += Indent(FDepth) + QStringLiteral("end\n");
 }
@@ -1035,8 +1065,18 @@ void TWriter::WriteProperty(TObject *instance, const TPropInfo *prop, const QStr
         if (sub && !dynamic_cast<TComponent *>(sub)) WriteProperties(sub, prefix + prop->Name + QLatin1Char('.'));
         return;
     }
-    if (!prop->Writable() || prop->IsDefaultValue(instance)) return;
     const QString name = prefix + prop->Name;
+    if (prop->Kind == TPropKind::pkComponent && prop->Writable() && !prop->GetObj(instance) && OnUnresolvedReference &&
+        FInstance) {
+        const QString pending = OnUnresolvedReference(FInstance, name);
+        if (!pending.isEmpty()) {
+            BeginProperty(name);
+            WriteIdent(pending);
+            EndProperty();
+        }
+        return;
+    }
+    if (!prop->Writable() || prop->IsDefaultValue(instance)) return;
     switch (prop->Kind) {
     case TPropKind::pkOrdinal:
         BeginProperty(name);

@@ -109,6 +109,10 @@ public:
     // Asked for an event handler the root's class does not have; returning
     // true skips the property instead of raising.
     std::function<bool(const QString &handlerName)> OnMethodNotFound;
+    // With this set, every event keeps only its handler's name
+    // (TPropInfo::SetMethodName) and is never called: a designer has
+    // nothing compiled to bind the handlers to.
+    void SetNameOnlyEvents(bool value) { FNameOnlyEvents = value; }
 
     // Reads the stream's object into `root` (created from the class registry
     // when null) and returns it.
@@ -135,6 +139,13 @@ public:
 
     // References that named no component, as "Component.Property=Name".
     const QStringList &UnresolvedReferences() const { return FUnresolved; }
+    // The same references, each with the component whose property it is.
+    struct TUnresolvedReference {
+        TComponentRef<TComponent> Instance;
+        QString Path; // the property, dotted for a sub-object's ("Font.Name")
+        QString Name; // the name the stream gives ("Module2.Source1")
+    };
+    const std::vector<TUnresolvedReference> &UnresolvedReferenceList() const { return FUnresolvedList; }
 
     void DefineProperty(const QString &name, const TReaderProc &readData, const TWriterProc &writeData,
                         bool hasData) override;
@@ -148,13 +159,14 @@ private:
         const TPropInfo *Prop;
         QString Name;
         QString Where;
+        QString Path;
         int Line;
     };
     void Parse();
     TComponent *ReadComponent(const TTextObject &node);
     void ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line);
     void SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
-                      const QString &where, int line);
+                      const QString &path, const QString &where, int line);
     bool IsObsolete(const TObject *obj, const QString &name) const;
     void FixupReferences();
     TComponent *ResolveReference(const QString &name) const;
@@ -173,6 +185,8 @@ private:
     std::vector<TComponentRef<TComponent>> FCreated;
     std::vector<Fixup> FFixups;
     QStringList FUnresolved;
+    std::vector<TUnresolvedReference> FUnresolvedList;
+    bool FNameOnlyEvents = false;
     // The defined property being looked for, and the value cursor.
     QString FDefName;
     bool FDefHandled = false;
@@ -190,6 +204,12 @@ public:
     // The text goes to the stream as UTF-8 when WriteRootComponent ends.
     explicit TWriter(TStream &stream);
     ~TWriter() override;
+
+    // Asked for a reference property that holds no component, with the
+    // component being written and the property's path ("Font.Name" for a
+    // sub-object's): a name to write in its place (a reference that could
+    // not be resolved when the form was read), or empty to leave it out.
+    std::function<QString(TComponent *instance, const QString &path)> OnUnresolvedReference;
 
     void WriteRootComponent(TComponent *root);
     // Writes one component (through its WriteState) at the current depth.
@@ -226,6 +246,7 @@ private:
     QString Indent(int level) const { return QString(level * 2, QLatin1Char(' ')); }
 
     TStream &FStream;
+    TComponent *FInstance = nullptr; // the component whose properties are being written
     QString FOut;
     int FDepth = 0;
     int FListDepth = 0;
@@ -239,9 +260,13 @@ TComponent *TextToComponent(const QString &text, TComponent *root = nullptr, con
 
 // Finding a root component by name for references to other roots
 // ("Form2.Button1"). The application object installs one that searches the
-// components it owns.
+// components it owns. Finders are asked newest first.
 using TFindGlobalComponent = std::function<TComponent *(const QString &name)>;
 void SetFindGlobalComponent(TFindGlobalComponent fn);
+// As SetFindGlobalComponent, for a finder that is to go again: returns the
+// handle that UnregisterFindGlobalComponent takes.
+int RegisterFindGlobalComponent(TFindGlobalComponent fn);
+void UnregisterFindGlobalComponent(int handle);
 TComponent *FindGlobalComponent(const QString &name);
 
 } // namespace ixo

@@ -99,6 +99,13 @@ bool TPropInfo::IsDefaultValue(const TObject *instance) const
     return false;
 }
 
+TMethod GetMethodProp(const TObject *instance, const TPropInfo *prop)
+{
+    if (!prop || prop->Kind != TPropKind::pkMethod)
+        throw EPropertyError(QStringLiteral("Property %1 is not an event").arg(prop ? prop->Name : QString()));
+    return {prop->GetMethodName(instance), prop->GetMethodData(instance), prop->GetMethodAssigned(instance)};
+}
+
 std::vector<const TPropInfo *> GetPropList(const TObject *instance)
 {
     return instance->ClassType()->Properties();

@@ -90,6 +90,12 @@ struct TPropInfo {
     std::function<TObject *(const TObject *)> GetMethodData;
     std::function<bool(const TObject *)> GetMethodAssigned;
     std::function<void(TObject *, const THandlerInfo *, TObject *)> BindMethod;
+    // Events: sets the handler's name alone (empty clears the event). Such an
+    // event is never called: its callable stays empty, so code that tests
+    // the event before calling it sees it unassigned (GetMethodAssigned is
+    // false), while streaming and GetMethodName take it as assigned. A
+    // designer binds events so, having nothing compiled to bind them to.
+    std::function<void(TObject *, const QString &)> SetMethodName;
 
     // ---- declaration helpers (chainable) ----
     template <class T> TPropInfo &Default(T value)
@@ -148,6 +154,17 @@ QString GetPropText(const TObject *instance, const QString &path);
 // handlers of the owner's class. Raises EPropertyError for an unknown or
 // read-only property or an invalid value.
 void SetPropText(TObject *instance, const QString &path, const QString &text);
+
+// An event property's value read without its type: the handler's name
+// (empty when none was named), the object whose method it is, and whether
+// there is something to call (false for a name-only event).
+struct TMethod {
+    QString Name;
+    TObject *Data = nullptr;
+    bool Assigned = false;
+};
+// Raises EPropertyError when the property is not an event.
+TMethod GetMethodProp(const TObject *instance, const TPropInfo *prop);
 
 // Float to text: the shortest form that reads back the same double, always
 // with a decimal point or exponent ("1.0", "0.1", "1e+20").
@@ -291,6 +308,10 @@ private:
                     const Binder *b = std::any_cast<Binder>(&h->Binder);
                     if (!b) throw EPropertyError(QStringLiteral("The method %1 does not fit the event").arg(h->Name));
                     detail::CallSet(mself(o), set, R((*b)(data), h->Name, data));
+                };
+            if constexpr (W)
+                p.SetMethodName = [set, mself](TObject *o, const QString &name) {
+                    detail::CallSet(mself(o), set, name.isEmpty() ? R() : R(typename R::Function(), name, nullptr));
                 };
         } else if constexpr (detail::IsComponentRef<R>::value) {
             using T = typename detail::IsComponentRef<R>::Target;

@@ -372,6 +372,32 @@ TCustomForm::~TCustomForm()
     }
 }
 
+void TCustomForm::GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root)
+{
+    TScrollingWinControl::GetChildren(proc, root);
+    if (root == this)
+        for (TComponent *c : ComponentList())
+            if (!c->HasParent()) proc(c);
+}
+
+void TCustomForm::Notification(TComponent *component, TOperation operation)
+{
+    TScrollingWinControl::Notification(component, operation);
+    if (FDesigner) FDesigner->Notification(component, operation);
+}
+
+void TCustomForm::ValidateRename(TComponent *component, const QString &curName, const QString &newName)
+{
+    TScrollingWinControl::ValidateRename(component, curName, newName);
+    // A root is asked about its own rename with no component.
+    if (FDesigner) FDesigner->ValidateRename(component ? component : this, curName, newName);
+}
+
+void TCustomForm::ComponentRenamed(TComponent *component, const QString &oldName)
+{
+    if (FDesigner) FDesigner->ComponentRenamed(component, oldName);
+}
+
 void TCustomForm::AfterConstruction()
 {
     DoCreate();

@@ -13,6 +13,7 @@
 // form object, may set its controls and click its buttons) so tests never
 // block. A form closed with caFree frees itself once the event loop runs
 // again (Release); freeing it earlier yourself is safe.
+#include "framework/classes/DesignerHook.h"
 #include "framework/forms/Controls.h"
 #include "framework/ui/UIService.h"
 
@@ -155,11 +156,18 @@ using TFormState = uint8_t;
 using TCloseEvent = TEvent<void(TObject *sender, TCloseAction &action)>;
 using TCloseQueryEvent = TEvent<void(TObject *sender, bool &canClose)>;
 
-class TCustomForm : public TScrollingWinControl {
+class TCustomForm : public TScrollingWinControl, public IDesignable {
     IXO_CLASS(TCustomForm, TScrollingWinControl)
 public:
     explicit TCustomForm(TComponent *owner);
     ~TCustomForm() override;
+    // The designer of a form opened in a design host; null at run time.
+    IDesignerHook *Designer() const override { return FDesigner; }
+    void SetDesigner(IDesignerHook *designer) override { FDesigner = designer; }
+    // Its controls owned by `root`, then, as a root, the components it owns
+    // that have no parent (data sources, menus ...), in their order.
+    void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override;
+    void Notification(TComponent *component, TOperation operation) override;
     // Runs OnCreate; call once a form built in code is complete (CreateForm does).
     virtual void AfterConstruction();
     void Destroying() override;
@@ -245,9 +253,12 @@ protected:
     int32_t WidgetTopExtra() const override;
     void AlignControls(TRect &rect) override;
     void WidgetDestroyed() override;
+    void ValidateRename(TComponent *component, const QString &curName, const QString &newName) override;
+    void ComponentRenamed(TComponent *component, const QString &oldName) override;
 
 private:
     friend class TMainMenu;
+    IDesignerHook *FDesigner = nullptr;
     // The local loop of the Qt service.
     int RunModalLoop();
     // After a modal result: OnCloseQuery/OnClose; false when the form refused.

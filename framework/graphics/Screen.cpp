@@ -17,10 +17,21 @@ QScreen *Primary()
 
 int32_t TScreen::PixelsPerInch() const
 {
+    if (FTestPixelsPerInch > 0) return FTestPixelsPerInch;
     QScreen *s = Primary();
     if (!s || QGuiApplication::platformName() == QLatin1String("offscreen")) return 96;
     const int32_t ppi = int32_t(Round(s->logicalDotsPerInchY()));
     return ppi > 0 ? ppi : 96;
+}
+
+TScreenPixelsPerInchScope::TScreenPixelsPerInchScope(int32_t ppi) : FPrevious(Screen().FTestPixelsPerInch)
+{
+    Screen().SetTestPixelsPerInch(ppi);
+}
+
+TScreenPixelsPerInchScope::~TScreenPixelsPerInchScope()
+{
+    Screen().SetTestPixelsPerInch(FPrevious);
 }
 
 int32_t TScreen::Width() const

@@ -8,13 +8,34 @@
 
 namespace ixo {
 
+class TScreenPixelsPerInchScope;
+
 class TScreen {
 public:
     int32_t PixelsPerInch() const;
+    // For tests of what depends on the screen's resolution: PixelsPerInch
+    // reports `ppi` from now on (0 goes back to the real value).
+    void SetTestPixelsPerInch(int32_t ppi) { FTestPixelsPerInch = ppi > 0 ? ppi : 0; }
     int32_t Width() const;  // pixels; 0 without a screen
     int32_t Height() const; // pixels; 0 without a screen
     // Font family names, sorted; read once.
     const QStringList &Fonts() const;
+
+private:
+    friend class TScreenPixelsPerInchScope;
+    int32_t FTestPixelsPerInch = 0;
+};
+
+// Sets the screen's test resolution for a scope and puts the previous one back.
+class TScreenPixelsPerInchScope {
+public:
+    explicit TScreenPixelsPerInchScope(int32_t ppi);
+    ~TScreenPixelsPerInchScope();
+    TScreenPixelsPerInchScope(const TScreenPixelsPerInchScope &) = delete;
+    TScreenPixelsPerInchScope &operator=(const TScreenPixelsPerInchScope &) = delete;
+
+private:
+    int32_t FPrevious;
 };
 
 TScreen &Screen();

@@ -52,6 +52,7 @@ struct TUnitScope {
 // Orders of this layer's own units.
 enum FrameworkUnitOrder {
     uoApplication = 10,
+    uoDesignHost = 50, // framework/designer, in the design-time package
 };
 
 } // namespace ixo

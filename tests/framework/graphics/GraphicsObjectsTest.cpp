@@ -280,6 +280,24 @@ TEST(Screen, HeadlessValues)
     EXPECT_FALSE(Screen().Fonts().isEmpty());
 }
 
+TEST(Screen, ATestResolutionHoldsForItsScopeAndNewFontsFollowIt)
+{
+    {
+        TScreenPixelsPerInchScope at120(120);
+        EXPECT_EQ(Screen().PixelsPerInch(), 120);
+        TFont f;
+        f.SetSize(10);
+        EXPECT_EQ(f.PixelsPerInch(), 120);
+        EXPECT_EQ(f.Height(), -17); // 10 points at 120 pixels per inch
+        {
+            TScreenPixelsPerInchScope back(0);
+            EXPECT_EQ(Screen().PixelsPerInch(), 96);
+        }
+        EXPECT_EQ(Screen().PixelsPerInch(), 120);
+    }
+    EXPECT_EQ(Screen().PixelsPerInch(), 96);
+}
+
 TEST(GraphicsObjects, HandlesOfStockObjectsGiveTheirValues)
 {
     TFont f;

@@ -46,3 +46,24 @@ TEST(Units, EveryLibraryStartsItsUnitsWhenLoadedAndStopsThemWhenUnloaded)
     EXPECT_EQ(StartedUnits(), core);
     EXPECT_TRUE(UnitsInitialized());
 }
+
+TEST(Units, TheDesignPackageStartsItsUnitsOnceWhenLoadedAndStopsThemWhenUnloaded)
+{
+    const std::vector<std::string> before = StartedUnits();
+    ASSERT_EQ(Position(before, "DesignHost"), -1);
+    void *design = dlopen(IXO_DESIGN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(design, nullptr) << dlerror();
+    const std::vector<std::string> loaded = StartedUnits();
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "DesignHost"), 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), loaded.begin())); // after ixocore's
+
+    // A second load of the loaded package starts nothing, nor does its unload stop anything.
+    void *again = dlopen(IXO_DESIGN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_EQ(again, design);
+    EXPECT_EQ(StartedUnits(), loaded);
+    ASSERT_EQ(dlclose(again), 0);
+    EXPECT_EQ(StartedUnits(), loaded);
+
+    ASSERT_EQ(dlclose(design), 0);
+    EXPECT_EQ(StartedUnits(), before);
+}

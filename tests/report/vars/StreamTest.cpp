@@ -7,19 +7,13 @@
 namespace ixo {
 namespace {
 
-// A form whose method a variable's OnGetData names, and which writes its
-// data sources as an application's form does.
+// A form whose method a variable's OnGetData names (a form writes its data
+// sources itself).
 class TVarsForm : public TForm {
     IXO_CLASS(TVarsForm, TForm)
 public:
     explicit TVarsForm(TComponent *owner) : TForm(owner) {}
     static void Publish(TPublisher<TVarsForm> &p) { p.Handler("GetTax", &TVarsForm::GetTax); }
-    void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override
-    {
-        for (TComponent *c : ComponentList())
-            if (dynamic_cast<TDataSource *>(c)) proc(c);
-        TForm::GetChildren(proc, root);
-    }
     void GetTax(TVrnVar *var) { var->SetAsFloat(0.25); }
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers of the design host for reaching published properties by path:
+// the reference properties of a component (sub-objects' included), and a
+// reference written as a name resolved the way the reader resolves it.
+#include "framework/classes/Component.h"
+#include "framework/classes/PropInfo.h"
+
+#include <vector>
+
+namespace ixo {
+
+class TDesignSession;
+
+struct TPropSlot {
+    TObject *Object = nullptr;       // the component or its sub-object
+    const TPropInfo *Prop = nullptr; // a property of Object's class
+    QString Path;                    // dotted from the component ("Font.Name")
+};
+
+// The property at the dotted path of the instance (through sub-objects), or
+// an empty slot when the path names none.
+TPropSlot FindPropSlot(TObject *instance, const QString &path);
+// Every writable reference property of the component and of its sub-objects.
+std::vector<TPropSlot> ReferenceSlots(TComponent *component);
+// The component a reference name gives from `root` as the reader resolves
+// it: a component of the root, the root (its name or "Owner"), or an open
+// module of the session, then the components below by name ("Module.Name").
+TComponent *ResolveReferenceName(TComponent *root, const TDesignSession &session, const QString &name);
+// The name the writer gives a reference to `target` from another root
+// ("Module.Name", or the module's name for its root).
+QString ForeignReferenceName(const TComponent *target);
+
+} // namespace ixo

@@ -1,0 +1,89 @@
+#pragma once
+// A small component library for the design host's tests: a non-visual
+// source with a property of each kind the designer handles, a box that sits
+// only on forms, a component editor for the source and its registration
+// (palette page "Samples"). The box's palette picture is embedded in the
+// test program (tests/data/designer/TTestBox.bmp).
+#include "framework/classes/Filer.h"
+#include "framework/designer/DesignIntf.h"
+#include "framework/forms/Controls.h"
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace ixo::test {
+
+class TTestSource;
+
+// A sub-object of the source: owned by it, written as "Settings.Level".
+class TTestSettings : public TPersistent {
+    IXO_CLASS(TTestSettings, TPersistent)
+public:
+    explicit TTestSettings(TTestSource *owner = nullptr) : FOwner(owner) {}
+    static void Publish(TPublisher<TTestSettings> &p);
+    TPersistent *GetOwner() const override;
+    int32_t Level = 0;
+    TComponentRef<TComponent> Target;
+
+private:
+    TTestSource *FOwner;
+};
+
+class TTestSource : public TComponent {
+    IXO_CLASS(TTestSource, TComponent)
+public:
+    explicit TTestSource(TComponent *owner) : TComponent(owner), FSettings(this) {}
+    static void Publish(TPublisher<TTestSource> &p);
+    TTestSettings *Settings() const { return const_cast<TTestSettings *>(&FSettings); }
+
+    int32_t Count = 0;
+    QString Text;
+    TComponentRef<TComponent> Link;
+    TNotifyEvent OnChange;
+    // Writing a source so marked fails (a defined property that writes two values).
+    bool FailWrite = false;
+
+protected:
+    void DefineProperties(TFiler *filer) override;
+
+private:
+    TTestSettings FSettings;
+};
+
+// A source of its own kind, for editor lookups by the most derived class.
+class TTestSubSource : public TTestSource {
+    IXO_CLASS(TTestSubSource, TTestSource)
+public:
+    using TTestSource::TTestSource;
+};
+
+class TTestBox : public TGraphicControl {
+    IXO_CLASS(TTestBox, TGraphicControl)
+public:
+    explicit TTestBox(TComponent *owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+    // Refuses any parent but a form with the silent abort.
+    void SetParent(TWinControl *parent) override;
+};
+
+// "Edit source" and "Clear source": the first counts, the second empties Text.
+class TTestSourceEditor : public TComponentEditor {
+public:
+    TTestSourceEditor(TComponent *component, IDesigner *designer);
+    ~TTestSourceEditor() override;
+    void ExecuteVerb(int index) override;
+    QString GetVerb(int index) override;
+    int GetVerbCount() override { return 2; }
+    static int Made;  // editors made so far
+    static int Alive; // editors not yet freed
+    static int Edits; // times "Edit source" ran
+};
+
+// The library's registration (once per process).
+void RegisterTestLibrary();
+
+} // namespace ixo::test
