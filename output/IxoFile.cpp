@@ -9,6 +9,7 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -232,6 +233,10 @@ void TIxoIxoFileObject::DeleteObject()
 
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
+    // Equal records are the common answer (a font selected again), told
+    // without measuring the names.
+    if (std::memcmp(&LogFont, &lf, sizeof lf) == 0)
+        return true;
     return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && IxoSameFaceName(LogFont, lf);
 }
 
@@ -296,17 +301,8 @@ TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, co
     TIxoLogFont r;
     r.Color = Color;
     r.Size = Size;
-    r.Italic = lf.lfItalic;
-    r.Underline = lf.lfUnderline;
-    r.StrikeOut = lf.lfStrikeOut;
-    r.Escapement = uint16_t(lf.lfEscapement);
-    r.Weight = uint16_t(lf.lfWeight);
-    r.CharSet = lf.lfCharSet;
-    r.OutPrecision = lf.lfOutPrecision;
-    r.ClipPrecision = lf.lfClipPrecision;
-    r.Quality = lf.lfQuality;
-    r.PitchAndFamily = lf.lfPitchAndFamily;
     r.SetFaceName(Name);
+    IxoSetLogFontFields(r, lf);
     return r;
 }
 
@@ -328,6 +324,7 @@ void TIxoIxoFile::Clear()
     TIxoFile::Clear();
     FObjects.clear();
     FObjectIndex.clear();
+    FRecent.fill(NoRecent);
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
@@ -401,6 +398,7 @@ void TIxoIxoFile::BeginDoc()
     FStream = std::make_unique<TIxoStream>();
     FObjects.clear();
     FObjectIndex.clear();
+    FRecent.fill(NoRecent);
     FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
     FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
     AddPagePosition(0);
@@ -520,6 +518,18 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
         WriteSelect(Current);
         return Current;
     }
+    // So can the search for an entry this kind's selections found lately (the
+    // table only grows, so what a search found stays the first equal entry):
+    // labels take turns among a few fonts and brushes.
+    int32_t *recent = FRecent[Kind].data();
+    for (size_t i = 0; i < FRecent[Kind].size() && recent[i] >= 0; ++i) {
+        const int32_t index = recent[i];
+        if (index < ObjectCount() && SameRecord(*FObjects[size_t(index)], Kind, Record)) {
+            std::rotate(recent, recent + i, recent + i + 1);
+            WriteSelect(index);
+            return index;
+        }
+    }
     const uint64_t key = ObjectKey(Kind, Record);
     int32_t found = -1;
     auto [from, to] = FObjectIndex.equal_range(key);
@@ -547,6 +557,8 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
         found = ObjectCount() - 1;
         FObjectIndex.emplace(key, found);
     }
+    std::copy_backward(recent, recent + FRecent[Kind].size() - 1, recent + FRecent[Kind].size());
+    recent[0] = found;
     WriteSelect(found);
     return found;
 }

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -266,15 +267,15 @@ public:
     void WritePChar(const char16_t *Text, int32_t Count);
     void WriteStream(TStream &Stream); // the whole stream from its start
     void WriteBoolean(bool Value);
-    void ReadPrinterInfo();            // into IxoFilePrinterInfo
+    void ReadPrinterInfo(); // into IxoFilePrinterInfo
     uint16_t ReadType();
     TRect ReadRect();
     uint16_t ReadWord();
     int16_t ReadSmallInt();
     int32_t ReadLongInt();
-    QString ReadString();              // in the form of the document's version
+    QString ReadString(); // in the form of the document's version
     QString ReadPChar();
-    void ReadStream(TStream &Stream);  // the counted bytes, at the given stream's position
+    void ReadStream(TStream &Stream); // the counted bytes, at the given stream's position
     bool ReadBoolean();
 
     // The printer settings of a page's first record into APS; false when there
@@ -341,6 +342,10 @@ private:
     // Hash of an entry's identity -> index: finds the equal entry without a
     // walk over the whole table at every selection.
     std::unordered_multimap<uint64_t, int32_t> FObjectIndex;
+    // Per kind, the entries its last selections found, latest first; -1 for none.
+    using TRecentEntries = std::array<int32_t, 4>;
+    static constexpr TRecentEntries NoRecent{-1, -1, -1, -1};
+    std::array<TRecentEntries, 4> FRecent{NoRecent, NoRecent, NoRecent, NoRecent};
     QString FFileName;
     int32_t FLastFont = -1;
     int32_t FLastPen = -1;
@@ -366,6 +371,21 @@ private:
 // points and the rest of its Windows logical font (the name is cut to 31
 // characters).
 TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
+// The fields of a font record that come from the Windows logical font: all
+// but the name, colour and size.
+inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
+{
+    Record.Italic = LogFont.lfItalic;
+    Record.Underline = LogFont.lfUnderline;
+    Record.StrikeOut = LogFont.lfStrikeOut;
+    Record.Escapement = uint16_t(LogFont.lfEscapement);
+    Record.Weight = uint16_t(LogFont.lfWeight);
+    Record.CharSet = LogFont.lfCharSet;
+    Record.OutPrecision = LogFont.lfOutPrecision;
+    Record.ClipPrecision = LogFont.lfClipPrecision;
+    Record.Quality = LogFont.lfQuality;
+    Record.PitchAndFamily = LogFont.lfPitchAndFamily;
+}
 
 // Every part of a loaded document as text, one line each: header, info,
 // printer set-up, application data, page table, object table, then every

@@ -16,6 +16,8 @@
 #include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
 
+#include <cstring>
+
 namespace ixo {
 
 int32_t PrintOffsetX = 0;
@@ -126,9 +128,41 @@ void TIxoCanvas::SetHandle(HDC Value)
 void TIxoCanvas::SetLogFont(const LOGFONTW &Value)
 {
     FLogFont = Value;
-    FLogFont.lfHeight = -MulDiv(FFont->Size(), FPixelsPerInchY, 72);
+    FLogFont.lfHeight = LogFontHeight();
     SetSelectFont(nullptr);
     FontChanged();
+}
+
+int32_t TIxoCanvas::LogFontHeight()
+{
+    const uint64_t stamp = FFont->ChangeCount();
+    if (!FHeightMade || FHeightStamp != stamp || FHeightPixelsPerInch != FPixelsPerInchY) {
+        FSizePoints = FFont->Size();
+        FHeight = -MulDiv(FSizePoints, FPixelsPerInchY, 72);
+        FHeightStamp = stamp;
+        FHeightPixelsPerInch = FPixelsPerInchY;
+        FHeightMade = true;
+    }
+    return FHeight;
+}
+
+const TIxoLogFont &TIxoCanvas::FontRecord()
+{
+    if (!FFontRecordMade || FFontRecordStamp != FFont->ChangeCount()) {
+        FFontRecord.SetFaceName(FFont->Name());
+        SetFontRecordValues();
+    }
+    IxoSetLogFontFields(FFontRecord, FLogFont);
+    return FFontRecord;
+}
+
+void TIxoCanvas::SetFontRecordValues()
+{
+    LogFontHeight(); // FSizePoints
+    FFontRecord.Color = FFont->Color();
+    FFontRecord.Size = uint16_t(FSizePoints);
+    FFontRecordStamp = FFont->ChangeCount();
+    FFontRecordMade = true;
 }
 
 void TIxoCanvas::SetLogPen(const LOGPEN &Value)
@@ -192,11 +226,24 @@ void TIxoCanvas::SetSelectPen(HPEN Value)
 // the document destinations never make a GDI object.
 void TIxoCanvas::UpdateFont()
 {
-    SetLogFont(FFont->LogFont());
-    if (OnDevice())
-        FontChanged();
-    else if (TIxoIxoFile *doc = Recorder())
-        doc->SetLogFont(*FFont, FLogFont);
+    TIxoIxoFile *doc = OnDevice() ? nullptr : Recorder();
+    if (!doc) {
+        SetLogFont(FFont->LogFont());
+        if (OnDevice()) FontChanged();
+        return;
+    }
+    // What SetLogFont(FFont->LogFont()) does, then the selection again; the
+    // record's name is copied from FLogFont, which has just taken it from
+    // the font, both cut to 31 characters and NUL-filled alike.
+    FLogFont = FFont->LogFont();
+    FLogFont.lfHeight = LogFontHeight();
+    SetSelectFont(nullptr);
+    static_assert(sizeof FFontRecord.Name == sizeof FLogFont.lfFaceName);
+    std::memcpy(FFontRecord.Name, FLogFont.lfFaceName, sizeof FFontRecord.Name);
+    SetFontRecordValues();
+    IxoSetLogFontFields(FFontRecord, FLogFont);
+    doc->SetLogFont(FFontRecord);
+    doc->SetLogFont(FFontRecord);
 }
 
 void TIxoCanvas::UpdatePen()
@@ -226,7 +273,7 @@ void TIxoCanvas::FontChanged()
         SelectObject(FHandle, SelectFont());
         SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
     } else if (TIxoIxoFile *doc = Recorder()) {
-        doc->SetLogFont(*FFont, FLogFont);
+        doc->SetLogFont(FontRecord());
     }
 }
 

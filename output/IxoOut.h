@@ -10,6 +10,7 @@
 // and preview destinations), or nowhere.
 #include "framework/classes/Component.h"
 #include "framework/gdi/GdiTypes.h"
+#include "output/IxoTypes.h"
 #include "output/IxoUtil.h"
 
 #include <QString>
@@ -174,6 +175,15 @@ private:
     void SetPictureColors();
     void AttachNotifications();
     void DetachNotifications();
+    // The document's record of the font: the canvas font's name, colour and
+    // size with the rest of FLogFont. A report selects the font three times
+    // for every label; the part taken from the font is made again only once
+    // the font has changed.
+    const TIxoLogFont &FontRecord();
+    // The record's colour and size from the font, noting the font's state.
+    void SetFontRecordValues();
+    // FLogFont's height: the canvas font's size (FSizePoints) at PixelsPerInchY.
+    int32_t LogFontHeight();
 
     TIxoOutput *FIxoOutput = nullptr;
     std::unique_ptr<TFont> FFont;
@@ -189,6 +199,16 @@ private:
     HFONT FSelectFont = nullptr;
     HBRUSH FSelectBrush = nullptr;
     HPEN FSelectPen = nullptr;
+    // What FontRecord and LogFontHeight last made, and the font's change
+    // count (and the resolution) they made it at.
+    TIxoLogFont FFontRecord;
+    uint64_t FFontRecordStamp = 0;
+    bool FFontRecordMade = false;
+    int32_t FSizePoints = 0;
+    int32_t FHeight = 0;
+    uint64_t FHeightStamp = 0;
+    int32_t FHeightPixelsPerInch = 0;
+    bool FHeightMade = false;
 };
 
 // ---- TIxoOutput ------------------------------------------------------------------
