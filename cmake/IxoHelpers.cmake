@@ -31,6 +31,13 @@ function(ixo_library target type)
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
   ixo_warnings(${target})
+  # Calls inside the library bind to its own functions, so they can be inlined
+  # and skip the procedure linkage table: recording and playing a page make a
+  # few small calls per record.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  if(type STREQUAL "SHARED")
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
   install(TARGETS ${target} EXPORT IxoReportTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -231,23 +231,43 @@ void TIxoIxoFileObject::DeleteObject()
     }
 }
 
+namespace {
+// Byte equality of two records, eight bytes a step, inlined.
+template <size_t N> bool SameBytes(const void *a, const void *b)
+{
+    const auto *p = static_cast<const char *>(a);
+    const auto *q = static_cast<const char *>(b);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        diff |= x ^ y;
+    }
+    for (; i < N; ++i)
+        diff |= uint8_t(p[i] ^ q[i]);
+    return diff == 0;
+}
+} // namespace
+
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
     // Equal records are the common answer (a font selected again), told
     // without measuring the names.
-    if (std::memcmp(&LogFont, &lf, sizeof lf) == 0)
+    if (SameBytes<sizeof lf>(&LogFont, &lf))
         return true;
     return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && IxoSameFaceName(LogFont, lf);
 }
 
 bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
 {
-    return std::memcmp(&LogPen, &lp, sizeof lp) == 0;
+    return SameBytes<sizeof lp>(&LogPen, &lp);
 }
 
 bool TIxoIxoFileObject::BrushSame(const TIxoLogBrush &lb) const
 {
-    return std::memcmp(&LogBrush, &lb, sizeof lb) == 0;
+    return SameBytes<sizeof lb>(&LogBrush, &lb);
 }
 
 void TIxoIxoFileObject::Write(TStream &Str) const
