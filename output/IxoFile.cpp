@@ -10,6 +10,7 @@
 #include "output/IxoStr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -232,32 +233,71 @@ void TIxoIxoFileObject::DeleteObject()
 }
 
 namespace {
-// Byte equality of two records, eight bytes a step, inlined.
+// Byte equality of two records, eight bytes a step, leaving at the first
+// difference: selections compare records many times per label.
 template <size_t N> bool SameBytes(const void *a, const void *b)
 {
     const auto *p = static_cast<const char *>(a);
     const auto *q = static_cast<const char *>(b);
-    uint64_t diff = 0;
     size_t i = 0;
     for (; i + 8 <= N; i += 8) {
         uint64_t x, y;
         std::memcpy(&x, p + i, 8);
         std::memcpy(&y, q + i, 8);
-        diff |= x ^ y;
+        if (x != y)
+            return false;
     }
-    for (; i < N; ++i)
-        diff |= uint8_t(p[i] ^ q[i]);
-    return diff == 0;
+    if constexpr (N % 8 >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, p + i, 4);
+        std::memcpy(&y, q + i, 4);
+        if (x != y)
+            return false;
+        i += 4;
+    }
+    if constexpr (N % 4 >= 2) {
+        uint16_t x, y;
+        std::memcpy(&x, p + i, 2);
+        std::memcpy(&y, q + i, 2);
+        if (x != y)
+            return false;
+        i += 2;
+    }
+    if constexpr (N % 2 == 1)
+        return p[i] == q[i];
+    return true;
 }
 } // namespace
 
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
-    // Equal records are the common answer (a font selected again), told
-    // without measuring the names.
-    if (SameBytes<sizeof lf>(&LogFont, &lf))
-        return true;
-    return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && IxoSameFaceName(LogFont, lf);
+    if (!SameBytes<IxoLogFontFixedSize>(&LogFont, &lf))
+        return false;
+    // The names up to their NULs, four units a step: equal words end the
+    // compare at a NUL among them; in a word that differs, the units decide
+    // in order (a NUL first: equal). The record is packed: it is read with
+    // memcpy, never through the array.
+    const char *a = reinterpret_cast<const char *>(&LogFont) + offsetof(TIxoLogFont, Name);
+    const char *b = reinterpret_cast<const char *>(&lf) + offsetof(TIxoLogFont, Name);
+    constexpr uint64_t ones = 0x0001000100010001ull, highs = 0x8000800080008000ull;
+    for (int w = 0; w < 8; ++w) {
+        uint64_t x, y;
+        std::memcpy(&x, a + w * 8, 8);
+        std::memcpy(&y, b + w * 8, 8);
+        if (x == y) {
+            if (((x - ones) & ~x & highs) != 0)
+                return true;
+            continue;
+        }
+        for (int u = 0; u < 4; ++u) {
+            const auto cx = uint16_t(x >> (16 * u)), cy = uint16_t(y >> (16 * u));
+            if (cx != cy)
+                return false;
+            if (cx == 0)
+                return true;
+        }
+    }
+    return true;
 }
 
 bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
@@ -330,6 +370,7 @@ TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, co
 
 TIxoIxoFile::TIxoIxoFile() : FUserStream(std::make_unique<TMemoryStream>())
 {
+    NewTableSerial();
     IxoFileInfo.PixelsPerInchX = uint16_t(Screen().PixelsPerInch());
     IxoFileInfo.PixelsPerInchY = IxoFileInfo.PixelsPerInchX;
 }
@@ -344,7 +385,9 @@ void TIxoIxoFile::Clear()
     TIxoFile::Clear();
     FObjects.clear();
     FObjectIndex.clear();
-    FRecent.fill(NoRecent);
+    FRecent = {};
+    FRecentNext = {};
+    NewTableSerial();
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
@@ -402,11 +445,15 @@ int32_t TIxoIxoFile::PageHeight() const
 
 // ---- recording -------------------------------------------------------------------------
 
-void TIxoIxoFile::WriteRecord(const void *Bytes, int64_t Count)
+void TIxoIxoFile::NewTableSerial()
 {
-    if (!FStream)
-        throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
-    FStream->Append(Bytes, Count);
+    static std::atomic<uint64_t> last{0};
+    FTableSerial = ++last;
+}
+
+void TIxoIxoFile::NoPageData()
+{
+    throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
 }
 
 void TIxoIxoFile::BeginDoc()
@@ -418,7 +465,9 @@ void TIxoIxoFile::BeginDoc()
     FStream = std::make_unique<TIxoStream>();
     FObjects.clear();
     FObjectIndex.clear();
-    FRecent.fill(NoRecent);
+    FRecent = {};
+    FRecentNext = {};
+    NewTableSerial();
     FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
     FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
     AddPagePosition(0);
@@ -510,6 +559,21 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
     return h;
 }
 
+// Up to 24 bytes of a record mixed: for a font what comes before its name,
+// the pitch and family and the name's first three units.
+uint64_t RecentTag(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    const auto *b = static_cast<const char *>(Record);
+    uint64_t w[3] = {};
+    if (Kind == aotFont)
+        std::memcpy(w, b, 24);
+    else if (Kind == aotPen)
+        std::memcpy(w, b, sizeof(TIxoLogPen));
+    else
+        std::memcpy(w, b, sizeof(TIxoLogBrush));
+    return w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull) ^ ((w[2] << 21) | (w[2] >> 43));
+}
+
 bool SameRecord(const TIxoIxoFileObject &o, TIxoIxoFileObjectTypes Kind, const void *Record)
 {
     if (o.ObjectType != Kind)
@@ -540,16 +604,26 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
     }
     // So can the search for an entry this kind's selections found lately (the
     // table only grows, so what a search found stays the first equal entry):
-    // labels take turns among a few fonts and brushes.
-    int32_t *recent = FRecent[Kind].data();
-    for (size_t i = 0; i < FRecent[Kind].size() && recent[i] >= 0; ++i) {
-        const int32_t index = recent[i];
-        if (index < ObjectCount() && SameRecord(*FObjects[size_t(index)], Kind, Record)) {
-            std::rotate(recent, recent + i, recent + i + 1);
-            WriteSelect(index);
-            return index;
+    // labels take turns among a few fonts and brushes. The entries are told
+    // apart by a tag of their first bytes before a whole compare.
+    TRecentEntries &recent = FRecent[Kind];
+    const uint64_t tag = RecentTag(Kind, Record);
+    for (TRecentEntry &r : recent) {
+        if (r.Tag == tag && r.Index >= 0 && r.Index < ObjectCount() &&
+            SameRecord(*FObjects[size_t(r.Index)], Kind, Record)) {
+            WriteSelect(r.Index);
+            return r.Index;
         }
     }
+    const int32_t found = FindEntry(Kind, Record);
+    recent[FRecentNext[Kind]++ % recent.size()] = TRecentEntry{tag, found};
+    WriteSelect(found);
+    return found;
+}
+
+// Out of line: the selections above are the frequent ones.
+[[gnu::noinline]] int32_t TIxoIxoFile::FindEntry(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
     const uint64_t key = ObjectKey(Kind, Record);
     int32_t found = -1;
     auto [from, to] = FObjectIndex.equal_range(key);
@@ -577,9 +651,6 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
         found = ObjectCount() - 1;
         FObjectIndex.emplace(key, found);
     }
-    std::copy_backward(recent, recent + FRecent[Kind].size() - 1, recent + FRecent[Kind].size());
-    recent[0] = found;
-    WriteSelect(found);
     return found;
 }
 
@@ -620,10 +691,15 @@ void TIxoIxoFile::SetPen(TPen &Pen)
 
 void TIxoIxoFile::SetBrush(TBrush &Brush)
 {
+    SetBrush(IxoMakeLogBrush(Brush));
+}
+
+TIxoLogBrush IxoMakeLogBrush(const TBrush &Brush)
+{
     TIxoLogBrush lb;
     lb.Color = Brush.Color();
     lb.Style = Brush.Style();
-    SetBrush(lb);
+    return lb;
 }
 
 void TIxoIxoFile::SetTextAlign(uint16_t Flags)

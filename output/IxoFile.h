@@ -6,6 +6,7 @@
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/GdiTypes.h"
 #include "output/IxoSetup.h"
+#include "output/IxoStr.h"
 #include "output/IxoTypes.h"
 #include "output/IxoUtil.h"
 
@@ -223,6 +224,23 @@ public:
     void SetBrush(const TIxoLogBrush &LogBrush);
     // Records 4 carry a signed 16-bit index: entries 0 .. 32767.
     static constexpr int32_t IxoMaxObjects = 32768;
+    // Identifies the object table: taken anew, unique in the process,
+    // whenever the table starts again (BeginDoc, Clear, loading), so that an
+    // entry's index kept with it still means the same entry.
+    uint64_t TableSerial() const { return FTableSerial; }
+    // Selects entry Index again for a recorder that selected a record into
+    // this table (of serial Serial), got Index (CurrFont, CurrPen or
+    // CurrBrush after it) and knows the record unchanged since: when Index
+    // is still the current entry of its kind, writes record 4 as selecting
+    // the record again would, without comparing it, and answers true;
+    // otherwise writes nothing and answers false.
+    bool SelectAgain(TIxoIxoFileObjectTypes Kind, int32_t Index, uint64_t Serial)
+    {
+        const int32_t current = Kind == aotFont ? FCurrFont : Kind == aotBrush ? FCurrBrush : FCurrPen;
+        if (Serial != FTableSerial || Index != current || Index < 0) return false;
+        WriteSelect(Index);
+        return true;
+    }
 
     void SetTextAlign(uint16_t Flags);
     void Textout(int32_t x, int32_t y, const QString &Text);
@@ -327,8 +345,16 @@ public:
 
 private:
     int32_t SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record, int32_t Current);
+    int32_t FindEntry(TIxoIxoFileObjectTypes Kind, const void *Record);
     void WriteSelect(int32_t Index);
-    void WriteRecord(const void *Bytes, int64_t Count);
+    // Appends one record (or its head) to the page data; inline, as a page
+    // writes about a thousand of them.
+    void WriteRecord(const void *Bytes, int64_t Count)
+    {
+        if (!FStream) NoPageData();
+        FStream->Append(Bytes, Count);
+    }
+    [[noreturn]] static void NoPageData();
     void WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text);
     void WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
                       int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
@@ -342,10 +368,17 @@ private:
     // Hash of an entry's identity -> index: finds the equal entry without a
     // walk over the whole table at every selection.
     std::unordered_multimap<uint64_t, int32_t> FObjectIndex;
-    // Per kind, the entries its last selections found, latest first; -1 for none.
-    using TRecentEntries = std::array<int32_t, 4>;
-    static constexpr TRecentEntries NoRecent{-1, -1, -1, -1};
-    std::array<TRecentEntries, 4> FRecent{NoRecent, NoRecent, NoRecent, NoRecent};
+    // Per kind, the entries that its last searches found, with a tag of
+    // their records; index -1 for none. FRecentNext: the one to replace next.
+    struct TRecentEntry {
+        uint64_t Tag = 0;
+        int32_t Index = -1;
+    };
+    using TRecentEntries = std::array<TRecentEntry, 4>;
+    std::array<TRecentEntries, 4> FRecent{};
+    std::array<uint8_t, 4> FRecentNext{};
+    uint64_t FTableSerial;
+    void NewTableSerial();
     QString FFileName;
     int32_t FLastFont = -1;
     int32_t FLastPen = -1;
@@ -371,6 +404,8 @@ private:
 // points and the rest of its Windows logical font (the name is cut to 31
 // characters).
 TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
+// The object-table record of a brush: its colour and style.
+TIxoLogBrush IxoMakeLogBrush(const TBrush &Brush);
 // The fields of a font record that come from the Windows logical font: all
 // but the name, colour and size.
 inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)

@@ -16,6 +16,7 @@
 #include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace ixo {
@@ -96,7 +97,7 @@ void TIxoCanvas::SetBrush(const TBrush *Value)
     if (OnDevice())
         UpdateBrush();
     else if (TIxoIxoFile *doc = Recorder())
-        doc->SetBrush(*FBrush);
+        SelectBrushRecord(*doc);
 }
 
 void TIxoCanvas::SetPen(const TPen *Value)
@@ -146,14 +147,13 @@ int32_t TIxoCanvas::LogFontHeight()
     return FHeight;
 }
 
-const TIxoLogFont &TIxoCanvas::FontRecord()
+void TIxoCanvas::UpdateFontRecord()
 {
     if (!FFontRecordMade || FFontRecordStamp != FFont->ChangeCount()) {
         FFontRecord.SetFaceName(FFont->Name());
         SetFontRecordValues();
     }
-    IxoSetLogFontFields(FFontRecord, FLogFont);
-    return FFontRecord;
+    SetFontRecordFields();
 }
 
 void TIxoCanvas::SetFontRecordValues()
@@ -163,6 +163,40 @@ void TIxoCanvas::SetFontRecordValues()
     FFontRecord.Size = uint16_t(FSizePoints);
     FFontRecordStamp = FFont->ChangeCount();
     FFontRecordMade = true;
+    FFontRecordChanged = true;
+}
+
+void TIxoCanvas::SetFontRecordFields()
+{
+    // The fields of FLogFont lie between the size and the name.
+    constexpr size_t from = offsetof(TIxoLogFont, Italic), to = offsetof(TIxoLogFont, Name);
+    static_assert(to - from == 12);
+    char *fields = reinterpret_cast<char *>(&FFontRecord) + from;
+    char before[to - from];
+    std::memcpy(before, fields, sizeof before);
+    IxoSetLogFontFields(FFontRecord, FLogFont);
+    if (std::memcmp(before, fields, sizeof before) != 0) FFontRecordChanged = true;
+}
+
+void TIxoCanvas::SelectFontRecord(TIxoIxoFile &Doc)
+{
+    if (!FFontRecordChanged && Doc.SelectAgain(aotFont, FFontSelection.Index, FFontSelection.Serial)) return;
+    Doc.SetLogFont(FFontRecord);
+    FFontSelection = {Doc.TableSerial(), Doc.CurrFont()};
+    FFontRecordChanged = false;
+}
+
+void TIxoCanvas::SelectBrushRecord(TIxoIxoFile &Doc)
+{
+    const TIxoLogBrush lb = IxoMakeLogBrush(*FBrush);
+    if (std::memcmp(&lb, &FBrushRecord, sizeof lb) != 0) {
+        FBrushRecord = lb;
+        FBrushRecordChanged = true;
+    }
+    if (!FBrushRecordChanged && Doc.SelectAgain(aotBrush, FBrushSelection.Index, FBrushSelection.Serial)) return;
+    Doc.SetBrush(FBrushRecord);
+    FBrushSelection = {Doc.TableSerial(), Doc.CurrBrush()};
+    FBrushRecordChanged = false;
 }
 
 void TIxoCanvas::SetLogPen(const LOGPEN &Value)
@@ -239,11 +273,12 @@ void TIxoCanvas::UpdateFont()
     FLogFont.lfHeight = LogFontHeight();
     SetSelectFont(nullptr);
     static_assert(sizeof FFontRecord.Name == sizeof FLogFont.lfFaceName);
-    std::memcpy(FFontRecord.Name, FLogFont.lfFaceName, sizeof FFontRecord.Name);
+    std::memcpy(reinterpret_cast<char *>(&FFontRecord) + offsetof(TIxoLogFont, Name), FLogFont.lfFaceName,
+                sizeof FLogFont.lfFaceName);
     SetFontRecordValues();
-    IxoSetLogFontFields(FFontRecord, FLogFont);
-    doc->SetLogFont(FFontRecord);
-    doc->SetLogFont(FFontRecord);
+    SetFontRecordFields();
+    SelectFontRecord(*doc);
+    SelectFontRecord(*doc);
 }
 
 void TIxoCanvas::UpdatePen()
@@ -263,7 +298,7 @@ void TIxoCanvas::UpdateBrush()
         ixo::SetBkColor(FHandle, FLogBrush.lbColor);
         SetBkMode(FHandle, FLogBrush.lbStyle == BS_SOLID ? OPAQUE : TRANSPARENT);
     } else if (TIxoIxoFile *doc = Recorder()) {
-        doc->SetBrush(*FBrush);
+        SelectBrushRecord(*doc);
     }
 }
 
@@ -273,7 +308,8 @@ void TIxoCanvas::FontChanged()
         SelectObject(FHandle, SelectFont());
         SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
     } else if (TIxoIxoFile *doc = Recorder()) {
-        doc->SetLogFont(FontRecord());
+        UpdateFontRecord();
+        SelectFontRecord(*doc);
     }
 }
 

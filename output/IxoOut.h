@@ -175,13 +175,25 @@ private:
     void SetPictureColors();
     void AttachNotifications();
     void DetachNotifications();
-    // The document's record of the font: the canvas font's name, colour and
-    // size with the rest of FLogFont. A report selects the font three times
-    // for every label; the part taken from the font is made again only once
-    // the font has changed.
-    const TIxoLogFont &FontRecord();
+    // The document's records of the font and the brush, and the entries
+    // they were last selected as. A report selects the font three times and
+    // the brush twice for every label: the record is made from the font
+    // again only once the font has changed (its change count), and selected
+    // again by its entry's index, without the document comparing it, while
+    // it has not changed since (TIxoIxoFile::SelectAgain).
+    struct TSelection {
+        uint64_t Serial = 0; // the document's TableSerial
+        int32_t Index = -1;
+    };
+    // FFontRecord from the font (when it changed) and FLogFont.
+    void UpdateFontRecord();
     // The record's colour and size from the font, noting the font's state.
     void SetFontRecordValues();
+    // The record's fields that come from FLogFont.
+    void SetFontRecordFields();
+    void SelectFontRecord(TIxoIxoFile &Doc);
+    // FBrushRecord from the brush, then selected.
+    void SelectBrushRecord(TIxoIxoFile &Doc);
     // FLogFont's height: the canvas font's size (FSizePoints) at PixelsPerInchY.
     int32_t LogFontHeight();
 
@@ -204,6 +216,11 @@ private:
     TIxoLogFont FFontRecord;
     uint64_t FFontRecordStamp = 0;
     bool FFontRecordMade = false;
+    bool FFontRecordChanged = true; // since FFontSelection
+    TSelection FFontSelection;
+    TIxoLogBrush FBrushRecord;
+    bool FBrushRecordChanged = true; // since FBrushSelection
+    TSelection FBrushSelection;
     int32_t FSizePoints = 0;
     int32_t FHeight = 0;
     uint64_t FHeightStamp = 0;

@@ -48,7 +48,7 @@ public:
     {
         Block &m = FMemoryStream;
         if (count > 0 && FStreamPos == FStreamSize && m.Size <= FMaxMemUsage && count <= m.Capacity - m.Size) {
-            std::memcpy(m.Data.get() + m.Size, buffer, size_t(count));
+            CopySmall(m.Data.get() + m.Size, buffer, count);
             m.Size += count;
             FStreamSize += count;
             FStreamPos = FStreamSize;
@@ -65,6 +65,27 @@ public:
     void AttachFile(int Handle, int64_t Offset, int64_t Length);
 
 private:
+    // memcpy without a call for the few bytes most records have.
+    static void CopySmall(char *to, const void *from, int64_t count)
+    {
+        const auto *f = static_cast<const char *>(from);
+        if (count >= 8 && count <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, f, 8);
+            std::memcpy(&b, f + count - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + count - 8, &b, 8);
+        } else if (count >= 4 && count < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, f, 4);
+            std::memcpy(&b, f + count - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + count - 4, &b, 4);
+        } else {
+            std::memcpy(to, f, size_t(count));
+        }
+    }
+
     // A growable byte block that keeps its capacity when emptied, so the
     // recorder's many small appends do not allocate once the block has grown.
     struct Block {
