@@ -521,10 +521,7 @@ void TIxoIxoFile::EndDoc()
 
 void TIxoIxoFile::WriteSelect(int32_t Index)
 {
-    RecBuf b;
-    b.I16(ircSelectObject);
-    b.I16(Index);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircSelectObject), int16_t(Index));
 }
 
 namespace {
@@ -704,10 +701,7 @@ TIxoLogBrush IxoMakeLogBrush(const TBrush &Brush)
 
 void TIxoIxoFile::SetTextAlign(uint16_t Flags)
 {
-    RecBuf b;
-    b.I16(ircSetTextAlign);
-    b.U16(Flags);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircSetTextAlign), Flags);
 }
 
 void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text)
@@ -729,30 +723,17 @@ int32_t StringBytes(const QString &Text)
 
 void TIxoIxoFile::Textout(int32_t x, int32_t y, const QString &Text)
 {
-    RecBuf b;
-    b.I16(ircTextout);
-    b.I16(x);
-    b.I16(y);
-    b.I32(StringBytes(Text));
-    WriteTextRecord(b.B, b.N, Text);
+    WriteTextFields(Text, int16_t(ircTextout), int16_t(x), int16_t(y), StringBytes(Text));
 }
 
 void TIxoIxoFile::MoveTo(int32_t x, int32_t y)
 {
-    RecBuf b;
-    b.I16(ircMoveTo);
-    b.I16(x);
-    b.I16(y);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircMoveTo), int16_t(x), int16_t(y));
 }
 
 void TIxoIxoFile::LineTo(int32_t x, int32_t y)
 {
-    RecBuf b;
-    b.I16(ircLineTo);
-    b.I16(x);
-    b.I16(y);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircLineTo), int16_t(x), int16_t(y));
 }
 
 void TIxoIxoFile::PTextout(int32_t x, int32_t y, const char16_t *Text, int32_t Count)
@@ -787,32 +768,19 @@ void TIxoIxoFile::ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect
 
 void TIxoIxoFile::TextRect(const TRect &Rect, int32_t x, int32_t y, const QString &Text)
 {
-    RecBuf b;
-    b.I16(ircTextRect);
-    b.Rect(Rect);
-    b.I16(x);
-    b.I16(y);
-    b.I32(StringBytes(Text));
-    WriteTextRecord(b.B, b.N, Text);
+    WriteTextFields(Text, int16_t(ircTextRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right),
+                    int16_t(Rect.Bottom), int16_t(x), int16_t(y), StringBytes(Text));
 }
 
 void TIxoIxoFile::FillRect(const TRect &Rect)
 {
-    RecBuf b;
-    b.I16(ircFillRect);
-    b.Rect(Rect);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircFillRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right),
+                int16_t(Rect.Bottom));
 }
 
 void TIxoIxoFile::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    RecBuf b;
-    b.I16(ircRectangle);
-    b.I16(x1);
-    b.I16(y1);
-    b.I16(x2);
-    b.I16(y2);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircRectangle), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
 }
 
 void TIxoIxoFile::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)

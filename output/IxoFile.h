@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -355,6 +356,42 @@ private:
         FStream->Append(Bytes, Count);
     }
     [[noreturn]] static void NoPageData();
+    // A record of fixed fields, written in place at the end of the page data
+    // when it fits there (TIxoStream::Claim), else assembled and appended.
+    // Frequent records are written so: their fields are stored once, where
+    // they stay, not assembled and read back at once in wider pieces than
+    // they were stored in, which a processor cannot forward from its
+    // pending stores.
+    template <typename... T> void WriteFields(T... Values)
+    {
+        constexpr int64_t n = (int64_t(sizeof(T)) + ...);
+        if (char *p = FStream ? FStream->Claim(n) : nullptr) {
+            StoreFields(p, Values...);
+            return;
+        }
+        char b[n];
+        StoreFields(b, Values...);
+        WriteRecord(b, n);
+    }
+    // The same for fields followed by a text's characters (the last field
+    // being their count of bytes).
+    template <typename... T> void WriteTextFields(const QString &Text, T... Values)
+    {
+        constexpr int64_t n = (int64_t(sizeof(T)) + ...);
+        const int64_t chars = int64_t(Text.size()) * 2;
+        if (char *p = FStream ? FStream->Claim(n + chars) : nullptr) {
+            StoreFields(p, Values...);
+            if (chars > 0) std::memcpy(p + n, Text.constData(), size_t(chars));
+            return;
+        }
+        char b[n];
+        StoreFields(b, Values...);
+        WriteTextRecord(b, n, Text);
+    }
+    template <typename... T> static void StoreFields(char *p, T... Values)
+    {
+        ((std::memcpy(p, &Values, sizeof Values), p += sizeof Values), ...);
+    }
     void WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text);
     void WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
                       int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);

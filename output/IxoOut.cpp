@@ -168,14 +168,16 @@ void TIxoCanvas::SetFontRecordValues()
 
 void TIxoCanvas::SetFontRecordFields()
 {
-    // The fields of FLogFont lie between the size and the name.
-    constexpr size_t from = offsetof(TIxoLogFont, Italic), to = offsetof(TIxoLogFont, Name);
-    static_assert(to - from == 12);
-    char *fields = reinterpret_cast<char *>(&FFontRecord) + from;
-    char before[to - from];
-    std::memcpy(before, fields, sizeof before);
-    IxoSetLogFontFields(FFontRecord, FLogFont);
-    if (std::memcmp(before, fields, sizeof before) != 0) FFontRecordChanged = true;
+    // Field by field: the record was just stored that way.
+    TIxoLogFont &r = FFontRecord;
+    const LOGFONTW &lf = FLogFont;
+    if (r.Italic != lf.lfItalic || r.Underline != lf.lfUnderline || r.StrikeOut != lf.lfStrikeOut ||
+        r.Escapement != uint16_t(lf.lfEscapement) || r.Weight != uint16_t(lf.lfWeight) || r.CharSet != lf.lfCharSet ||
+        r.OutPrecision != lf.lfOutPrecision || r.ClipPrecision != lf.lfClipPrecision || r.Quality != lf.lfQuality ||
+        r.PitchAndFamily != lf.lfPitchAndFamily) {
+        IxoSetLogFontFields(r, lf);
+        FFontRecordChanged = true;
+    }
 }
 
 void TIxoCanvas::SelectFontRecord(TIxoIxoFile &Doc)

@@ -57,6 +57,23 @@ public:
         WriteBuffer(buffer, count);
     }
 
+    // Room for count bytes at the end, for a record to be written there in
+    // place (its fields stored once, where they stay): taken when the bytes
+    // would be appended by the fast path of Append, and already counted in
+    // the size and position; nullptr, with nothing changed, otherwise.
+    char *Claim(int64_t count)
+    {
+        Block &m = FMemoryStream;
+        if (count > 0 && FStreamPos == FStreamSize && m.Size <= FMaxMemUsage && count <= m.Capacity - m.Size) {
+            char *p = m.Data.get() + m.Size;
+            m.Size += count;
+            FStreamSize += count;
+            FStreamPos = FStreamSize;
+            return p;
+        }
+        return nullptr;
+    }
+
     // Makes bytes Offset .. Offset + Length - 1 of the open file Handle the
     // stream's content, read where they are instead of copied; the stream
     // owns Handle from then on. That file is never written: a write or spill
