@@ -233,45 +233,22 @@ void TIxoIxoFileObject::DeleteObject()
 }
 
 namespace {
-// Byte equality of two records, eight bytes a step, leaving at the first
-// difference: selections compare records many times per label.
-template <size_t N> bool SameBytes(const void *a, const void *b)
+// Records are compared field by field, as they are made: a record just made
+// is read back the way its fields were stored (a load spanning several fresh
+// stores waits until they are written).
+bool SameFixedPart(const TIxoLogFont &a, const TIxoLogFont &b)
 {
-    const auto *p = static_cast<const char *>(a);
-    const auto *q = static_cast<const char *>(b);
-    size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, p + i, 8);
-        std::memcpy(&y, q + i, 8);
-        if (x != y)
-            return false;
-    }
-    if constexpr (N % 8 >= 4) {
-        uint32_t x, y;
-        std::memcpy(&x, p + i, 4);
-        std::memcpy(&y, q + i, 4);
-        if (x != y)
-            return false;
-        i += 4;
-    }
-    if constexpr (N % 4 >= 2) {
-        uint16_t x, y;
-        std::memcpy(&x, p + i, 2);
-        std::memcpy(&y, q + i, 2);
-        if (x != y)
-            return false;
-        i += 2;
-    }
-    if constexpr (N % 2 == 1)
-        return p[i] == q[i];
-    return true;
+    return a.Color == b.Color && a.Size == b.Size && a.Italic == b.Italic && a.Underline == b.Underline &&
+           a.StrikeOut == b.StrikeOut && a.Escapement == b.Escapement && a.Weight == b.Weight &&
+           a.CharSet == b.CharSet && a.OutPrecision == b.OutPrecision && a.ClipPrecision == b.ClipPrecision &&
+           a.Quality == b.Quality && a.PitchAndFamily == b.PitchAndFamily;
 }
 } // namespace
 
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
-    if (!SameBytes<IxoLogFontFixedSize>(&LogFont, &lf))
+    static_assert(IxoLogFontFixedSize == offsetof(TIxoLogFont, Name));
+    if (!SameFixedPart(LogFont, lf))
         return false;
     // The names up to their NULs, four units a step: equal words end the
     // compare at a NUL among them; in a word that differs, the units decide
@@ -302,12 +279,12 @@ bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 
 bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
 {
-    return SameBytes<sizeof lp>(&LogPen, &lp);
+    return LogPen.Color == lp.Color && LogPen.Style == lp.Style && LogPen.Width == lp.Width && LogPen.Mode == lp.Mode;
 }
 
 bool TIxoIxoFileObject::BrushSame(const TIxoLogBrush &lb) const
 {
-    return SameBytes<sizeof lb>(&LogBrush, &lb);
+    return LogBrush.Color == lb.Color && LogBrush.Style == lb.Style;
 }
 
 void TIxoIxoFileObject::Write(TStream &Str) const
@@ -556,19 +533,26 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
     return h;
 }
 
-// Up to 24 bytes of a record mixed: for a font what comes before its name,
-// the pitch and family and the name's first three units.
+// A few fields of a record mixed: for a font, the name's first four units
+// with some of the fields before it.
 uint64_t RecentTag(TIxoIxoFileObjectTypes Kind, const void *Record)
 {
-    const auto *b = static_cast<const char *>(Record);
-    uint64_t w[3] = {};
-    if (Kind == aotFont)
-        std::memcpy(w, b, 24);
-    else if (Kind == aotPen)
-        std::memcpy(w, b, sizeof(TIxoLogPen));
-    else
-        std::memcpy(w, b, sizeof(TIxoLogBrush));
-    return w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull) ^ ((w[2] << 21) | (w[2] >> 43));
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+    if (Kind == aotFont) {
+        const auto &f = *static_cast<const TIxoLogFont *>(Record);
+        uint64_t name;
+        std::memcpy(&name, reinterpret_cast<const char *>(&f) + offsetof(TIxoLogFont, Name), 8);
+        const uint64_t a = uint32_t(f.Color) | uint64_t(f.Size) << 32 | uint64_t(f.Weight) << 48;
+        const uint64_t b = f.Escapement | uint64_t(f.Italic) << 16 | uint64_t(f.Underline) << 24 |
+                           uint64_t(f.StrikeOut) << 32 | uint64_t(f.CharSet) << 40 | uint64_t(f.PitchAndFamily) << 48;
+        return a ^ (b * k) ^ ((name << 21) | (name >> 43));
+    }
+    if (Kind == aotPen) {
+        const auto &p = *static_cast<const TIxoLogPen *>(Record);
+        return uint32_t(p.Color) | uint64_t(p.Style) << 32 | uint64_t(p.Width) << 40 | uint64_t(p.Mode) << 56;
+    }
+    const auto &b = *static_cast<const TIxoLogBrush *>(Record);
+    return uint32_t(b.Color) | uint64_t(b.Style) << 32;
 }
 
 bool SameRecord(const TIxoIxoFileObject &o, TIxoIxoFileObjectTypes Kind, const void *Record)
@@ -688,15 +672,10 @@ void TIxoIxoFile::SetPen(TPen &Pen)
 
 void TIxoIxoFile::SetBrush(TBrush &Brush)
 {
-    SetBrush(IxoMakeLogBrush(Brush));
-}
-
-TIxoLogBrush IxoMakeLogBrush(const TBrush &Brush)
-{
     TIxoLogBrush lb;
     lb.Color = Brush.Color();
     lb.Style = Brush.Style();
-    return lb;
+    SetBrush(lb);
 }
 
 void TIxoIxoFile::SetTextAlign(uint16_t Flags)

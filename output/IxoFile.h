@@ -441,8 +441,6 @@ private:
 // points and the rest of its Windows logical font (the name is cut to 31
 // characters).
 TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
-// The object-table record of a brush: its colour and style.
-TIxoLogBrush IxoMakeLogBrush(const TBrush &Brush);
 // The fields of a font record that come from the Windows logical font: all
 // but the name, colour and size.
 inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)

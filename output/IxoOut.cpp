@@ -136,15 +136,23 @@ void TIxoCanvas::SetLogFont(const LOGFONTW &Value)
 
 int32_t TIxoCanvas::LogFontHeight()
 {
-    const uint64_t stamp = FFont->ChangeCount();
-    if (!FHeightMade || FHeightStamp != stamp || FHeightPixelsPerInch != FPixelsPerInchY) {
-        FSizePoints = FFont->Size();
-        FHeight = -MulDiv(FSizePoints, FPixelsPerInchY, 72);
-        FHeightStamp = stamp;
-        FHeightPixelsPerInch = FPixelsPerInchY;
-        FHeightMade = true;
-    }
-    return FHeight;
+    // Labels take turns among a few fonts: their sizes are kept by what
+    // they are made from.
+    const int32_t height = FFont->Height(), fontPpi = FFont->PixelsPerInch();
+    for (const TFontSize &f : FFontSizes)
+        if (f.Made && f.FontHeight == height && f.FontPixelsPerInch == fontPpi && f.PixelsPerInch == FPixelsPerInchY) {
+            FSizePoints = f.Points;
+            return f.Height;
+        }
+    TFontSize &f = FFontSizes[FFontSizeNext++ % FFontSizes.size()];
+    f.FontHeight = height;
+    f.FontPixelsPerInch = fontPpi;
+    f.PixelsPerInch = FPixelsPerInchY;
+    f.Points = FFont->Size();
+    f.Height = -MulDiv(f.Points, FPixelsPerInchY, 72);
+    f.Made = true;
+    FSizePoints = f.Points;
+    return f.Height;
 }
 
 void TIxoCanvas::UpdateFontRecord()
@@ -190,9 +198,12 @@ void TIxoCanvas::SelectFontRecord(TIxoIxoFile &Doc)
 
 void TIxoCanvas::SelectBrushRecord(TIxoIxoFile &Doc)
 {
-    const TIxoLogBrush lb = IxoMakeLogBrush(*FBrush);
-    if (std::memcmp(&lb, &FBrushRecord, sizeof lb) != 0) {
-        FBrushRecord = lb;
+    // As TIxoIxoFile::SetBrush(TBrush &) makes it.
+    const int32_t color = FBrush->Color();
+    const uint8_t style = FBrush->Style();
+    if (color != FBrushRecord.Color || style != FBrushRecord.Style) {
+        FBrushRecord.Color = color;
+        FBrushRecord.Style = style;
         FBrushRecordChanged = true;
     }
     if (!FBrushRecordChanged && Doc.SelectAgain(aotBrush, FBrushSelection.Index, FBrushSelection.Serial)) return;
@@ -271,7 +282,7 @@ void TIxoCanvas::UpdateFont()
     // What SetLogFont(FFont->LogFont()) does, then the selection again; the
     // record's name is copied from FLogFont, which has just taken it from
     // the font, both cut to 31 characters and NUL-filled alike.
-    FLogFont = FFont->LogFont();
+    FFont->GetLogFont(FLogFont);
     FLogFont.lfHeight = LogFontHeight();
     SetSelectFont(nullptr);
     static_assert(sizeof FFontRecord.Name == sizeof FLogFont.lfFaceName);
@@ -317,9 +328,11 @@ void TIxoCanvas::FontChanged()
 
 void TIxoCanvas::SetFontAngle(int32_t Angle)
 {
-    LOGFONTW lf = FLogFont;
-    lf.lfEscapement = Angle * 10;
-    SetLogFont(lf);
+    // SetLogFont of FLogFont at the angle, in place.
+    FLogFont.lfEscapement = Angle * 10;
+    FLogFont.lfHeight = LogFontHeight();
+    SetSelectFont(nullptr);
+    FontChanged();
 }
 
 // ---- drawing

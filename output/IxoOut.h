@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -222,10 +223,14 @@ private:
     bool FBrushRecordChanged = true; // since FBrushSelection
     TSelection FBrushSelection;
     int32_t FSizePoints = 0;
-    int32_t FHeight = 0;
-    uint64_t FHeightStamp = 0;
-    int32_t FHeightPixelsPerInch = 0;
-    bool FHeightMade = false;
+    // Sizes in points and heights of FLogFont by the font's height and
+    // resolution and PixelsPerInchY.
+    struct TFontSize {
+        int32_t FontHeight, FontPixelsPerInch, PixelsPerInch, Points, Height;
+        bool Made = false;
+    };
+    std::array<TFontSize, 4> FFontSizes{};
+    uint8_t FFontSizeNext = 0;
 };
 
 // ---- TIxoOutput ------------------------------------------------------------------

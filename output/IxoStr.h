@@ -118,9 +118,12 @@ private:
     // The spill file has no name: it is removed from its folder as soon as it
     // is open, so a process that is killed leaves nothing behind.
     bool FFileAttached = false; // the file part is a file given to AttachFile
+    // Position and size are kept apart: stored side by side, the compiler
+    // writes the two in one wide store, which the next append cannot read
+    // its halves from until the store completes.
     int64_t FStreamPos = 0;
-    int64_t FStreamSize = 0;
     int32_t FMaxMemUsage;
+    int64_t FStreamSize = 0;
     int64_t FFileStreamSize = 0;
     Block FBufferStream; // copy of the file bytes FBufferStart .. FBufferEnd - 1
     int64_t FBufferStart = 0;

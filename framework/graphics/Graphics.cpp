@@ -251,6 +251,13 @@ void TFont::SetFamily(uint8_t family)
 LOGFONTW TFont::LogFont() const
 {
     LOGFONTW lf;
+    GetLogFont(lf);
+    return lf;
+}
+
+void TFont::GetLogFont(LOGFONTW &lf) const
+{
+    lf = LOGFONTW{};
     lf.lfHeight = FHeight;
     lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
@@ -263,7 +270,6 @@ LOGFONTW TFont::LogFont() const
     const uint8_t pitch = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
     lf.lfPitchAndFamily = uint8_t(pitch | FFamily);
     lf.SetFaceName(FName);
-    return lf;
 }
 
 void TFont::SetLogFont(const LOGFONTW &lf)

@@ -171,6 +171,8 @@ public:
     void SetFamily(uint8_t family);
 
     LOGFONTW LogFont() const;
+    // The same into Out, in place.
+    void GetLogFont(LOGFONTW &Out) const;
     // Takes height, styles (bold from weight 700 up), charset, pitch, family
     // and face name; one OnChange when anything changed.
     void SetLogFont(const LOGFONTW &lf);
