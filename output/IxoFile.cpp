@@ -1404,6 +1404,14 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     TRecordShape shapes[ShapeCodes];
     MakeShapes(ver, shapes);
     const int32_t stringCount = IxoLongStringCount(ver) ? 4 : 2;
+    // Selections and alignments are most of a report's records. They are
+    // stepped over by branches the processor predicts, so that the walk need
+    // not wait for each record's code and shape before it moves on.
+    auto plainSize = [&](int code) {
+        const TRecordShape &sh = shapes[code];
+        return sh.Known && !sh.HasCounted ? int64_t(sh.Before) + sh.After : int64_t(-1);
+    };
+    const int64_t selectSize = plainSize(ircSelectObject), alignSize = plainSize(ircSetTextAlign);
     TBlockReader data(*FStream, DataSize);
     int64_t prevEnd = 0;
     int64_t prevPos = -1;
@@ -1418,6 +1426,16 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             if (!c) Damaged();
             const int16_t code = Get<int16_t>(c);
             pos += 2;
+            if (code == ircSelectObject && selectSize >= 0) {
+                if (DataSize - pos < selectSize) Damaged();
+                pos += selectSize;
+                continue;
+            }
+            if (code == ircSetTextAlign && alignSize >= 0) {
+                if (DataSize - pos < alignSize) Damaged();
+                pos += alignSize;
+                continue;
+            }
             // A record of an application's own kind: only its handler knows
             // its length, so the rest of the page cannot be checked here.
             if (code < 0 || code >= ShapeCodes || !shapes[code].Known || code == ircPageEnd) break;
