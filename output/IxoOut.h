@@ -212,8 +212,8 @@ private:
     HFONT FSelectFont = nullptr;
     HBRUSH FSelectBrush = nullptr;
     HPEN FSelectPen = nullptr;
-    // What FontRecord and LogFontHeight last made, and the font's change
-    // count (and the resolution) they made it at.
+    // The font's record, with the font's change count its name, colour and
+    // size were taken at.
     TIxoLogFont FFontRecord;
     uint64_t FFontRecordStamp = 0;
     bool FFontRecordMade = false;

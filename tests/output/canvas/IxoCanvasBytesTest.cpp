@@ -90,6 +90,20 @@ void RecordLabels(TIxoOutput &job)
 
 } // namespace
 
+// Recorded with the page data spilling to the file every few hundred
+// bytes, the document is the same: records written in place and records
+// written through the stream land alike.
+void RecordLabelsSpilling(TIxoOutput &job)
+{
+    const int32_t old = IxoMaximumMemoryUsage;
+    IxoMaximumMemoryUsage = 300;
+    struct Restore {
+        int32_t Old;
+        ~Restore() { IxoMaximumMemoryUsage = Old; }
+    } restore{old};
+    RecordLabels(job);
+}
+
 TEST(IxoCanvas, LabelDocumentBytesArePinned)
 {
     // No printer: every page's set-up record is the same on every machine.
@@ -104,4 +118,8 @@ TEST(IxoCanvas, LabelDocumentBytesArePinned)
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
               "b0bfa50e821bae91f41bc612f725453ca603371f5ef5bdca20073ad051eaf89a")
         << "size " << bytes.size() << ", objects " << doc.ObjectCount();
+
+    TIxoOutput spilling;
+    RecordLabelsSpilling(spilling);
+    EXPECT_EQ(PageDataAndObjects(*spilling.IxoFile()), bytes);
 }
