@@ -6,38 +6,88 @@ function(ixo_warnings target)
   endif()
 endfunction()
 
-# A library of this project: every .cpp below the given folders (recursively) is a source, so
-# adding a unit needs no edit here. Headers install under include/IxoReport/<dir>.
-function(ixo_library target type)
-  set(srcs)
-  set(hdrs)
-  foreach(dir ${ARGN})
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    file(GLOB_RECURSE h CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND srcs ${s})
-    list(APPEND hdrs ${h})
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/IxoReport/${dir}
-      FILES_MATCHING PATTERN "*.h")
+# The include root of one layer: a folder of the build tree that holds only a
+# link named like the layer to the layer's source folder. Sources spell their
+# includes from the repository root ("output/IxoFile.h"); a target given the
+# roots of some layers finds the headers of those layers and of no other, so
+# an include the wrong way fails to compile.
+function(ixo_layer_root layer out)
+  set(root ${PROJECT_BINARY_DIR}/roots/${layer})
+  if(NOT IS_SYMLINK ${root}/${layer})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${root}/${layer} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# ixo_layer(target dir [USES lower-layer-target] [EXCLUDE files...] [PRIVATE_HEADERS files...])
+#
+# One layer of the library as an object library: every .cpp below dir
+# (recursively) is a source, so adding a unit needs no edit here. It sees its
+# own include root and, through USES, those of the layers below it. Paths in
+# EXCLUDE (sources and headers built elsewhere) and PRIVATE_HEADERS (helpers
+# no application includes) are relative to dir. The layer's public headers
+# are kept in the target property IXO_PUBLIC_HEADERS (relative to the
+# repository root) for the install and the header check.
+function(ixo_layer target dir)
+  cmake_parse_arguments(PARSE_ARGV 2 A "" "USES" "EXCLUDE;PRIVATE_HEADERS")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  foreach(x ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${dir}/${x})
+    list(REMOVE_ITEM hdrs ${dir}/${x})
+  endforeach()
+  set(public ${hdrs})
+  foreach(x ${A_PRIVATE_HEADERS})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${x})
+      message(FATAL_ERROR "${dir}: the private header ${x} does not exist")
+    endif()
+    list(REMOVE_ITEM public ${dir}/${x})
   endforeach()
   if(NOT srcs)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-    file(WRITE ${stub} "namespace ixo { void ${target}_anchor() {} }\n")
+    file(CONFIGURE OUTPUT ${stub} CONTENT "namespace ixo { void ${target}_anchor() {} }\n")
     set(srcs ${stub})
   endif()
-  add_library(${target} ${type} ${srcs} ${hdrs})
-  add_library(IxoReport::${target} ALIAS ${target})
-  target_include_directories(${target} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
+  list(TRANSFORM hdrs PREPEND ${PROJECT_SOURCE_DIR}/)
+  add_library(${target} OBJECT ${srcs} ${hdrs})
+  ixo_layer_root(${dir} root)
+  target_include_directories(${target} PUBLIC ${root})
+  if(A_USES)
+    target_link_libraries(${target} PUBLIC ${A_USES})
+  endif()
+  set_target_properties(${target} PROPERTIES IXO_PUBLIC_HEADERS "${public}" IXO_LAYER_DIR ${dir})
   ixo_warnings(${target})
   # Calls inside the library bind to its own functions, so they can be inlined
-  # and skip the procedure linkage table: recording and playing a page make a
-  # few small calls per record.
+  # and skip the procedure linkage table (with -Bsymbolic-functions where the
+  # package library is linked): recording and playing a page make a few
+  # small calls per record.
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
-  if(type STREQUAL "SHARED")
-    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
-  endif()
+endfunction()
+
+# Installs headers given relative to the repository root under
+# include/IxoReport with their paths, so an application spells its includes
+# as the library does ("output/IxoFile.h").
+function(ixo_install_headers)
+  foreach(h ${ARGN})
+    get_filename_component(d ${h} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/IxoReport/${d})
+  endforeach()
+endfunction()
+
+# A shared library of the package: versioned, exported, and finding the
+# libraries beside it once installed.
+function(ixo_package_library target)
+  add_library(IxoReport::${target} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "$ORIGIN")
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
+  ixo_warnings(${target})
+  # Calls inside the library bind to its own functions (see ixo_layer).
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   install(TARGETS ${target} EXPORT IxoReportTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -56,5 +106,8 @@ function(ixo_test_folder name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests of a sanitized build on a busy machine can take
+    # longer than the default five seconds.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()

@@ -424,6 +424,12 @@ void PrintDocument(const QString &fileName)
         // page's own paper and orientation.
         TIxoPrinter printer;
         doc.SendPages(&printer, 1, doc.PageCount());
+        // A job the spooler refused ends without an exception: its message
+        // is the printer's ExceptionText.
+        if (!printer.ExceptionText().isEmpty()) {
+            std::printf("Not printed: %s\n", qPrintable(printer.ExceptionText()));
+            return;
+        }
         TPrinter &p = Printer();
         std::printf("Printed %d pages on \"%s\".\n", doc.PageCount(),
                     qPrintable(p.Printers()[size_t(p.PrinterIndex())]));

@@ -6,7 +6,7 @@
 #include "framework/messages/Application.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/FormatDateTime.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 
 #include <QSaveFile>
 

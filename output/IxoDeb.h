@@ -13,6 +13,8 @@
 // Only the user-interface thread may log: the window is made of framework
 // controls.
 #include "framework/classes/Component.h"
+#include "framework/forms/Forms.h"
+#include "framework/forms/StdCtrls.h"
 #include "framework/rtl/SysUtils.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 // collation of a printer set-up it is given (not owned) and hands back the
 // page range chosen; StartPage and EndPage 0 and 0 mean all pages.
 #include "framework/forms/Forms.h"
+#include "output/IxoPSet.h"
 
 namespace ixo {
 
@@ -47,7 +48,7 @@ public:
     TPrinterSetupDialog *Printsetup = nullptr;
 
     // Copies outside 1 .. MaxCopies are refused with a message.
-    static constexpr int32_t MaxCopies = 9999;
+    static constexpr int32_t MaxCopies = IxoMaxCopies;
 
     void FormShow(TObject *Sender);
     // The three range buttons' OnClick.

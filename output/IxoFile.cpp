@@ -30,6 +30,19 @@ namespace {
 // again (as tenths of a millimetre in 32 bits); anything else is damage.
 bool SaneInches(double v) { return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0; }
 
+// The paper of a document or of one of its pages must have an area: a sheet
+// of no or negative size can be neither printed nor shown. The least size is
+// the least the printer set-up stores (a tenth of a millimetre), so that what
+// loads saves and loads again.
+void CheckPaper(double width, double length)
+{
+    if (!(Round(width * 254) >= 1) || !(Round(length * 254) >= 1))
+        throw Exception(QStringLiteral("%1: the paper size %2 x %3 inches is smaller than 0.1 mm")
+                            .arg(QLatin1String(IxoDamagedFileText))
+                            .arg(width)
+                            .arg(length));
+}
+
 // Reads until count bytes arrived or the stream has no more; returns the bytes read.
 int64_t ReadFully(TStream &s, void *buf, int64_t count)
 {
@@ -1270,17 +1283,8 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
 
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
-    // The document is written next to its target and renamed over it once
-    // complete, so a failure never leaves a truncated file where a good one was.
-    const TempFile tmp = CreateReplacementFile(FileName);
-    try {
-        THandleStream out(tmp.Fd);
-        WriteDocument(out, Setup);
-    } catch (...) {
-        DiscardReplacementFile(tmp);
-        throw;
-    }
-    CommitReplacementFile(tmp, FileName);
+    // A failure never leaves a truncated file where a good one was.
+    SaveFileReplacing(FileName, [&](TStream &out) { WriteDocument(out, Setup); });
 }
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)
@@ -1489,6 +1493,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     }
                 }
                 pos += len;
+                if (code == ircPrinterSetup && len > 0) CheckPaper(scratch.Width(), scratch.Length());
             }
             if (DataSize - pos < sh.After) Damaged();
             pos += sh.After;
@@ -1497,6 +1502,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                 FStream->Seek(pos - IxoFilePrinterInfoSize + 4, TSeekOrigin::soBeginning);
                 FStream->ReadBuffer(lw, sizeof lw);
                 if (!SaneInches(lw[0]) || !SaneInches(lw[1])) Damaged();
+                CheckPaper(lw[1], lw[0]);
             }
         }
         prevPos = p;
@@ -1519,8 +1525,24 @@ int InPlaceHandle(TStream &in)
 }
 } // namespace
 
-void TIxoIxoFile::LoadFromStream(TStream &in)
+std::unique_ptr<TStream> IxoSeekableInput(TStream &in)
 {
+    if (in.Position() >= 0 && in.Size() >= 0) return nullptr;
+    auto copy = std::make_unique<TIxoStream>();
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+        const int64_t n = in.Read(buf.data(), int64_t(buf.size()));
+        if (n <= 0) break;
+        copy->WriteBuffer(buf.data(), n);
+    }
+    copy->Seek(0, TSeekOrigin::soBeginning);
+    return copy;
+}
+
+void TIxoIxoFile::LoadFromStream(TStream &source)
+{
+    const std::unique_ptr<TStream> buffered = IxoSeekableInput(source);
+    TStream &in = buffered ? *buffered : source;
     Clear();
     try {
         const int64_t base = in.Position();
@@ -1568,6 +1590,7 @@ void TIxoIxoFile::LoadFromStream(TStream &in)
                 pi.CollatedCopies = 1;
             if (!SaneInches(pi.Length) || !SaneInches(pi.Width))
                 Damaged();
+            CheckPaper(pi.Width, pi.Length);
             IxoFilePrinterInfo = pi;
             FIxoPrinterSetup->SetPrintInfo(pi);
         } else {
@@ -1590,6 +1613,7 @@ void TIxoIxoFile::LoadFromStream(TStream &in)
             } catch (const EStreamError &) {
                 Damaged();
             }
+            CheckPaper(FIxoPrinterSetup->Width(), FIxoPrinterSetup->Length());
         }
 
         int32_t userLen;

@@ -435,6 +435,8 @@ private:
     // when the page ends.
     friend class TIxoPlayer;
     std::vector<int32_t> FPlayObjects;
+    // Picture pixels decoded so far on the page being played.
+    int64_t FPlayPixels = 0;
 };
 
 // Builds the object-table font record from a font's name, colour and size in
@@ -462,5 +464,11 @@ inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
 // record of every page. Strings appear converted, so an older document and its
 // version-5 equivalent give the same record lines.
 QStringList IxoDumpIxoFile(TIxoIxoFile &Doc);
+
+// A document may come through a pipe, which cannot seek: such an input is
+// read to its end into a stream that can (it spills to a temporary file when
+// large), and that stream is returned, standing at 0. Null when `in` can seek:
+// it is then read where it stands.
+std::unique_ptr<TStream> IxoSeekableInput(TStream &in);
 
 } // namespace ixo

@@ -150,14 +150,15 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
         bool collate;
         if (IgnorePrinterSettings()) {
             setup.GetData();
-            copies = setup.Copies();
+            copies = IxoClampCopies(setup.Copies());
             collate = setup.CollatedCopies();
             if (copies > 1) {
                 setup.SetCopies(1);
                 setup.SetData();
             }
         } else {
-            copies = setup.Copies();
+            // A document file may ask for any number: as many as the print dialog allows.
+            copies = IxoClampCopies(setup.Copies());
             setup.SetCopies(1);
             collate = setup.CollatedCopies();
             setup.SetData();
@@ -194,7 +195,7 @@ void TIxoPrinter::LoadPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPag
                         }
                         if (changed) {
                             // Uncollated, each page prints as many copies as it asks for.
-                            if (!collate) copies = setup.Copies();
+                            if (!collate) copies = IxoClampCopies(setup.Copies());
                             setup.SetCopies(1);
                             setup.SetData();
                         }
@@ -305,8 +306,11 @@ void TIxoFiler::LoadFromFile(const QString &FileName)
     LoadFromStream(s);
 }
 
-void TIxoFiler::LoadFromStream(TStream &Stream)
+void TIxoFiler::LoadFromStream(TStream &Input)
 {
+    // The header is read twice, so a pipe is first read into a stream that seeks.
+    const std::unique_ptr<TStream> buffered = IxoSeekableInput(Input);
+    TStream &Stream = buffered ? *buffered : Input;
     const int64_t start = Stream.Position();
     TIxoFileHeader header;
     std::memset(static_cast<void *>(&header), 0, sizeof header);

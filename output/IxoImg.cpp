@@ -87,7 +87,7 @@ bool IxoIsIcon(TStream *Stream)
     return PeekHead(Stream, head, 6, 6) && WordAt(head, 2) < 2;
 }
 
-std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream)
+std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream, const std::function<QSize(QSize)> &DrawSize)
 {
     if (!Stream) return nullptr;
     IxoIsBlob(Stream);
@@ -97,6 +97,8 @@ std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream)
     // order of the attempts decides the format.
     const auto attempt = [&](std::unique_ptr<TGraphic> candidate) {
         if (graphic) return;
+        if (DrawSize)
+            if (auto *raster = dynamic_cast<TRasterImage *>(candidate.get())) raster->SetDrawSize(DrawSize);
         try {
             candidate->LoadFromStream(*Stream);
             graphic = std::move(candidate);

@@ -8,7 +8,9 @@
 #include "framework/gdi/GdiTypes.h"
 
 #include <QByteArray>
+#include <QSize>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,10 @@ bool IxoIsIcon(TStream *Stream);     // 6 bytes: directory type below 2 (a curso
 // icon, each behind its format test; then PNG, GIF and JPEG untested. Never
 // raises for an unreadable picture; nullptr when no class reads it, the
 // stream then standing where the picture began. After a success the stream
-// stands where the graphic left it.
-std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream);
+// stands where the graphic left it. With DrawSize (the size the picture will
+// be drawn at, from its own size), a format that can scale while decoding
+// decodes no more pixels than are drawn (TRasterImage::SetDrawSize).
+std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream, const std::function<QSize(QSize)> &DrawSize = {});
 
 // ---- TIxoBitmap ------------------------------------------------------------------
 

@@ -7,8 +7,8 @@
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoOut.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 
 #include <QCoreApplication>

@@ -10,11 +10,11 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoSetup.h"
+#include "output/IxoUnits.h"
 
 #include <cstddef>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 
 #include <algorithm>
 #include <memory>
@@ -213,7 +213,8 @@ void TIxoPrinterSettings::SetValues(bool Reset)
     }
 
     if (available(apsScale, v)) write(DM_SCALE, dm->dmScale, v);
-    if (available(apsCopies, v)) write(DM_COPIES, dm->dmCopies, v);
+    // The printer makes these copies itself: no more than it says it can.
+    if (available(apsCopies, v)) write(DM_COPIES, dm->dmCopies, IxoClampCopies(v, info.Copies()));
     if (available(apsDefaultSource, v)) {
         if (const TIxoBinInfo *bin = info.FindBinByNum(v)) write(DM_DEFAULTSOURCE, dm->dmDefaultSource, bin->binNumber);
     }

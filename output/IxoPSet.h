@@ -39,6 +39,17 @@ enum TIxoPrintSettings : uint8_t {
 };
 constexpr int IxoPrintSettingsCount = 14;
 
+// The most copies one print makes, as the print dialog allows them.
+constexpr int32_t IxoMaxCopies = 9999;
+// Copies asked for by a document, a report or a user, brought into 1 ..
+// IxoMaxCopies and, when the printer itself is to make them and says how many
+// it can (printerMax above 0), into what it can.
+constexpr int32_t IxoClampCopies(int32_t copies, int32_t printerMax = 0)
+{
+    int32_t n = copies < 1 ? 1 : copies > IxoMaxCopies ? IxoMaxCopies : copies;
+    return printerMax > 0 && n > printerMax ? printerMax : n;
+}
+
 enum TIxoWinVersion : uint8_t { awvWin31, awvWin95, awvWinNT };
 
 struct TIxoBinInfo {

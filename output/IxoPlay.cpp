@@ -4,19 +4,23 @@
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/pictures/Graphic.h"
+#include "framework/graphics/pictures/Metafile.h"
+#include "framework/graphics/pictures/RasterImages.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoCtrl.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
 #include "output/IxoImg.h"
 #include "output/IxoRtfP.h"
 #include "output/IxoStr.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +139,8 @@ private:
     void RichText(const TIxoRecord &r);
     void Polygon(const TIxoRecord &r);
     void Barcode(const TIxoRecord &r);
+    // Counts a picture's decoded pixels against the page's allowance.
+    void ChargePixels(int64_t width, int64_t height);
     static void EndPage(TIxoIxoFile &doc, HDC dc);
 
     TIxoIxoFile &Doc;
@@ -471,12 +477,26 @@ void TIxoPlayer::Graphic(const TIxoRecord &r)
     const bool stretch = r.Code == ircStretchDraw;
     const TIxoFieldValue &data = r.Fields[stretch ? 2 : 3];
     auto bytes = FieldStream(S, data);
-    std::unique_ptr<TGraphic> g = IxoGetGraphic(bytes.get());
+    const TRect box = stretch ? Scale.R(r.Fields[0]) : TRect{};
+    // Drawn on a device, a picture needs no more pixels than it covers there;
+    // an export filter gets it whole.
+    std::function<QSize(QSize)> drawSize;
+    if (!Filter) {
+        drawSize = [&](QSize own) {
+            const int64_t w = stretch ? int64_t(box.Right) - box.Left : Scale.X32(own.width());
+            const int64_t h = stretch ? int64_t(box.Bottom) - box.Top : Scale.Y32(own.height());
+            return QSize(int(std::min<int64_t>(std::abs(w), INT32_MAX)),
+                         int(std::min<int64_t>(std::abs(h), INT32_MAX)));
+        };
+    }
+    std::unique_ptr<TGraphic> g = IxoGetGraphic(bytes.get(), drawSize);
     if (!g) return;
-    TRect rect;
-    if (stretch) {
-        rect = Scale.R(r.Fields[0]);
-    } else {
+    if (const auto *raster = dynamic_cast<const TRasterImage *>(g.get()))
+        ChargePixels(raster->DecodedSize().width(), raster->DecodedSize().height());
+    else if (!dynamic_cast<const TMetafile *>(g.get())) // a metafile draws its records, it decodes no pixels
+        ChargePixels(g->Width(), g->Height());
+    TRect rect = box;
+    if (!stretch) {
         rect.Left = Scale.X(r.Fields[0].V[0]);
         rect.Top = Scale.Y(r.Fields[1].V[0]);
         rect.Right = rect.Left + Scale.X32(g->Width());
@@ -486,6 +506,15 @@ void TIxoPlayer::Graphic(const TIxoRecord &r)
         Filter->StretchDraw(rect, *g);
     else
         IxoStretchDrawBitMap(DC, rect, g.get());
+}
+
+void TIxoPlayer::ChargePixels(int64_t width, int64_t height)
+{
+    Doc.FPlayPixels += std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
+    if (Doc.FPlayPixels > IxoMaxPagePicturePixels)
+        throw EInvalidGraphic(QStringLiteral("The pictures of this page need more than %1 million pixels: the page "
+                                             "is not drawn beyond them")
+                                  .arg(IxoMaxPagePicturePixels / 1000000));
 }
 
 void TIxoPlayer::Bitmap(const TIxoRecord &r)
@@ -502,6 +531,7 @@ void TIxoPlayer::Bitmap(const TIxoRecord &r)
     TIxoBitmap bmp;
     bmp.SetPixelsPerInch(MulDiv(Doc.PixelsPerInchX(), 100, Doc.VertScale()));
     bmp.LoadFromStream(bytes.get());
+    ChargePixels(bmp.Width(), bmp.Height());
     if (stretch)
         bmp.StretchDraw(DC, Scale.R(r.Fields[0]));
     else
@@ -600,6 +630,7 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
     doc.SetLastFont(-1);
     doc.SetLastPen(-1);
     doc.SetLastBrush(-1);
+    doc.FPlayPixels = 0;
     try {
         s.Seek(start, TSeekOrigin::soBeginning);
         TIxoRecord r;

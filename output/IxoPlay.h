@@ -30,4 +30,11 @@ public:
 // outside that time raises EInvalidOperation.
 void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent RecordPrintEvent);
 
+// The pixels that playing one page may decode for its pictures, counted as
+// decoded (a JPEG drawn small is decoded small): two sheets' worth at 600
+// dots per inch, a second or two of decoding. A page that needs more stops
+// there with an error, so that no document can make one page cost unbounded
+// time and memory.
+inline constexpr int64_t IxoMaxPagePicturePixels = int64_t(1) << 26;
+
 } // namespace ixo

@@ -1,7 +1,7 @@
 #include "output/IxoStr.h"
 
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 
 #include <QFile>

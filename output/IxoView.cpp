@@ -10,7 +10,6 @@
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
-#include "framework/rtl/UnitInit.h"
 #include "output/IxoDest.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
@@ -20,6 +19,7 @@
 #include "output/IxoPStat.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
 

@@ -3,6 +3,7 @@
 #include "framework/classes/Filer.h"
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Messages.h"
+#include "report/IxoDS.h"
 #include "report/VrnRep.h"
 #include "report/VrnUtil.h"
 
@@ -10,7 +11,7 @@ namespace ixo {
 
 TVrnPage::TVrnPage(TComponent *owner)
     : TScrollBox(owner), FPageSetup(std::make_unique<TVrnPageSetup>()), FDataLink(std::make_unique<TDataLink>()),
-      FPen(std::make_unique<TPen>())
+      FDataSourceManager(std::make_shared<TIxoDataSourceManager>()), FPen(std::make_unique<TPen>())
 {
     FPageSetup->SetPage(this);
     SetColor(clWhite);

@@ -171,6 +171,8 @@ public:
     // ---- registration lists (null when empty) ----
     const TVrnList<TVrnLabel> &Labels() const { return FLabels; }
     const TVrnList<TVrnVar> &VarList() const { return FVarList; }
+    // The total variables among VarList.
+    const TVrnList<TVrnTotalvar> &TotalVars() const { return FTotalVars; }
     const TVrnList<TVrnBand> &Bands() const { return FBands; }
     const TVrnList<TVrnLevel> &Levels() const { return FLevels; }
     const TVrnList<TVrnGroup> &Groups() const { return FGroups; }
@@ -182,6 +184,7 @@ public:
 
     void InsertLabel(TVrnLabel *label);
     void RemoveLabel(TVrnLabel *label);
+    // A total variable also joins (or leaves) TotalVars.
     void InsertVar(TVrnVar *var);
     void RemoveVar(TVrnVar *var);
     void InsertLevel(TVrnLevel *level);
@@ -210,6 +213,23 @@ public:
     TVrnDSGuide *GetDataSourceGuide(const QString &fullDSName) const;
     // Whether a label, a total or a group of the page uses the variable.
     bool VarUsed(const TVrnVar *var) const;
+
+    // ---- level bookkeeping: the variables of VarList whose UpdateLevel is
+    // the given level, in list order ----
+    // Their previous values become copies of the current ones.
+    void UpdateVars(TVrnLevel *level);
+    void VarMarkUpdate(TVrnLevel *level, TVrnUpdateMode mode);
+    // Previous := current, then the next values are computed.
+    void UpdateDataLevel(TVrnLevel *level);
+    // Previous := current, then the current values become empty and null.
+    void ResetDataLevel(TVrnLevel *level);
+    // The current values go back to the previous ones.
+    void ReverseUpdateDataLevel(TVrnLevel *level);
+    // Marks the level of every total variable for a reset at its next
+    // accumulation; nothing for a null level.
+    void ResetTotalLevel(TVrnLevel *level);
+    // Updates every variable of the page.
+    void UpdateData();
 
     // ---- building ----
     // The five main bands (report header, page header, detail, page footer,
@@ -278,7 +298,6 @@ private:
     QStringList FNoDsgList;
     std::unique_ptr<TDataLink> FDataLink;
     const void *FDataSourceId = nullptr; // compared only, to match its free notification
-    // Made by the data-source unit; the page only holds it.
     std::shared_ptr<TIxoDataSourceManager> FDataSourceManager;
     std::unique_ptr<TPen> FPen;
     TComponentRef<TDataSet> FDataSet;
@@ -289,6 +308,7 @@ private:
 
     TVrnList<TVrnLabel> FLabels;
     TVrnList<TVrnVar> FVarList;
+    TVrnList<TVrnTotalvar> FTotalVars;
     TVrnList<TVrnBand> FBands;
     TVrnList<TVrnLevel> FLevels;
     TVrnList<TVrnGroup> FGroups;

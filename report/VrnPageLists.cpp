@@ -19,11 +19,14 @@ void TVrnPage::RemoveLabel(TVrnLabel *label)
 void TVrnPage::InsertVar(TVrnVar *var)
 {
     AddToList(FVarList, var);
+    if (auto *total = dynamic_cast<TVrnTotalvar *>(var)) AddToList(FTotalVars, total);
 }
 
 void TVrnPage::RemoveVar(TVrnVar *var)
 {
+    // By address: a variable that goes is no longer of its own class.
     RemoveFromList(FVarList, var);
+    RemoveFromList(FTotalVars, var);
 }
 
 void TVrnPage::InsertLevel(TVrnLevel *level)
@@ -145,6 +148,7 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
     RemoveFromList(FLabels, component);
     RemoveFromList(FVarList, component);
+    RemoveFromList(FTotalVars, component);
     RemoveFromList(FLevels, component);
     RemoveFromList(FDataSourceList, component);
     RemoveFromList(FGroups, component);

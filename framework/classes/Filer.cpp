@@ -96,6 +96,21 @@ private:
     const QString &S;
     qsizetype Pos = 0;
     int Line = 1;
+    int Depth = 0; // objects and lists open around the current position
+
+    // Objects and lists are read recursively; a form from outside could nest
+    // them deep enough to exhaust the stack, while real forms nest a dozen.
+    struct Nest {
+        TTextParser &P;
+        explicit Nest(TTextParser &p) : P(p)
+        {
+            if (++P.Depth > MaxFormNesting)
+                P.Fail(QStringLiteral("Objects and lists are nested more than %1 levels deep").arg(MaxFormNesting));
+        }
+        ~Nest() { --P.Depth; }
+        Nest(const Nest &) = delete;
+        Nest &operator=(const Nest &) = delete;
+    };
 
     bool AtEnd() const { return Pos >= S.size(); }
     QChar Peek() const { return AtEnd() ? QChar() : S[Pos]; }
@@ -156,6 +171,7 @@ private:
 
     std::unique_ptr<TTextObject> Object()
     {
+        Nest nest(*this);
         auto obj = std::make_unique<TTextObject>();
         obj->Line = Line;
         QString kw = Ident();
@@ -241,6 +257,7 @@ private:
             }
         }
         if (c == QLatin1Char('(')) {
+            Nest nest(*this);
             v.Kind = TTextValue::vList;
             Next();
             for (;;) {
@@ -394,8 +411,11 @@ private:
             }
             if (n == 0)
                 Fail(QStringLiteral("Invalid number"));
+            // Hexadecimal is a 64-bit pattern: $FFFFFFFFFFFFFFFF is -1. The sign
+            // negates that pattern in unsigned arithmetic, so -$8000000000000000
+            // is the smallest integer rather than an overflow.
             v.Kind = TTextValue::vInt;
-            v.Int = neg ? -int64_t(x) : int64_t(x);
+            v.Int = int64_t(neg ? uint64_t(0) - x : x);
             return v;
         }
         if (!IsDigit(Peek()))
@@ -540,11 +560,21 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
         throw;
     }
     std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
+    std::vector<TComponentRef<TComponent>> created = std::move(FCreated);
     FLoaded.clear();
     FCreated.clear();
-    for (auto &r : loaded)
-        if (TComponent *c = r.Get())
-            c->Loaded();
+    try {
+        for (auto &r : loaded)
+            if (TComponent *c = r.Get())
+                c->Loaded();
+    } catch (...) {
+        // A component that fails once loaded (a query that cannot open)
+        // fails the read: what the reader made goes, as for bad text.
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            if (TComponent *c = it->Get())
+                c->Free();
+        throw;
+    }
     return root;
 }
 

@@ -42,7 +42,8 @@
 // component after the components nested in it.
 //
 // Bad input (a truncated stream, a syntax error, an unknown class, an unknown
-// property, a value of the wrong kind) raises EReadError (EClassNotFound for
+// property, a value of the wrong kind, objects and lists nested deeper than
+// MaxFormNesting) raises EReadError (EClassNotFound for
 // a class) whose message starts "Line N: " and names the component and
 // property; every component that the reader created is freed again, so
 // nothing half-built stays with its owner.
@@ -90,6 +91,10 @@ protected:
 
 struct TTextValue;
 struct TTextObject;
+
+// Objects and lists (counted together) nested deeper than this are refused,
+// so that reading a form holds on a small thread stack.
+inline constexpr int MaxFormNesting = 100;
 
 class TReader : public TFiler {
 public:

@@ -382,7 +382,10 @@ struct TDCDraw {
             const int32_t scaled = DevLenY(s, h == INT32_MIN ? INT32_MAX : std::abs(h));
             h = Sign(h) * std::max(1, scaled);
         }
+        h = std::clamp(h, -MaxFontPixels, MaxFontPixels);
+        lf.lfWidth = std::clamp(lf.lfWidth, -MaxFontPixels, MaxFontPixels);
         return dc.FImpl->LastFace.Get(lf, h, dc.Caps().LogPixelsY);
+
     }
 
     static bool Text(TDeviceContext &dc, int32_t x, int32_t y, uint32_t options, const TRect *rect,

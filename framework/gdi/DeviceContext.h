@@ -29,6 +29,13 @@ class QImage;
 namespace ixo {
 
 class TDeviceContext;
+
+// Text is measured and drawn at most this many device pixels high (and a
+// font's width is held to the same): about seven inches at 600 dots per
+// inch, more than a page shows in one character. Larger heights come only
+// from damaged or hostile files, and would cost the glyph rasteriser memory
+// and time that grow with the square of the height, rotated text the most.
+inline constexpr int32_t MaxFontPixels = 4096;
 using HDC = TDeviceContext *;
 
 // What a device reports through GetDeviceCaps. HORZRES/VERTRES is the

@@ -16,7 +16,7 @@ TApplication *const Application = new TApplication(nullptr);
 
 // Application-owned components go before the Qt application object does:
 // the last unit to shut down.
-IXO_UNIT(10, "Application", nullptr, [] { Application->DestroyComponents(); });
+IXO_UNIT(uoApplication, "Application", nullptr, [] { Application->DestroyComponents(); });
 
 TApplication::TApplication(TComponent *owner) : TComponent(owner)
 {

@@ -4,6 +4,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +12,7 @@
 #include <QPdfWriter>
 
 #include <cups/cups.h>
+#include <unistd.h>
 
 namespace ixo {
 
@@ -65,9 +67,19 @@ public:
     TCupsJob(const QString &printer, const QString &title, const TDevMode &devMode, const TPrinterCaps &caps)
         : FPrinter(printer), FTitle(title), FDevMode(devMode), FCaps(caps)
     {
-        FFile = CreateTempFile(QStringLiteral("ixoprint")).Name;
-        FWriter = std::make_unique<QPdfWriter>(FFile);
-        FWriter->setCreator(QStringLiteral("IxoReport"));
+        // The print file is written through the descriptor that made it
+        // (O_EXCL, mode 0600): it is never opened again by its name, which
+        // another user of the temporary folder could have replaced.
+        const TempFile tmp = CreateTempFile(QStringLiteral("ixoprint"), {}, true);
+        FFile = tmp.Name;
+        if (!FOut.open(tmp.Fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(tmp.Fd);
+            QFile::remove(FFile);
+            throw EPrinter(QStringLiteral("Cannot write the print file"));
+        }
+        FWriter = std::make_unique<QPdfWriter>(&FOut);
+        // The program that prints is the document's creator.
+        FWriter->setCreator(QCoreApplication::applicationName());
         FWriter->setTitle(title);
     }
 
@@ -102,8 +114,18 @@ public:
 
     void End() override
     {
-        if (FPainter.isActive()) FPainter.end();
+        // A print file that could not be completed is never submitted: the
+        // spooler would fail it later, or print a part, with nobody told.
+        const bool painted = !FPainter.isActive() || FPainter.end();
         FWriter.reset();
+        const bool flushed = FOut.flush() && ::fsync(FOut.handle()) == 0;
+        const QString why = FOut.errorString();
+        const bool written = painted && flushed && FOut.error() == QFileDevice::NoError;
+        FOut.close();
+        if (!written || FOut.error() != QFileDevice::NoError) {
+            Abort();
+            throw EPrinter(QStringLiteral("The print file could not be written completely: %1").arg(why));
+        }
         std::vector<QByteArray> keep;
         cups_option_t *options = nullptr;
         int n = 0;
@@ -149,6 +171,7 @@ public:
     {
         if (FPainter.isActive()) FPainter.end();
         FWriter.reset();
+        FOut.close();
         if (!FFile.isEmpty()) {
             QFile::remove(FFile);
             FFile.clear();
@@ -173,6 +196,7 @@ private:
     }
 
     QString FFile;
+    QFile FOut;
     QByteArray FMedia;
     std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;

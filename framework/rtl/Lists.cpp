@@ -326,8 +326,7 @@ void TStringList::LoadFromFile(const QString &fileName)
 
 void TStringList::SaveToFile(const QString &fileName, Encoding enc) const
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(f, enc);
+    SaveFileReplacing(fileName, [&](TStream &f) { SaveToStream(f, enc); });
 }
 
 } // namespace ixo

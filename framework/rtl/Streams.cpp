@@ -1,5 +1,7 @@
 #include "framework/rtl/Streams.h"
 
+#include "framework/rtl/SysUtils.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -126,8 +128,7 @@ void TMemoryStream::SaveToStream(TStream &dest) { dest.WriteBuffer(FData.constDa
 
 void TMemoryStream::SaveToFile(const QString &fileName)
 {
-    TFileStream f(fileName, fmCreate);
-    SaveToStream(f);
+    SaveFileReplacing(fileName, [this](TStream &f) { SaveToStream(f); });
 }
 
 // ---- THandleStream -------------------------------------------------------------
@@ -139,6 +140,7 @@ int64_t THandleStream::Read(void *buffer, int64_t count)
     while (done < count) {
         ssize_t n = ::read(FHandle, static_cast<char *>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FError = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -152,6 +154,7 @@ int64_t THandleStream::Write(const void *buffer, int64_t count)
     while (done < count) {
         ssize_t n = ::write(FHandle, static_cast<const char *>(buffer) + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FError = errno;
         if (n <= 0) break;
         done += n;
     }
@@ -204,6 +207,41 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode)
 TFileStream::~TFileStream()
 {
     if (FHandle >= 0) ::close(FHandle);
+}
+
+// ---- saving a file whole -------------------------------------------------------
+
+namespace {
+QString ErrnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+} // namespace
+
+void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
+{
+    TempFile tmp;
+    try {
+        tmp = CreateReplacementFile(fileName);
+    } catch (const EFCreateError &) {
+        // The temporary name means nothing to the user: name the target.
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+    }
+    try {
+        THandleStream out(tmp.Fd);
+        try {
+            write(out);
+        } catch (const EWriteError &) {
+            // The stream's own message names no file.
+            if (out.LastError() == 0) throw;
+            throw EWriteError(
+                QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(out.LastError())));
+        }
+    } catch (...) {
+        DiscardReplacementFile(tmp);
+        throw;
+    }
+    CommitReplacementFile(tmp, fileName);
 }
 
 } // namespace ixo

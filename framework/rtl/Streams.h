@@ -8,6 +8,7 @@
 #include <QString>
 #include <bit>
 #include <cstdint>
+#include <functional>
 
 namespace ixo {
 
@@ -76,9 +77,12 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     void SetSize(int64_t newSize) override;
     int Handle() const { return FHandle; }
+    // The system's error code of the last read or write that failed, 0 when none has.
+    int LastError() const { return FError; }
 
 protected:
     int FHandle;
+    int FError = 0;
 };
 
 // File modes as the framework combines them: one open mode, optionally
@@ -105,5 +109,13 @@ public:
 private:
     QString FFileName;
 };
+
+// Saves a file so that a failure never costs the old one: `write` fills a
+// new file beside the target, which replaces the target only once it is
+// complete and on disk. The new file keeps the mode of the file it replaces
+// (a new one gets the mode the umask gives). Errors name the target: a file
+// that cannot be made raises EFCreateError, a write that fails EWriteError
+// (or what `write` raised itself); the half-written file is removed.
+void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write);
 
 } // namespace ixo

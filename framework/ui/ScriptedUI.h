@@ -3,7 +3,7 @@
 // script, in order, and records everything that was shown or asked.
 //
 //     auto ui = std::make_unique<TScriptedUI>();
-//     ui->Answer(mrYes).AnswerDialog("TIxoSetupDialog", mrOk, {{"Copies", 2}});
+//     ui->Answer(mrYes).AnswerDialog("TPrintDialog", mrOk, {{"Copies", 2}});
 //     TScriptedUI *script = ui.get();
 //     TUIServiceScope scope(std::move(ui));
 //     ...

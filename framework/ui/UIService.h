@@ -7,7 +7,7 @@
 // TScriptedUI (ScriptedUI.h) that answers in order and records what was asked.
 //
 // Modal dialogs of the library go through ExecuteDialog with a name (the
-// dialog's class name, e.g. "TIxoSetupDialog"), the values the dialog starts
+// dialog's class name, e.g. "TPrintDialog"), the values the dialog starts
 // from and a callback that really shows it; a scripted service answers by
 // name with a modal result and the values the user "entered".
 #include <QString>

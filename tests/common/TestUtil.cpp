@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <exception>
+#include <pthread.h>
+#include <stdexcept>
 
 namespace ixo::test {
 
@@ -44,6 +47,37 @@ QString DataDir()
 {
     const char *d = std::getenv("IXO_TEST_DATA");
     return d ? QString::fromLocal8Bit(d) : QStringLiteral(IXO_TEST_DATA_DIR);
+}
+
+namespace {
+struct StackJob {
+    const std::function<void()> *Fn;
+    std::exception_ptr Error;
+};
+void *RunStackJob(void *arg)
+{
+    auto *job = static_cast<StackJob *>(arg);
+    try {
+        (*job->Fn)();
+    } catch (...) {
+        job->Error = std::current_exception();
+    }
+    return nullptr;
+}
+} // namespace
+
+void RunOnStack(std::size_t stackBytes, const std::function<void()> &fn)
+{
+    StackJob job{&fn, nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    int rc = pthread_attr_setstacksize(&attr, stackBytes);
+    pthread_t thread;
+    if (rc == 0) rc = pthread_create(&thread, &attr, &RunStackJob, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) throw std::runtime_error("cannot start a thread with the given stack size");
+    pthread_join(thread, nullptr);
+    if (job.Error) std::rethrow_exception(job.Error);
 }
 
 } // namespace ixo::test

@@ -2,6 +2,8 @@
 // Helpers shared by the test folders.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <functional>
 
 namespace ixo::test {
 
@@ -38,5 +40,10 @@ QByteArray Hex(const char *text);
 QString ToHex(const QByteArray &bytes);
 // The folder of checked-in test fixtures (tests/data).
 QString DataDir();
+
+// Runs `fn` on a thread of its own with a stack of `stackBytes` and waits for
+// it; an exception that `fn` lets out is raised again on the caller's thread.
+// For readers that must hold where the stack is small.
+void RunOnStack(std::size_t stackBytes, const std::function<void()> &fn);
 
 } // namespace ixo::test

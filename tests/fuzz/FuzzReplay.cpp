@@ -1,7 +1,9 @@
-// ixo_fuzz_replay CORPUS_DIR MUTATIONS: runs the fuzz entry over every file of
-// the corpus and then over MUTATIONS deterministic mutations of them (bit
-// flips, boundary values written over counts, truncations, insertions and
-// splices), so that a plain build checks the loader the same way every time.
+// <replay> CORPUS_DIR MUTATIONS [EXTENSION...]: runs a fuzz entry over every
+// file of the corpus whose extension is one of those given (".ixo" when none
+// is) and then over MUTATIONS deterministic mutations of them (bit flips,
+// boundary values written over counts, truncations, insertions and splices),
+// so that a plain build checks a reader the same way every time.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,25 +11,34 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ixo_fuzz_replay CORPUS_DIR MUTATIONS\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s CORPUS_DIR MUTATIONS [EXTENSION...]\n", argv[0]);
         return 2;
     }
+    std::vector<std::string> extensions(argv + 3, argv + argc);
+    if (extensions.empty())
+        extensions.push_back(".ixo");
+    // In name order, so that the same mutations come out on every file system.
+    std::vector<std::filesystem::path> files;
+    for (const auto &e : std::filesystem::directory_iterator(argv[1]))
+        if (e.is_regular_file() &&
+            std::find(extensions.begin(), extensions.end(), e.path().extension().string()) != extensions.end())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
     std::vector<std::vector<uint8_t>> corpus;
-    for (const auto &e : std::filesystem::directory_iterator(argv[1])) {
-        if (!e.is_regular_file() || e.path().extension() != ".ixo")
-            continue;
-        std::ifstream f(e.path(), std::ios::binary);
+    for (const auto &path : files) {
+        std::ifstream f(path, std::ios::binary);
         corpus.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     if (corpus.empty()) {
-        std::fprintf(stderr, "no .ixo files in %s\n", argv[1]);
+        std::fprintf(stderr, "no fixtures in %s\n", argv[1]);
         return 2;
     }
     for (const auto &c : corpus)

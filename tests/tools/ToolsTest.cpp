@@ -41,12 +41,17 @@ struct Result {
     QString Out, Err;
 };
 
-Result Exec(const QString &tool, const QStringList &args)
+// With input, the program's standard input is a pipe that delivers it.
+Result Exec(const QString &tool, const QStringList &args, const QByteArray &input = {})
 {
     const QString path = Tool(tool);
     EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
     QProcess p;
     p.start(path, args);
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString() << " did not finish";
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -169,6 +174,9 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
         {{File, QStringLiteral("1")}, 2, "usage"},
         {{Dir.File(QStringLiteral("missing.ixo")), QStringLiteral("1"), png}, 1, "ixorender:"},
         {{File, QStringLiteral("1"), Dir.File(QStringLiteral("no/such/folder/x.png"))}, 1, "cannot write"},
+        {{test::DataDir() + QStringLiteral("/hostile/negative_paper.ixo"), QStringLiteral("1"), png},
+         1,
+         "the paper size -8.26772 x 11.6929 inches is smaller than 0.1 mm"},
     };
     for (const auto &c : cases) {
         const Result r = Exec(QStringLiteral("ixorender"), c.Args);
@@ -176,6 +184,23 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
         EXPECT_TRUE(r.Err.contains(QLatin1String(c.Message))) << r.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+// A document may come through a pipe, which cannot seek: both tools read it
+// from there as from a file.
+TEST_F(ToolsTest, ToolsReadADocumentFromAPipe)
+{
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString stdinPath = QStringLiteral("/dev/stdin");
+    const Result dump = Exec(QStringLiteral("ixodump"), {stdinPath}, bytes);
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    EXPECT_EQ(dump.Out, Exec(QStringLiteral("ixodump"), {File}).Out);
+    const QString png = Dir.File(QStringLiteral("piped.png"));
+    const Result render = Exec(QStringLiteral("ixorender"), {stdinPath, QStringLiteral("1"), png}, bytes);
+    ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(816, 1056));
 }
 
 // The main example, as a newcomer runs it but without printing: it records

@@ -192,6 +192,7 @@ TRasterImage::TRasterImage(const char *format, const char *what, size_t (*length
 void TRasterImage::Clear()
 {
     FImage = QImage();
+    FSize = QSize();
     FBytes.clear();
 }
 
@@ -204,7 +205,7 @@ void TRasterImage::LoadFromStream(TStream &stream)
         Fail(FWhat, QStringLiteral("its signature is missing"));
     const TByteView v(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), FWhat);
     bytes.truncate(qsizetype(FLength(&v)));
-    FImage = DecodeWithQt(bytes, FFormat, FWhat);
+    FImage = DecodeWithQt(bytes, FFormat, FWhat, &FSize, FDrawSize);
     FBytes = std::move(bytes);
     stream.SetPosition(start + FBytes.size());
 }

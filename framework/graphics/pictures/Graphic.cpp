@@ -14,8 +14,7 @@ void TGraphic::LoadFromFile(const QString &fileName)
 
 void TGraphic::SaveToFile(const QString &fileName) const
 {
-    TFileStream stream(fileName, fmCreate);
-    SaveToStream(stream);
+    SaveFileReplacing(fileName, [this](TStream &stream) { SaveToStream(stream); });
 }
 
 QByteArray TGraphic::SaveToBytes() const

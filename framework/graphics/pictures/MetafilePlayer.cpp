@@ -71,8 +71,8 @@ constexpr int32_t MaxPenWidth = 32767;
 // Coordinates stay far inside 32 bits, so that a device context can add and
 // subtract them and their extents without overflowing.
 constexpr double MaxCoordinate = 1 << 27;
-// Larger fonts are beyond any page.
-constexpr int32_t MaxFontHeight = MaxGraphicDimension;
+// Larger fonts are beyond any page (the device context holds them to the same).
+constexpr int32_t MaxFontHeight = MaxFontPixels;
 
 int32_t ToInt(double v)
 {
@@ -260,11 +260,15 @@ protected:
         QImage img = DecodeDib(info, bits);
         const int32_t storedHeight = info.U32(0) == 12 ? info.I16(6) : info.I32(8);
         if (wSrc <= 0 || hSrc <= 0) return Skip();
+        // The source values come from the file: the rectangle is cut to the
+        // image in 64 bits, before anything can overflow.
         // The source origin of a bottom-up bitmap is its lower-left corner.
-        const int64_t top = storedHeight > 0 ? int64_t(img.height()) - ySrc - hSrc : ySrc;
-        const QRect src = QRect(xSrc, int(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), wSrc, hSrc)
-                              .intersected(img.rect());
-        if (src.isEmpty() || a.X == b.X || a.Y == b.Y) return Skip();
+        const int64_t top = storedHeight > 0 ? int64_t(img.height()) - ySrc - hSrc : int64_t(ySrc);
+        const int64_t l = std::max<int64_t>(xSrc, 0), t = std::max<int64_t>(top, 0);
+        const int64_t r = std::min<int64_t>(int64_t(xSrc) + wSrc, img.width());
+        const int64_t btm = std::min<int64_t>(top + hSrc, img.height());
+        if (r <= l || btm <= t || a.X == b.X || a.Y == b.Y) return Skip();
+        const QRect src(int(l), int(t), int(r - l), int(btm - t));
         img = img.copy(src).mirrored(b.X < a.X, b.Y < a.Y);
         FDC.DrawImage(TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, img);
     }

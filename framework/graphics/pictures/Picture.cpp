@@ -85,8 +85,7 @@ void TPicture::LoadFromFile(const QString &fileName)
 
 void TPicture::SaveToFile(const QString &fileName) const
 {
-    TFileStream stream(fileName, fmCreate);
-    SaveToStream(stream);
+    SaveFileReplacing(fileName, [this](TStream &stream) { SaveToStream(stream); });
 }
 
 void TPicture::Assign(const TPersistent *source)

@@ -374,7 +374,8 @@ size_t JpegLength(const TByteView &v)
     }
 }
 
-QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what)
+QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what, QSize *ownSize,
+                    const std::function<QSize(QSize)> &drawSize)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -384,9 +385,23 @@ QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *wha
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.isValid()) CheckDimensions(size.width(), size.height(), what);
+    bool scaled = false;
+    // JPEG's reader scales while it decodes (its transform yields smaller
+    // blocks); the others decode whole and scale after, which saves nothing.
+    const bool scales = qstrcmp(format, "jpeg") == 0 && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (size.isValid() && drawSize && scales) {
+        // Never larger than the image itself, never below a pixel.
+        const QSize want = drawSize(size);
+        const QSize target(std::clamp(want.width(), 1, size.width()), std::clamp(want.height(), 1, size.height()));
+        if (target != size) {
+            reader.setScaledSize(target);
+            scaled = true;
+        }
+    }
     QImage img = reader.read();
     if (img.isNull()) Fail(what, reader.errorString());
     CheckDimensions(img.width(), img.height(), what);
+    if (ownSize) *ownSize = scaled ? size : img.size();
     return img;
 }
 

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 namespace ixo::pictures {
 
 // Raises EInvalidGraphic with "<what>: <why>".
@@ -84,7 +86,12 @@ size_t GifLength(const TByteView &v);
 size_t JpegLength(const TByteView &v);
 
 // Decodes with one of Qt's image readers, the format forced and the image
-// size checked before the pixels are read.
-QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what);
+// size checked before the pixels are read. ownSize receives the image's size
+// as the file gives it. When drawSize is given and the format can scale while
+// it decodes (JPEG), the image is decoded at no more than the size drawSize
+// answers for the image's own size, so a large photograph drawn small never
+// costs its full pixels; other formats decode at their own size.
+QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what, QSize *ownSize = nullptr,
+                    const std::function<QSize(QSize)> &drawSize = {});
 
 } // namespace ixo::pictures

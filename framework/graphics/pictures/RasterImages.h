@@ -11,13 +11,22 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 namespace ixo {
 
 class TRasterImage : public TGraphic {
 public:
     bool Empty() const override { return FImage.isNull(); }
-    int32_t Width() const override { return FImage.width(); }
-    int32_t Height() const override { return FImage.height(); }
+    // The image's own size, also when it was decoded smaller.
+    int32_t Width() const override { return FSize.width(); }
+    int32_t Height() const override { return FSize.height(); }
+    // For the next load: the size the image will be drawn at, from its own
+    // size. Formats that can scale while decoding then decode at most at that
+    // size (see DecodeWithQt); ToImage gives the pixels decoded.
+    void SetDrawSize(std::function<QSize(QSize)> drawSize) { FDrawSize = std::move(drawSize); }
+    // The pixels the last load decoded.
+    QSize DecodedSize() const { return FImage.size(); }
     void Clear() override;
     void LoadFromStream(TStream &stream) override;
     void SaveToStream(TStream &stream) const override;
@@ -34,7 +43,9 @@ private:
     const char *FWhat;
     QByteArray FSignature1, FSignature2;
     QImage FImage;
+    QSize FSize;
     QByteArray FBytes;
+    std::function<QSize(QSize)> FDrawSize;
 };
 
 class TPngImage : public TRasterImage {

@@ -1,6 +1,7 @@
 #include "framework/classes/Component.h"
 #include "framework/classes/Filer.h"
 #include "framework/rtl/Streams.h"
+#include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -610,6 +611,21 @@ TEST(Streaming, ValueNotation)
     EXPECT_EQ(p->Height(), 16);
     EXPECT_EQ(p->Zoom(), 1.5);
     EXPECT_EQ(p->FBig, -9223372036854775807LL);
+    // Hexadecimal is a 64-bit pattern and the sign negates the pattern, so the
+    // smallest integer reads without overflow.
+    const std::pair<const char *, int64_t> hex[] = {
+        {"-$8000000000000000", INT64_MIN},
+        {"$8000000000000000", INT64_MIN},
+        {"$FFFFFFFFFFFFFFFF", -1},
+        {"-$FFFFFFFFFFFFFFFF", 1},
+        {"-$1", -1},
+        {"-9223372036854775808", INT64_MIN},
+    };
+    for (const auto &[text, value] : hex) {
+        TTestPanel q(nullptr);
+        TextToComponent(QStringLiteral("object Q: TTestPanel\n  Big = %1\nend\n").arg(QLatin1String(text)), &q);
+        EXPECT_EQ(q.FBig, value) << text;
+    }
     // Every double survives writing and reading.
     for (double d : {0.1, 1.0 / 3.0, 1e-300, 123456789.123456789, -2.5e-7, 6.02214076e23}) {
         TTestPanel q(nullptr);
@@ -630,4 +646,54 @@ TEST(Streaming, UnresolvedReferencesAreReportedAndLeftNil)
     auto *p = dynamic_cast<TTestPanel *>(form.FindComponent("P"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Link(), nullptr);
+}
+
+// Objects and lists nested without end must not exhaust the stack: the
+// reader refuses them with a clear error, and what it accepts it reads on a
+// small thread stack.
+TEST(Streaming, DeepNestingIsRefusedAndTheLimitHoldsOnASmallStack)
+{
+    static Registered reg;
+    auto objects = [](int depth) {
+        QString text;
+        for (int i = 0; i < depth; ++i)
+            text +=
+                i == 0 ? QStringLiteral("object F: TTestForm\n") : QStringLiteral("object P%1: TTestPanel\n").arg(i);
+        for (int i = 0; i < depth; ++i)
+            text += QStringLiteral("end\n");
+        return text;
+    };
+    auto lists = [](int depth) {
+        return QStringLiteral("object F: TTestForm\n  object P: TTestPanel\n    Stops = ") + QString(depth, '(') +
+               QString(depth, ')') + QStringLiteral("\n  end\nend\n");
+    };
+    const QString tooDeep = QStringLiteral("Objects and lists are nested more than %1 levels deep").arg(MaxFormNesting);
+    struct Case {
+        QString Text;
+        QString Message; // empty: read without error
+    };
+    const Case cases[] = {
+        {objects(MaxFormNesting), {}},
+        {objects(MaxFormNesting + 1), QStringLiteral("Line %1: ").arg(MaxFormNesting + 1) + tooDeep},
+        {objects(15000), QStringLiteral("Line %1: ").arg(MaxFormNesting + 1) + tooDeep},
+        // The object and the panel take two levels; the lists fit in the rest
+        // (and then fail only as a value of the wrong kind).
+        {lists(MaxFormNesting - 2),
+         "Line 3: Error reading Stops: Invalid property value (an integer expected, a list found)"},
+        {lists(MaxFormNesting - 1), "Line 3: " + tooDeep},
+        {lists(20000), "Line 3: " + tooDeep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text.left(80).toStdString());
+        QString message;
+        test::RunOnStack(256 * 1024, [&] {
+            TTestForm form(nullptr);
+            try {
+                TextToComponent(c.Text, &form);
+            } catch (const EReadError &e) {
+                message = e.Message();
+            }
+        });
+        EXPECT_EQ(message, c.Message);
+    }
 }

@@ -429,4 +429,29 @@ TEST_F(SqlFixture, StreamedWithTheFormAndOpenedOnceLoaded)
     UnRegisterClass(TTestDataModule::StaticClass());
 }
 
+TEST_F(SqlFixture, AQueryThatCannotOpenOnceReadFailsTheReadAndLeavesNothing)
+{
+    MakeOrders();
+    RegisterClasses<TTestDataModule>();
+    const QString text = QStringLiteral("object Module: TTestDataModule\n"
+                                        "  object Db: TDatabase\n"
+                                        "    DatabaseName = '%1'\n"
+                                        "  end\n"
+                                        "  object Bad: TQuery\n"
+                                        "    Database = Db\n"
+                                        "    SQL.Strings = (\n"
+                                        "      'SELECT nothing FROM nowhere')\n"
+                                        "    Active = True\n"
+                                        "  end\n"
+                                        "end\n")
+                             .arg(File);
+    // Into a given root: the components read into it go again.
+    TTestDataModule module(nullptr);
+    EXPECT_THROW(TextToComponent(text, &module), Exception);
+    EXPECT_EQ(module.ComponentCount(), 0);
+    // With no root: the root made for the text goes too (the leak checker sees it).
+    EXPECT_THROW(TextToComponent(text), Exception);
+    UnRegisterClass(TTestDataModule::StaticClass());
+}
+
 } // namespace

@@ -453,3 +453,46 @@ TEST(ImageDC, UnderlineSpansOnlyTheText)
     SelectObject(&dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
 }
+
+// Heights from files reach the device context unchecked: whatever the font
+// asks, straight or rotated, through a mapping that enlarges or not, text is
+// measured and drawn at most MaxFontPixels high.
+TEST(ImageDC, FontHeightsAreHeldToWhatAPageCanShow)
+{
+    struct Case {
+        const char *Name;
+        int32_t Height, Width, Escapement, Magnify;
+    } cases[] = {
+        {"character height", -65535, 0, 0, 1},           {"cell height", 65535, 0, 0, 1},
+        {"rotated", -INT32_MAX, INT32_MAX, 450, 1},      {"smallest integer", INT32_MIN, INT32_MIN, INT32_MIN, 1},
+        {"enlarged by the mapping", -3000, 0, 900, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        LOGFONTW lf;
+        lf.lfHeight = c.Height;
+        lf.lfWidth = c.Width;
+        lf.lfEscapement = c.Escapement;
+        lf.SetFaceName(QStringLiteral("Arial"));
+        HFONT f = CreateFontIndirectW(lf);
+        TImageDC dc(64, 64);
+        if (c.Magnify != 1) {
+            SetMapMode(&dc, MM_ANISOTROPIC);
+            SetWindowExtEx(&dc, 1, 1, nullptr);
+            SetViewportExtEx(&dc, c.Magnify, c.Magnify, nullptr);
+        }
+        SelectObject(&dc, f);
+        TEXTMETRICW tm;
+        ASSERT_TRUE(GetTextMetricsW(&dc, tm));
+        const int32_t deviceHeight = c.Magnify != 1 ? tm.tmHeight * c.Magnify : tm.tmHeight;
+        EXPECT_GT(deviceHeight, MaxFontPixels / 2);
+        // A cell is the em height and a little leading.
+        EXPECT_LE(deviceHeight, MaxFontPixels * 3 / 2);
+        TSize size;
+        ASSERT_TRUE(GetTextExtentPoint32W(&dc, u"W", 1, size));
+        EXPECT_LE(int64_t(size.cx) * c.Magnify, MaxFontPixels * 2);
+        TextOutW(&dc, 0, 0, QStringLiteral("Wm"));
+        SelectObject(&dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+}

@@ -11,7 +11,9 @@
 #include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -508,8 +510,8 @@ TEST(Pictures, ExtremeRecordValuesAreBoundedBeforeTheDeviceContext)
     mf.Draw(&rec, Rect(0, 0, 400, 200));
     EXPECT_TRUE(rec.Lines().contains(QStringLiteral("SelectObject pen 0 32767 0x000000FF")));
     EXPECT_TRUE(rec.Lines().contains(QStringLiteral("Rectangle -134217728 20 134217728 100")));
-    EXPECT_TRUE(
-        rec.Lines().contains(QStringLiteral("SelectObject font -16384 0 -848 0 1000 0 0 0 0 0 0 0 0 \"Arial\"")));
+    EXPECT_TRUE(rec.Lines().contains(
+        QStringLiteral("SelectObject font -%1 0 -848 0 1000 0 0 0 0 0 0 0 0 \"Arial\"").arg(MaxFontPixels)));
     TImageDC image(400, 200);
     mf.Draw(&image, Rect(0, 0, 400, 200));
 }
@@ -537,4 +539,78 @@ TEST(Pictures, WorldTransformsThatScaleAndTranslateAreFollowed)
     mf.Draw(&dc, Rect(0, 0, 400, 200));
     EXPECT_TRUE(dc.Lines().contains(QStringLiteral("Rectangle 20 20 180 100")));
     EXPECT_EQ(mf.SkippedRecords(), 2);
+}
+
+// The source rectangle of a stretched bitmap comes from the file: values at
+// the ends of the 32-bit range are cut to the bitmap before anything adds
+// them up, and a rectangle that misses the bitmap draws nothing.
+TEST(Pictures, StretchedBitmapSourcesAtTheEndsOfTheRangeAreCutToTheBitmap)
+{
+    const QByteArray emf = Fixture("drawing.emf");
+    int at = 0;
+    while (at + 8 <= emf.size() && qFromLittleEndian<uint32_t>(emf.constData() + at) != 81)
+        at += int(qFromLittleEndian<uint32_t>(emf.constData() + at + 4));
+    ASSERT_LT(at + 48, emf.size());
+    struct Case {
+        int32_t X, Y, W, H;
+        bool Drawn;
+    } cases[] = {
+        {INT32_MAX - 1, 0, INT32_MAX, 1, false},
+        {0, INT32_MIN, 2, INT32_MAX, false},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false},
+        {1, 0, INT32_MAX, INT32_MAX, true}, // the right pixel, stretched over the whole target
+        {0, 0, 2, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << " " << c.Y << " " << c.W << " " << c.H);
+        QByteArray bytes = emf;
+        PutLE(bytes, at + 32, uint32_t(c.X), 4);
+        PutLE(bytes, at + 36, uint32_t(c.Y), 4);
+        PutLE(bytes, at + 40, uint32_t(c.W), 4);
+        PutLE(bytes, at + 44, uint32_t(c.H), 4);
+        TMetafile m;
+        TMemoryStream s(bytes);
+        m.LoadFromStream(s);
+        TRecordingDC dc;
+        m.Draw(&dc, Rect(0, 0, 400, 200));
+        EXPECT_EQ(dc.Text().contains(QStringLiteral("DrawImage 240 120 320 160")), c.Drawn) << dc.Text().toStdString();
+        EXPECT_EQ(m.SkippedRecords(), c.Drawn ? 1 : 2);
+    }
+}
+
+// A JPEG told the size it will be drawn at decodes no more pixels than that,
+// and still tells its own size; PNG cannot scale while decoding.
+TEST(Pictures, JpegDecodesAtTheSizeItIsDrawn)
+{
+    QImage img(2000, 1000, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    for (const char *format : {"JPG", "PNG"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&buf, format));
+        std::unique_ptr<TRasterImage> g;
+        if (qstrcmp(format, "JPG") == 0)
+            g = std::make_unique<TJPEGImage>();
+        else
+            g = std::make_unique<TPngImage>();
+        QSize asked;
+        g->SetDrawSize([&](QSize own) {
+            asked = own;
+            return QSize(100, 40);
+        });
+        TMemoryStream s(bytes);
+        g->LoadFromStream(s);
+        EXPECT_EQ(asked, qstrcmp(format, "JPG") == 0 ? QSize(2000, 1000) : QSize());
+        EXPECT_EQ(g->Width(), 2000);
+        EXPECT_EQ(g->Height(), 1000);
+        EXPECT_EQ(g->DecodedSize(), qstrcmp(format, "JPG") == 0 ? QSize(100, 40) : QSize(2000, 1000));
+        // Never decoded larger than its own size.
+        g->SetDrawSize([](QSize) { return QSize(100000, 100000); });
+        TMemoryStream s2(bytes);
+        g->LoadFromStream(s2);
+        EXPECT_EQ(g->DecodedSize(), QSize(2000, 1000));
+        EXPECT_EQ(g->SaveToBytes(), bytes);
+    }
 }

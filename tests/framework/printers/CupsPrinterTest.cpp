@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cups/cups.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace ixo {
@@ -187,6 +190,44 @@ TEST_F(CupsPrinterTest, SubmitErrorIsRaisedAtEndDoc)
         EXPECT_FALSE(e.Message().isEmpty());
     }
     EXPECT_FALSE(p.Printing());
+}
+
+TEST_F(CupsPrinterTest, AnIncompletePrintFileIsNotSubmitted)
+{
+    // A print file that cannot be written whole (a full temporary folder,
+    // here a file-size limit) fails the job at EndDoc; nothing reaches the queue.
+    test::TempDirAsTmp tmp;
+    TPrinter &p = Printer();
+    ASSERT_NE(test::SelectCupsPdfPrinter(), nullptr);
+    const QString tag = test::UniqueJobTag(QStringLiteral("ixocut"));
+    p.SetTitle(tag);
+    p.BeginDoc();
+    for (int i = 0; i < 400; ++i)
+        p.Canvas()->drawText(100 + i % 7, 100 + 7 * i, QStringLiteral("A line that fills the print file %1").arg(i));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString message;
+    try {
+        p.EndDoc();
+    } catch (const EPrinter &e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The print file could not be written completely")))
+        << message.toStdString();
+    EXPECT_FALSE(p.Printing());
+    EXPECT_TRUE(QDir(tmp.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "PDF", 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NE(QString::fromUtf8(jobs[i].title), tag) << "the cut print file was submitted";
+    cupsFreeJobs(n, jobs);
 }
 
 } // namespace

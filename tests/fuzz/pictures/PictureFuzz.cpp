@@ -1,19 +1,12 @@
 // Replays the picture loader over a corpus of picture files and over a fixed
 // number of deterministic mutations of each (bytes flipped, set to boundary
 // values, runs cut out or doubled, the file cut short), loading through
-// TPicture and every graphic class, then drawing what loads onto a recording
-// and an image device context. Bad pictures must raise ixo exceptions; any
-// other exception, a crash or a sanitizer report fails the run.
+// TPicture, IxoGetGraphic and every graphic class, then drawing what loads
+// (FuzzPicture.cpp). Bad pictures must raise ixo exceptions; any other
+// exception, a crash or a sanitizer report fails the run.
 //
 // Usage: fuzz_pictures <corpus folder> <mutations per file> [seed]
-#include "framework/gdi/PainterDC.h"
-#include "framework/gdi/RecordingDC.h"
-#include "framework/graphics/pictures/Bitmap.h"
-#include "framework/graphics/pictures/Icon.h"
-#include "framework/graphics/pictures/Metafile.h"
-#include "framework/graphics/pictures/Picture.h"
-#include "framework/graphics/pictures/RasterImages.h"
-#include "framework/rtl/Streams.h"
+#include "tests/fuzz/pictures/FuzzPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <memory>
-#include <vector>
 
 using namespace ixo;
 
@@ -78,54 +68,6 @@ QByteArray Mutate(const QByteArray &in, TRandom &rnd)
     return b;
 }
 
-int Failures = 0;
-
-void Exercise(TGraphic &g)
-{
-    TRecordingDC rec;
-    g.Draw(&rec, TRect{0, 0, 120, 80});
-    g.Draw(&rec, TRect{50, 40, -10, 3}); // a rectangle given the wrong way round
-    TImageDC image(64, 48);
-    g.Draw(&image, TRect{0, 0, 64, 48});
-    (void)g.SaveToBytes();
-}
-
-void Run(const QByteArray &bytes, const QString &what)
-{
-    std::vector<std::unique_ptr<TGraphic>> all;
-    all.push_back(std::make_unique<TBitmap>());
-    all.push_back(std::make_unique<TIcon>());
-    all.push_back(std::make_unique<TMetafile>());
-    all.push_back(std::make_unique<TPngImage>());
-    all.push_back(std::make_unique<TGIFImage>());
-    all.push_back(std::make_unique<TJPEGImage>());
-    try {
-        TPicture picture;
-        TMemoryStream s(bytes);
-        try {
-            picture.LoadFromStream(s);
-        } catch (const Exception &) {
-        }
-        if (picture.Graphic()) Exercise(*picture.Graphic());
-        for (auto &g : all) {
-            TMemoryStream s2(bytes);
-            try {
-                g->LoadFromStream(s2);
-            } catch (const Exception &) {
-                if (!g->Empty() || !g->SaveToBytes().isEmpty()) {
-                    std::fprintf(stderr, "%s: a failed load left a graphic behind\n", qPrintable(what));
-                    ++Failures;
-                }
-                continue;
-            }
-            Exercise(*g);
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s: unexpected exception: %s\n", qPrintable(what), e.what());
-        ++Failures;
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,14 +90,15 @@ int main(int argc, char **argv)
         return 2;
     }
     long runs = 0;
+    int failures = 0;
     for (const QString &name : files) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly)) return 2;
         const QByteArray bytes = f.readAll();
-        Run(bytes, name);
+        failures += fuzz::PictureFailures(bytes, name);
         for (long i = 0; i < mutations; ++i, ++runs)
-            Run(Mutate(bytes, rnd), QStringLiteral("%1 mutation %2").arg(name).arg(i));
+            failures += fuzz::PictureFailures(Mutate(bytes, rnd), QStringLiteral("%1 mutation %2").arg(name).arg(i));
     }
-    std::printf("%lld files, %ld mutations, %d failures\n", static_cast<long long>(files.size()), runs, Failures);
-    return Failures ? 1 : 0;
+    std::printf("%lld files, %ld mutations, %d failures\n", static_cast<long long>(files.size()), runs, failures);
+    return failures ? 1 : 0;
 }

@@ -1,14 +1,13 @@
 // Replays the rich-text fixtures and deterministic mutations of them through
-// the RTF reader, the measuring pass and a drawing pass. Fails (exit code 1)
+// the RTF reader, the measuring pass and a drawing pass (FuzzRtf.cpp). Fails (exit code 1)
 // when an input breaks an invariant: the text length disagrees with the
 // text, or slicing the text stops moving on. Crashes and sanitizer reports
 // fail it too.
 //
 // Usage: ixo_fuzz_rtf_replay <fixture folder> <mutations>
-#include "framework/gdi/DeviceContext.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
-#include "framework/richtext/RichText.h"
+#include "tests/fuzz/rtf/FuzzRtf.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -19,28 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Runs one input; false when an invariant breaks.
-bool RunOne(const QByteArray &data)
-{
-    ixo::TRichText rt;
-    rt.Load(data);
-    const int32_t length = rt.TextLength();
-    if (length < 0 || rt.Text().size() != length) return false;
-    ixo::TNullDC dc(ixo::TDeviceCaps::Display(800, 600, 96));
-    int32_t pos = 0;
-    for (int slice = 0; pos < length && slice < 200; ++slice) {
-        ixo::TFormatRange fr;
-        fr.hdc = &dc;
-        fr.rc = fr.rcPage = ixo::TRect{0, 0, 2000 + 100 * (slice % 7), 900};
-        fr.chrg = ixo::TCharRange{pos, -1};
-        rt.FormatRange(nullptr, false);
-        const int32_t next = rt.FormatRange(&fr, slice % 3 == 0);
-        if (next <= pos || next > length) return false;
-        pos = next;
-    }
-    return true;
-}
 
 // Deterministic across platforms and standard libraries.
 struct TRandom {
@@ -161,7 +138,7 @@ int main(int argc, char **argv)
         if (f.open(QIODevice::ReadOnly)) seeds.push_back(f.readAll());
     }
     for (const QByteArray &s : seeds) {
-        if (!RunOne(s)) {
+        if (!ixo::fuzz::RtfHolds(s)) {
             std::fprintf(stderr, "invariant broken by a fixture of %d bytes\n", int(s.size()));
             return 1;
         }
@@ -170,7 +147,7 @@ int main(int argc, char **argv)
     TRandom rnd{0x9E3779B97F4A7C15ull};
     for (long i = 0; i < mutations; ++i) {
         const QByteArray input = Mutate(seeds[rnd.Below(uint32_t(seeds.size()))], rnd);
-        if (!RunOne(input)) {
+        if (!ixo::fuzz::RtfHolds(input)) {
             std::fprintf(stderr, "invariant broken by mutation %ld: %s\n", i, input.toPercentEncoding().constData());
             return 1;
         }

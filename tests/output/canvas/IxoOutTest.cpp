@@ -15,6 +15,7 @@
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <QFileInfo>
@@ -26,12 +27,7 @@ using namespace ixo;
 
 namespace {
 
-// A printer name no other test has used (capabilities are cached by name).
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 // The page records of a document as dump lines ("p1 4 Select index=0"),
 // without the printer set-up records.

@@ -19,6 +19,7 @@
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -26,38 +27,14 @@ using namespace ixo;
 
 namespace {
 
-// A Letter document of `Pages` pages at 600 dpi, each with a small square.
-std::shared_ptr<TIxoIxoFile> MakeDoc(int Pages)
-{
-    auto doc = std::make_shared<TIxoIxoFile>();
-    doc->SetPixelsPerInchX(600);
-    doc->SetPixelsPerInchY(600);
-    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
-    ps.SetPaperSize(DMPAPER_LETTER);
-    TBrush black;
-    black.SetColor(clBlack);
-    for (int i = 0; i < Pages; ++i) {
-        if (i == 0)
-            doc->BeginDoc();
-        else
-            doc->NewPage();
-        doc->SetBrush(black);
-        doc->FillRect(Rect(600, 600, 1200, 1200));
-    }
-    doc->EndDoc();
-    return doc;
-}
+using test::InstallFakePrinter;
+using test::MakeDoc;
 
 class ViewerDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
+        Fake = &InstallFakePrinter(QStringLiteral("Office"));
         Preview = std::make_unique<TIxoPreview>(nullptr);
         Preview->SetBounds(0, 0, 300, 200);
         Preview->LoadFromIxoFile(MakeDoc(5));

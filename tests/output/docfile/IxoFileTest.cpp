@@ -502,6 +502,7 @@ TEST(IxoFile, RecordsOfEveryKindDump)
     TIxoFilePrinterInfo pi;
     pi.Orientation = 2;
     pi.Length = 11.5;
+    pi.Width = 8.25; // a sheet of no width is refused at load
     doc.WritePrinterInfo(pi);
     doc.EndDoc();
     TIxoIxoFile back;
@@ -534,7 +535,7 @@ TEST(IxoFile, RecordsOfEveryKindDump)
                        "bardata=\"*A*\""),
         QStringLiteral("p1 45 Print2of5Barcode left=1 top=2 width=3 height=4 narrow=5 wide=6 inches=0 vertical=1 "
                        "bardata=\"12\""),
-        QStringLiteral("p1 100 PrinterInfo info={orientation=2 papersize=0 length=11.5 width=0 scale=0 copies=0 "
+        QStringLiteral("p1 100 PrinterInfo info={orientation=2 papersize=0 length=11.5 width=8.25 scale=0 copies=0 "
                        "source=0 printquality=0 color=0 duplex=0 yresolution=0 ttoption=0 collated=0}"),
         QStringLiteral("p1 6 PageEnd"),
     };

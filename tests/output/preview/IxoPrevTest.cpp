@@ -17,6 +17,7 @@
 #include "framework/ui/ScriptedUI.h"
 #include "output/IxoFiler.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -25,49 +26,14 @@ using namespace ixo;
 
 namespace {
 
-// A document at 600 dpi whose every page is Letter in the given orientation
-// and holds a black 1-inch square at (1 in, 1 in).
-std::unique_ptr<TIxoIxoFile> MakeDoc(std::vector<int16_t> Orientations)
-{
-    auto doc = std::make_unique<TIxoIxoFile>();
-    doc->SetPixelsPerInchX(600);
-    doc->SetPixelsPerInchY(600);
-    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
-    TBrush black;
-    black.SetColor(clBlack);
-    for (size_t i = 0; i < Orientations.size(); ++i) {
-        const bool landscape = Orientations[i] == DMORIENT_LANDSCAPE;
-        ps.SetPaperSize(DMPAPER_LETTER);
-        ps.SetOrientation(Orientations[i]);
-        ps.SetWidth(landscape ? 11 : 8.5);
-        ps.SetLength(landscape ? 8.5 : 11);
-        if (i == 0)
-            doc->BeginDoc();
-        else
-            doc->NewPage();
-        doc->SetBrush(black);
-        doc->FillRect(Rect(600, 600, 1200, 1200));
-    }
-    doc->EndDoc();
-    return doc;
-}
-
-std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages)
-{
-    return MakeDoc(std::vector<int16_t>(size_t(Pages), DMORIENT_PORTRAIT));
-}
+using test::InstallFakePrinter;
+using test::MakeDoc;
 
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        static int n = 0;
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office-%1").arg(++n));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
+        Fake = &InstallFakePrinter(test::Fresh("Office"));
         Preview.SetBorderStyle(bsNone);
         Preview.SetBounds(0, 0, 300, 200);
     }

@@ -8,6 +8,7 @@
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ using namespace ixo;
 
 namespace {
 
-// A name no other test has used.
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 class PrinterSettingsTest : public ::testing::Test {
 protected:
@@ -448,6 +444,23 @@ TEST_F(PrinterSettingsTest, ResetStartsFromTheDriverDefaults)
     IxoResetPrinter();
     EXPECT_EQ(dm.dmScale, 100);
     EXPECT_EQ(dm.dmCopies, 1);
+}
+
+TEST_F(PrinterSettingsTest, CopiesAreWhatThePrinterCanMake)
+{
+    InstallOffice(); // makes at most 99 copies
+    {
+        TIxoPrinterInfo first;
+    }
+    TDevMode &dm = DevMode();
+    const std::pair<int32_t, int16_t> cases[] = {{42, 42}, {99, 99}, {500, 99}, {32767, 99}, {0, 1}, {-4, 1}};
+    for (const auto &[asked, made] : cases) {
+        SCOPED_TRACE(asked);
+        TIxoPrinterSettings s;
+        s.SetCopies(asked);
+        s.SetValues(false);
+        EXPECT_EQ(dm.dmCopies, made);
+    }
 }
 
 TEST_F(PrinterSettingsTest, ARunningJobTakesTheChangeOnItsNextPage)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,42 @@ TEST(Filer, LoadsADocumentAfterCheckingItsKey)
     EXPECT_EQ(filer.IxoFile()->PageCount(), 4);
     EXPECT_THROW(filer.LoadFromFile(dir.File(QStringLiteral("missing.ixo"))), EFOpenError);
     EXPECT_EQ(filer.IxoFile()->PageCount(), 4);
+}
+
+// A stream that only reads forward, as a pipe does: it cannot seek and knows
+// no size.
+class TPipeStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    int64_t Seek(int64_t, TSeekOrigin) override { return -1; }
+    int64_t Size() override { return -1; }
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        TMemoryStream::Seek(FRead, TSeekOrigin::soBeginning);
+        const int64_t n = TMemoryStream::Read(buffer, std::min<int64_t>(count, 7)); // in small pieces
+        FRead += n;
+        return n;
+    }
+
+private:
+    int64_t FRead = 0;
+};
+
+TEST(Filer, LoadsADocumentFromAStreamThatCannotSeek)
+{
+    TIxoFiler filer;
+    TPipeStream pipe(Saved(3));
+    filer.LoadFromStream(pipe);
+    ASSERT_NE(filer.IxoFile(), nullptr);
+    EXPECT_EQ(filer.IxoFile()->PageCount(), 3);
+    TIxoIxoFile doc;
+    TPipeStream again(Saved(2));
+    doc.LoadFromStream(again);
+    EXPECT_EQ(doc.PageCount(), 2);
+    // A damaged document through a pipe is refused as damaged.
+    TPipeStream cut(Saved(2).left(230));
+    EXPECT_THROW(filer.LoadFromStream(cut), Exception);
+    EXPECT_EQ(filer.IxoFile(), nullptr);
 }
 
 TEST(Filer, LetsGoOfItsDocumentButNeverFreesOneHeldElsewhere)

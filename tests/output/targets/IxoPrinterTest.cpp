@@ -17,6 +17,7 @@
 #include "framework/rtl/Exceptions.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "tests/common/DocTestUtil.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ using namespace ixo;
 
 namespace {
 
-QString Fresh(const char *base)
-{
-    static int n = 0;
-    return QStringLiteral("%1-%2").arg(QLatin1String(base)).arg(++n);
-}
+using ixo::test::Fresh;
 
 class TMarkedDoc : public TIxoIxoFile {
 public:
@@ -85,15 +82,7 @@ std::unique_ptr<TMarkedDoc> MakeDoc(int Pages, int Copies = 1, bool Collate = tr
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(Fresh("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
-    }
+    void SetUp() override { Fake = &test::InstallFakePrinter(Fresh("Office")); }
     void TearDown() override
     {
         DuplexNewJob = false;
@@ -154,6 +143,27 @@ TEST_F(PrinterTest, CopiesAreMadeByTheLoopOnSingleCopyJobs)
         }
         EXPECT_TRUE(printer.ExceptionText().isEmpty());
         EXPECT_FALSE(doc->SetOrigin());
+    }
+}
+
+TEST_F(PrinterTest, CopiesFromTheDocumentAreThoseThePrintDialogAllows)
+{
+    // A document file may ask for any number of copies; the loop makes at
+    // most as many as the print dialog lets a user ask for, and at least one.
+    const struct {
+        int Asked;
+        bool Collate;
+        size_t Made;
+    } cases[] = {{32767, true, 9999}, {0, true, 1}, {0, false, 1}, {-3, false, 1}};
+    for (const auto &[asked, collate, made] : cases) {
+        SCOPED_TRACE(testing::Message() << asked << (collate ? " collated" : " uncollated"));
+        Fake->Jobs.clear();
+        auto doc = MakeDoc(1, asked, collate);
+        TIxoPrinter printer;
+        doc->SendPages(&printer, 1, 1);
+        EXPECT_EQ(doc->Played.size(), made);
+        ASSERT_EQ(Fake->Jobs.size(), 1u);
+        EXPECT_EQ(Fake->Jobs[0].Pages.size(), made);
     }
 }
 

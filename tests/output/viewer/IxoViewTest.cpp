@@ -25,6 +25,7 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 #include "output/IxoXport.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <QDir>
@@ -37,31 +38,7 @@ using ixo::test::TempDir;
 
 namespace {
 
-std::unique_ptr<TIxoIxoFile> MakeDoc(int Pages, const QString &Description = {}, bool Finish = true)
-{
-    auto doc = std::make_unique<TIxoIxoFile>();
-    doc->SetPixelsPerInchX(600);
-    doc->SetPixelsPerInchY(600);
-    doc->SetDescription(Description);
-    TIxoPrinterSetup &ps = *doc->IxoPrinterSetup();
-    ps.SetWidth(8.5);
-    ps.SetLength(11);
-    TBrush black;
-    black.SetColor(clBlack);
-    for (int i = 0; i < Pages; ++i) {
-        if (i == 0)
-            doc->BeginDoc();
-        else
-            doc->NewPage();
-        doc->SetBrush(black);
-        doc->FillRect(Rect(600, 600, 1200, 1200));
-    }
-    if (Finish) {
-        doc->EndDoc();
-        doc->SetPercentDone(100);
-    }
-    return doc;
-}
+using ixo::test::MakeDoc;
 
 QString WriteDoc(const TempDir &dir, int Pages, const QString &Description)
 {
@@ -374,12 +351,7 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter p = TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"));
-        fake->Printers = {p};
-        fake->Default = p.Name;
-        Fake = fake.get();
-        SetPrinterBackend(std::move(fake));
+        Fake = &ixo::test::InstallFakePrinter(QStringLiteral("Office"));
     }
     void TearDown() override { SetPrinterBackend(std::make_unique<TCupsBackend>()); }
     TFakePrinterBackend *Fake = nullptr;

@@ -1,0 +1,244 @@
+// Total variables: per-level accumulators of another variable, with the
+// reset marks that let a band print its level's total before it starts again.
+#include "framework/rtl/FormatStr.h"
+#include "framework/rtl/StrTable.h"
+#include "report/VrnPage.h"
+#include "report/VrnVar.h"
+
+namespace ixo {
+
+namespace {
+constexpr int kCircularReference = 56413;
+constexpr int kInvalidTotalAccess = 56415;
+
+std::unique_ptr<TVrnNumber> NewAccumulator(bool isCurrency)
+{
+    if (isCurrency) return std::make_unique<TVrnCurrency>();
+    return std::make_unique<TVrnFloat>();
+}
+} // namespace
+
+TVrnTotalvar::TVrnTotalvar(TComponent *owner) : TVrnVar(owner)
+{
+    FId = vidTotalVar;
+}
+
+TVrnTotalvar::~TVrnTotalvar()
+{
+    DeleteLevels();
+}
+
+void TVrnTotalvar::Publish(TPublisher<TVrnTotalvar> &p)
+{
+    p.Prop("Variable", &TVrnTotalvar::Variable, &TVrnTotalvar::SetVariable);
+    p.Prop("UpdateLevel", &TVrnVar::UpdateLevel, &TVrnVar::SetUpdateLevel);
+    p.Prop("IgnoreNulls", &TVrnTotalvar::IgnoreNulls, &TVrnTotalvar::SetIgnoreNulls).Default(false);
+}
+
+void TVrnTotalvar::SetVariable(TVrnVar *value)
+{
+    if (FVariable.Holds(value)) return;
+    FVariable.Set(value);
+    // A totalled variable of another owner must still be forgotten when it goes.
+    if (value) FreeNotification(value);
+    if (auto *page = ParentPage()) page->VarChanged();
+}
+
+void TVrnTotalvar::Notification(TComponent *component, TOperation operation)
+{
+    TVrnVar::Notification(component, operation);
+    if (operation == opRemove && FVariable.WasSetTo(component)) SetVariable(nullptr);
+}
+
+bool TVrnTotalvar::RefersTo(const TVrnVar *var) const
+{
+    return var && Variable() == var;
+}
+
+bool TVrnTotalvar::GetActive() const
+{
+    TVrnVar *var = Variable();
+    return var && var->Active();
+}
+
+TVrnDataTypes TVrnTotalvar::GetDataType() const
+{
+    if (!FInitialized && Variable()) FIsCurrency = Variable()->DataType() == dtypeCurrency;
+    return FIsCurrency ? dtypeCurrency : dtypeFloat;
+}
+
+TVrnData *TVrnTotalvar::GetDataNow()
+{
+    // A total has one value per level and none of its own.
+    RaiseVarError(kInvalidTotalAccess);
+}
+
+void TVrnTotalvar::AddLevels()
+{
+    DeleteLevels();
+    FIsCurrency = Variable() && Variable()->DataType() == dtypeCurrency;
+    TVrnPage *page = ParentPage();
+    const int count = page ? ListCount(page->Levels()) : 0;
+    for (int i = 0; i < count; ++i) {
+        FDataNowList.push_back(NewAccumulator(FIsCurrency));
+        FDataLastList.push_back(NewAccumulator(FIsCurrency));
+        FResetNowList.push_back(false);
+        FResetLastList.push_back(false);
+    }
+}
+
+void TVrnTotalvar::DeleteLevels()
+{
+    FDataNowList.clear();
+    FDataLastList.clear();
+    FResetNowList.clear();
+    FResetLastList.clear();
+    FIsCurrency = false;
+}
+
+void TVrnTotalvar::Initialize()
+{
+    AddLevels();
+    if (Designing() && !FRunning) FUpdateMode = umNeedUpdate;
+    FInitialized = true;
+}
+
+size_t TVrnTotalvar::LevelIndex(const TVrnLevel *level) const
+{
+    if (!level) throw Exception(QStringLiteral("No level given for the total variable %1").arg(Name()));
+    TVrnPage *page = ParentPage();
+    if (!page || level->Page() != page)
+        throw Exception(
+            QStringLiteral("Level %1 is not a level of the page of the total variable %2").arg(level->Name(), Name()));
+    const int32_t index = level->Level();
+    if (index < 0 || size_t(index) >= FDataNowList.size())
+        throw Exception(QStringLiteral("Level %1 has no totals in the total variable %2").arg(level->Name(), Name()));
+    return size_t(index);
+}
+
+void TVrnTotalvar::ApplyMark(size_t index)
+{
+    if (!FResetNowList[index]) return;
+    FDataNowList[index]->Reset();
+    FResetNowList[index] = false;
+}
+
+TVrnNumber *TVrnTotalvar::Getlevel(TVrnLevel *level, TVrnTotalType totalType)
+{
+    return GetLevelNow(level, totalType);
+}
+
+TVrnNumber *TVrnTotalvar::GetLevelNow(TVrnLevel *level, TVrnTotalType totalType)
+{
+    if (FUpdateMode == umNeedUpdate) UpdateData();
+    TVrnNumber *total = FDataNowList[LevelIndex(level)].get();
+    total->SetTotalType(totalType);
+    return total;
+}
+
+TVrnNumber *TVrnTotalvar::GetLevelLast(TVrnLevel *level, TVrnTotalType totalType)
+{
+    TVrnNumber *total = FDataLastList[LevelIndex(level)].get();
+    total->SetTotalType(totalType);
+    return total;
+}
+
+void TVrnTotalvar::ResetLevel(TVrnLevel *level)
+{
+    FResetNowList[LevelIndex(level)] = true;
+}
+
+void TVrnTotalvar::ResetMarkedLevel(TVrnLevel *level)
+{
+    ApplyMark(LevelIndex(level));
+}
+
+void TVrnTotalvar::ResetAtlevel(TVrnLevel *level)
+{
+    FDataNowList[LevelIndex(level)]->Reset();
+}
+
+void TVrnTotalvar::UpdateAtlevel(TVrnLevel *level)
+{
+    const size_t index = LevelIndex(level);
+    FDataLastList[index]->SetData(*FDataNowList[index]);
+}
+
+void TVrnTotalvar::UpdateData()
+{
+    if (FUpdateMode == umUpdating) RaiseVarError(kCircularReference);
+    if (FUpdateMode != umNeedUpdate) return;
+    FUpdateMode = umUpdating;
+
+    double value = 0;
+    Currency amount;
+    bool isNull = false;
+    TVrnVar *var = Variable();
+    bool read = var != nullptr;
+    if (var && Designing()) {
+        // The design view totals only what it can show.
+        if (!var->Initialized()) var->Initialize();
+        read = var->Active();
+    }
+    if (read) {
+        // Reading updates the totalled variable first when it is due.
+        isNull = var->IsNull();
+        switch (var->DataType()) {
+        case dtypeFloat:
+        case dtypeInteger:
+        case dtypeCurrency:
+            value = var->AsFloat();
+            amount = var->AsCurrency();
+            break;
+        case dtypeBoolean:
+            value = var->AsBoolean() ? 1.0 : 0.0;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Only the levels both the page and the accumulators have.
+    TVrnPage *page = ParentPage();
+    size_t count = std::min(FDataNowList.size(), size_t(page ? ListCount(page->Levels()) : 0));
+    const bool skipValue = FIgnoreNulls && isNull;
+    for (size_t i = 0; i < count; ++i) {
+        ApplyMark(i);
+        if (skipValue || (*page->Levels())[i]->IsHeader()) continue;
+        TVrnNumber &total = *FDataNowList[i];
+        if (total.DataType() == dtypeCurrency)
+            total.SetValue(amount);
+        else
+            total.SetValue(value);
+    }
+    FUpdateMode = umNoUpdate;
+}
+
+void TVrnTotalvar::ResetData()
+{
+    if (FUpdateMode != umNeedUpdate) return;
+    FUpdateMode = umUpdating;
+    for (size_t i = 0; i < FDataNowList.size(); ++i)
+        ApplyMark(i);
+    FUpdateMode = umNoUpdate;
+}
+
+void TVrnTotalvar::UpdateLast()
+{
+    for (size_t i = 0; i < FDataNowList.size(); ++i) {
+        FDataLastList[i]->SetData(*FDataNowList[i]);
+        FResetLastList[i] = FResetNowList[i];
+    }
+}
+
+void TVrnTotalvar::ReverseUpdate()
+{
+    for (size_t i = 0; i < FDataNowList.size(); ++i) {
+        FDataNowList[i]->SetData(*FDataLastList[i]);
+        FResetNowList[i] = FResetLastList[i];
+    }
+}
+
+void TVrnTotalvar::Reset() {}
+
+} // namespace ixo

@@ -1,0 +1,138 @@
+// Every saver of the platform layer replaces its target only with a complete
+// file: a save that fails half way leaves the old file as it was, leaves no
+// stray file behind, and says which file could not be written.
+#include "framework/graphics/pictures/Bitmap.h"
+#include "framework/graphics/pictures/Picture.h"
+#include "framework/rtl/Lists.h"
+#include "framework/rtl/Streams.h"
+#include "tests/common/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace ixo;
+
+namespace {
+
+// A file-size limit for the lifetime of the object: writes past it fail with
+// EFBIG instead of killing the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit small = FOld;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+QByteArray ReadAll(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct TSaver {
+    const char *Name;
+    std::function<void(const QString &)> Save;
+};
+
+std::vector<TSaver> Savers()
+{
+    const QString picture = ixo::test::DataDir() + QStringLiteral("/pictures/bmp_core8.bmp");
+    return {
+        {"TMemoryStream",
+         [](const QString &f) {
+             TMemoryStream m(QByteArray(2000, 'm'));
+             m.SaveToFile(f);
+         }},
+        {"TStringList",
+         [](const QString &f) {
+             TStringList l;
+             for (int i = 0; i < 200; ++i)
+                 l.Add(QStringLiteral("line %1").arg(i));
+             l.SaveToFile(f);
+         }},
+        {"TPicture",
+         [picture](const QString &f) {
+             TPicture p;
+             p.LoadFromFile(picture);
+             p.SaveToFile(f);
+         }},
+        {"TGraphic",
+         [picture](const QString &f) {
+             TBitmap b;
+             b.LoadFromFile(picture);
+             b.SaveToFile(f);
+         }},
+    };
+}
+
+} // namespace
+
+TEST(SaveToFile, AFailedSaveKeepsTheOldFile)
+{
+    for (const TSaver &s : Savers()) {
+        SCOPED_TRACE(s.Name);
+        ixo::test::TempDir dir;
+        const QString name = dir.File(QStringLiteral("target.dat"));
+        {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("good");
+        }
+        QString message;
+        {
+            const TFileSizeLimit limit(300);
+            try {
+                s.Save(name);
+                ADD_FAILURE() << "the save did not fail";
+            } catch (const EStreamError &e) {
+                message = e.Message();
+            }
+        }
+        EXPECT_EQ(ReadAll(name), QByteArray("good"));
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.dat")});
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write file \"%1\".").arg(name))) << message.toStdString();
+
+        // Without the limit the same save replaces the file, keeping its mode.
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+        s.Save(name);
+        EXPECT_GT(ReadAll(name).size(), 300);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
+{
+    ixo::test::TempDir dir;
+    const QString name = dir.File(QStringLiteral("missing/target.dat"));
+    TMemoryStream m(QByteArray("x"));
+    try {
+        m.SaveToFile(name);
+        FAIL() << "saved into a missing folder";
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(name)))
+            << e.Message().toStdString();
+    }
+}
