@@ -138,12 +138,18 @@ int32_t TIxoCanvas::LogFontHeight()
 {
     // Labels take turns among a few fonts: their sizes are kept by what
     // they are made from.
-    const int32_t height = FFont->Height(), fontPpi = FFont->PixelsPerInch();
+    // The font's height was just stored, alone, and is read alone (a load
+    // taking it with the resolution beside it waits for the store to
+    // complete): the entries keep the two apart, so that the compiler does
+    // not read them as a pair.
+    const int32_t height = FFont->Height();
     for (const TFontSize &f : FFontSizes)
-        if (f.Made && f.FontHeight == height && f.FontPixelsPerInch == fontPpi && f.PixelsPerInch == FPixelsPerInchY) {
+        if (f.Made && f.FontHeight == height && f.PixelsPerInch == FPixelsPerInchY &&
+            f.FontPixelsPerInch == FFont->PixelsPerInch()) {
             FSizePoints = f.Points;
             return f.Height;
         }
+    const int32_t fontPpi = FFont->PixelsPerInch();
     TFontSize &f = FFontSizes[FFontSizeNext++ % FFontSizes.size()];
     f.FontHeight = height;
     f.FontPixelsPerInch = fontPpi;

@@ -226,7 +226,7 @@ private:
     // Sizes in points and heights of FLogFont by the font's height and
     // resolution and PixelsPerInchY.
     struct TFontSize {
-        int32_t FontHeight, FontPixelsPerInch, PixelsPerInch, Points, Height;
+        int32_t FontHeight, PixelsPerInch, FontPixelsPerInch, Points, Height;
         bool Made = false;
     };
     std::array<TFontSize, 4> FFontSizes{};
