@@ -71,6 +71,11 @@ function(ixo_layer target dir)
   endif()
   set_target_properties(${target} PROPERTIES IXO_PUBLIC_HEADERS "${public}" IXO_LAYER_DIR ${dir})
   ixo_warnings(${target})
+  # Calls inside the library bind to its own functions, so they can be inlined
+  # and skip the procedure linkage table (with -Bsymbolic-functions where the
+  # package library is linked): recording and playing a page make a few
+  # small calls per record.
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
 endfunction()
 
 # Installs headers given relative to the repository root under
@@ -93,6 +98,9 @@ function(ixo_package_library target)
     INSTALL_RPATH "$ORIGIN")
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
   ixo_warnings(${target})
+  # Calls inside the library bind to its own functions (see ixo_layer).
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   install(TARGETS ${target} EXPORT IxoReportTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -9,6 +9,8 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -237,19 +239,59 @@ void TIxoIxoFileObject::DeleteObject()
     }
 }
 
+namespace {
+// Records are compared field by field, as they are made: a record just made
+// is read back the way its fields were stored (a load spanning several fresh
+// stores waits until they are written).
+bool SameFixedPart(const TIxoLogFont &a, const TIxoLogFont &b)
+{
+    return a.Color == b.Color && a.Size == b.Size && a.Italic == b.Italic && a.Underline == b.Underline &&
+           a.StrikeOut == b.StrikeOut && a.Escapement == b.Escapement && a.Weight == b.Weight &&
+           a.CharSet == b.CharSet && a.OutPrecision == b.OutPrecision && a.ClipPrecision == b.ClipPrecision &&
+           a.Quality == b.Quality && a.PitchAndFamily == b.PitchAndFamily;
+}
+} // namespace
+
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
-    return std::memcmp(&LogFont, &lf, IxoLogFontFixedSize) == 0 && IxoSameFaceName(LogFont, lf);
+    static_assert(IxoLogFontFixedSize == offsetof(TIxoLogFont, Name));
+    if (!SameFixedPart(LogFont, lf))
+        return false;
+    // The names up to their NULs, four units a step: equal words end the
+    // compare at a NUL among them; in a word that differs, the units decide
+    // in order (a NUL first: equal). The record is packed: it is read with
+    // memcpy, never through the array.
+    const char *a = reinterpret_cast<const char *>(&LogFont) + offsetof(TIxoLogFont, Name);
+    const char *b = reinterpret_cast<const char *>(&lf) + offsetof(TIxoLogFont, Name);
+    constexpr uint64_t ones = 0x0001000100010001ull, highs = 0x8000800080008000ull;
+    for (int w = 0; w < 8; ++w) {
+        uint64_t x, y;
+        std::memcpy(&x, a + w * 8, 8);
+        std::memcpy(&y, b + w * 8, 8);
+        if (x == y) {
+            if (((x - ones) & ~x & highs) != 0)
+                return true;
+            continue;
+        }
+        for (int u = 0; u < 4; ++u) {
+            const auto cx = uint16_t(x >> (16 * u)), cy = uint16_t(y >> (16 * u));
+            if (cx != cy)
+                return false;
+            if (cx == 0)
+                return true;
+        }
+    }
+    return true;
 }
 
 bool TIxoIxoFileObject::PenSame(const TIxoLogPen &lp) const
 {
-    return std::memcmp(&LogPen, &lp, sizeof lp) == 0;
+    return LogPen.Color == lp.Color && LogPen.Style == lp.Style && LogPen.Width == lp.Width && LogPen.Mode == lp.Mode;
 }
 
 bool TIxoIxoFileObject::BrushSame(const TIxoLogBrush &lb) const
 {
-    return std::memcmp(&LogBrush, &lb, sizeof lb) == 0;
+    return LogBrush.Color == lb.Color && LogBrush.Style == lb.Style;
 }
 
 void TIxoIxoFileObject::Write(TStream &Str) const
@@ -303,17 +345,8 @@ TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, co
     TIxoLogFont r;
     r.Color = Color;
     r.Size = Size;
-    r.Italic = lf.lfItalic;
-    r.Underline = lf.lfUnderline;
-    r.StrikeOut = lf.lfStrikeOut;
-    r.Escapement = uint16_t(lf.lfEscapement);
-    r.Weight = uint16_t(lf.lfWeight);
-    r.CharSet = lf.lfCharSet;
-    r.OutPrecision = lf.lfOutPrecision;
-    r.ClipPrecision = lf.lfClipPrecision;
-    r.Quality = lf.lfQuality;
-    r.PitchAndFamily = lf.lfPitchAndFamily;
     r.SetFaceName(Name);
+    IxoSetLogFontFields(r, lf);
     return r;
 }
 
@@ -321,6 +354,7 @@ TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, co
 
 TIxoIxoFile::TIxoIxoFile() : FUserStream(std::make_unique<TMemoryStream>())
 {
+    NewTableSerial();
     IxoFileInfo.PixelsPerInchX = uint16_t(Screen().PixelsPerInch());
     IxoFileInfo.PixelsPerInchY = IxoFileInfo.PixelsPerInchX;
 }
@@ -335,6 +369,9 @@ void TIxoIxoFile::Clear()
     TIxoFile::Clear();
     FObjects.clear();
     FObjectIndex.clear();
+    FRecent = {};
+    FRecentNext = {};
+    NewTableSerial();
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
@@ -388,10 +425,15 @@ int32_t TIxoIxoFile::PageHeight() const
 
 // ---- recording -------------------------------------------------------------------------
 
-void TIxoIxoFile::WriteRecord(const void *Bytes, int64_t Count)
+void TIxoIxoFile::NewTableSerial()
 {
-    if (!FStream) throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
-    FStream->Append(Bytes, Count);
+    static std::atomic<uint64_t> last{0};
+    FTableSerial = ++last;
+}
+
+void TIxoIxoFile::NoPageData()
+{
+    throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
 }
 
 void TIxoIxoFile::BeginDoc()
@@ -402,6 +444,9 @@ void TIxoIxoFile::BeginDoc()
     FStream = std::make_unique<TIxoStream>();
     FObjects.clear();
     FObjectIndex.clear();
+    FRecent = {};
+    FRecentNext = {};
+    NewTableSerial();
     FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
     FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
     AddPagePosition(0);
@@ -450,10 +495,7 @@ void TIxoIxoFile::EndDoc()
 
 void TIxoIxoFile::WriteSelect(int32_t Index)
 {
-    RecBuf b;
-    b.I16(ircSelectObject);
-    b.I16(Index);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircSelectObject), int16_t(Index));
 }
 
 namespace {
@@ -488,6 +530,28 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
     return h;
 }
 
+// A few fields of a record mixed: for a font, the name's first four units
+// with some of the fields before it.
+uint64_t RecentTag(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
+    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+    if (Kind == aotFont) {
+        const auto &f = *static_cast<const TIxoLogFont *>(Record);
+        uint64_t name;
+        std::memcpy(&name, reinterpret_cast<const char *>(&f) + offsetof(TIxoLogFont, Name), 8);
+        const uint64_t a = uint32_t(f.Color) | uint64_t(f.Size) << 32 | uint64_t(f.Weight) << 48;
+        const uint64_t b = f.Escapement | uint64_t(f.Italic) << 16 | uint64_t(f.Underline) << 24 |
+                           uint64_t(f.StrikeOut) << 32 | uint64_t(f.CharSet) << 40 | uint64_t(f.PitchAndFamily) << 48;
+        return a ^ (b * k) ^ ((name << 21) | (name >> 43));
+    }
+    if (Kind == aotPen) {
+        const auto &p = *static_cast<const TIxoLogPen *>(Record);
+        return uint32_t(p.Color) | uint64_t(p.Style) << 32 | uint64_t(p.Width) << 40 | uint64_t(p.Mode) << 56;
+    }
+    const auto &b = *static_cast<const TIxoLogBrush *>(Record);
+    return uint32_t(b.Color) | uint64_t(b.Style) << 32;
+}
+
 bool SameRecord(const TIxoIxoFileObject &o, TIxoIxoFileObjectTypes Kind, const void *Record)
 {
     if (o.ObjectType != Kind) return false;
@@ -515,6 +579,28 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
         WriteSelect(Current);
         return Current;
     }
+    // So can the search for an entry this kind's selections found lately (the
+    // table only grows, so what a search found stays the first equal entry):
+    // labels take turns among a few fonts and brushes. The entries are told
+    // apart by a tag of their first bytes before a whole compare.
+    TRecentEntries &recent = FRecent[Kind];
+    const uint64_t tag = RecentTag(Kind, Record);
+    for (TRecentEntry &r : recent) {
+        if (r.Tag == tag && r.Index >= 0 && r.Index < ObjectCount() &&
+            SameRecord(*FObjects[size_t(r.Index)], Kind, Record)) {
+            WriteSelect(r.Index);
+            return r.Index;
+        }
+    }
+    const int32_t found = FindEntry(Kind, Record);
+    recent[FRecentNext[Kind]++ % recent.size()] = TRecentEntry{tag, found};
+    WriteSelect(found);
+    return found;
+}
+
+// Out of line: the selections above are the frequent ones.
+[[gnu::noinline]] int32_t TIxoIxoFile::FindEntry(TIxoIxoFileObjectTypes Kind, const void *Record)
+{
     const uint64_t key = ObjectKey(Kind, Record);
     int32_t found = -1;
     auto [from, to] = FObjectIndex.equal_range(key);
@@ -540,7 +626,6 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
         found = ObjectCount() - 1;
         FObjectIndex.emplace(key, found);
     }
-    WriteSelect(found);
     return found;
 }
 
@@ -589,10 +674,7 @@ void TIxoIxoFile::SetBrush(TBrush &Brush)
 
 void TIxoIxoFile::SetTextAlign(uint16_t Flags)
 {
-    RecBuf b;
-    b.I16(ircSetTextAlign);
-    b.U16(Flags);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircSetTextAlign), Flags);
 }
 
 void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text)
@@ -612,30 +694,17 @@ int32_t StringBytes(const QString &Text)
 
 void TIxoIxoFile::Textout(int32_t x, int32_t y, const QString &Text)
 {
-    RecBuf b;
-    b.I16(ircTextout);
-    b.I16(x);
-    b.I16(y);
-    b.I32(StringBytes(Text));
-    WriteTextRecord(b.B, b.N, Text);
+    WriteTextFields(Text, int16_t(ircTextout), int16_t(x), int16_t(y), StringBytes(Text));
 }
 
 void TIxoIxoFile::MoveTo(int32_t x, int32_t y)
 {
-    RecBuf b;
-    b.I16(ircMoveTo);
-    b.I16(x);
-    b.I16(y);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircMoveTo), int16_t(x), int16_t(y));
 }
 
 void TIxoIxoFile::LineTo(int32_t x, int32_t y)
 {
-    RecBuf b;
-    b.I16(ircLineTo);
-    b.I16(x);
-    b.I16(y);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircLineTo), int16_t(x), int16_t(y));
 }
 
 void TIxoIxoFile::PTextout(int32_t x, int32_t y, const char16_t *Text, int32_t Count)
@@ -667,32 +736,19 @@ void TIxoIxoFile::ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect
 
 void TIxoIxoFile::TextRect(const TRect &Rect, int32_t x, int32_t y, const QString &Text)
 {
-    RecBuf b;
-    b.I16(ircTextRect);
-    b.Rect(Rect);
-    b.I16(x);
-    b.I16(y);
-    b.I32(StringBytes(Text));
-    WriteTextRecord(b.B, b.N, Text);
+    WriteTextFields(Text, int16_t(ircTextRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right),
+                    int16_t(Rect.Bottom), int16_t(x), int16_t(y), StringBytes(Text));
 }
 
 void TIxoIxoFile::FillRect(const TRect &Rect)
 {
-    RecBuf b;
-    b.I16(ircFillRect);
-    b.Rect(Rect);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircFillRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right),
+                int16_t(Rect.Bottom));
 }
 
 void TIxoIxoFile::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    RecBuf b;
-    b.I16(ircRectangle);
-    b.I16(x1);
-    b.I16(y1);
-    b.I16(x2);
-    b.I16(y2);
-    WriteRecord(b.B, b.N);
+    WriteFields(int16_t(ircRectangle), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
 }
 
 void TIxoIxoFile::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
@@ -1325,6 +1381,14 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     TRecordShape shapes[ShapeCodes];
     MakeShapes(ver, shapes);
     const int32_t stringCount = IxoLongStringCount(ver) ? 4 : 2;
+    // Selections and alignments are most of a report's records. They are
+    // stepped over by branches the processor predicts, so that the walk need
+    // not wait for each record's code and shape before it moves on.
+    auto plainSize = [&](int code) {
+        const TRecordShape &sh = shapes[code];
+        return sh.Known && !sh.HasCounted ? int64_t(sh.Before) + sh.After : int64_t(-1);
+    };
+    const int64_t selectSize = plainSize(ircSelectObject), alignSize = plainSize(ircSetTextAlign);
     TBlockReader data(*FStream, DataSize);
     int64_t prevEnd = 0;
     int64_t prevPos = -1;
@@ -1339,6 +1403,16 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             if (!c) Damaged();
             const int16_t code = Get<int16_t>(c);
             pos += 2;
+            if (code == ircSelectObject && selectSize >= 0) {
+                if (DataSize - pos < selectSize) Damaged();
+                pos += selectSize;
+                continue;
+            }
+            if (code == ircSetTextAlign && alignSize >= 0) {
+                if (DataSize - pos < alignSize) Damaged();
+                pos += alignSize;
+                continue;
+            }
             // A record of an application's own kind: only its handler knows
             // its length, so the rest of the page cannot be checked here.
             if (code < 0 || code >= ShapeCodes || !shapes[code].Known || code == ircPageEnd) break;

@@ -6,11 +6,14 @@
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/GdiTypes.h"
 #include "output/IxoSetup.h"
+#include "output/IxoStr.h"
 #include "output/IxoTypes.h"
 #include "output/IxoUtil.h"
 
 #include <QStringList>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -222,6 +225,23 @@ public:
     void SetBrush(const TIxoLogBrush &LogBrush);
     // Records 4 carry a signed 16-bit index: entries 0 .. 32767.
     static constexpr int32_t IxoMaxObjects = 32768;
+    // Identifies the object table: taken anew, unique in the process,
+    // whenever the table starts again (BeginDoc, Clear, loading), so that an
+    // entry's index kept with it still means the same entry.
+    uint64_t TableSerial() const { return FTableSerial; }
+    // Selects entry Index again for a recorder that selected a record into
+    // this table (of serial Serial), got Index (CurrFont, CurrPen or
+    // CurrBrush after it) and knows the record unchanged since: when Index
+    // is still the current entry of its kind, writes record 4 as selecting
+    // the record again would, without comparing it, and answers true;
+    // otherwise writes nothing and answers false.
+    bool SelectAgain(TIxoIxoFileObjectTypes Kind, int32_t Index, uint64_t Serial)
+    {
+        const int32_t current = Kind == aotFont ? FCurrFont : Kind == aotBrush ? FCurrBrush : FCurrPen;
+        if (Serial != FTableSerial || Index != current || Index < 0) return false;
+        WriteSelect(Index);
+        return true;
+    }
 
     void SetTextAlign(uint16_t Flags);
     void Textout(int32_t x, int32_t y, const QString &Text);
@@ -326,8 +346,52 @@ public:
 
 private:
     int32_t SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record, int32_t Current);
+    int32_t FindEntry(TIxoIxoFileObjectTypes Kind, const void *Record);
     void WriteSelect(int32_t Index);
-    void WriteRecord(const void *Bytes, int64_t Count);
+    // Appends one record (or its head) to the page data; inline, as a page
+    // writes about a thousand of them.
+    void WriteRecord(const void *Bytes, int64_t Count)
+    {
+        if (!FStream) NoPageData();
+        FStream->Append(Bytes, Count);
+    }
+    [[noreturn]] static void NoPageData();
+    // A record of fixed fields, written in place at the end of the page data
+    // when it fits there (TIxoStream::Claim), else assembled and appended.
+    // Frequent records are written so: their fields are stored once, where
+    // they stay, not assembled and read back at once in wider pieces than
+    // they were stored in, which a processor cannot forward from its
+    // pending stores.
+    template <typename... T> void WriteFields(T... Values)
+    {
+        constexpr int64_t n = (int64_t(sizeof(T)) + ...);
+        if (char *p = FStream ? FStream->Claim(n) : nullptr) {
+            StoreFields(p, Values...);
+            return;
+        }
+        char b[n];
+        StoreFields(b, Values...);
+        WriteRecord(b, n);
+    }
+    // The same for fields followed by a text's characters (the last field
+    // being their count of bytes).
+    template <typename... T> void WriteTextFields(const QString &Text, T... Values)
+    {
+        constexpr int64_t n = (int64_t(sizeof(T)) + ...);
+        const int64_t chars = int64_t(Text.size()) * 2;
+        if (char *p = FStream ? FStream->Claim(n + chars) : nullptr) {
+            StoreFields(p, Values...);
+            if (chars > 0) std::memcpy(p + n, Text.constData(), size_t(chars));
+            return;
+        }
+        char b[n];
+        StoreFields(b, Values...);
+        WriteTextRecord(b, n, Text);
+    }
+    template <typename... T> static void StoreFields(char *p, T... Values)
+    {
+        ((std::memcpy(p, &Values, sizeof Values), p += sizeof Values), ...);
+    }
     void WriteTextRecord(const char *Head, int64_t HeadLen, const QString &Text);
     void WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
                       int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
@@ -341,6 +405,17 @@ private:
     // Hash of an entry's identity -> index: finds the equal entry without a
     // walk over the whole table at every selection.
     std::unordered_multimap<uint64_t, int32_t> FObjectIndex;
+    // Per kind, the entries that its last searches found, with a tag of
+    // their records; index -1 for none. FRecentNext: the one to replace next.
+    struct TRecentEntry {
+        uint64_t Tag = 0;
+        int32_t Index = -1;
+    };
+    using TRecentEntries = std::array<TRecentEntry, 4>;
+    std::array<TRecentEntries, 4> FRecent{};
+    std::array<uint8_t, 4> FRecentNext{};
+    uint64_t FTableSerial;
+    void NewTableSerial();
     QString FFileName;
     int32_t FLastFont = -1;
     int32_t FLastPen = -1;
@@ -368,6 +443,21 @@ private:
 // points and the rest of its Windows logical font (the name is cut to 31
 // characters).
 TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
+// The fields of a font record that come from the Windows logical font: all
+// but the name, colour and size.
+inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
+{
+    Record.Italic = LogFont.lfItalic;
+    Record.Underline = LogFont.lfUnderline;
+    Record.StrikeOut = LogFont.lfStrikeOut;
+    Record.Escapement = uint16_t(LogFont.lfEscapement);
+    Record.Weight = uint16_t(LogFont.lfWeight);
+    Record.CharSet = LogFont.lfCharSet;
+    Record.OutPrecision = LogFont.lfOutPrecision;
+    Record.ClipPrecision = LogFont.lfClipPrecision;
+    Record.Quality = LogFont.lfQuality;
+    Record.PitchAndFamily = LogFont.lfPitchAndFamily;
+}
 
 // Every part of a loaded document as text, one line each: header, info,
 // printer set-up, application data, page table, object table, then every

@@ -16,6 +16,9 @@
 #include "output/IxoSetup.h"
 #include "output/IxoUnits.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace ixo {
 
 int32_t PrintOffsetX = 0;
@@ -94,7 +97,7 @@ void TIxoCanvas::SetBrush(const TBrush *Value)
     if (OnDevice())
         UpdateBrush();
     else if (TIxoIxoFile *doc = Recorder())
-        doc->SetBrush(*FBrush);
+        SelectBrushRecord(*doc);
 }
 
 void TIxoCanvas::SetPen(const TPen *Value)
@@ -126,9 +129,93 @@ void TIxoCanvas::SetHandle(HDC Value)
 void TIxoCanvas::SetLogFont(const LOGFONTW &Value)
 {
     FLogFont = Value;
-    FLogFont.lfHeight = -MulDiv(FFont->Size(), FPixelsPerInchY, 72);
+    FLogFont.lfHeight = LogFontHeight();
     SetSelectFont(nullptr);
     FontChanged();
+}
+
+int32_t TIxoCanvas::LogFontHeight()
+{
+    // Labels take turns among a few fonts: their sizes are kept by what
+    // they are made from.
+    // The font's height was just stored, alone, and is read alone (a load
+    // taking it with the resolution beside it waits for the store to
+    // complete): the entries keep the two apart, so that the compiler does
+    // not read them as a pair.
+    const int32_t height = FFont->Height();
+    for (const TFontSize &f : FFontSizes)
+        if (f.Made && f.FontHeight == height && f.PixelsPerInch == FPixelsPerInchY &&
+            f.FontPixelsPerInch == FFont->PixelsPerInch()) {
+            FSizePoints = f.Points;
+            return f.Height;
+        }
+    const int32_t fontPpi = FFont->PixelsPerInch();
+    TFontSize &f = FFontSizes[FFontSizeNext++ % FFontSizes.size()];
+    f.FontHeight = height;
+    f.FontPixelsPerInch = fontPpi;
+    f.PixelsPerInch = FPixelsPerInchY;
+    f.Points = FFont->Size();
+    f.Height = -MulDiv(f.Points, FPixelsPerInchY, 72);
+    f.Made = true;
+    FSizePoints = f.Points;
+    return f.Height;
+}
+
+void TIxoCanvas::UpdateFontRecord()
+{
+    if (!FFontRecordMade || FFontRecordStamp != FFont->ChangeCount()) {
+        FFontRecord.SetFaceName(FFont->Name());
+        SetFontRecordValues();
+    }
+    SetFontRecordFields();
+}
+
+void TIxoCanvas::SetFontRecordValues()
+{
+    LogFontHeight(); // FSizePoints
+    FFontRecord.Color = FFont->Color();
+    FFontRecord.Size = uint16_t(FSizePoints);
+    FFontRecordStamp = FFont->ChangeCount();
+    FFontRecordMade = true;
+    FFontRecordChanged = true;
+}
+
+void TIxoCanvas::SetFontRecordFields()
+{
+    // Field by field: the record was just stored that way.
+    TIxoLogFont &r = FFontRecord;
+    const LOGFONTW &lf = FLogFont;
+    if (r.Italic != lf.lfItalic || r.Underline != lf.lfUnderline || r.StrikeOut != lf.lfStrikeOut ||
+        r.Escapement != uint16_t(lf.lfEscapement) || r.Weight != uint16_t(lf.lfWeight) || r.CharSet != lf.lfCharSet ||
+        r.OutPrecision != lf.lfOutPrecision || r.ClipPrecision != lf.lfClipPrecision || r.Quality != lf.lfQuality ||
+        r.PitchAndFamily != lf.lfPitchAndFamily) {
+        IxoSetLogFontFields(r, lf);
+        FFontRecordChanged = true;
+    }
+}
+
+void TIxoCanvas::SelectFontRecord(TIxoIxoFile &Doc)
+{
+    if (!FFontRecordChanged && Doc.SelectAgain(aotFont, FFontSelection.Index, FFontSelection.Serial)) return;
+    Doc.SetLogFont(FFontRecord);
+    FFontSelection = {Doc.TableSerial(), Doc.CurrFont()};
+    FFontRecordChanged = false;
+}
+
+void TIxoCanvas::SelectBrushRecord(TIxoIxoFile &Doc)
+{
+    // As TIxoIxoFile::SetBrush(TBrush &) makes it.
+    const int32_t color = FBrush->Color();
+    const uint8_t style = FBrush->Style();
+    if (color != FBrushRecord.Color || style != FBrushRecord.Style) {
+        FBrushRecord.Color = color;
+        FBrushRecord.Style = style;
+        FBrushRecordChanged = true;
+    }
+    if (!FBrushRecordChanged && Doc.SelectAgain(aotBrush, FBrushSelection.Index, FBrushSelection.Serial)) return;
+    Doc.SetBrush(FBrushRecord);
+    FBrushSelection = {Doc.TableSerial(), Doc.CurrBrush()};
+    FBrushRecordChanged = false;
 }
 
 void TIxoCanvas::SetLogPen(const LOGPEN &Value)
@@ -192,11 +279,25 @@ void TIxoCanvas::SetSelectPen(HPEN Value)
 // the document destinations never make a GDI object.
 void TIxoCanvas::UpdateFont()
 {
-    SetLogFont(FFont->LogFont());
-    if (OnDevice())
-        FontChanged();
-    else if (TIxoIxoFile *doc = Recorder())
-        doc->SetLogFont(*FFont, FLogFont);
+    TIxoIxoFile *doc = OnDevice() ? nullptr : Recorder();
+    if (!doc) {
+        SetLogFont(FFont->LogFont());
+        if (OnDevice()) FontChanged();
+        return;
+    }
+    // What SetLogFont(FFont->LogFont()) does, then the selection again; the
+    // record's name is copied from FLogFont, which has just taken it from
+    // the font, both cut to 31 characters and NUL-filled alike.
+    FFont->GetLogFont(FLogFont);
+    FLogFont.lfHeight = LogFontHeight();
+    SetSelectFont(nullptr);
+    static_assert(sizeof FFontRecord.Name == sizeof FLogFont.lfFaceName);
+    std::memcpy(reinterpret_cast<char *>(&FFontRecord) + offsetof(TIxoLogFont, Name), FLogFont.lfFaceName,
+                sizeof FLogFont.lfFaceName);
+    SetFontRecordValues();
+    SetFontRecordFields();
+    SelectFontRecord(*doc);
+    SelectFontRecord(*doc);
 }
 
 void TIxoCanvas::UpdatePen()
@@ -216,7 +317,7 @@ void TIxoCanvas::UpdateBrush()
         ixo::SetBkColor(FHandle, FLogBrush.lbColor);
         SetBkMode(FHandle, FLogBrush.lbStyle == BS_SOLID ? OPAQUE : TRANSPARENT);
     } else if (TIxoIxoFile *doc = Recorder()) {
-        doc->SetBrush(*FBrush);
+        SelectBrushRecord(*doc);
     }
 }
 
@@ -226,15 +327,18 @@ void TIxoCanvas::FontChanged()
         SelectObject(FHandle, SelectFont());
         SetTextColor(FHandle, ColorToColorRef(FFont->Color()));
     } else if (TIxoIxoFile *doc = Recorder()) {
-        doc->SetLogFont(*FFont, FLogFont);
+        UpdateFontRecord();
+        SelectFontRecord(*doc);
     }
 }
 
 void TIxoCanvas::SetFontAngle(int32_t Angle)
 {
-    LOGFONTW lf = FLogFont;
-    lf.lfEscapement = Angle * 10;
-    SetLogFont(lf);
+    // SetLogFont of FLogFont at the angle, in place.
+    FLogFont.lfEscapement = Angle * 10;
+    FLogFont.lfHeight = LogFontHeight();
+    SetSelectFont(nullptr);
+    FontChanged();
 }
 
 // ---- drawing

@@ -10,10 +10,12 @@
 // and preview destinations), or nowhere.
 #include "framework/classes/Component.h"
 #include "framework/gdi/GdiTypes.h"
+#include "output/IxoTypes.h"
 #include "output/IxoUtil.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -174,6 +176,27 @@ private:
     void SetPictureColors();
     void AttachNotifications();
     void DetachNotifications();
+    // The document's records of the font and the brush, and the entries
+    // they were last selected as. A report selects the font three times and
+    // the brush twice for every label: the record is made from the font
+    // again only once the font has changed (its change count), and selected
+    // again by its entry's index, without the document comparing it, while
+    // it has not changed since (TIxoIxoFile::SelectAgain).
+    struct TSelection {
+        uint64_t Serial = 0; // the document's TableSerial
+        int32_t Index = -1;
+    };
+    // FFontRecord from the font (when it changed) and FLogFont.
+    void UpdateFontRecord();
+    // The record's colour and size from the font, noting the font's state.
+    void SetFontRecordValues();
+    // The record's fields that come from FLogFont.
+    void SetFontRecordFields();
+    void SelectFontRecord(TIxoIxoFile &Doc);
+    // FBrushRecord from the brush, then selected.
+    void SelectBrushRecord(TIxoIxoFile &Doc);
+    // FLogFont's height: the canvas font's size (FSizePoints) at PixelsPerInchY.
+    int32_t LogFontHeight();
 
     TIxoOutput *FIxoOutput = nullptr;
     std::unique_ptr<TFont> FFont;
@@ -189,6 +212,25 @@ private:
     HFONT FSelectFont = nullptr;
     HBRUSH FSelectBrush = nullptr;
     HPEN FSelectPen = nullptr;
+    // The font's record, with the font's change count its name, colour and
+    // size were taken at.
+    TIxoLogFont FFontRecord;
+    uint64_t FFontRecordStamp = 0;
+    bool FFontRecordMade = false;
+    bool FFontRecordChanged = true; // since FFontSelection
+    TSelection FFontSelection;
+    TIxoLogBrush FBrushRecord;
+    bool FBrushRecordChanged = true; // since FBrushSelection
+    TSelection FBrushSelection;
+    int32_t FSizePoints = 0;
+    // Sizes in points and heights of FLogFont by the font's height and
+    // resolution and PixelsPerInchY.
+    struct TFontSize {
+        int32_t FontHeight, PixelsPerInch, FontPixelsPerInch, Points, Height;
+        bool Made = false;
+    };
+    std::array<TFontSize, 4> FFontSizes{};
+    uint8_t FFontSizeNext = 0;
 };
 
 // ---- TIxoOutput ------------------------------------------------------------------

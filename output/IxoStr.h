@@ -48,13 +48,30 @@ public:
     {
         Block &m = FMemoryStream;
         if (count > 0 && FStreamPos == FStreamSize && m.Size <= FMaxMemUsage && count <= m.Capacity - m.Size) {
-            std::memcpy(m.Data.get() + m.Size, buffer, size_t(count));
+            CopySmall(m.Data.get() + m.Size, buffer, count);
             m.Size += count;
             FStreamSize += count;
             FStreamPos = FStreamSize;
             return;
         }
         WriteBuffer(buffer, count);
+    }
+
+    // Room for count bytes at the end, for a record to be written there in
+    // place (its fields stored once, where they stay): taken when the bytes
+    // would be appended by the fast path of Append, and already counted in
+    // the size and position; nullptr, with nothing changed, otherwise.
+    char *Claim(int64_t count)
+    {
+        Block &m = FMemoryStream;
+        if (count > 0 && FStreamPos == FStreamSize && m.Size <= FMaxMemUsage && count <= m.Capacity - m.Size) {
+            char *p = m.Data.get() + m.Size;
+            m.Size += count;
+            FStreamSize += count;
+            FStreamPos = FStreamSize;
+            return p;
+        }
+        return nullptr;
     }
 
     // Makes bytes Offset .. Offset + Length - 1 of the open file Handle the
@@ -65,6 +82,27 @@ public:
     void AttachFile(int Handle, int64_t Offset, int64_t Length);
 
 private:
+    // memcpy without a call for the few bytes most records have.
+    static void CopySmall(char *to, const void *from, int64_t count)
+    {
+        const auto *f = static_cast<const char *>(from);
+        if (count >= 8 && count <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, f, 8);
+            std::memcpy(&b, f + count - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + count - 8, &b, 8);
+        } else if (count >= 4 && count < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, f, 4);
+            std::memcpy(&b, f + count - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + count - 4, &b, 4);
+        } else {
+            std::memcpy(to, f, size_t(count));
+        }
+    }
+
     // A growable byte block that keeps its capacity when emptied, so the
     // recorder's many small appends do not allocate once the block has grown.
     struct Block {
@@ -80,9 +118,12 @@ private:
     // The spill file has no name: it is removed from its folder as soon as it
     // is open, so a process that is killed leaves nothing behind.
     bool FFileAttached = false; // the file part is a file given to AttachFile
+    // Position and size are kept apart: stored side by side, the compiler
+    // writes the two in one wide store, which the next append cannot read
+    // its halves from until the store completes.
     int64_t FStreamPos = 0;
-    int64_t FStreamSize = 0;
     int32_t FMaxMemUsage;
+    int64_t FStreamSize = 0;
     int64_t FFileStreamSize = 0;
     Block FBufferStream; // copy of the file bytes FBufferStart .. FBufferEnd - 1
     int64_t FBufferStart = 0;

@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -179,13 +180,16 @@ int32_t TFontFace::Advance(const char16_t *ch, int32_t len) const
 {
     if (len <= 0) return 0;
     if (len == 1 && ch[0] < 256) {
+        // Each character is measured when first asked for: measuring all 256
+        // at once had Qt search fallback faces for every control character
+        // the face lacks, which made a new face's first text slow.
         if (!FAscii) {
             FAscii = std::make_unique<int32_t[]>(256);
-            QFontMetrics fm(Font);
-            for (int i = 0; i < 256; ++i)
-                FAscii[i] = fm.horizontalAdvance(QChar(char16_t(i)));
+            std::fill_n(FAscii.get(), 256, UnknownAdvance);
         }
-        return FAscii[ch[0]];
+        int32_t &advance = FAscii[ch[0]];
+        if (advance == UnknownAdvance) advance = QFontMetrics(Font).horizontalAdvance(QChar(ch[0]));
+        return advance;
     }
     const char32_t code = len == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : char32_t(ch[0]);
     if (!FOther) FOther = std::make_shared<TCache>();
@@ -255,20 +259,33 @@ void TFontEngine::WarmUp(int32_t logPixelsY)
     static bool done = false;
     if (done) return;
     done = true;
-    const QString sample = QStringLiteral("Warm-up 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
-    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QString sample =
+        QStringLiteral("Warm-up 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz .,:;-/()$%#");
+    // Drawn as device contexts draw text (TDCDraw::Text): the face's raw font
+    // in one glyph run on a 32-bit image, so that the raw fonts and their
+    // glyph tables are made here, not in the first page played.
+    QImage image(8, 8, QImage::Format_RGB32);
     QPainter p(&image);
-    // The faces reports use most, plain and bold; drawing once loads the
-    // glyph tables the painter uses.
+    const int32_t ppi = logPixelsY > 0 ? logPixelsY : 96;
+    // The faces reports use most, plain and bold, at the sizes they use most.
     for (const char *name : {"Arial", "Times New Roman", "Courier New"}) {
         for (int32_t weight : {FW_NORMAL, FW_BOLD}) {
-            LOGFONTW lf;
-            lf.lfWeight = weight;
-            lf.SetFaceName(QString::fromLatin1(name));
-            const auto face = Face(lf, -MulDiv(10, logPixelsY > 0 ? logPixelsY : 96, 72), logPixelsY);
-            face->TextWidth(sample);
-            p.setFont(face->Font);
-            p.drawText(0, 7, sample);
+            for (int32_t points : WarmUpSizes) {
+                LOGFONTW lf;
+                lf.lfWeight = weight;
+                lf.SetFaceName(QString::fromLatin1(name));
+                const auto face = Face(lf, -MulDiv(points, ppi, 72), logPixelsY);
+                face->TextWidth(sample);
+                const QRawFont &raw = face->Raw();
+                if (!raw.isValid()) continue;
+                QGlyphRun run;
+                run.setRawFont(raw);
+                const QList<quint32> glyphs = raw.glyphIndexesForString(sample);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(QList<QPointF>(glyphs.size(), QPointF(0, 0)));
+                p.setFont(face->Font);
+                p.drawGlyphRun(QPointF(0, 7), run);
+            }
         }
     }
 }

@@ -42,7 +42,9 @@ public:
 
 private:
     friend class TFontEngine;
-    mutable std::unique_ptr<int32_t[]> FAscii; // advances of 0..255, filled on first use
+    // Advances of 0..255, each measured on first use (UnknownAdvance before).
+    mutable std::unique_ptr<int32_t[]> FAscii;
+    static constexpr int32_t UnknownAdvance = INT32_MIN;
     struct TCache;
     mutable std::shared_ptr<TCache> FOther;
     mutable QRawFont FRaw;
@@ -60,9 +62,12 @@ public:
     static std::shared_ptr<const TFontFace> Face(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
     // Text metrics in device pixels.
     static void Metrics(const TFontFace &face, const LOGFONTW &lf, TEXTMETRICW &tm);
-    // Loads the font configuration and a common face with its character
-    // widths and glyphs, so that the first page drawn does not pay for them.
+    // Loads the font configuration and the common faces at the common sizes
+    // (WarmUpSizes, in points) with their character widths, raw fonts and
+    // glyphs, so that the first page drawn does not pay for them. Once per
+    // process.
     static void WarmUp(int32_t logPixelsY);
+    static constexpr int32_t WarmUpSizes[] = {8, 9, 10, 11, 12};
 
     static constexpr int MaxFaces = 256;
     // Faces held by the cache now (for checks of its bound).

@@ -48,8 +48,7 @@ void LOGFONTW::SetFaceName(const QString &name)
 {
     const int n = std::min<int>(int(name.size()), LF_FACESIZE - 1);
     std::fill(std::begin(lfFaceName), std::end(lfFaceName), char16_t(0));
-    for (int i = 0; i < n; ++i)
-        lfFaceName[i] = name[i].unicode();
+    std::memcpy(lfFaceName, name.constData(), size_t(n) * sizeof(char16_t));
 }
 
 bool operator==(const LOGFONTW &a, const LOGFONTW &b)

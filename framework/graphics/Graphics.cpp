@@ -105,6 +105,17 @@ void TBrush::Publish(TPublisher<TBrush> &p)
 
 // --- TGraphicsObject ---------------------------------------------------------
 
+namespace {
+// The source of an Assign as a T, or nullptr. A canvas assigns fonts and
+// brushes for every label a report draws: a source of exactly the class is
+// told by its class record, cheaper than a dynamic_cast, kept for the rest.
+template <class T> const T *SourceOf(const TPersistent *source)
+{
+    if (source && source->ClassType() == &T::StaticClass()) return static_cast<const T *>(source);
+    return dynamic_cast<const T *>(source);
+}
+} // namespace
+
 TGraphicsObject::~TGraphicsObject()
 {
     ReleaseHandle();
@@ -120,6 +131,7 @@ void TGraphicsObject::ReleaseHandle()
 
 void TGraphicsObject::Changed()
 {
+    ++FChangeCount;
     ReleaseHandle();
     if (FUpdating > 0) {
         FChangedWhileUpdating = true;
@@ -145,7 +157,7 @@ TFont::TFont() : FName(QStringLiteral("MS Sans Serif")), FPixelsPerInch(Screen()
 
 void TFont::Assign(const TPersistent *source)
 {
-    const auto *f = dynamic_cast<const TFont *>(source);
+    const auto *f = SourceOf<TFont>(source);
     if (!f) {
         TGraphicsObject::Assign(source);
         return;
@@ -192,7 +204,11 @@ void TFont::SetHeight(int32_t height)
 
 void TFont::SetPixelsPerInch(int32_t ppi)
 {
-    if (ppi > 0) FPixelsPerInch = ppi;
+    // Size changes with it, though nobody is told.
+    if (ppi > 0 && ppi != FPixelsPerInch) {
+        FPixelsPerInch = ppi;
+        ++FChangeCount;
+    }
 }
 
 void TFont::SetColor(TColor color)
@@ -235,6 +251,13 @@ void TFont::SetFamily(uint8_t family)
 LOGFONTW TFont::LogFont() const
 {
     LOGFONTW lf;
+    GetLogFont(lf);
+    return lf;
+}
+
+void TFont::GetLogFont(LOGFONTW &lf) const
+{
+    lf = LOGFONTW{};
     lf.lfHeight = FHeight;
     lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = FStyle.Contains(fsItalic) ? 1 : 0;
@@ -247,7 +270,6 @@ LOGFONTW TFont::LogFont() const
     const uint8_t pitch = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
     lf.lfPitchAndFamily = uint8_t(pitch | FFamily);
     lf.SetFaceName(FName);
-    return lf;
 }
 
 void TFont::SetLogFont(const LOGFONTW &lf)
@@ -284,7 +306,7 @@ void TFont::SetHandle(HFONT font)
 
 void TPen::Assign(const TPersistent *source)
 {
-    const auto *p = dynamic_cast<const TPen *>(source);
+    const auto *p = SourceOf<TPen>(source);
     if (!p) {
         TGraphicsObject::Assign(source);
         return;
@@ -362,7 +384,7 @@ void TPen::SetHandle(HPEN pen)
 
 void TBrush::Assign(const TPersistent *source)
 {
-    const auto *b = dynamic_cast<const TBrush *>(source);
+    const auto *b = SourceOf<TBrush>(source);
     if (!b) {
         TGraphicsObject::Assign(source);
         return;

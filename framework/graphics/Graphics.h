@@ -113,6 +113,11 @@ public:
     TGraphicsObject() = default;
     ~TGraphicsObject() override;
     TNotifyEvent OnChange;
+    // Counts every change of the object's values, told to OnChange or not
+    // (inside an update, with OnChange unset, or a change that notifies
+    // nobody), so that a holder can tell cheaply whether what it made from
+    // the values is still current.
+    uint64_t ChangeCount() const { return FChangeCount; }
 
 protected:
     // Drops the handle and tells OnChange, unless an update is in progress.
@@ -122,6 +127,7 @@ protected:
     void EndUpdate();
     void ReleaseHandle();
     HGDIOBJ FHandle = nullptr;
+    uint64_t FChangeCount = 0;
 
 private:
     int FUpdating = 0;
@@ -165,6 +171,8 @@ public:
     void SetFamily(uint8_t family);
 
     LOGFONTW LogFont() const;
+    // The same into Out, in place.
+    void GetLogFont(LOGFONTW &Out) const;
     // Takes height, styles (bold from weight 700 up), charset, pitch, family
     // and face name; one OnChange when anything changed.
     void SetLogFont(const LOGFONTW &lf);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
+#include <iterator>
+
 using namespace ixo;
 
 namespace {
@@ -54,4 +58,21 @@ TEST(FontEngine, FaceCacheIsBoundedAndHeldFacesOutliveIt)
         SelectObject(&dc, GetStockObject(SYSTEM_FONT));
         DeleteObject(f);
     }
+}
+
+// Character widths are measured as they are first asked for: in any order,
+// for characters the face lacks too, each is Qt's advance, and a text is the
+// sum of its characters.
+TEST(FontEngine, CharacterWidthsAreQtsAdvancesInAnyOrder)
+{
+    const LOGFONTW lf = Named(QStringLiteral("Arial"));
+    const auto face = TFontEngine::Face(lf, -23, 96);
+    const QFontMetrics fm(face->Font);
+    const char16_t chars[] = {u'W', u'\t', u'i', 0xE9, u'W', 0x01, u' ', 0xFF, u'i'};
+    int64_t sum = 0;
+    for (char16_t c : chars) {
+        EXPECT_EQ(face->Advance(&c, 1), fm.horizontalAdvance(QChar(c))) << int(c);
+        sum += fm.horizontalAdvance(QChar(c));
+    }
+    EXPECT_EQ(face->TextWidth(chars, int32_t(std::size(chars))), sum);
 }

@@ -347,6 +347,39 @@ TEST_F(SpillStream, AppendsLandAndSpillLikeWrites)
     EXPECT_EQ(ReadAt(a, 0, 400), expect);
 }
 
+// Room claimed for a record in place is where an append of it would land;
+// refused, with nothing changed, whenever an append would spill first or not
+// land at the end.
+TEST_F(SpillStream, ClaimedRoomIsWhereAnAppendWouldLand)
+{
+    TIxoStream c, w;
+    c.SetMaxMemUsage(100);
+    w.SetMaxMemUsage(100);
+    QByteArray data = Pattern(400, 7);
+    for (int at = 0; at < 198; at += 33) {
+        char *room = c.Claim(33);
+        // Refused for the first record (no memory block yet) and past the
+        // threshold (132 bytes held), where the next record spills first.
+        EXPECT_EQ(room == nullptr, at == 0 || at == 132) << at;
+        if (room)
+            for (int k = 0; k < 33; ++k)
+                room[k] = data[at + k];
+        else
+            c.Append(data.constData() + at, 33);
+        w.WriteBuffer(data.constData() + at, 33);
+        ASSERT_EQ(c.Position(), w.Position());
+        ASSERT_EQ(c.Size(), w.Size());
+    }
+    ASSERT_EQ(Spills().size(), 2);
+    EXPECT_EQ(QFileInfo(Spills()[0].second).size(), 132);
+    EXPECT_EQ(QFileInfo(Spills()[1].second).size(), 132);
+    EXPECT_EQ(ReadAt(c, 0, 198), data.left(198));
+    c.SetPosition(10);
+    EXPECT_EQ(c.Claim(2), nullptr);
+    EXPECT_EQ(c.Position(), 10);
+    EXPECT_EQ(c.Size(), 198);
+}
+
 // A stream given a region of an open file reads it in place; whatever would
 // change it works on a copy, and the file stays as it was.
 TEST_F(SpillStream, AttachedFileIsReadInPlaceAndNeverWritten)
