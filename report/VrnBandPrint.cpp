@@ -166,12 +166,19 @@ int32_t TVrnBand::PrintHeight(TVrnPage *oPage, int32_t Space)
                 VrnDrawBorder(*canvas, Bounds(x, y, oPage->PageWidth() - 1, take), FBorderType, false);
             }
         }
-        PushDest();
-        // Each label learns the tallest piece so far, so that bottom-aligned
-        // and framed labels can follow it.
-        for (const auto &ref : labels)
-            if (TVrnLabel *label = ref.Get()) take = std::max(take, label->PrintHeight(oPage, Space, take));
-        PopDest();
+        {
+            // The destination comes back also when a label fails: what the
+            // run prints after the failure must not go nowhere.
+            struct Dest {
+                TVrnBand *Band;
+                explicit Dest(TVrnBand *band) : Band(band) { Band->PushDest(); }
+                ~Dest() { Band->PopDest(); }
+            } dest(this);
+            // Each label learns the tallest piece so far, so that bottom-aligned
+            // and framed labels can follow it.
+            for (const auto &ref : labels)
+                if (TVrnLabel *label = ref.Get()) take = std::max(take, label->PrintHeight(oPage, Space, take));
+        }
         if (std::all_of(labels.begin(), labels.end(), [](const auto &ref) { return !ref || ref->EndPrint(); }))
             FEndPrint = true;
         // A band's first piece is at least its design height.

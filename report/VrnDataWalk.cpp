@@ -29,6 +29,39 @@ void Activate(TVrnPage *page, TDataSource *source)
     if (TIxoDataSourceManager *manager = page ? page->DataSourceManager() : nullptr)
         manager->ActivateDataSource(source);
 }
+
+// An event when assigned; its exception goes to the application's handler.
+template <class Event, class Arg> void Guarded(TObject *sender, const Event &event, Arg *arg)
+{
+    if (!event) return;
+    try {
+        event(arg);
+    } catch (...) {
+        Application->HandleException(sender);
+    }
+}
+
+// OnDataFilter's answer, which starts false; unguarded: its exception
+// belongs to the step that asked.
+bool Filter(const TVrnDataFilterEvent &event, TObject *sender)
+{
+    bool result = false;
+    event(sender, result);
+    return result;
+}
+
+// The end of a walk: OnDataFinish, else the dataset closed when asked.
+void Finish(TObject *sender, const TNotifyEvent &onFinish, TDataSet *ds, bool closeDataSet)
+{
+    try {
+        if (onFinish)
+            onFinish(sender);
+        else if (ds && closeDataSet)
+            ds->Close();
+    } catch (...) {
+        Application->HandleException(sender);
+    }
+}
 } // namespace
 
 // ---- the page's walk ------------------------------------------------------------------------
@@ -41,20 +74,12 @@ TDataSet *TVrnPage::DataSet() const
 
 bool TVrnPage::DoOnDataFilter()
 {
-    if (!OnDataFilter) return true;
-    bool result = false;
-    OnDataFilter(this, result);
-    return result;
+    return !OnDataFilter || Filter(OnDataFilter, this);
 }
 
 void TVrnPage::AfterDataSkip()
 {
-    if (!OnAfterDataSkip) return;
-    try {
-        OnAfterDataSkip(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    Guarded(this, OnAfterDataSkip, this);
 }
 
 void TVrnPage::DataStart()
@@ -137,34 +162,19 @@ void TVrnPage::DataSkip()
 void TVrnPage::DataFinish()
 {
     FSkipped = FRecords;
-    try {
-        if (OnDataFinish) {
-            OnDataFinish(this);
-        } else if (TDataSet *ds = DataSet(); ds && FCloseDataSet) {
-            ds->Close();
-        }
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    Finish(this, OnDataFinish, DataSet(), FCloseDataSet);
 }
 
 // ---- a sub-data band's walk -------------------------------------------------------------------
 
 bool TVrnSubDataBand::DoOnDataFilter()
 {
-    bool result = false;
-    if (OnDataFilter) OnDataFilter(this, result);
-    return result;
+    return OnDataFilter && Filter(OnDataFilter, this);
 }
 
 void TVrnSubDataBand::AfterDataSkip()
 {
-    if (!OnAfterDataSkip) return;
-    try {
-        OnAfterDataSkip(this);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    Guarded(this, OnAfterDataSkip, static_cast<TVrnBand *>(this));
 }
 
 void TVrnSubDataBand::DataStart()
@@ -237,15 +247,7 @@ void TVrnSubDataBand::DataSkip()
 
 void TVrnSubDataBand::DataFinish()
 {
-    try {
-        if (OnDataFinish) {
-            OnDataFinish(this);
-        } else if (TDataSet *ds = DataSet(); ds && FCloseDataSet) {
-            ds->Close();
-        }
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    Finish(this, OnDataFinish, DataSet(), FCloseDataSet);
 }
 
 } // namespace ixo

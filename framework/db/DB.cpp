@@ -205,11 +205,7 @@ void TDataSet::Open()
         }
         throw;
     }
-    FCurrent = 0;
-    FBof = true;
-    FEof = FRows.empty();
-    FSourceCount = -1;
-    ++FCursorStamp;
+    StartRows();
     FState = dsInactive;
     SetState(dsBrowse);
     if (AfterOpen) AfterOpen(this);
@@ -245,12 +241,17 @@ void TDataSet::Requery()
         Close();
         throw;
     }
+    StartRows();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TDataSet::StartRows()
+{
     FCurrent = 0;
     FBof = true;
     FEof = FRows.empty();
     FSourceCount = -1;
     ++FCursorStamp;
-    DataEvent(TDataEvent::deDataSetChange);
 }
 
 int TDataSet::RecordCount() const

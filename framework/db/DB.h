@@ -313,6 +313,8 @@ private:
     void CheckBidirectional(const char *what) const;
     // The first row of a unidirectional source again, after a rewind.
     void FetchFirst();
+    // The cursor on the first of rows just read (an opening or a new run).
+    void StartRows();
     std::vector<TComponentRef<TDataSource>> GuardedSources() const;
 
     TDataSetState FState = dsInactive;

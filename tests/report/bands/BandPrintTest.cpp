@@ -134,6 +134,18 @@ TEST_F(BandTest, PagesOutsideTheRangeLayOutAndDrawNothing)
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("TextOutW 60 120 \"Text\"")});
     EXPECT_EQ(Fills().size(), 4) << "the border";
 
+    // A label that fails on such a page leaves the job pointing where it did.
+    struct FailingLabel : TVrnTextLabel {
+        using TVrnTextLabel::TVrnTextLabel;
+        int32_t PrintHeight(TVrnPage *, int32_t, int32_t) override { throw Exception(QStringLiteral("label failed")); }
+    };
+    auto *failing = new FailingLabel(Form);
+    failing->SetParent(Band);
+    Page->SetPgNum(1);
+    Band->StartPrint();
+    EXPECT_THROW(Band->PrintHeight(Page, 500), Exception);
+    EXPECT_EQ(Output.Destination(), adPrinter);
+
     // Past the range's end the page also stops the run.
     Page->PageSetup()->SetRangeEnd(2);
     Page->SetPgNum(3);
