@@ -98,5 +98,8 @@ function(ixo_test_folder name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests of a sanitized build on a busy machine can take
+    # longer than the default five seconds.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()

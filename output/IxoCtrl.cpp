@@ -10,15 +10,15 @@ const char16_t Bar3of9Char[45] = u"1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ-. *$/+%"
 // Written as the 9-element strings they come from, packed below.
 namespace {
 constexpr const char *k3of9Patterns[44] = {
-    "100100001", "001100001", "101100000", "000110001", "100110000", "001110000", "000100101", "100100100",
-    "001100100", "000110100", // 1..9, 0
-    "100001001", "001001001", "101001000", "000011001", "100011000", "001011000", "000001101", "100001100",
-    "001001100", "000011100", // A..J
-    "100000011", "001000011", "101000010", "000010011", "100010010", "001010010", "000000111", "100000110",
-    "001000110", "000010110", // K..T
+    "100100001", "001100001", "101100000", "000110001", "100110000", "001110000",
+    "000100101", "100100100", "001100100", "000110100", // 1..9, 0
+    "100001001", "001001001", "101001000", "000011001", "100011000", "001011000",
+    "000001101", "100001100", "001001100", "000011100", // A..J
+    "100000011", "001000011", "101000010", "000010011", "100010010", "001010010",
+    "000000111", "100000110", "001000110", "000010110",                           // K..T
     "110000001", "011000001", "111000000", "010010001", "110010000", "011010000", // U..Z
-    "010000101", "110000100", "011000100", "010010100", // - . blank *
-    "010101000", "010100010", "010001010", "000101010", // $ / + %
+    "010000101", "110000100", "011000100", "010010100",                           // - . blank *
+    "010101000", "010100010", "010001010", "000101010",                           // $ / + %
 };
 
 constexpr const char *k2of5Patterns[10] = {"00110", "10001", "01001", "11000", "00101",
@@ -186,18 +186,28 @@ void TIxo2of5BarCode::DrawElement(HDC handle, HBRUSH brush, int32_t &x, int32_t 
                                   int32_t wide) const
 {
     switch (element.unicode()) {
-    case '0': Element(handle, brush, x, y, narrow, true); break;
-    case '1': Element(handle, brush, x, y, narrow, false); break;
-    case '2': Element(handle, brush, x, y, wide, true); break;
-    case '3': Element(handle, brush, x, y, wide, false); break;
-    default: break;
+    case '0':
+        Element(handle, brush, x, y, narrow, true);
+        break;
+    case '1':
+        Element(handle, brush, x, y, narrow, false);
+        break;
+    case '2':
+        Element(handle, brush, x, y, wide, true);
+        break;
+    case '3':
+        Element(handle, brush, x, y, wide, false);
+        break;
+    default:
+        break;
     }
 }
 
 void TIxo2of5BarCode::DrawPattern(HDC handle, HBRUSH brush, int32_t &x, int32_t &y, const QString &pattern,
                                   int32_t narrow, int32_t wide) const
 {
-    for (QChar e : pattern) DrawElement(handle, brush, x, y, e, narrow, wide);
+    for (QChar e : pattern)
+        DrawElement(handle, brush, x, y, e, narrow, wide);
 }
 
 void TIxo2of5BarCode::PrintDC(HDC handle, HBRUSH brushHandle, int32_t x, int32_t y, const QString &str) const

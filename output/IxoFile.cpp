@@ -22,11 +22,17 @@ namespace ixo {
 
 namespace {
 
-[[noreturn]] void Damaged() { throw Exception(QString::fromLatin1(IxoDamagedFileText)); }
+[[noreturn]] void Damaged()
+{
+    throw Exception(QString::fromLatin1(IxoDamagedFileText));
+}
 
 // Paper sizes of printer information must be numbers the set-up can store
 // again (as tenths of a millimetre in 32 bits); anything else is damage.
-bool SaneInches(double v) { return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0; }
+bool SaneInches(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0;
+}
 
 // The paper of a document or of one of its pages must have an area: a sheet
 // of no or negative size can be neither printed nor shown. The least size is
@@ -47,8 +53,7 @@ int64_t ReadFully(TStream &s, void *buf, int64_t count)
     int64_t done = 0;
     while (done < count) {
         const int64_t n = s.Read(static_cast<char *>(buf) + done, count - done);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         done += n;
     }
     return done;
@@ -61,8 +66,7 @@ struct PositionKeeper {
     explicit PositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
     ~PositionKeeper()
     {
-        if (S)
-            S->Seek(Pos, TSeekOrigin::soBeginning);
+        if (S) S->Seek(Pos, TSeekOrigin::soBeginning);
     }
 };
 
@@ -143,12 +147,9 @@ void TIxoFile::SetIxoPrinterSetup(const TIxoPrinterSetup *Value)
 
 TIxoIxoFileObject::~TIxoIxoFileObject()
 {
-    if (SelectFont)
-        ixo::DeleteObject(SelectFont);
-    if (SelectPen)
-        ixo::DeleteObject(SelectPen);
-    if (SelectBrush)
-        ixo::DeleteObject(SelectBrush);
+    if (SelectFont) ixo::DeleteObject(SelectFont);
+    if (SelectPen) ixo::DeleteObject(SelectPen);
+    if (SelectBrush) ixo::DeleteObject(SelectBrush);
 }
 
 void TIxoIxoFileObject::CreateObject(int32_t PixelsPerInchY)
@@ -180,14 +181,10 @@ void TIxoIxoFileObject::CreateObject(int32_t PixelsPerInchY)
             f->SetHeight(lf.lfHeight);
             f->SetPitch(fpDefault);
             TFontStyles st;
-            if (LogFont.Weight >= 700)
-                st.Include(fsBold);
-            if (LogFont.Italic)
-                st.Include(fsItalic);
-            if (LogFont.Underline)
-                st.Include(fsUnderline);
-            if (LogFont.StrikeOut)
-                st.Include(fsStrikeOut);
+            if (LogFont.Weight >= 700) st.Include(fsBold);
+            if (LogFont.Italic) st.Include(fsItalic);
+            if (LogFont.Underline) st.Include(fsUnderline);
+            if (LogFont.StrikeOut) st.Include(fsStrikeOut);
             f->SetStyle(st);
             Font = std::move(f);
         }
@@ -222,20 +219,17 @@ void TIxoIxoFileObject::DeleteObject()
     switch (ObjectType) {
     case aotFont:
         Font.reset();
-        if (SelectFont)
-            ixo::DeleteObject(SelectFont);
+        if (SelectFont) ixo::DeleteObject(SelectFont);
         SelectFont = nullptr;
         break;
     case aotPen:
         Pen.reset();
-        if (SelectPen)
-            ixo::DeleteObject(SelectPen);
+        if (SelectPen) ixo::DeleteObject(SelectPen);
         SelectPen = nullptr;
         break;
     case aotBrush:
         Brush.reset();
-        if (SelectBrush)
-            ixo::DeleteObject(SelectBrush);
+        if (SelectBrush) ixo::DeleteObject(SelectBrush);
         SelectBrush = nullptr;
         break;
     case aotNone:
@@ -352,20 +346,17 @@ void TIxoIxoFile::LoadPages(TIxoFile *, int32_t, int32_t) {}
 
 void TIxoIxoFile::Send(TIxoFile *IxoFile)
 {
-    if (IxoFile)
-        IxoFile->LoadIxoFile(this);
+    if (IxoFile) IxoFile->LoadIxoFile(this);
 }
 
 void TIxoIxoFile::SendPage(TIxoFile *IxoFile, int32_t Page)
 {
-    if (IxoFile)
-        IxoFile->LoadPage(this, Page);
+    if (IxoFile) IxoFile->LoadPage(this, Page);
 }
 
 void TIxoIxoFile::SendPages(TIxoFile *IxoFile, int32_t StartPage, int32_t EndPage)
 {
-    if (IxoFile)
-        IxoFile->LoadPages(this, StartPage, EndPage);
+    if (IxoFile) IxoFile->LoadPages(this, StartPage, EndPage);
 }
 
 // PlayPage and PlayRecord are in IxoPlay.cpp.
@@ -381,8 +372,7 @@ void TIxoIxoFile::SetUserStream(TStream &Value)
 {
     FUserStream->Clear();
     const int64_t n = Value.Size() - Value.Position();
-    if (n > 0)
-        FUserStream->CopyFrom(Value, n);
+    if (n > 0) FUserStream->CopyFrom(Value, n);
     FUserStream->SetPosition(0);
 }
 
@@ -400,8 +390,7 @@ int32_t TIxoIxoFile::PageHeight() const
 
 void TIxoIxoFile::WriteRecord(const void *Bytes, int64_t Count)
 {
-    if (!FStream)
-        throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
+    if (!FStream) throw EInvalidOperation(QStringLiteral("The document has no page data to record into"));
     FStream->Append(Bytes, Count);
 }
 
@@ -409,8 +398,7 @@ void TIxoIxoFile::BeginDoc()
 {
     FPercentDone = 0;
     IxoFileHeader = TIxoFileHeader{};
-    if (FStream || !FObjects.empty())
-        Clear();
+    if (FStream || !FObjects.empty()) Clear();
     FStream = std::make_unique<TIxoStream>();
     FObjects.clear();
     FObjectIndex.clear();
@@ -427,18 +415,14 @@ void TIxoIxoFile::NewPage()
     WriteType(ircPageEnd);
     const int64_t pos = FStream->Position();
     // Page offsets are 32-bit in the file.
-    if (pos > INT32_MAX)
-        throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
+    if (pos > INT32_MAX) throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
     AddPagePosition(int32_t(pos));
     FIxoPrinterSetup->WriteToStream(*FStream);
     WriteType(ircPageStart);
     // Each page carries its own selections so that it can be played alone.
-    if (FCurrFont != -1)
-        WriteSelect(FCurrFont);
-    if (FCurrPen != -1)
-        WriteSelect(FCurrPen);
-    if (FCurrBrush != -1)
-        WriteSelect(FCurrBrush);
+    if (FCurrFont != -1) WriteSelect(FCurrFont);
+    if (FCurrPen != -1) WriteSelect(FCurrPen);
+    if (FCurrBrush != -1) WriteSelect(FCurrBrush);
 }
 
 void TIxoIxoFile::EndDoc()
@@ -461,8 +445,7 @@ void TIxoIxoFile::EndDoc()
     FIxoStartPrinterSetup.reset();
     FRunning = false;
     FPercentDone = 100;
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TIxoIxoFile::WriteSelect(int32_t Index)
@@ -507,8 +490,7 @@ uint64_t ObjectKey(TIxoIxoFileObjectTypes Kind, const void *Record)
 
 bool SameRecord(const TIxoIxoFileObject &o, TIxoIxoFileObjectTypes Kind, const void *Record)
 {
-    if (o.ObjectType != Kind)
-        return false;
+    if (o.ObjectType != Kind) return false;
     switch (Kind) {
     case aotFont:
         return o.FontSame(*static_cast<const TIxoLogFont *>(Record));
@@ -537,17 +519,15 @@ int32_t TIxoIxoFile::SelectEntry(TIxoIxoFileObjectTypes Kind, const void *Record
     int32_t found = -1;
     auto [from, to] = FObjectIndex.equal_range(key);
     for (auto it = from; it != to; ++it) {
-        if (found >= 0 && it->second > found)
-            continue;
-        if (SameRecord(*FObjects[size_t(it->second)], Kind, Record))
-            found = it->second;
+        if (found >= 0 && it->second > found) continue;
+        if (SameRecord(*FObjects[size_t(it->second)], Kind, Record)) found = it->second;
     }
     if (found < 0) {
         // Records 4 carry a signed 16-bit index: refuse here rather than write
         // an index that wraps and fails only when the page is played.
         if (ObjectCount() >= IxoMaxObjects)
-            throw EListError(QStringLiteral("Too many fonts, pens and brushes in one document (at most %1)")
-                                 .arg(IxoMaxObjects));
+            throw EListError(
+                QStringLiteral("Too many fonts, pens and brushes in one document (at most %1)").arg(IxoMaxObjects));
         auto o = std::make_unique<TIxoIxoFileObject>();
         o->ObjectType = Kind;
         if (Kind == aotFont)
@@ -619,15 +599,13 @@ void TIxoIxoFile::WriteTextRecord(const char *Head, int64_t HeadLen, const QStri
 {
     // The head ends with the string's count; the characters follow without a copy.
     WriteRecord(Head, HeadLen);
-    if (!Text.isEmpty())
-        FStream->Append(Text.constData(), int64_t(Text.size()) * 2);
+    if (!Text.isEmpty()) FStream->Append(Text.constData(), int64_t(Text.size()) * 2);
 }
 
 namespace {
 int32_t StringBytes(const QString &Text)
 {
-    if (Text.size() > INT32_MAX / 2)
-        throw EWriteError(QStringLiteral("Text too long for a document record"));
+    if (Text.size() > INT32_MAX / 2) throw EWriteError(QStringLiteral("Text too long for a document record"));
     return int32_t(Text.size() * 2);
 }
 } // namespace
@@ -662,16 +640,14 @@ void TIxoIxoFile::LineTo(int32_t x, int32_t y)
 
 void TIxoIxoFile::PTextout(int32_t x, int32_t y, const char16_t *Text, int32_t Count)
 {
-    if (Count < 0 || !Text)
-        Count = 0;
+    if (Count < 0 || !Text) Count = 0;
     RecBuf b;
     b.I16(ircPTextout);
     b.I16(x);
     b.I16(y);
     b.I32(Count);
     WriteRecord(b.B, b.N);
-    if (Count > 0)
-        FStream->WriteBuffer(Text, int64_t(Count) * 2);
+    if (Count > 0) FStream->WriteBuffer(Text, int64_t(Count) * 2);
 }
 
 void TIxoIxoFile::ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect &Rect, const char16_t *Text,
@@ -686,8 +662,7 @@ void TIxoIxoFile::ExtTextout(int32_t x, int32_t y, uint16_t Options, const TRect
     b.Rect(Rect);
     b.I32(n);
     WriteRecord(b.B, b.N);
-    if (n > 0)
-        FStream->WriteBuffer(Text, int64_t(n) * 2);
+    if (n > 0) FStream->WriteBuffer(Text, int64_t(n) * 2);
 }
 
 void TIxoIxoFile::TextRect(const TRect &Rect, int32_t x, int32_t y, const QString &Text)
@@ -748,22 +723,18 @@ void TIxoIxoFile::WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream 
 {
     // Head ends just before the stream's count.
     const int64_t n = Data.Size();
-    if (n > INT32_MAX)
-        throw EWriteError(QStringLiteral("Stream too large for a document record"));
+    if (n > INT32_MAX) throw EWriteError(QStringLiteral("Stream too large for a document record"));
     RecBuf b;
-    if (HeadLen > 0)
-        std::memcpy(b.B, Head, size_t(HeadLen));
+    if (HeadLen > 0) std::memcpy(b.B, Head, size_t(HeadLen));
     b.N = int(HeadLen);
     b.I32(int32_t(n));
     WriteRecord(b.B, b.N);
-    if (n > 0)
-        FStream->CopyFrom(Data, 0);
+    if (n > 0) FStream->CopyFrom(Data, 0);
 }
 
 void TIxoIxoFile::Draw(int32_t x, int32_t y, TIxoGraphicKind Kind, TStream &GraphicData)
 {
-    if (GraphicData.Size() <= 0)
-        return;
+    if (GraphicData.Size() <= 0) return;
     RecBuf b;
     b.I16(ircDraw);
     b.I16(x);
@@ -774,8 +745,7 @@ void TIxoIxoFile::Draw(int32_t x, int32_t y, TIxoGraphicKind Kind, TStream &Grap
 
 void TIxoIxoFile::StretchDraw(const TRect &Rect, TIxoGraphicKind Kind, TStream &GraphicData)
 {
-    if (GraphicData.Size() <= 0)
-        return;
+    if (GraphicData.Size() <= 0) return;
     RecBuf b;
     b.I16(ircStretchDraw);
     b.Rect(Rect);
@@ -836,8 +806,7 @@ void TIxoIxoFile::TextJustify(const TRect &Rect, int32_t x, int32_t y, const QSt
 void TIxoIxoFile::RtfDraw(const TRect &Rect, TStream &Stream, int32_t StartPos, int32_t EndPos, bool SetDefFont)
 {
     const int64_t n = Stream.Size();
-    if (n > INT32_MAX - IxoRtfLengthExtra)
-        throw EWriteError(QStringLiteral("Stream too large for a document record"));
+    if (n > INT32_MAX - IxoRtfLengthExtra) throw EWriteError(QStringLiteral("Stream too large for a document record"));
     RecBuf b;
     b.I16(ircRtfDraw);
     b.I32(int32_t(n) + IxoRtfLengthExtra);
@@ -859,8 +828,8 @@ void TIxoIxoFile::DrawCheckBox(const TRect &Rect, TIxoCheckStyle CheckStyle, int
     WriteRecord(b.B, b.N);
 }
 
-void TIxoIxoFile::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                                int32_t y3, int32_t x4, int32_t y4)
+void TIxoIxoFile::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                int32_t x4, int32_t y4)
 {
     RecBuf b;
     b.I16(ircDrawShapeType);
@@ -879,8 +848,7 @@ void TIxoIxoFile::DrawShapeType(TIxoDrawType dt, int32_t x1, int32_t y1, int32_t
 void TIxoIxoFile::PolyDrawType(TIxoPolyType pt, const TPoint *Points, int32_t Count)
 {
     // The count is a signed 16-bit field.
-    if (Count < 0 || !Points)
-        Count = 0;
+    if (Count < 0 || !Points) Count = 0;
     if (Count > INT16_MAX)
         throw EWriteError(QStringLiteral("Too many points for a document record (at most %1)").arg(INT16_MAX));
     RecBuf b;
@@ -938,10 +906,22 @@ void TIxoIxoFile::WritePrinterInfo(const TIxoFilePrinterInfo &pi)
 
 // ---- field writers and readers --------------------------------------------------------------
 
-void TIxoIxoFile::WriteType(uint16_t Code) { WriteRecord(&Code, 2); }
-void TIxoIxoFile::WriteWord(uint16_t Value) { WriteRecord(&Value, 2); }
-void TIxoIxoFile::WriteSmallInt(int16_t Value) { WriteRecord(&Value, 2); }
-void TIxoIxoFile::WriteLongInt(int32_t Value) { WriteRecord(&Value, 4); }
+void TIxoIxoFile::WriteType(uint16_t Code)
+{
+    WriteRecord(&Code, 2);
+}
+void TIxoIxoFile::WriteWord(uint16_t Value)
+{
+    WriteRecord(&Value, 2);
+}
+void TIxoIxoFile::WriteSmallInt(int16_t Value)
+{
+    WriteRecord(&Value, 2);
+}
+void TIxoIxoFile::WriteLongInt(int32_t Value)
+{
+    WriteRecord(&Value, 4);
+}
 
 void TIxoIxoFile::WriteBoolean(bool Value)
 {
@@ -965,11 +945,9 @@ void TIxoIxoFile::WriteString(const QString &Text)
 
 void TIxoIxoFile::WritePChar(const char16_t *Text, int32_t Count)
 {
-    if (Count < 0 || !Text)
-        Count = 0;
+    if (Count < 0 || !Text) Count = 0;
     WriteLongInt(Count);
-    if (Count > 0)
-        FStream->WriteBuffer(Text, int64_t(Count) * 2);
+    if (Count > 0) FStream->WriteBuffer(Text, int64_t(Count) * 2);
 }
 
 void TIxoIxoFile::WriteStream(TStream &Stream)
@@ -980,16 +958,14 @@ void TIxoIxoFile::WriteStream(TStream &Stream)
 namespace {
 TStream &PageData(const std::unique_ptr<TIxoStream> &s)
 {
-    if (!s)
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (!s) throw EReadError(QStringLiteral("Stream read error"));
     return *s;
 }
 
 // Raises when fewer than n bytes remain, before anything is allocated for them.
 void NeedBytes(TStream &s, int64_t n)
 {
-    if (n < 0 || s.Size() - s.Position() < n)
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (n < 0 || s.Size() - s.Position() < n) throw EReadError(QStringLiteral("Stream read error"));
 }
 } // namespace
 
@@ -998,11 +974,26 @@ void TIxoIxoFile::ReadPrinterInfo()
     IxoFilePrinterInfo = PageData(FStream).ReadValue<TIxoFilePrinterInfo>();
 }
 
-uint16_t TIxoIxoFile::ReadType() { return PageData(FStream).ReadValue<uint16_t>(); }
-uint16_t TIxoIxoFile::ReadWord() { return PageData(FStream).ReadValue<uint16_t>(); }
-int16_t TIxoIxoFile::ReadSmallInt() { return PageData(FStream).ReadValue<int16_t>(); }
-int32_t TIxoIxoFile::ReadLongInt() { return PageData(FStream).ReadValue<int32_t>(); }
-bool TIxoIxoFile::ReadBoolean() { return PageData(FStream).ReadValue<uint8_t>() != 0; }
+uint16_t TIxoIxoFile::ReadType()
+{
+    return PageData(FStream).ReadValue<uint16_t>();
+}
+uint16_t TIxoIxoFile::ReadWord()
+{
+    return PageData(FStream).ReadValue<uint16_t>();
+}
+int16_t TIxoIxoFile::ReadSmallInt()
+{
+    return PageData(FStream).ReadValue<int16_t>();
+}
+int32_t TIxoIxoFile::ReadLongInt()
+{
+    return PageData(FStream).ReadValue<int32_t>();
+}
+bool TIxoIxoFile::ReadBoolean()
+{
+    return PageData(FStream).ReadValue<uint8_t>() != 0;
+}
 
 TRect TIxoIxoFile::ReadRect()
 {
@@ -1016,13 +1007,11 @@ QString TIxoIxoFile::ReadString()
     TStream &s = PageData(FStream);
     const float v = Version();
     const int32_t n = IxoLongStringCount(v) ? s.ReadValue<int32_t>() : s.ReadValue<int16_t>();
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     NeedBytes(s, n);
     QByteArray bytes(n, Qt::Uninitialized);
     s.ReadBuffer(bytes.data(), n);
-    if (IxoUnicodeStrings(v))
-        return QString(reinterpret_cast<const QChar *>(bytes.constData()), n / 2);
+    if (IxoUnicodeStrings(v)) return QString(reinterpret_cast<const QChar *>(bytes.constData()), n / 2);
     return IxoAnsiToUnicode(bytes);
 }
 
@@ -1030,8 +1019,7 @@ QString TIxoIxoFile::ReadPChar()
 {
     TStream &s = PageData(FStream);
     const int32_t n = s.ReadValue<int32_t>();
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     NeedBytes(s, int64_t(n) * 2);
     QString text(n, Qt::Uninitialized);
     s.ReadBuffer(text.data(), int64_t(n) * 2);
@@ -1042,8 +1030,7 @@ void TIxoIxoFile::ReadStream(TStream &Stream)
 {
     TStream &s = PageData(FStream);
     const int32_t n = s.ReadValue<int32_t>();
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     NeedBytes(s, n);
     Stream.CopyFrom(s, n);
 }
@@ -1057,12 +1044,9 @@ bool TIxoIxoFile::GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page)
         APS.Assign(FIxoPrinterSetup.get());
         return false;
     }
-    if (Page < 1)
-        Page = 1;
-    if (FRunning && Page > count - 1)
-        Page = count - 1;
-    if (Page > count)
-        Page = count;
+    if (Page < 1) Page = 1;
+    if (FRunning && Page > count - 1) Page = count - 1;
+    if (Page > count) Page = count;
     PositionKeeper keep(FStream.get());
     FStream->Seek(PagePos(Page - 1), TSeekOrigin::soBeginning);
     const int16_t code = FStream->ReadValue<int16_t>();
@@ -1071,8 +1055,7 @@ bool TIxoIxoFile::GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page)
         APS.SetPrintInfo(pi);
         return true;
     }
-    if (code == ircPrinterSetup)
-        return APS.ReadFromStream(*FStream);
+    if (code == ircPrinterSetup) return APS.ReadFromStream(*FStream);
     return false;
 }
 
@@ -1089,14 +1072,12 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
     TIxoRecord r;
     for (int32_t page = 0; page < PageCount(); ++page) {
         const int64_t np = Target.Position();
-        if (np > INT32_MAX)
-            throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
+        if (np > INT32_MAX) throw EWriteError(QStringLiteral("The document's page data exceeds 2 GB"));
         NewPos[size_t(page)] = int32_t(np);
         src.Seek(PagePos(page), TSeekOrigin::soBeginning);
         for (;;) {
             const TIxoReadResult res = IxoReadRecord(src, end, ver, r);
-            if (res == TIxoReadResult::Damaged)
-                Damaged();
+            if (res == TIxoReadResult::Damaged) Damaged();
             if (res == TIxoReadResult::Custom)
                 throw Exception(QStringLiteral("This document holds records of its own kind (code %1) in an older "
                                                "format and cannot be saved in the current format")
@@ -1148,16 +1129,14 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
                     CopyRange(src, f.DataPos, f.DataLen, Target);
                     break;
                 }
-                if (b.N > int(sizeof b.B) - 16)
-                    flush();
+                if (b.N > int(sizeof b.B) - 16) flush();
             }
             if (r.Code == ircTextJustify && r.FieldCount == 5)
                 for (int k = 0; k < 4; ++k)
                     b.I16(r.Fields[0].V[k]);
             flush();
             src.Seek(r.End, TSeekOrigin::soBeginning);
-            if (r.Code == ircPageEnd)
-                break;
+            if (r.Code == ircPageEnd) break;
         }
     }
 }
@@ -1185,11 +1164,9 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
     Target.WriteValue(info);
     Setup.WriteToStream(Target);
     const int64_t userSize = FUserStream->Size();
-    if (userSize > INT32_MAX)
-        throw EWriteError(QStringLiteral("Application data too large for a document file"));
+    if (userSize > INT32_MAX) throw EWriteError(QStringLiteral("Application data too large for a document file"));
     Target.WriteValue(int32_t(userSize));
-    if (userSize > 0)
-        Target.WriteBuffer(FUserStream->Memory(), userSize);
+    if (userSize > 0) Target.WriteBuffer(FUserStream->Memory(), userSize);
 
     // Page table in blocks.
     int32_t table[1024];
@@ -1218,13 +1195,10 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
     Target.Seek(headerEnd, TSeekOrigin::soBeginning);
     if (TIxoStream *data = converted ? converted.get() : FStream.get()) {
         const int64_t size = data->Size();
-        if (size > 0)
-            CopyRange(*data, 0, size, Target);
+        if (size > 0) CopyRange(*data, 0, size, Target);
     }
-    if (!converted)
-        IxoFileHeader.HeaderLen = h.HeaderLen;
+    if (!converted) IxoFileHeader.HeaderLen = h.HeaderLen;
 }
-
 
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
@@ -1234,15 +1208,13 @@ void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup 
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)
 {
-    if (FRunning)
-        return;
+    if (FRunning) return;
     WriteDocument(SaveStream, *FIxoPrinterSetup);
 }
 
 void TIxoIxoFile::SaveToFile(const QString &FileName)
 {
-    if (FRunning)
-        throw EInvalidOperation(QStringLiteral("A document cannot be saved while it is being recorded"));
+    if (FRunning) throw EInvalidOperation(QStringLiteral("A document cannot be saved while it is being recorded"));
     WriteFileAtomically(FileName, *FIxoPrinterSetup);
 }
 
@@ -1480,18 +1452,14 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         TIxoFileHeader h;
         std::memset(static_cast<void *>(&h), 0, sizeof h);
         const int64_t got = ReadFully(in, &h, sizeof h);
-        if (got < 7 || h.Key != IxoFileKey)
-            throw Exception(QStringLiteral("ERROR: not an IXO file"));
-        if (got < 15)
-            Damaged();
+        if (got < 7 || h.Key != IxoFileKey) throw Exception(QStringLiteral("ERROR: not an IXO file"));
+        if (got < 15) Damaged();
         // Also refuses a version that is not a number.
-        if (!(h.Version <= IxoFileVersion))
-            throw Exception(QStringLiteral("This IXO File Version is not supported"));
+        if (!(h.Version <= IxoFileVersion)) throw Exception(QStringLiteral("This IXO File Version is not supported"));
         if (h.Version < IxoFileVersion) {
             in.Seek(base, TSeekOrigin::soBeginning);
             TIxoAnsiFileHeader a;
-            if (ReadFully(in, &a, sizeof a) != int64_t(sizeof a))
-                Damaged();
+            if (ReadFully(in, &a, sizeof a) != int64_t(sizeof a)) Damaged();
             const int n = int(strnlen(a.Description, sizeof a.Description));
             IxoSetHeaderDescription(h, IxoAnsiToUnicode(QByteArrayView(a.Description, n)));
         } else if (got != int64_t(sizeof h)) {
@@ -1501,39 +1469,31 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         const float ver = h.Version;
 
         TIxoFileInfo info;
-        if (ReadFully(in, &info, sizeof info) != int64_t(sizeof info))
-            Damaged();
-        if (info.Pages < 0 || int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining())
-            Damaged();
+        if (ReadFully(in, &info, sizeof info) != int64_t(sizeof info)) Damaged();
+        if (info.Pages < 0 || int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining()) Damaged();
         IxoFileInfo = info;
 
         if (ver < 4.0f) {
             TIxoFilePrinterInfo pi;
             std::memset(static_cast<void *>(&pi), 0, sizeof pi);
             const int64_t n = ver < 3.0f ? int64_t(sizeof pi) - 1 : int64_t(sizeof pi);
-            if (ReadFully(in, &pi, n) != n)
-                Damaged();
-            if (ver < 3.0f)
-                pi.CollatedCopies = 1;
-            if (!SaneInches(pi.Length) || !SaneInches(pi.Width))
-                Damaged();
+            if (ReadFully(in, &pi, n) != n) Damaged();
+            if (ver < 3.0f) pi.CollatedCopies = 1;
+            if (!SaneInches(pi.Length) || !SaneInches(pi.Width)) Damaged();
             CheckPaper(pi.Width, pi.Length);
             IxoFilePrinterInfo = pi;
             FIxoPrinterSetup->SetPrintInfo(pi);
         } else {
             int16_t code;
             int32_t len;
-            if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4)
-                Damaged();
+            if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4) Damaged();
             const int64_t body = len > 0 ? len : 0;
-            if (body > remaining())
-                Damaged();
+            if (body > remaining()) Damaged();
             // The set-up reads from a copy of exactly its record, so a record
             // that lies about its entries cannot read into what follows.
             TMemoryStream rec;
             rec.WriteValue(len);
-            if (body > 0)
-                rec.CopyFrom(in, body);
+            if (body > 0) rec.CopyFrom(in, body);
             rec.SetPosition(0);
             try {
                 FIxoPrinterSetup->ReadFromStream(rec);
@@ -1544,18 +1504,15 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         }
 
         int32_t userLen;
-        if (ReadFully(in, &userLen, 4) != 4)
-            Damaged();
-        if (userLen > remaining())
-            Damaged();
+        if (ReadFully(in, &userLen, 4) != 4) Damaged();
+        if (userLen > remaining()) Damaged();
         FUserStream->Clear();
         if (userLen > 0) {
             FUserStream->CopyFrom(in, userLen);
             FUserStream->SetPosition(0);
         }
 
-        if (int64_t(info.Pages) * 4 > remaining())
-            Damaged();
+        if (int64_t(info.Pages) * 4 > remaining()) Damaged();
         {
             int32_t block[1024];
             for (int32_t i = 0; i < info.Pages;) {
@@ -1571,14 +1528,12 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
             int16_t tag;
-            if (ReadFully(in, &tag, 2) != 2)
-                Damaged();
+            if (ReadFully(in, &tag, 2) != 2) Damaged();
             const int64_t size = tag == IxoTagFont    ? fontSize
                                  : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
                                  : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
                                                       : 0;
-            if (size > remaining())
-                Damaged();
+            if (size > remaining()) Damaged();
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);

@@ -266,15 +266,15 @@ public:
     void WritePChar(const char16_t *Text, int32_t Count);
     void WriteStream(TStream &Stream); // the whole stream from its start
     void WriteBoolean(bool Value);
-    void ReadPrinterInfo();            // into IxoFilePrinterInfo
+    void ReadPrinterInfo(); // into IxoFilePrinterInfo
     uint16_t ReadType();
     TRect ReadRect();
     uint16_t ReadWord();
     int16_t ReadSmallInt();
     int32_t ReadLongInt();
-    QString ReadString();              // in the form of the document's version
+    QString ReadString(); // in the form of the document's version
     QString ReadPChar();
-    void ReadStream(TStream &Stream);  // the counted bytes, at the given stream's position
+    void ReadStream(TStream &Stream); // the counted bytes, at the given stream's position
     bool ReadBoolean();
 
     // The printer settings of a page's first record into APS; false when there

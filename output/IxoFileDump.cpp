@@ -26,7 +26,10 @@ QString Quote(const QString &s)
     return out + u'"';
 }
 
-QString Num(double v) { return QString::number(v, 'g', 15); }
+QString Num(double v)
+{
+    return QString::number(v, 'g', 15);
+}
 
 // Byte count and FNV-1a hash of a range: enough to tell two payloads apart.
 QString Blob(TStream &s, int64_t pos, int64_t len)
@@ -51,38 +54,32 @@ QString SetupEntries(TStream &s, int64_t pos, int64_t len)
     s.Seek(pos, TSeekOrigin::soBeginning);
     int64_t used = 0;
     auto take = [&](void *p, int64_t n) {
-        if (len - used < n)
-            return false;
+        if (len - used < n) return false;
         s.ReadBuffer(p, n);
         used += n;
         return true;
     };
     while (used < len) {
         int16_t id;
-        if (!take(&id, 2))
-            break;
+        if (!take(&id, 2)) break;
         QString value;
         if (id == 2 || id == 3) {
             int32_t v;
-            if (!take(&v, 4))
-                break;
+            if (!take(&v, 4)) break;
             value = QString::number(v);
         } else if (id == 12) {
             uint8_t v;
-            if (!take(&v, 1))
-                break;
+            if (!take(&v, 1)) break;
             value = QString::number(v);
         } else if (id == 13) {
             int16_t n;
-            if (!take(&n, 2) || n < 0 || len - used < n)
-                break;
+            if (!take(&n, 2) || n < 0 || len - used < n) break;
             QByteArray b(n, Qt::Uninitialized);
             take(b.data(), n);
             value = Quote(QString(reinterpret_cast<const QChar *>(b.constData()), n / 2));
         } else if (id >= 0 && id <= 13) {
             int16_t v;
-            if (!take(&v, 2))
-                break;
+            if (!take(&v, 2)) break;
             value = QString::number(v);
         } else {
             parts << QStringLiteral("%1=?").arg(id);
@@ -154,8 +151,7 @@ struct PositionKeeper {
     explicit PositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
     ~PositionKeeper()
     {
-        if (S)
-            S->Seek(Pos, TSeekOrigin::soBeginning);
+        if (S) S->Seek(Pos, TSeekOrigin::soBeginning);
     }
 };
 
@@ -219,7 +215,10 @@ QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
                        .arg(o.LogPen.Mode);
             break;
         case aotBrush:
-            out << QStringLiteral("object %1 brush color=%2 style=%3").arg(i).arg(o.LogBrush.Color).arg(o.LogBrush.Style);
+            out << QStringLiteral("object %1 brush color=%2 style=%3")
+                       .arg(i)
+                       .arg(o.LogBrush.Color)
+                       .arg(o.LogBrush.Style);
             break;
         case aotNone:
             out << QStringLiteral("object %1 none").arg(i);
@@ -228,8 +227,7 @@ QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
     }
 
     TIxoStream *data = Doc.Stream();
-    if (!data)
-        return out;
+    if (!data) return out;
     PositionKeeper keep(data);
     const int64_t end = data->Size();
     const float ver = Doc.Version();
@@ -249,13 +247,11 @@ QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
             }
             QString line = prefix + QString::fromLatin1(r.Layout->Name);
             for (int k = 0; k < r.FieldCount; ++k)
-                line += QStringLiteral(" %1=%2")
-                            .arg(QString::fromLatin1(r.Layout->Fields[size_t(k)].Name),
-                                 FieldText(*data, r.Fields[k], ver));
+                line += QStringLiteral(" %1=%2").arg(QString::fromLatin1(r.Layout->Fields[size_t(k)].Name),
+                                                     FieldText(*data, r.Fields[k], ver));
             out << line;
             data->Seek(r.End, TSeekOrigin::soBeginning);
-            if (r.Code == ircPageEnd)
-                break;
+            if (r.Code == ircPageEnd) break;
         }
     }
     return out;

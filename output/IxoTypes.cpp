@@ -44,8 +44,7 @@ int IxoFaceNameLength(const TIxoLogFont &lf)
     for (; n < 32; ++n) {
         char16_t u;
         std::memcpy(&u, p + n * 2, 2);
-        if (u == 0)
-            break;
+        if (u == 0) break;
     }
     return n;
 }
@@ -53,8 +52,7 @@ int IxoFaceNameLength(const TIxoLogFont &lf)
 bool IxoSameFaceName(const TIxoLogFont &a, const TIxoLogFont &b)
 {
     const int n = IxoFaceNameLength(a);
-    if (n != IxoFaceNameLength(b))
-        return false;
+    if (n != IxoFaceNameLength(b)) return false;
     return std::memcmp(reinterpret_cast<const char *>(&a) + offsetof(TIxoLogFont, Name),
                        reinterpret_cast<const char *>(&b) + offsetof(TIxoLogFont, Name), size_t(n) * 2) == 0;
 }
@@ -117,9 +115,8 @@ constexpr TIxoFieldDesc fTextAlign[] = {{K::Word, "flags"}};
 constexpr TIxoFieldDesc fTextout[] = {{K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::String, "text"}};
 constexpr TIxoFieldDesc fPoint[] = {{K::SmallInt, "x"}, {K::SmallInt, "y"}};
 constexpr TIxoFieldDesc fPTextout[] = {{K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::CountedText, "text"}};
-constexpr TIxoFieldDesc fExtTextout[] = {{K::SmallInt, "x"},   {K::SmallInt, "y"},
-                                         {K::Word, "options"}, {K::Rect, "rect"},
-                                         {K::CountedText, "text"}};
+constexpr TIxoFieldDesc fExtTextout[] = {
+    {K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::Word, "options"}, {K::Rect, "rect"}, {K::CountedText, "text"}};
 constexpr TIxoFieldDesc fTextRect[] = {{K::Rect, "rect"}, {K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::String, "text"}};
 constexpr TIxoFieldDesc fRect[] = {{K::Rect, "rect"}};
 constexpr TIxoFieldDesc fShape[] = {{K::SmallInt, "x1"}, {K::SmallInt, "y1"}, {K::SmallInt, "x2"}, {K::SmallInt, "y2"}};
@@ -129,25 +126,22 @@ constexpr TIxoFieldDesc fDraw[] = {{K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::W
 constexpr TIxoFieldDesc fStretchDraw[] = {{K::Rect, "rect"}, {K::Word, "kind"}, {K::Stream, "graphic"}};
 constexpr TIxoFieldDesc fShadeRect[] = {{K::Rect, "rect"}, {K::SmallInt, "shade"}};
 constexpr TIxoFieldDesc fBkColor[] = {{K::LongInt, "color"}};
-constexpr TIxoFieldDesc fTextJustify[] = {{K::Rect, "rect"},    {K::SmallInt, "x"},         {K::SmallInt, "y"},
+constexpr TIxoFieldDesc fTextJustify[] = {{K::Rect, "rect"},   {K::SmallInt, "x"},           {K::SmallInt, "y"},
                                           {K::String, "text"}, {K::Boolean, "endparagraph"}, {K::Rect, "fullrect"}};
-constexpr TIxoFieldDesc fTextJustify1[] = {{K::Rect, "rect"},
-                                           {K::SmallInt, "x"},
-                                           {K::SmallInt, "y"},
-                                           {K::String, "text"},
-                                           {K::Boolean, "endparagraph"}};
+constexpr TIxoFieldDesc fTextJustify1[] = {
+    {K::Rect, "rect"}, {K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::String, "text"}, {K::Boolean, "endparagraph"}};
 constexpr TIxoFieldDesc fDrawBitmap[] = {{K::SmallInt, "x"}, {K::SmallInt, "y"}, {K::Stream, "bitmap"}};
 constexpr TIxoFieldDesc fStretchDrawBitmap[] = {{K::Rect, "rect"}, {K::Stream, "bitmap"}};
 constexpr TIxoFieldDesc fRtfDraw[] = {{K::LongInt, "length"},   {K::Rect, "rect"},      {K::Boolean, "setdeffont"},
                                       {K::LongInt, "startpos"}, {K::LongInt, "endpos"}, {K::Stream, "rtf"}};
-constexpr TIxoFieldDesc fCheckBox[] = {{K::Rect, "rect"}, {K::SmallInt, "style"}, {K::LongInt, "color"},
-                                       {K::SmallInt, "thickness"}};
+constexpr TIxoFieldDesc fCheckBox[] = {
+    {K::Rect, "rect"}, {K::SmallInt, "style"}, {K::LongInt, "color"}, {K::SmallInt, "thickness"}};
 constexpr TIxoFieldDesc fShapeType[] = {{K::SmallInt, "type"}, {K::LongInt, "x1"}, {K::LongInt, "x2"},
                                         {K::LongInt, "x3"},    {K::LongInt, "x4"}, {K::LongInt, "y1"},
                                         {K::LongInt, "y2"},    {K::LongInt, "y3"}, {K::LongInt, "y4"}};
 constexpr TIxoFieldDesc fPoly[] = {{K::SmallInt, "type"}, {K::Points, "points"}};
-constexpr TIxoFieldDesc fBarcode[] = {{K::SmallInt, "left"},   {K::SmallInt, "top"},    {K::SmallInt, "width"},
-                                      {K::SmallInt, "height"}, {K::SmallInt, "narrow"}, {K::SmallInt, "wide"},
+constexpr TIxoFieldDesc fBarcode[] = {{K::SmallInt, "left"},   {K::SmallInt, "top"},     {K::SmallInt, "width"},
+                                      {K::SmallInt, "height"}, {K::SmallInt, "narrow"},  {K::SmallInt, "wide"},
                                       {K::Boolean, "inches"},  {K::Boolean, "vertical"}, {K::String, "bardata"}};
 constexpr TIxoFieldDesc fPrinterInfo[] = {{K::PrinterInfo, "info"}};
 constexpr TIxoFieldDesc fPrinterSetup[] = {{K::PrinterSetup, "setup"}};
@@ -201,10 +195,8 @@ struct LayoutIndex {
 const TIxoRecordLayout *IxoRecordLayout(int16_t code, float version)
 {
     static const LayoutIndex index;
-    if (code < 0 || code >= int16_t(index.ByCode.size()))
-        return nullptr;
-    if (code == ircTextJustify && !(version > 1.0f))
-        return &TextJustifyV1;
+    if (code < 0 || code >= int16_t(index.ByCode.size())) return nullptr;
+    if (code == ircTextJustify && !(version > 1.0f)) return &TextJustifyV1;
     return index.ByCode[size_t(code)];
 }
 
@@ -215,18 +207,15 @@ namespace {
 // Reads exactly n bytes when they lie before end.
 bool Take(TStream &s, int64_t &pos, int64_t end, void *buf, int64_t n)
 {
-    if (end - pos < n)
-        return false;
-    if (s.Read(buf, n) != n)
-        return false;
+    if (end - pos < n) return false;
+    if (s.Read(buf, n) != n) return false;
     pos += n;
     return true;
 }
 
 bool Skip(TStream &s, int64_t &pos, int64_t end, int64_t n)
 {
-    if (n < 0 || end - pos < n)
-        return false;
+    if (n < 0 || end - pos < n) return false;
     pos += n;
     s.Seek(pos, TSeekOrigin::soBeginning);
     return true;
@@ -241,13 +230,11 @@ TIxoReadResult IxoReadRecord(TStream &s, int64_t end, float version, TIxoRecord 
     rec.FieldCount = 0;
     rec.Layout = nullptr;
     int16_t code;
-    if (!Take(s, pos, end, &code, 2))
-        return TIxoReadResult::Damaged;
+    if (!Take(s, pos, end, &code, 2)) return TIxoReadResult::Damaged;
     rec.Code = code;
     rec.End = pos;
     rec.Layout = IxoRecordLayout(code, version);
-    if (!rec.Layout)
-        return TIxoReadResult::Custom;
+    if (!rec.Layout) return TIxoReadResult::Custom;
 
     for (const TIxoFieldDesc &fd : rec.Layout->Fields) {
         TIxoFieldValue &f = rec.Fields[rec.FieldCount++];
@@ -256,33 +243,28 @@ TIxoReadResult IxoReadRecord(TStream &s, int64_t end, float version, TIxoRecord 
         switch (fd.Kind) {
         case K::SmallInt: {
             int16_t v;
-            if (!Take(s, pos, end, &v, 2))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &v, 2)) return TIxoReadResult::Damaged;
             f.V[0] = v;
             break;
         }
         case K::Word: {
             uint16_t v;
-            if (!Take(s, pos, end, &v, 2))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &v, 2)) return TIxoReadResult::Damaged;
             f.V[0] = v;
             break;
         }
         case K::LongInt:
-            if (!Take(s, pos, end, &f.V[0], 4))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &f.V[0], 4)) return TIxoReadResult::Damaged;
             break;
         case K::Boolean: {
             uint8_t v;
-            if (!Take(s, pos, end, &v, 1))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &v, 1)) return TIxoReadResult::Damaged;
             f.V[0] = v;
             break;
         }
         case K::Rect: {
             int16_t r[4];
-            if (!Take(s, pos, end, r, 8))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, r, 8)) return TIxoReadResult::Damaged;
             for (int i = 0; i < 4; ++i)
                 f.V[i] = r[i];
             break;
@@ -290,62 +272,50 @@ TIxoReadResult IxoReadRecord(TStream &s, int64_t end, float version, TIxoRecord 
         case K::String: {
             int32_t n;
             if (IxoLongStringCount(version)) {
-                if (!Take(s, pos, end, &n, 4))
-                    return TIxoReadResult::Damaged;
+                if (!Take(s, pos, end, &n, 4)) return TIxoReadResult::Damaged;
             } else {
                 int16_t n16;
-                if (!Take(s, pos, end, &n16, 2))
-                    return TIxoReadResult::Damaged;
+                if (!Take(s, pos, end, &n16, 2)) return TIxoReadResult::Damaged;
                 n = n16;
             }
             f.V[0] = n;
             f.DataPos = pos;
             f.DataLen = n;
-            if (!Skip(s, pos, end, n))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, n)) return TIxoReadResult::Damaged;
             break;
         }
         case K::Stream:
-            if (!Take(s, pos, end, &f.V[0], 4))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &f.V[0], 4)) return TIxoReadResult::Damaged;
             f.DataPos = pos;
             f.DataLen = f.V[0];
-            if (!Skip(s, pos, end, f.V[0]))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, f.V[0])) return TIxoReadResult::Damaged;
             break;
         case K::CountedText:
-            if (!Take(s, pos, end, &f.V[0], 4) || f.V[0] < 0)
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &f.V[0], 4) || f.V[0] < 0) return TIxoReadResult::Damaged;
             f.DataPos = pos;
             f.DataLen = int64_t(f.V[0]) * 2;
-            if (!Skip(s, pos, end, f.DataLen))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, f.DataLen)) return TIxoReadResult::Damaged;
             break;
         case K::Points: {
             int16_t n;
-            if (!Take(s, pos, end, &n, 2) || n < 0)
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &n, 2) || n < 0) return TIxoReadResult::Damaged;
             f.V[0] = n;
             f.DataPos = pos;
             f.DataLen = int64_t(n) * 8;
-            if (!Skip(s, pos, end, f.DataLen))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, f.DataLen)) return TIxoReadResult::Damaged;
             break;
         }
         case K::PrinterInfo:
             f.DataPos = pos;
             f.DataLen = IxoFilePrinterInfoSize;
-            if (!Skip(s, pos, end, f.DataLen))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, f.DataLen)) return TIxoReadResult::Damaged;
             break;
         case K::PrinterSetup:
             // A length of 0 or less is a record without entries (it reads as no set-up).
-            if (!Take(s, pos, end, &f.V[0], 4))
-                return TIxoReadResult::Damaged;
+            if (!Take(s, pos, end, &f.V[0], 4)) return TIxoReadResult::Damaged;
             f.DataPos = pos;
             f.DataLen = f.V[0] > 0 ? f.V[0] : 0;
-            if (!Skip(s, pos, end, f.DataLen))
-                return TIxoReadResult::Damaged;
+            if (!Skip(s, pos, end, f.DataLen)) return TIxoReadResult::Damaged;
             break;
         }
     }
@@ -355,8 +325,7 @@ TIxoReadResult IxoReadRecord(TStream &s, int64_t end, float version, TIxoRecord 
 
 QString IxoReadStringField(TStream &s, const TIxoFieldValue &f, float version)
 {
-    if (f.DataLen <= 0)
-        return {};
+    if (f.DataLen <= 0) return {};
     QByteArray bytes(qsizetype(f.DataLen), Qt::Uninitialized);
     s.Seek(f.DataPos, TSeekOrigin::soBeginning);
     s.ReadBuffer(bytes.data(), f.DataLen);

@@ -30,8 +30,8 @@ struct TIxoFileHeader {
     char Name[3] = {'I', 'X', 'O'};
     int32_t Key = IxoFileKey;
     float Version = IxoFileVersion;
-    int32_t HeaderLen = 0;           // offset of the page data; readers ignore it
-    char16_t Description[101] = {};  // at most 100 characters, NUL-terminated and NUL-filled
+    int32_t HeaderLen = 0;          // offset of the page data; readers ignore it
+    char16_t Description[101] = {}; // at most 100 characters, NUL-terminated and NUL-filled
 };
 
 // Header of versions below 5, 116 bytes: the description in the ANSI code page.
@@ -58,8 +58,8 @@ inline constexpr int IxoFilePrinterInfoSize = 37;
 // Object-table font. Name: at most 31 characters, NUL-terminated; what
 // follows the NUL carries no meaning.
 struct TIxoLogFont {
-    int32_t Color = 0;  // framework colour value, possibly a system-colour code
-    uint16_t Size = 0;  // points
+    int32_t Color = 0; // framework colour value, possibly a system-colour code
+    uint16_t Size = 0; // points
     uint8_t Italic = 0;
     uint8_t Underline = 0;
     uint8_t StrikeOut = 0;
@@ -72,8 +72,8 @@ struct TIxoLogFont {
     uint8_t PitchAndFamily = 0;
     char16_t Name[32] = {};
 
-    QString FaceName() const;                 // up to the first NUL
-    void SetFaceName(const QString &name);    // at most 31 characters, NUL-filled
+    QString FaceName() const;              // up to the first NUL
+    void SetFaceName(const QString &name); // at most 31 characters, NUL-filled
 };
 
 // Object-table font of versions below 5: the name in the ANSI code page.
@@ -95,9 +95,9 @@ struct TIxoAnsiLogFont {
 
 struct TIxoLogPen {
     int32_t Color = 0;
-    uint8_t Style = 0; // framework pen-style ordinal
+    uint8_t Style = 0;  // framework pen-style ordinal
     uint16_t Width = 0; // document pixels
-    uint8_t Mode = 0;  // framework pen-mode ordinal
+    uint8_t Mode = 0;   // framework pen-mode ordinal
 };
 
 struct TIxoLogBrush {
@@ -210,14 +210,20 @@ const TIxoRecordLayout *IxoRecordLayout(int16_t code, float version);
 
 // String forms: version 5 and above a 32-bit count of UTF-16 bytes, version 4
 // a 32-bit count of ANSI bytes, below 4 a 16-bit count of ANSI bytes.
-inline bool IxoUnicodeStrings(float version) { return version >= 5.0f; }
-inline bool IxoLongStringCount(float version) { return version >= 4.0f; }
+inline bool IxoUnicodeStrings(float version)
+{
+    return version >= 5.0f;
+}
+inline bool IxoLongStringCount(float version)
+{
+    return version >= 4.0f;
+}
 
 struct TIxoFieldValue {
     TIxoFieldKind Kind{};
-    int32_t V[4] = {};     // the value, a rectangle, or the count of a string, stream or point list
-    int64_t DataPos = 0;   // where the bytes of a string, stream, point list or record follow
-    int64_t DataLen = 0;   // how many
+    int32_t V[4] = {};   // the value, a rectangle, or the count of a string, stream or point list
+    int64_t DataPos = 0; // where the bytes of a string, stream, point list or record follow
+    int64_t DataLen = 0; // how many
 };
 
 // One record as read by IxoReadRecord: its code and fields; the bytes of
@@ -233,9 +239,9 @@ struct TIxoRecord {
 };
 
 enum class TIxoReadResult {
-    Ok,       // a record of the format was read; the stream is after it
-    Custom,   // a code without a layout: its fields are unknown, the stream is after the code
-    Damaged,  // the record does not fit before End or holds a negative count
+    Ok,      // a record of the format was read; the stream is after it
+    Custom,  // a code without a layout: its fields are unknown, the stream is after the code
+    Damaged, // the record does not fit before End or holds a negative count
 };
 
 // Reads the record at the stream's position, never looking at a byte at or

@@ -3,14 +3,14 @@
 #include "framework/classes/Component.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/pictures/Graphic.h"
 #include "framework/messages/Application.h"
+#include "framework/printers/PaperSizes.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/ui/UIService.h"
-#include "framework/graphics/pictures/Graphic.h"
-#include "framework/printers/PaperSizes.h"
 
 #include <algorithm>
 #include <cstdlib>

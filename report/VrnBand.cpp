@@ -284,6 +284,15 @@ void TVrnBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     if (TVrnPage *page = FPage.Get(); page && !page->ArrangingBands()) page->ArrangeBands();
 }
 
+void TVrnBand::Resize()
+{
+    TPanel::Resize();
+    // A divider places itself from its band's height whenever it is placed.
+    for (TVrnLabel *label : ListCopy(FLabels))
+        if (auto *divider = dynamic_cast<TVrnVerticalDivider *>(label))
+            divider->SetBounds(divider->Left(), divider->Top(), divider->Width(), divider->Height());
+}
+
 void TVrnBand::Loaded()
 {
     TPanel::Loaded();

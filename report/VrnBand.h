@@ -188,6 +188,8 @@ protected:
     // The page re-sorts and lays out its bands after an order change while designing.
     void Reorder();
     virtual bool GetPrintOk() const;
+    // Its vertical dividers take the band's new height.
+    void Resize() override;
 
 private:
     void LeavePage();

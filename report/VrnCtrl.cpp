@@ -391,6 +391,12 @@ void TVrnLabel::AdjustBounds()
     SetBounds(Left(), Top(), w + 2 * FBorderMargin + tm.tmMaxCharWidth, std::abs(tm.tmHeight) + 2 * FBorderMargin);
 }
 
+void TVrnLabel::DropStoredAutoSize(TFiler *filer)
+{
+    filer->DefineProperty(
+        QStringLiteral("AutoSize"), [](TReader &r) { r.ReadBoolean(); }, nullptr, false);
+}
+
 void TVrnLabel::CMDesignHitTest(TMessage &message)
 {
     message.Result = 0;
@@ -409,7 +415,8 @@ void TVrnLabel::CMDesignHitTest(TMessage &message)
 namespace {
 void RegisterLabelClasses()
 {
-    RegisterClasses<TVrnvarlabel, TVrnTextLabel>();
+    RegisterClasses<TVrnvarlabel, TVrnTextLabel, TVrnCheckLabel, TVrnTotalvarLabel, TVrnLine, TVrnShape, TVrnImageLabel,
+                    TVrnVerticalDivider>();
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "framework/forms/Controls.h"
 #include "framework/graphics/Graphics.h"
 #include "output/IxoUtil.h"
+#include "report/VrnVar.h"
 
 #include <QStringList>
 
@@ -28,14 +29,18 @@
 namespace ixo {
 
 class TFiler;
+class TGraphic;
+class TIxoBitmap;
 class TIxoCanvas;
 class TIxoMemo;
+class TMemoryStream;
+class TPicture;
 class TVrnBand;
+class TVrnFloatFormat;
 class TVrnFormat;
 class TVrnLabel;
 class TVrnPage;
 class TVrnRtfFile;
-class TVrnVar;
 class TWriter;
 enum class TVrnTabAlignment : uint8_t;
 
@@ -189,6 +194,8 @@ public:
 
     // For publishing.
     TFont *FontObject() const { return &Font(); }
+    TBrush *BrushObject() const { return FBrush.get(); }
+    TPen *PenObject() const { return FPen.get(); }
     bool IsColorStored() const { return !ParentColor(); }
     bool IsFontStored() const { return !ParentFont(); }
 
@@ -216,6 +223,40 @@ protected:
     // The rich-text row the label writes on: Row, or row 0 for a negative
     // Row, so that a row loop always reaches it.
     int32_t RtfRow() const { return FRow < 0 ? 0 : FRow; }
+    // Stores a changed setting and repaints; nothing when it stays the same.
+    template <class T> void Change(T &field, T value)
+    {
+        if (value == field) return;
+        field = value;
+        Invalidate();
+    }
+    // A one-text row in rich text, as PrintRtf writes it: BeginRtfRow answers
+    // whether the label writes on PrintRow and, when it does, fires the
+    // before-print event, defines the label's tab stop when OwnTabStop is
+    // set, writes the tab (never underlined) and selects the label's font;
+    // the label then writes its text and calls EndRtfRow (after-print event,
+    // the label done). A label that writes nothing more is done at once.
+    bool BeginRtfRow(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow, bool OwnTabStop);
+    void EndRtfRow();
+    // Older streams carry "AutoSize" for labels that have no such property:
+    // it is read and dropped.
+    static void DropStoredAutoSize(TFiler *filer);
+
+    // Publishing: each kind publishes its own choice of the shared properties.
+    template <class C> static TPropInfo &PublishColor(TPublisher<C> &p);
+    // For kinds that do not show Color: every control publishes it, and a
+    // colour written for a label that follows its band's would cut it off
+    // from the band when read back.
+    template <class C> static void StoreColorOnlyWhenOwn(TPublisher<C> &p) { PublishColor(p); }
+    template <class C> static TPropInfo &PublishParentColor(TPublisher<C> &p);
+    template <class C> static TPropInfo &PublishTransparent(TPublisher<C> &p);
+    template <class C> static TPropInfo &PublishAlignVertical(TPublisher<C> &p);
+    template <class C> static TPropInfo &PublishAlignHorizontal(TPublisher<C> &p, TVrnHorizontalAlign defaultValue);
+    template <class C> static TPropInfo &PublishBorderType(TPublisher<C> &p);
+    template <class C> static TPropInfo &PublishShade(TPublisher<C> &p);
+    // What a label that prints one text shows: colours, font, transparency,
+    // clipping, alignment, border, rotation, shade and margin, in that order.
+    template <class C> static void PublishTextAppearance(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign);
 
     TVrnClipTypes FClipType = ctDefault;
     TVrnVerticalAlign FVerticalAlign = laBottom;
@@ -241,6 +282,95 @@ protected:
     bool FIsVisible = true;
     bool FAutoSize = false;
     bool FTransparent = true;
+};
+
+template <class C> TPropInfo &TVrnLabel::PublishColor(TPublisher<C> &p)
+{
+    return p.Prop("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored(&TVrnLabel::IsColorStored);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishParentColor(TPublisher<C> &p)
+{
+    return p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishTransparent(TPublisher<C> &p)
+{
+    return p.Prop("Transparent", &TVrnLabel::Transparent, &TVrnLabel::SetTransparent).Default(true);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishAlignVertical(TPublisher<C> &p)
+{
+    return p
+        .Enum("AlignVertical", &TVrnLabel::AlignVertical, &TVrnLabel::SetAlignVertical,
+              {"laTop", "laMiddle", "laBottom", "laCenterVert"})
+        .Default(laBottom);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishAlignHorizontal(TPublisher<C> &p, TVrnHorizontalAlign defaultValue)
+{
+    return p
+        .Enum("AlignHorizontal", &TVrnLabel::AlignHorizontal, &TVrnLabel::SetAlignHorizontal,
+              {"laLeft", "laCenter", "laRight"})
+        .Default(defaultValue);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishBorderType(TPublisher<C> &p)
+{
+    return p
+        .Enum("BorderType", &TVrnLabel::BorderType, &TVrnLabel::SetBorderType,
+              {"btNone", "btSingle", "btUnderLine", "btSmall"})
+        .Default(btNone);
+}
+
+template <class C> TPropInfo &TVrnLabel::PublishShade(TPublisher<C> &p)
+{
+    return p
+        .Enum("Shade", &TVrnLabel::Shade, &TVrnLabel::SetShade,
+              {"spNone", "spVeryDark", "spDark", "spMedDark", "spMedium", "spMedLight", "spLight"})
+        .Default(spNone);
+}
+
+template <class C> void TVrnLabel::PublishTextAppearance(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign)
+{
+    PublishColor(p);
+    p.Prop("Font", &TVrnLabel::FontObject).Stored(&TVrnLabel::IsFontStored);
+    PublishParentColor(p);
+    p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    PublishTransparent(p);
+    p.Enum("ClipType", &TVrnLabel::ClipType, &TVrnLabel::SetClipType, {"ctDefault", "ctClip", "ctNoClip"})
+        .Default(ctDefault);
+    PublishAlignVertical(p);
+    PublishAlignHorizontal(p, defaultAlign);
+    PublishBorderType(p);
+    p.Prop("RotateFont", &TVrnLabel::RotateFont, &TVrnLabel::SetRotateFont).Default(0).OrdMax = 360;
+    PublishShade(p);
+    p.Prop("BorderMargin", &TVrnLabel::BorderMargin, &TVrnLabel::SetBorderMargin).Default(2);
+}
+
+// The variable a check, total or image label shows: a reference the label
+// forgets when the variable goes (also one of another owner), and the
+// label's display text, the variable's name or "Fill in variable.".
+template <class V> class TVrnLabelVariable {
+public:
+    V *Get() const { return FRef.Get(); }
+    // Stores the reference and repaints the label.
+    void Set(TVrnLabel *label, V *value)
+    {
+        FRef.Set(value);
+        if (value) label->FreeNotification(value);
+        label->Invalidate();
+    }
+    // For the label's Notification: whether `component`, going, was the variable.
+    bool Going(const TComponent *component, TOperation operation) const
+    {
+        return operation == opRemove && FRef.WasSetTo(component);
+    }
+    bool Uses(const TVrnVar *var) const { return var && var == static_cast<const TVrnVar *>(Get()); }
+    QString DisplayText() const { return Get() ? Get()->Name() : QStringLiteral("Fill in variable."); }
+
+private:
+    TVrnWatchedRef<V> FRef;
 };
 
 // ---- text and variable labels ---------------------------------------------------------------
@@ -357,6 +487,233 @@ public:
 
 protected:
     QString GetDisplayText() const override;
+};
+
+// ---- check boxes ----------------------------------------------------------------------------
+
+enum TVrnCheckStyle : uint8_t { csCross, csCheck };
+
+// A box marked when its Boolean variable is true (always, without a
+// variable); "Y" or "N" in rich text.
+class TVrnCheckLabel : public TVrnLabel {
+    IXO_CLASS(TVrnCheckLabel, TVrnLabel)
+public:
+    explicit TVrnCheckLabel(TComponent *owner);
+    static void Publish(TPublisher<TVrnCheckLabel> &p);
+
+    TVrnVar *Variable() const { return FVariable.Get(); }
+    void SetVariable(TVrnVar *value);
+    TVrnCheckStyle CheckStyle() const { return FCheckStyle; }
+    void SetCheckStyle(TVrnCheckStyle value) { Change(FCheckStyle, value); }
+    // Whether the box is marked. The design view marks it also while the
+    // variable has no value to show.
+    bool Checked() const;
+
+    // Defines its own tab stop as it writes its row.
+    void PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow) override;
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+    bool UsesVariable(const TVrnVar *var) const override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    QString GetDisplayText() const override;
+
+private:
+    TVrnLabelVariable<TVrnVar> FVariable;
+    TVrnCheckStyle FCheckStyle = csCross;
+};
+
+// ---- totals ---------------------------------------------------------------------------------
+
+// One total of a total variable at one level, as one line of text: the
+// level of the label's band (AutoLevel, or no Level of its own), else Level.
+class TVrnTotalvarLabel : public TVrnLabel {
+    IXO_CLASS(TVrnTotalvarLabel, TVrnLabel)
+public:
+    explicit TVrnTotalvarLabel(TComponent *owner);
+    ~TVrnTotalvarLabel() override;
+    static void Publish(TPublisher<TVrnTotalvarLabel> &p);
+
+    TVrnTotalvar *TotalVariable() const { return FTotalVariable.Get(); }
+    void SetTotalVariable(TVrnTotalvar *value);
+    TVrnLevel *Level() const { return FLevel.Get(); }
+    void SetLevel(TVrnLevel *value);
+    bool AutoLevel() const { return FAutoLevel; }
+    void SetAutoLevel(bool value) { FAutoLevel = value; }
+    TVrnTotalType TotalType() const { return FTotalType; }
+    void SetTotalType(TVrnTotalType value) { FTotalType = value; }
+    TVrnFloatFormat *DataFormat() const { return FDataFormat.get(); }
+    // The level whose total prints; null when the band has none either.
+    TVrnLevel *TotalLevel() const;
+
+    bool UsesVariable(const TVrnVar *var) const override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    QString GetDataNow() const override;
+    QString GetDisplayText() const override;
+    bool DataNowIsValue() const override;
+    void DefineProperties(TFiler *filer) override;
+
+private:
+    TVrnLabelVariable<TVrnTotalvar> FTotalVariable;
+    bool FAutoLevel = true;
+    TVrnWatchedRef<TVrnLevel> FLevel;
+    TVrnTotalType FTotalType = ttSum;
+    std::unique_ptr<TVrnFloatFormat> FDataFormat;
+};
+
+// ---- lines ----------------------------------------------------------------------------------
+
+enum TVrnLineType : uint8_t { ltHorizontal, ltVertical, ltDiagonalLeft, ltDiagonalRight };
+
+// A line in the label's pen: horizontal and vertical ones are bars filled in
+// the pen's colour, placed by the alignment; diagonals go corner to corner.
+class TVrnLine : public TVrnLabel {
+    IXO_CLASS(TVrnLine, TVrnLabel)
+public:
+    explicit TVrnLine(TComponent *owner) : TVrnLabel(owner) {}
+    static void Publish(TPublisher<TVrnLine> &p);
+
+    TVrnLineType LineType() const { return FLineType; }
+    void SetLineType(TVrnLineType value) { Change(FLineType, value); }
+
+    // Nothing in rich text.
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+private:
+    TVrnLineType FLineType = ltHorizontal;
+};
+
+// ---- shapes ---------------------------------------------------------------------------------
+
+enum TVrnShapeType : uint8_t { sstCircle, sstEllipse, sstRectangle, sstRoundRect, sstRoundSquare, sstSquare };
+
+// A shape outlined in the label's pen and filled with its brush; circles and
+// squares are centred in the label. No border.
+class TVrnShape : public TVrnLabel {
+    IXO_CLASS(TVrnShape, TVrnLabel)
+public:
+    explicit TVrnShape(TComponent *owner) : TVrnLabel(owner) {}
+    static void Publish(TPublisher<TVrnShape> &p);
+
+    TVrnShapeType ShapeType() const { return FShapeType; }
+    void SetShapeType(TVrnShapeType value) { Change(FShapeType, value); }
+
+    // Nothing in rich text.
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+private:
+    TVrnShapeType FShapeType = sstRectangle;
+};
+
+// ---- images ---------------------------------------------------------------------------------
+
+// A picture of its own, or the picture a graphic or blob variable holds for
+// the current record. The picture is loaded afresh for every call of a band
+// pass that needs it (UpdateImage), so it follows the records; bytes that no
+// picture class reads leave only the background and the border.
+class TVrnImageLabel : public TVrnLabel {
+    IXO_CLASS(TVrnImageLabel, TVrnLabel)
+public:
+    explicit TVrnImageLabel(TComponent *owner);
+    ~TVrnImageLabel() override;
+    static void Publish(TPublisher<TVrnImageLabel> &p);
+
+    TVrnVar *Variable() const { return FVariable.Get(); }
+    void SetVariable(TVrnVar *value);
+    TPicture *Picture() const { return FPicture.get(); }
+    // Copies the picture.
+    void SetPicture(const TPicture *value);
+    // Centred in the label (not stretched), or along the long side (stretched, KeepAspect).
+    bool Center() const { return FCenter; }
+    void SetCenter(bool value) { Change(FCenter, value); }
+    // Stretched, the picture keeps its proportions.
+    bool KeepAspect() const { return FKeepAspect; }
+    void SetAspect(bool value) { Change(FKeepAspect, value); }
+    // Stretched with KeepAspect, the border goes round the picture drawn.
+    bool KeepBorderAspect() const { return FKeepBorderAspect; }
+    void SetBorderAspect(bool value) { Change(FKeepBorderAspect, value); }
+
+    // Loads the picture of the current print: a bitmap (BitmapLoaded) or
+    // another graphic (GraphicLoaded), or nothing.
+    void UpdateImage();
+    const TIxoBitmap *BitmapLoaded() const { return FIxoBitmap.get(); }
+    const TGraphic *GraphicLoaded() const { return FData.get(); }
+
+    void StartPrint() override;
+    int32_t PrintHeight(TVrnPage *oPage, int32_t Space, int32_t Taking) override;
+    int32_t SpendHeight(TVrnPage *oPage, int32_t Space) override;
+    // Nothing in rich text.
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+    bool UsesVariable(const TVrnVar *var) const override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    QString GetDisplayText() const override;
+
+private:
+    // The height the loaded picture takes on the band (the label's own
+    // when stretched or when nothing is loaded).
+    int32_t ImageHeight() const;
+    // Draws the loaded picture in Rect; answers the rectangle the border goes round.
+    TRect DrawImage(TIxoCanvas &IxoCanvas, const TRect &Rect);
+
+    TVrnLabelVariable<TVrnVar> FVariable;
+    std::unique_ptr<TPicture> FPicture;
+    // The graphic loaded for the current print, when it is not a bitmap.
+    std::unique_ptr<TGraphic> FData;
+    bool FCenter = false;
+    bool FKeepAspect = false;
+    bool FKeepBorderAspect = false;
+    // The bytes of the current picture.
+    std::unique_ptr<TMemoryStream> FImageStream;
+    // The bitmap loaded for the current print.
+    std::unique_ptr<TIxoBitmap> FIxoBitmap;
+};
+
+// ---- vertical dividers ----------------------------------------------------------------------
+
+// A bar from the top to the bottom of its band, through the height the band's
+// other items take in each piece, never making the band taller. It always
+// sits one pixel below the band's top and is as high as the band less one.
+class TVrnVerticalDivider : public TVrnLabel {
+    IXO_CLASS(TVrnVerticalDivider, TVrnLabel)
+public:
+    explicit TVrnVerticalDivider(TComponent *owner);
+    static void Publish(TPublisher<TVrnVerticalDivider> &p);
+
+    int32_t DividerWidth() const { return FDividerWidth; }
+    // The control is one pixel wider than the bar.
+    void SetDividerWidth(int32_t value);
+    TColor DividerColor() const { return FDividerColor; }
+    void SetDividerColor(TColor value) { Change(FDividerColor, value); }
+
+    // Only the left edge is taken: with a band the divider is DividerWidth + 1
+    // wide from the band's top + 1 to its bottom; without one 2 by 1000.
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    // A new band places it at once.
+    void SetParent(TWinControl *parent) override;
+
+    int32_t PrintHeight(TVrnPage *oPage, int32_t Space, int32_t Taking) override;
+    int32_t SpendHeight(TVrnPage *oPage, int32_t Space) override;
+    // Nothing in rich text.
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+private:
+    int32_t FDividerWidth = 1;
+    TColor FDividerColor = TColor(0);
 };
 
 } // namespace ixo

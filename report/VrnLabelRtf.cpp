@@ -68,21 +68,34 @@ void TVrnLabel::PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
     rtf.DefineTab(VrnPixelsToTwips(GetTabPos(), ppi), GetTabAlignment());
 }
 
-void TVrnLabel::PrintRtf(TVrnPage *, TVrnRtfFile &rtf, int32_t PrintRow)
+bool TVrnLabel::BeginRtfRow(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow, bool OwnTabStop)
 {
     if (!PrintOk() || !FRtfPrint) {
         FEndPrint = true;
-        return;
+        return false;
     }
-    if (PrintRow != RtfRow()) return;
+    if (PrintRow != RtfRow()) return false;
     BeforePrint();
     const std::unique_ptr<TFont> plain = WithoutUnderline(Font());
     rtf.SetFont(plain.get());
+    if (OwnTabStop) TVrnLabel::PrintTab(oPage, rtf, PrintRow);
     rtf.Tab();
     rtf.SetFont(&Font());
-    WriteText(rtf, DataNow(), DataNowIsValue());
+    return true;
+}
+
+void TVrnLabel::EndRtfRow()
+{
     AfterPrint();
     FEndPrint = true;
+}
+
+void TVrnLabel::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
+{
+    if (!BeginRtfRow(oPage, rtf, PrintRow, false)) return;
+    const QString text = DataNow();
+    WriteText(rtf, text, DataNowIsValue());
+    EndRtfRow();
 }
 
 // ---- TVrnTVLabel ----------------------------------------------------------------------------
@@ -120,7 +133,7 @@ void TVrnTVLabel::PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
     }
 }
 
-void TVrnTVLabel::PrintRtf(TVrnPage *, TVrnRtfFile &rtf, int32_t PrintRow)
+void TVrnTVLabel::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
 {
     if (!FRtfPrint || !PrintOk()) {
         FEndPrint = true;
@@ -128,17 +141,11 @@ void TVrnTVLabel::PrintRtf(TVrnPage *, TVrnRtfFile &rtf, int32_t PrintRow)
     }
     const int32_t row = RtfRow();
     if (!IsMemo()) {
-        if (PrintRow != row) return;
-        BeforePrint();
-        const std::unique_ptr<TFont> plain = WithoutUnderline(Font());
-        rtf.SetFont(plain.get());
-        rtf.Tab();
-        rtf.SetFont(&Font());
+        if (!BeginRtfRow(oPage, rtf, PrintRow, false)) return;
         bool isValue = false;
         const QString text = RowText(isValue);
         WriteText(rtf, text, isValue);
-        AfterPrint();
-        FEndPrint = true;
+        EndRtfRow();
         return;
     }
     UpdateMemo();

@@ -72,28 +72,7 @@ TVrnTVLabel::~TVrnTVLabel() = default;
 
 void TVrnTVLabel::Publish(TPublisher<TVrnTVLabel> &p)
 {
-    p.Prop("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored(&TVrnTVLabel::IsColorStored);
-    p.Prop("Font", &TVrnTVLabel::FontObject).Stored(&TVrnTVLabel::IsFontStored);
-    p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
-    p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-    p.Prop("Transparent", &TVrnTVLabel::Transparent, &TVrnTVLabel::SetTransparent).Default(true);
-    p.Enum("ClipType", &TVrnTVLabel::ClipType, &TVrnTVLabel::SetClipType, {"ctDefault", "ctClip", "ctNoClip"})
-        .Default(ctDefault);
-    p.Enum("AlignVertical", &TVrnTVLabel::AlignVertical, &TVrnTVLabel::SetAlignVertical,
-           {"laTop", "laMiddle", "laBottom", "laCenterVert"})
-        .Default(laBottom);
-    p.Enum("AlignHorizontal", &TVrnTVLabel::AlignHorizontal, &TVrnTVLabel::SetAlignHorizontal,
-           {"laLeft", "laCenter", "laRight"})
-        .Default(laLeft);
-    p.Enum("BorderType", &TVrnTVLabel::BorderType, &TVrnTVLabel::SetBorderType,
-           {"btNone", "btSingle", "btUnderLine", "btSmall"})
-        .Default(btNone);
-    TPropInfo &rotate = p.Prop("RotateFont", &TVrnTVLabel::RotateFont, &TVrnTVLabel::SetRotateFont).Default(0);
-    rotate.OrdMax = 360;
-    p.Enum("Shade", &TVrnTVLabel::Shade, &TVrnTVLabel::SetShade,
-           {"spNone", "spVeryDark", "spDark", "spMedDark", "spMedium", "spMedLight", "spLight"})
-        .Default(spNone);
-    p.Prop("BorderMargin", &TVrnTVLabel::BorderMargin, &TVrnTVLabel::SetBorderMargin).Default(2);
+    PublishTextAppearance(p, laLeft);
     p.Prop("WrapText", &TVrnTVLabel::WrapText, &TVrnTVLabel::SetWrapText).Default(false);
     p.Prop("Stretch", &TVrnTVLabel::Stretch, &TVrnTVLabel::SetStretch).Default(false);
     TPropInfo &percent =
@@ -157,8 +136,7 @@ void TVrnTVLabel::DefineProperties(TFiler *filer)
     TVrnLabel::DefineProperties(filer);
     // Older streams stored it for variable labels too; a text label's
     // published AutoSize is found first and reads it as its property.
-    filer->DefineProperty(
-        QStringLiteral("AutoSize"), [](TReader &r) { r.ReadBoolean(); }, nullptr, false);
+    DropStoredAutoSize(filer);
 }
 
 // ---- the text

@@ -3,8 +3,8 @@
 #include "framework/rtl/SysUtils.h"
 
 #include <QHash>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -22,23 +22,20 @@ TClassInfo::~TClassInfo() = default;
 bool TClassInfo::InheritsFrom(const TClassInfo *other) const
 {
     for (const TClassInfo *c = this; c; c = c->FParent)
-        if (c == other)
-            return true;
+        if (c == other) return true;
     return false;
 }
 
 bool TClassInfo::InheritsFrom(const QString &name) const
 {
     for (const TClassInfo *c = this; c; c = c->FParent)
-        if (SameText(c->FName, name))
-            return true;
+        if (SameText(c->FName, name)) return true;
     return false;
 }
 
 TObject *TClassInfo::NewInstance(TComponent *owner) const
 {
-    if (!FFactory)
-        throw EInvalidOperation(QStringLiteral("Cannot create an instance of the class %1").arg(FName));
+    if (!FFactory) throw EInvalidOperation(QStringLiteral("Cannot create an instance of the class %1").arg(FName));
     return FFactory(owner);
 }
 
@@ -46,8 +43,7 @@ const TClassTables &TClassInfo::OwnTables() const
 {
     if (!FTables) {
         auto tables = std::make_unique<TClassTables>();
-        if (FPublish)
-            FPublish(const_cast<TClassInfo &>(*this), *tables);
+        if (FPublish) FPublish(const_cast<TClassInfo &>(*this), *tables);
         FTables = std::move(tables);
     }
     return *FTables;
@@ -55,11 +51,9 @@ const TClassTables &TClassInfo::OwnTables() const
 
 std::vector<const TPropInfo *> TClassInfo::Properties() const
 {
-    if (FAllPropsMade)
-        return FAllProps;
+    if (FAllPropsMade) return FAllProps;
     std::vector<const TPropInfo *> out;
-    if (FParent)
-        out = FParent->Properties();
+    if (FParent) out = FParent->Properties();
     for (const auto &p : OwnTables().Props) {
         // A redeclared property replaces the inherited one in its place.
         bool replaced = false;
@@ -68,8 +62,7 @@ std::vector<const TPropInfo *> TClassInfo::Properties() const
                 q = p.get();
                 replaced = true;
             }
-        if (!replaced)
-            out.push_back(p.get());
+        if (!replaced) out.push_back(p.get());
     }
     FAllProps = out;
     FAllPropsMade = true;
@@ -80,8 +73,7 @@ const TPropInfo *TClassInfo::FindProperty(const QString &name) const
 {
     for (const TClassInfo *c = this; c; c = c->FParent)
         for (const auto &p : c->OwnTables().Props)
-            if (SameText(p->Name, name))
-                return p.get();
+            if (SameText(p->Name, name)) return p.get();
     return nullptr;
 }
 
@@ -89,8 +81,7 @@ const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name)
 {
     for (const TClassInfo *c = cls; c; c = c->Parent())
         for (const auto &h : c->OwnTables().Handlers)
-            if (SameText(h.Name, name))
-                return &h;
+            if (SameText(h.Name, name)) return &h;
     return nullptr;
 }
 
@@ -98,8 +89,7 @@ bool IsObsoleteProperty(const TClassInfo *cls, const QString &name)
 {
     for (const TClassInfo *c = cls; c; c = c->Parent())
         for (const auto &n : c->OwnTables().Obsolete)
-            if (SameText(n, name))
-                return true;
+            if (SameText(n, name)) return true;
     return false;
 }
 
@@ -136,8 +126,7 @@ void RegisterClass(const TClassInfo &cls)
 void UnRegisterClass(const TClassInfo &cls)
 {
     auto it = Registry().find(UpperCase(cls.Name()));
-    if (it != Registry().end() && it.value() == &cls)
-        Registry().erase(it);
+    if (it != Registry().end() && it.value() == &cls) Registry().erase(it);
 }
 
 const TClassInfo *GetClass(const QString &name)
@@ -148,8 +137,7 @@ const TClassInfo *GetClass(const QString &name)
 const TClassInfo &FindClass(const QString &name)
 {
     const TClassInfo *c = GetClass(name);
-    if (!c)
-        throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
+    if (!c) throw EClassNotFound(QStringLiteral("Class %1 not found").arg(name));
     return *c;
 }
 
@@ -173,8 +161,7 @@ QString TObject::ClassName() const
     qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
     n = colon >= 0 ? n.mid(colon + 1) : n;
     qsizetype angle = n.indexOf(QLatin1Char('<'));
-    if (angle >= 0 || n.isEmpty())
-        return ci->Name();
+    if (angle >= 0 || n.isEmpty()) return ci->Name();
     return n;
 }
 

@@ -81,7 +81,10 @@ private:
 // Registers the class and its ancestors by name. Registering a different class
 // under a name already taken raises EInvalidOperation; the same class again is a no-op.
 void RegisterClass(const TClassInfo &cls);
-template <class... C> void RegisterClasses() { (RegisterClass(C::StaticClass()), ...); }
+template <class... C> void RegisterClasses()
+{
+    (RegisterClass(C::StaticClass()), ...);
+}
 void UnRegisterClass(const TClassInfo &cls);
 // The class registered under `name` (case ignored), or null.
 const TClassInfo *GetClass(const QString &name);
@@ -133,10 +136,12 @@ template <class C> struct NewOfFn {
     }
 };
 
-template <class C, class = void> struct HasOwnPublish : std::false_type {};
+template <class C, class = void> struct HasOwnPublish : std::false_type {
+};
 template <class C>
 struct HasOwnPublish<C, std::void_t<decltype(&C::Publish)>>
-    : std::bool_constant<std::is_same_v<decltype(&C::Publish), void (*)(TPublisher<C> &)>> {};
+    : std::bool_constant<std::is_same_v<decltype(&C::Publish), void (*)(TPublisher<C> &)>> {
+};
 
 template <class C> void RunPublish(TClassInfo &ci, TClassTables &tables); // defined in TypInfo.h
 
@@ -152,18 +157,24 @@ template <class C> constexpr TClassInfo::PublishFn PublishOf()
 } // namespace ixo
 
 // Declares the class's identity. Put it first in the class body.
-#define IXO_CLASS(Cls, Base)                                                                                       \
-public:                                                                                                            \
-    using inherited = Base;                                                                                        \
-    static const ::ixo::TClassInfo &StaticClass()                                                                  \
-    {                                                                                                              \
-        static const ::ixo::TClassInfo info(#Cls, &Base::StaticClass(), ::ixo::detail::NewOfFn<Cls>::Get(),       \
-                                            ::ixo::detail::PublishOf<Cls>());                                      \
-        return info;                                                                                               \
-    }                                                                                                              \
-    const ::ixo::TClassInfo *ClassType() const override { return &StaticClass(); }                                \
-    QString ClassName() const override { return QStringLiteral(#Cls); }                                            \
-                                                                                                                   \
+#define IXO_CLASS(Cls, Base)                                                                                           \
+public:                                                                                                                \
+    using inherited = Base;                                                                                            \
+    static const ::ixo::TClassInfo &StaticClass()                                                                      \
+    {                                                                                                                  \
+        static const ::ixo::TClassInfo info(#Cls, &Base::StaticClass(), ::ixo::detail::NewOfFn<Cls>::Get(),            \
+                                            ::ixo::detail::PublishOf<Cls>());                                          \
+        return info;                                                                                                   \
+    }                                                                                                                  \
+    const ::ixo::TClassInfo *ClassType() const override                                                                \
+    {                                                                                                                  \
+        return &StaticClass();                                                                                         \
+    }                                                                                                                  \
+    QString ClassName() const override                                                                                 \
+    {                                                                                                                  \
+        return QStringLiteral(#Cls);                                                                                   \
+    }                                                                                                                  \
+                                                                                                                       \
 private:
 
 #include "framework/classes/TypInfo.h"

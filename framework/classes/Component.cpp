@@ -18,18 +18,15 @@ void SetNextComponentState(TComponentState flags)
 
 bool IsValidIdent(const QString &ident)
 {
-    if (ident.isEmpty())
-        return false;
+    if (ident.isEmpty()) return false;
     auto alpha = [](QChar c) {
         ushort u = c.unicode();
         return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
     };
-    if (!alpha(ident[0]))
-        return false;
+    if (!alpha(ident[0])) return false;
     for (QChar c : ident) {
         ushort u = c.unicode();
-        if (!alpha(c) && !(u >= '0' && u <= '9'))
-            return false;
+        if (!alpha(c) && !(u >= '0' && u <= '9')) return false;
     }
     return true;
 }
@@ -38,8 +35,7 @@ TComponent::TComponent(TComponent *owner)
 {
     FComponentState = gNextState;
     gNextState = 0;
-    if (owner)
-        owner->InsertComponent(this);
+    if (owner) owner->InsertComponent(this);
 }
 
 void TComponent::Publish(TPublisher<TComponent> &p)
@@ -51,8 +47,7 @@ void TComponent::Publish(TPublisher<TComponent> &p)
 TComponent::~TComponent()
 {
     FComponentState |= csDestroying;
-    if (FAnchor)
-        FAnchor->Target = nullptr;
+    if (FAnchor) FAnchor->Target = nullptr;
     // Every component that asked to hear of this one's end, last first.
     while (!FFreeNotifies.empty()) {
         TComponent *c = FFreeNotifies.back();
@@ -60,13 +55,11 @@ TComponent::~TComponent()
         // Unlink the other side so that it does not call back into this one.
         auto &theirs = c->FFreeNotifies;
         theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
-        if (theirs.empty())
-            c->FComponentState &= ~csFreeNotification;
+        if (theirs.empty()) c->FComponentState &= ~csFreeNotification;
         c->Notification(this, opRemove);
     }
     DestroyComponents();
-    if (FOwner)
-        FOwner->RemoveComponent(this);
+    if (FOwner) FOwner->RemoveComponent(this);
 }
 
 void TComponent::Free()
@@ -77,8 +70,7 @@ void TComponent::Free()
 
 void TComponent::BeforeDestruction()
 {
-    if (!(FComponentState & csDestroying))
-        Destroying();
+    if (!(FComponentState & csDestroying)) Destroying();
 }
 
 TComponent *TComponent::Components(int index) const
@@ -90,8 +82,7 @@ TComponent *TComponent::Components(int index) const
 
 int TComponent::ComponentIndex() const
 {
-    if (!FOwner)
-        return -1;
+    if (!FOwner) return -1;
     auto &l = FOwner->FComponents;
     auto it = std::find(l.begin(), l.end(), this);
     return it == l.end() ? -1 : int(it - l.begin());
@@ -99,30 +90,23 @@ int TComponent::ComponentIndex() const
 
 void TComponent::SetComponentIndex(int index)
 {
-    if (!FOwner)
-        return;
+    if (!FOwner) return;
     auto &l = FOwner->FComponents;
     int cur = ComponentIndex();
-    if (cur < 0)
-        return;
+    if (cur < 0) return;
     int count = int(l.size());
-    if (index < 0)
-        index = 0;
-    if (index >= count)
-        index = count - 1;
-    if (index == cur)
-        return;
+    if (index < 0) index = 0;
+    if (index >= count) index = count - 1;
+    if (index == cur) return;
     l.erase(l.begin() + cur);
     l.insert(l.begin() + index, this);
 }
 
 TComponent *TComponent::FindComponent(const QString &name) const
 {
-    if (name.isEmpty())
-        return nullptr;
+    if (name.isEmpty()) return nullptr;
     for (TComponent *c : FComponents)
-        if (SameText(c->FName, name))
-            return c;
+        if (SameText(c->FName, name)) return c;
     return nullptr;
 }
 
@@ -132,8 +116,7 @@ void TComponent::InsertComponent(TComponent *component)
     ValidateRename(component, QString(), component->FName);
     ValidateInsert(component);
     Insert(component);
-    if (FComponentState & csDesigning)
-        component->SetDesigning(true);
+    if (FComponentState & csDesigning) component->SetDesigning(true);
     Notification(component, opInsert);
 }
 
@@ -152,8 +135,7 @@ void TComponent::Insert(TComponent *component)
 void TComponent::Remove(TComponent *component)
 {
     auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end())
-        FComponents.erase(it);
+    if (it != FComponents.end()) FComponents.erase(it);
     component->FOwner = nullptr;
 }
 
@@ -171,8 +153,7 @@ void TComponent::DestroyComponents()
 
 void TComponent::SetName(const QString &newName)
 {
-    if (FName == newName)
-        return;
+    if (FName == newName) return;
     if (!newName.isEmpty() && !IsValidIdent(newName))
         throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(newName));
     if (FOwner)
@@ -222,8 +203,7 @@ void TComponent::SetInline(bool value)
 
 void TComponent::Destroying()
 {
-    if (FComponentState & csDestroying)
-        return;
+    if (FComponentState & csDestroying) return;
     FComponentState |= csDestroying;
     for (TComponent *c : FComponents)
         c->Destroying();
@@ -231,23 +211,20 @@ void TComponent::Destroying()
 
 void TComponent::Notification(TComponent *component, TOperation operation)
 {
-    if (operation == opRemove && component)
-        RemoveFreeNotification(component);
+    if (operation == opRemove && component) RemoveFreeNotification(component);
     // Last first; a handler may free components, so the index is clamped to
     // the list as it is after each call.
     int i = int(FComponents.size()) - 1;
     while (i >= 0) {
         FComponents[size_t(i)]->Notification(component, operation);
         --i;
-        if (i >= int(FComponents.size()))
-            i = int(FComponents.size()) - 1;
+        if (i >= int(FComponents.size())) i = int(FComponents.size()) - 1;
     }
 }
 
 void TComponent::FreeNotification(TComponent *component)
 {
-    if (!component || component == this)
-        return;
+    if (!component || component == this) return;
     if (!FOwner || component->FOwner != FOwner) {
         if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
             FFreeNotifies.push_back(component);
@@ -260,11 +237,9 @@ void TComponent::FreeNotification(TComponent *component)
 void TComponent::RemoveFreeNotification(TComponent *component)
 {
     auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
-    if (it == FFreeNotifies.end())
-        return;
+    if (it == FFreeNotifies.end()) return;
     FFreeNotifies.erase(it);
-    if (FFreeNotifies.empty())
-        FComponentState &= ~csFreeNotification;
+    if (FFreeNotifies.empty()) FComponentState &= ~csFreeNotification;
     component->RemoveFreeNotification(this);
 }
 

@@ -86,7 +86,7 @@ public:
     int ComponentCount() const { return int(FComponents.size()); }
     TComponent *Components(int index) const; // raises EListError on a bad index
     const std::vector<TComponent *> &ComponentList() const { return FComponents; }
-    int ComponentIndex() const;               // position in the owner's list, -1 without owner
+    int ComponentIndex() const; // position in the owner's list, -1 without owner
     void SetComponentIndex(int index);
     // The owned component named `name` (case ignored), or null.
     TComponent *FindComponent(const QString &name) const;
@@ -181,8 +181,7 @@ template <class T> void FreeAndNil(T *&component)
 {
     T *c = component;
     component = nullptr;
-    if (c)
-        c->Free();
+    if (c) c->Free();
 }
 
 // State flags given to the next TComponent constructed on this thread (the
@@ -198,8 +197,16 @@ public:
     TComponentRef() = default;
     TComponentRef(std::nullptr_t) {}
     TComponentRef(T *target) { Set(target); }
-    TComponentRef &operator=(T *target) { Set(target); return *this; }
-    TComponentRef &operator=(std::nullptr_t) { FAnchor.reset(); return *this; }
+    TComponentRef &operator=(T *target)
+    {
+        Set(target);
+        return *this;
+    }
+    TComponentRef &operator=(std::nullptr_t)
+    {
+        FAnchor.reset();
+        return *this;
+    }
 
     T *Get() const { return FAnchor && FAnchor->Target ? static_cast<T *>(FAnchor->Target) : nullptr; }
     T *operator->() const { return Get(); }

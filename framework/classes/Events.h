@@ -18,8 +18,8 @@ public:
     using Function = std::function<R(A...)>;
     TEvent() = default;
     TEvent(std::nullptr_t) {}
-    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F &, A...> &&
-                                                !std::is_same_v<std::decay_t<F>, TEvent>>>
+    template <class F,
+              class = std::enable_if_t<std::is_invocable_r_v<R, F &, A...> && !std::is_same_v<std::decay_t<F>, TEvent>>>
     TEvent(F fn) : FFn(std::move(fn))
     {
     }

@@ -42,13 +42,20 @@ namespace {
 [[maybe_unused]] const char *ValueKindText(TTextValue::Type t)
 {
     switch (t) {
-    case TTextValue::vInt: return "an integer";
-    case TTextValue::vFloat: return "a floating point number";
-    case TTextValue::vString: return "a string";
-    case TTextValue::vIdent: return "an identifier";
-    case TTextValue::vSet: return "a set";
-    case TTextValue::vList: return "a list";
-    case TTextValue::vBinary: return "binary data";
+    case TTextValue::vInt:
+        return "an integer";
+    case TTextValue::vFloat:
+        return "a floating point number";
+    case TTextValue::vString:
+        return "a string";
+    case TTextValue::vIdent:
+        return "an identifier";
+    case TTextValue::vSet:
+        return "a set";
+    case TTextValue::vList:
+        return "a list";
+    case TTextValue::vBinary:
+        return "binary data";
     }
     return "";
 }
@@ -83,12 +90,10 @@ public:
     std::unique_ptr<TTextObject> Root()
     {
         SkipWs();
-        if (AtEnd())
-            Fail(QStringLiteral("The stream is empty: 'object' expected"));
+        if (AtEnd()) Fail(QStringLiteral("The stream is empty: 'object' expected"));
         auto root = Object();
         SkipWs();
-        if (!AtEnd())
-            Fail(QStringLiteral("Text after the final 'end'"));
+        if (!AtEnd()) Fail(QStringLiteral("Text after the final 'end'"));
         return root;
     }
 
@@ -116,8 +121,7 @@ private:
     QChar Peek() const { return AtEnd() ? QChar() : S[Pos]; }
     void Next()
     {
-        if (S[Pos] == QLatin1Char('\n'))
-            ++Line;
+        if (S[Pos] == QLatin1Char('\n')) ++Line;
         ++Pos;
     }
     void SkipWs()
@@ -131,14 +135,12 @@ private:
     }
     QString Found() const
     {
-        if (AtEnd())
-            return QStringLiteral("the end of the stream");
+        if (AtEnd()) return QStringLiteral("the end of the stream");
         return QStringLiteral("'%1'").arg(S[Pos]);
     }
     QString Ident()
     {
-        if (AtEnd() || !IsIdentStart(Peek()))
-            Fail(QStringLiteral("Identifier expected but %1 found").arg(Found()));
+        if (AtEnd() || !IsIdentStart(Peek())) Fail(QStringLiteral("Identifier expected but %1 found").arg(Found()));
         qsizetype start = Pos;
         while (!AtEnd() && IsIdentChar(Peek()))
             Next();
@@ -163,9 +165,18 @@ private:
 
     static bool IsHead(const QString &id, TTextObject::Head &head)
     {
-        if (SameText(id, QStringLiteral("object"))) { head = TTextObject::Object; return true; }
-        if (SameText(id, QStringLiteral("inherited"))) { head = TTextObject::Inherited; return true; }
-        if (SameText(id, QStringLiteral("inline"))) { head = TTextObject::Inline; return true; }
+        if (SameText(id, QStringLiteral("object"))) {
+            head = TTextObject::Object;
+            return true;
+        }
+        if (SameText(id, QStringLiteral("inherited"))) {
+            head = TTextObject::Inherited;
+            return true;
+        }
+        if (SameText(id, QStringLiteral("inline"))) {
+            head = TTextObject::Inline;
+            return true;
+        }
         return false;
     }
 
@@ -175,8 +186,7 @@ private:
         auto obj = std::make_unique<TTextObject>();
         obj->Line = Line;
         QString kw = Ident();
-        if (!IsHead(kw, obj->Kind))
-            Fail(QStringLiteral("'object' expected but '%1' found").arg(kw));
+        if (!IsHead(kw, obj->Kind)) Fail(QStringLiteral("'object' expected but '%1' found").arg(kw));
         SkipWs();
         QString first = Ident();
         SkipWs();
@@ -193,22 +203,19 @@ private:
             Next();
             SkipWs();
             TTextValue v = Number();
-            if (v.Kind != TTextValue::vInt)
-                Fail(QStringLiteral("Integer expected"));
+            if (v.Kind != TTextValue::vInt) Fail(QStringLiteral("Integer expected"));
             obj->Position = int(v.Int);
             Expect(']');
         }
         const QString what = obj->Name.isEmpty() ? obj->ClassName : obj->Name + QStringLiteral(": ") + obj->ClassName;
         for (;;) {
             SkipWs();
-            if (AtEnd())
-                Fail(QStringLiteral("Unexpected end of stream: 'end' of %1 missing").arg(what));
+            if (AtEnd()) Fail(QStringLiteral("Unexpected end of stream: 'end' of %1 missing").arg(what));
             qsizetype save = Pos;
             int saveLine = Line;
             QString id = Ident();
             TTextObject::Head head;
-            if (SameText(id, QStringLiteral("end")))
-                return obj;
+            if (SameText(id, QStringLiteral("end"))) return obj;
             if (IsHead(id, head)) {
                 Pos = save;
                 Line = saveLine;
@@ -234,8 +241,7 @@ private:
         TTextValue v;
         v.Line = Line;
         QChar c = Peek();
-        if (AtEnd())
-            Fail(QStringLiteral("Unexpected end of stream: a value expected"));
+        if (AtEnd()) Fail(QStringLiteral("Unexpected end of stream: a value expected"));
         if (c == QLatin1Char('[')) {
             v.Kind = TTextValue::vSet;
             Next();
@@ -262,8 +268,7 @@ private:
             Next();
             for (;;) {
                 SkipWs();
-                if (AtEnd())
-                    Fail(QStringLiteral("Unexpected end of stream: ')' missing"));
+                if (AtEnd()) Fail(QStringLiteral("Unexpected end of stream: ')' missing"));
                 if (Peek() == QLatin1Char(')')) {
                     Next();
                     return v;
@@ -276,8 +281,7 @@ private:
             Next();
             int hi = -1;
             for (;;) {
-                if (AtEnd())
-                    Fail(QStringLiteral("Unexpected end of stream: '}' missing"));
+                if (AtEnd()) Fail(QStringLiteral("Unexpected end of stream: '}' missing"));
                 QChar h = Peek();
                 if (h == QLatin1Char('}')) {
                     Next();
@@ -288,8 +292,7 @@ private:
                     continue;
                 }
                 int d = HexDigit(h);
-                if (d < 0)
-                    Fail(QStringLiteral("Invalid binary data: '%1'").arg(h));
+                if (d < 0) Fail(QStringLiteral("Invalid binary data: '%1'").arg(h));
                 Next();
                 if (hi < 0)
                     hi = d;
@@ -298,19 +301,16 @@ private:
                     hi = -1;
                 }
             }
-            if (hi >= 0)
-                Fail(QStringLiteral("Invalid binary data: an odd number of digits"));
+            if (hi >= 0) Fail(QStringLiteral("Invalid binary data: an odd number of digits"));
             return v;
         }
-        if (c == QLatin1Char('<'))
-            Fail(QStringLiteral("Collections are not supported"));
+        if (c == QLatin1Char('<')) Fail(QStringLiteral("Collections are not supported"));
         if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
             v.Kind = TTextValue::vString;
             v.Str = StringPieces();
             return v;
         }
-        if (c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$') || IsDigit(c))
-            return Number();
+        if (c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$') || IsDigit(c)) return Number();
         if (IsIdentStart(c)) {
             v.Kind = TTextValue::vIdent;
             v.Str = QualifiedIdent();
@@ -353,20 +353,17 @@ private:
                             code = code * 16 + uint(HexDigit(Peek()));
                             any = true;
                             Next();
-                            if (code > 0xFFFF)
-                                Fail(QStringLiteral("Invalid character code"));
+                            if (code > 0xFFFF) Fail(QStringLiteral("Invalid character code"));
                         }
                     } else {
                         while (!AtEnd() && IsDigit(Peek())) {
                             code = code * 10 + uint(Peek().unicode() - '0');
                             any = true;
                             Next();
-                            if (code > 0xFFFF)
-                                Fail(QStringLiteral("Invalid character code"));
+                            if (code > 0xFFFF) Fail(QStringLiteral("Invalid character code"));
                         }
                     }
-                    if (!any)
-                        Fail(QStringLiteral("Invalid character code"));
+                    if (!any) Fail(QStringLiteral("Invalid character code"));
                     out += QChar(char16_t(code));
                 } else {
                     break;
@@ -406,11 +403,9 @@ private:
             while (!AtEnd() && HexDigit(Peek()) >= 0) {
                 x = x * 16 + uint64_t(HexDigit(Peek()));
                 Next();
-                if (++n > 16)
-                    Fail(QStringLiteral("Integer out of range"));
+                if (++n > 16) Fail(QStringLiteral("Integer out of range"));
             }
-            if (n == 0)
-                Fail(QStringLiteral("Invalid number"));
+            if (n == 0) Fail(QStringLiteral("Invalid number"));
             // Hexadecimal is a 64-bit pattern: $FFFFFFFFFFFFFFFF is -1. The sign
             // negates that pattern in unsigned arithmetic, so -$8000000000000000
             // is the smallest integer rather than an overflow.
@@ -418,8 +413,7 @@ private:
             v.Int = int64_t(neg ? uint64_t(0) - x : x);
             return v;
         }
-        if (!IsDigit(Peek()))
-            Fail(QStringLiteral("Invalid number"));
+        if (!IsDigit(Peek())) Fail(QStringLiteral("Invalid number"));
         bool isFloat = false;
         while (IsDigit(Peek()))
             Next();
@@ -432,10 +426,8 @@ private:
         if (Peek() == QLatin1Char('e') || Peek() == QLatin1Char('E')) {
             isFloat = true;
             Next();
-            if (Peek() == QLatin1Char('+') || Peek() == QLatin1Char('-'))
-                Next();
-            if (!IsDigit(Peek()))
-                Fail(QStringLiteral("Invalid number"));
+            if (Peek() == QLatin1Char('+') || Peek() == QLatin1Char('-')) Next();
+            if (!IsDigit(Peek())) Fail(QStringLiteral("Invalid number"));
             while (IsDigit(Peek()))
                 Next();
         }
@@ -448,8 +440,7 @@ private:
             v.Kind = TTextValue::vInt;
             v.Int = text.toLongLong(&ok);
         }
-        if (!ok)
-            Fail(QStringLiteral("Number out of range: %1").arg(text));
+        if (!ok) Fail(QStringLiteral("Number out of range: %1").arg(text));
         return v;
     }
 };
@@ -471,8 +462,7 @@ TComponent *FindGlobalComponent(const QString &name)
 {
     for (auto it = GlobalFinders().rbegin(); it != GlobalFinders().rend(); ++it)
         if (*it)
-            if (TComponent *c = (*it)(name))
-                return c;
+            if (TComponent *c = (*it)(name)) return c;
     return nullptr;
 }
 
@@ -485,8 +475,7 @@ TReader::TReader(TStream &stream)
     QByteArray bytes = stream.ReadBytes(stream.Size() - stream.Position());
     if (bytes.startsWith("TPF0"))
         throw EReadError(QStringLiteral("Binary form streams are not supported; the text form is expected"));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     FText = QString::fromUtf8(bytes);
 }
 
@@ -501,8 +490,7 @@ void TReader::Error(int line, const QString &message) const
 
 void TReader::Parse()
 {
-    if (!FTree)
-        FTree = TTextParser(FText).Root();
+    if (!FTree) FTree = TTextParser(FText).Root();
 }
 
 TComponent *TReader::ReadRootComponent(TComponent *root)
@@ -519,7 +507,8 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
             if (!cls)
                 throw EClassNotFound(QStringLiteral("Line %1: Class %2 not found").arg(node.Line).arg(node.ClassName));
             if (!cls->InheritsFrom(&TComponent::StaticClass()) || !cls->CanCreate())
-                Error(node.Line, QStringLiteral("Class %1 is not a component class that can be created").arg(cls->Name()));
+                Error(node.Line,
+                      QStringLiteral("Class %1 is not a component class that can be created").arg(cls->Name()));
             SetNextComponentState(csLoading);
             try {
                 root = static_cast<TComponent *>(cls->NewInstance(nullptr));
@@ -550,11 +539,9 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
     } catch (...) {
         // Nothing half-built stays: free what was created, last first.
         for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
-            if (TComponent *c = it->Get())
-                c->Free();
+            if (TComponent *c = it->Get()) c->Free();
         for (auto &r : FLoaded)
-            if (TComponent *c = r.Get())
-                c->ExcludeState(csLoading | csReading);
+            if (TComponent *c = r.Get()) c->ExcludeState(csLoading | csReading);
         FCreated.clear();
         FLoaded.clear();
         throw;
@@ -565,14 +552,12 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
     FCreated.clear();
     try {
         for (auto &r : loaded)
-            if (TComponent *c = r.Get())
-                c->Loaded();
+            if (TComponent *c = r.Get()) c->Loaded();
     } catch (...) {
         // A component that fails once loaded (a query that cannot open)
         // fails the read: what the reader made goes, as for bad text.
         for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (TComponent *c = it->Get())
-                c->Free();
+            if (TComponent *c = it->Get()) c->Free();
         throw;
     }
     return root;
@@ -584,8 +569,7 @@ TComponent *TReader::ReadComponent(const TTextObject &node)
     const QString what = node.Name.isEmpty() ? node.ClassName : node.Name;
     if (node.Kind == TTextObject::Inherited) {
         c = FOwner ? FOwner->FindComponent(node.Name) : nullptr;
-        if (!c)
-            Error(node.Line, QStringLiteral("Ancestor for '%1' not found").arg(node.Name));
+        if (!c) Error(node.Line, QStringLiteral("Ancestor for '%1' not found").arg(node.Name));
     } else {
         const TClassInfo *cls = GetClass(node.ClassName);
         if (!cls)
@@ -603,12 +587,10 @@ TComponent *TReader::ReadComponent(const TTextObject &node)
             Error(node.Line, QStringLiteral("Error creating %1: %2").arg(what, e.Message()));
         }
         FCreated.push_back(c);
-        if (node.Kind == TTextObject::Inline)
-            c->SetInline(true);
+        if (node.Kind == TTextObject::Inline) c->SetInline(true);
         try {
             c->SetName(node.Name);
-            if (FParent)
-                c->SetParentComponent(FParent);
+            if (FParent) c->SetParentComponent(FParent);
         } catch (const EReadError &) {
             throw;
         } catch (const Exception &e) {
@@ -621,18 +603,15 @@ TComponent *TReader::ReadComponent(const TTextObject &node)
     c->ReadState(*this);
     FNode = saved;
     c->ExcludeState(csReading);
-    if (node.Position >= 0 && FParent)
-        FParent->SetChildOrder(c, node.Position);
+    if (node.Position >= 0 && FParent) FParent->SetChildOrder(c, node.Position);
     bool listed = std::any_of(FLoaded.begin(), FLoaded.end(), [c](const auto &r) { return r.Get() == c; });
-    if (!listed)
-        FLoaded.push_back(c);
+    if (!listed) FLoaded.push_back(c);
     return c;
 }
 
 void TReader::ReadData(TComponent *instance)
 {
-    if (!FNode)
-        throw EReadError(QStringLiteral("ReadData called outside ReadRootComponent"));
+    if (!FNode) throw EReadError(QStringLiteral("ReadData called outside ReadRootComponent"));
     const TTextObject &node = *FNode;
     for (const auto &p : node.Props)
         ReadProperty(instance, p.Path, p.Value, p.Line);
@@ -640,8 +619,7 @@ void TReader::ReadData(TComponent *instance)
     TComponent *oldParent = FParent;
     FParent = instance->GetChildParent();
     FOwner = instance->GetChildOwner();
-    if (!FOwner)
-        FOwner = FRoot;
+    if (!FOwner) FOwner = FRoot;
     for (const auto &child : node.Children)
         ReadComponent(*child);
     FOwner = oldOwner;
@@ -650,13 +628,11 @@ void TReader::ReadData(TComponent *instance)
 
 bool TReader::IsObsolete(const TObject *obj, const QString &name) const
 {
-    if (IsObsoleteProperty(obj->ClassType(), name))
-        return true;
+    if (IsObsoleteProperty(obj->ClassType(), name)) return true;
     for (const QString &entry : FObsolete) {
         qsizetype dot = entry.lastIndexOf(QLatin1Char('.'));
         if (dot < 0) {
-            if (SameText(entry, name))
-                return true;
+            if (SameText(entry, name)) return true;
         } else if (SameText(entry.mid(dot + 1), name) && obj->InheritsFrom(entry.left(dot))) {
             return true;
         }
@@ -666,16 +642,15 @@ bool TReader::IsObsolete(const TObject *obj, const QString &name) const
 
 void TReader::ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line)
 {
-    const QString where = (instance->Name().isEmpty() ? instance->ClassName() : instance->Name()) +
-                          QLatin1Char('.') + path;
+    const QString where =
+        (instance->Name().isEmpty() ? instance->ClassName() : instance->Name()) + QLatin1Char('.') + path;
     const QStringList parts = path.split(QLatin1Char('.'));
     TObject *obj = instance;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const TPropInfo *p = obj->ClassType()->FindProperty(parts[i]);
         if (p && p->Kind == TPropKind::pkClass) {
             TObject *sub = p->GetObj(obj);
-            if (!sub)
-                Error(line, QStringLiteral("Error reading %1: %2 is nil").arg(where, parts[i]));
+            if (!sub) Error(line, QStringLiteral("Error reading %1: %2 is nil").arg(where, parts[i]));
             obj = sub;
             continue;
         }
@@ -684,8 +659,7 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
             SetPropValue(instance, obj, p, value, where, line);
             return;
         }
-        if (!p && IsObsolete(obj, parts[i]))
-            return;
+        if (!p && IsObsolete(obj, parts[i])) return;
         Error(line, QStringLiteral("Error reading %1: Property %2 does not exist in class %3")
                         .arg(where, parts.mid(i).join(QLatin1Char('.')), obj->ClassName()));
     }
@@ -718,10 +692,10 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
         }
         FCursor.clear();
     }
-    if (IsObsolete(obj, name))
-        return;
-    Error(line, QStringLiteral("Error reading %1: Property %2 does not exist in class %3")
-                    .arg(where, name, obj->ClassName()));
+    if (IsObsolete(obj, name)) return;
+    Error(
+        line,
+        QStringLiteral("Error reading %1: Property %2 does not exist in class %3").arg(where, name, obj->ClassName()));
 }
 
 void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
@@ -732,7 +706,8 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
     };
     auto expect = [&](TTextValue::Type t, const char *what) {
         if (value.Kind != t)
-            bad(QStringLiteral("%1 expected, %2 found").arg(QLatin1String(what), QLatin1String(ValueKindText(value.Kind))));
+            bad(QStringLiteral("%1 expected, %2 found")
+                    .arg(QLatin1String(what), QLatin1String(ValueKindText(value.Kind))));
     };
     if (!prop->Writable() && prop->Kind != TPropKind::pkClass)
         Error(line, QStringLiteral("Error reading %1: Property %2 is read-only").arg(where, prop->Name));
@@ -748,8 +723,7 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
             expect(TTextValue::vIdent, "an identifier");
             qsizetype idx = -1;
             for (qsizetype i = 0; i < prop->Names.size(); ++i)
-                if (SameText(prop->Names[i], value.Str))
-                    idx = i;
+                if (SameText(prop->Names[i], value.Str)) idx = i;
             if (idx < 0)
                 bad(QStringLiteral("'%1' is not one of %2").arg(value.Str, prop->Names.join(QStringLiteral(", "))));
             prop->SetOrd(obj, idx);
@@ -761,8 +735,7 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
             for (const QString &id : value.Set) {
                 qsizetype idx = -1;
                 for (qsizetype i = 0; i < prop->Names.size(); ++i)
-                    if (SameText(prop->Names[i], id))
-                        idx = i;
+                    if (SameText(prop->Names[i], id)) idx = i;
                 if (idx < 0 || idx >= 63)
                     bad(QStringLiteral("'%1' is not one of %2").arg(id, prop->Names.join(QStringLiteral(", "))));
                 bits |= int64_t(1) << idx;
@@ -787,8 +760,7 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
             expect(TTextValue::vList, "a list of strings");
             QStringList list;
             for (const auto &item : value.List) {
-                if (item.Kind != TTextValue::vString)
-                    bad(QStringLiteral("a list of strings expected"));
+                if (item.Kind != TTextValue::vString) bad(QStringLiteral("a list of strings expected"));
                 list << item.Str;
             }
             prop->SetList(obj, list);
@@ -809,8 +781,7 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
             }
             const THandlerInfo *h = FindHandler(FRoot->ClassType(), value.Str);
             if (!h) {
-                if (OnMethodNotFound && OnMethodNotFound(value.Str))
-                    break;
+                if (OnMethodNotFound && OnMethodNotFound(value.Str)) break;
                 Error(line, QStringLiteral("Error reading %1: Method %2 not found in class %3")
                                 .arg(where, value.Str, FRoot->ClassName()));
             }
@@ -834,13 +805,10 @@ TComponent *TReader::ResolveReference(const QString &name) const
 {
     const QStringList parts = name.split(QLatin1Char('.'));
     TComponent *c = FRoot->FindComponent(parts[0]);
-    if (!c && (SameText(parts[0], QStringLiteral("Owner")) || SameText(parts[0], FRoot->Name())))
-        c = FRoot;
-    if (!c)
-        c = FindGlobalComponent(parts[0]);
+    if (!c && (SameText(parts[0], QStringLiteral("Owner")) || SameText(parts[0], FRoot->Name()))) c = FRoot;
+    if (!c) c = FindGlobalComponent(parts[0]);
     for (qsizetype i = 1; c && i < parts.size(); ++i) {
-        if (SameText(parts[i], QStringLiteral("Owner")))
-            continue;
+        if (SameText(parts[i], QStringLiteral("Owner"))) continue;
         c = c->FindComponent(parts[i]);
     }
     return c;
@@ -851,8 +819,7 @@ void TReader::FixupReferences()
     std::vector<Fixup> fixups = std::move(FFixups);
     FFixups.clear();
     for (auto &f : fixups) {
-        if (!f.Instance)
-            continue;
+        if (!f.Instance) continue;
         TComponent *target = ResolveReference(f.Name);
         if (!target) {
             FUnresolved << f.Where + QLatin1Char('=') + f.Name;
@@ -868,8 +835,7 @@ void TReader::FixupReferences()
 
 void TReader::DefineProperty(const QString &name, const TReaderProc &readData, const TWriterProc &, bool)
 {
-    if (FDefHandled || FDefName.isEmpty() || !SameText(name, FDefName))
-        return;
+    if (FDefHandled || FDefName.isEmpty() || !SameText(name, FDefName)) return;
     FDefHandled = true;
     if (readData)
         readData(*this);
@@ -879,8 +845,7 @@ void TReader::DefineProperty(const QString &name, const TReaderProc &readData, c
 
 void TReader::DefineBinaryProperty(const QString &name, const TStreamProc &readData, const TStreamProc &, bool)
 {
-    if (FDefHandled || FDefName.isEmpty() || !SameText(name, FDefName))
-        return;
+    if (FDefHandled || FDefName.isEmpty() || !SameText(name, FDefName)) return;
     FDefHandled = true;
     QByteArray bytes = ReadBinary();
     if (readData) {
@@ -916,8 +881,7 @@ int64_t TReader::ReadInteger()
 double TReader::ReadFloat()
 {
     const TTextValue &v = NextValue("a number");
-    if (v.Kind == TTextValue::vInt)
-        return double(v.Int);
+    if (v.Kind == TTextValue::vInt) return double(v.Int);
     if (v.Kind != TTextValue::vFloat)
         Error(v.Line, QStringLiteral("Error reading %1: Invalid property value (a number expected, %2 found)")
                           .arg(FDefName, QLatin1String(ValueKindText(v.Kind))));
@@ -939,10 +903,8 @@ QString TReader::ReadIdent()
 bool TReader::ReadBoolean()
 {
     QString id = ReadIdent();
-    if (SameText(id, QStringLiteral("True")))
-        return true;
-    if (SameText(id, QStringLiteral("False")))
-        return false;
+    if (SameText(id, QStringLiteral("True"))) return true;
+    if (SameText(id, QStringLiteral("False"))) return false;
     Error(FDefLine, QStringLiteral("Error reading %1: Invalid property value (True or False expected, '%2' found)")
                         .arg(FDefName, id));
 }
@@ -984,8 +946,7 @@ TWriter::~TWriter() = default;
 
 QString TWriter::QuoteString(const QString &s)
 {
-    if (s.isEmpty())
-        return QStringLiteral("''");
+    if (s.isEmpty()) return QStringLiteral("''");
     QString out;
     bool inQuote = false;
     for (QChar c : s) {
@@ -1007,8 +968,7 @@ QString TWriter::QuoteString(const QString &s)
             out += QLatin1Char('#') + QString::number(u);
         }
     }
-    if (inQuote)
-        out += QLatin1Char('\'');
+    if (inQuote) out += QLatin1Char('\'');
     return out;
 }
 
@@ -1036,16 +996,18 @@ void TWriter::WriteComponent(TComponent *component)
 
 void TWriter::WriteData(TComponent *instance)
 {
-    const char *head = instance->HasState(csInline) ? "inline " : instance->HasState(csAncestor) ? "inherited " : "object ";
+    const char *head = instance->HasState(csInline)     ? "inline "
+                       : instance->HasState(csAncestor) ? "inherited "
+                                                        : "object ";
     FOut += Indent(FDepth) + QLatin1String(head) +
-            (instance->Name().isEmpty() ? instance->ClassName() : instance->Name() + QStringLiteral(": ") + instance->ClassName()) +
+            (instance->Name().isEmpty() ? instance->ClassName()
+                                        : instance->Name() + QStringLiteral(": ") + instance->ClassName()) +
             QLatin1Char('\n');
     ++FDepth;
     WriteProperties(instance, QString());
     TComponent *oldRoot = FRoot;
     TComponent *oldLookup = FLookupRoot;
-    if (instance != FRoot && instance->HasState(csInline))
-        FRoot = FLookupRoot = instance;
+    if (instance != FRoot && instance->HasState(csInline)) FRoot = FLookupRoot = instance;
     instance->GetChildren([this](TComponent *child) { WriteComponent(child); }, FRoot);
     FRoot = oldRoot;
     FLookupRoot = oldLookup;
@@ -1067,16 +1029,13 @@ void TWriter::WriteProperties(TObject *instance, const QString &prefix)
 
 void TWriter::WriteProperty(TObject *instance, const TPropInfo *prop, const QString &prefix)
 {
-    if (!prop->IsStored(instance))
-        return;
+    if (!prop->IsStored(instance)) return;
     if (prop->Kind == TPropKind::pkClass) {
         TObject *sub = prop->GetObj(instance);
-        if (sub && !dynamic_cast<TComponent *>(sub))
-            WriteProperties(sub, prefix + prop->Name + QLatin1Char('.'));
+        if (sub && !dynamic_cast<TComponent *>(sub)) WriteProperties(sub, prefix + prop->Name + QLatin1Char('.'));
         return;
     }
-    if (!prop->Writable() || prop->IsDefaultValue(instance))
-        return;
+    if (!prop->Writable() || prop->IsDefaultValue(instance)) return;
     const QString name = prefix + prop->Name;
     switch (prop->Kind) {
     case TPropKind::pkOrdinal:
@@ -1096,8 +1055,7 @@ void TWriter::WriteProperty(TObject *instance, const TPropInfo *prop, const QStr
         int64_t v = prop->GetOrd(instance);
         QStringList ids;
         for (qsizetype i = 0; i < prop->Names.size() && i < 63; ++i)
-            if (v & (int64_t(1) << i))
-                ids << prop->Names[i];
+            if (v & (int64_t(1) << i)) ids << prop->Names[i];
         BeginProperty(name);
         Value(QLatin1Char('[') + ids.join(QStringLiteral(", ")) + QLatin1Char(']'));
         break;
@@ -1122,8 +1080,7 @@ void TWriter::WriteProperty(TObject *instance, const TPropInfo *prop, const QStr
     }
     case TPropKind::pkComponent: {
         QString ref = ReferenceName(static_cast<TComponent *>(prop->GetObj(instance)));
-        if (ref.isEmpty())
-            return;
+        if (ref.isEmpty()) return;
         BeginProperty(name);
         WriteIdent(ref);
         break;
@@ -1140,16 +1097,12 @@ void TWriter::WriteProperty(TObject *instance, const TPropInfo *prop, const QStr
 
 QString TWriter::ReferenceName(TComponent *c) const
 {
-    if (!c)
-        return QString();
-    if (c->Owner() == FLookupRoot && !c->Name().isEmpty())
-        return c->Name();
-    if (c == FLookupRoot)
-        return QStringLiteral("Owner");
+    if (!c) return QString();
+    if (c->Owner() == FLookupRoot && !c->Name().isEmpty()) return c->Name();
+    if (c == FLookupRoot) return QStringLiteral("Owner");
     if (c->Owner() && !c->Owner()->Name().isEmpty() && !c->Name().isEmpty())
         return c->Owner()->Name() + QLatin1Char('.') + c->Name();
-    if (!c->Name().isEmpty())
-        return c->Name() + QStringLiteral(".Owner");
+    if (!c->Name().isEmpty()) return c->Name() + QStringLiteral(".Owner");
     return QString();
 }
 
@@ -1208,8 +1161,7 @@ void TWriter::WriteListBegin()
 
 void TWriter::WriteListEnd()
 {
-    if (FListDepth == 0)
-        throw EWriteError(QStringLiteral("WriteListEnd without WriteListBegin"));
+    if (FListDepth == 0) throw EWriteError(QStringLiteral("WriteListEnd without WriteListBegin"));
     FOut += QLatin1Char(')');
     --FListDepth;
 }
@@ -1225,8 +1177,7 @@ void TWriter::WriteBinary(const QByteArray &data)
 
 void TWriter::DefineProperty(const QString &name, const TReaderProc &, const TWriterProc &writeData, bool hasData)
 {
-    if (!hasData || !writeData)
-        return;
+    if (!hasData || !writeData) return;
     const QString full = FPrefix + name;
     BeginProperty(full);
     writeData(*this);
@@ -1237,8 +1188,7 @@ void TWriter::DefineProperty(const QString &name, const TReaderProc &, const TWr
 
 void TWriter::DefineBinaryProperty(const QString &name, const TStreamProc &, const TStreamProc &writeData, bool hasData)
 {
-    if (!hasData || !writeData)
-        return;
+    if (!hasData || !writeData) return;
     TMemoryStream ms;
     writeData(ms);
     BeginProperty(FPrefix + name);

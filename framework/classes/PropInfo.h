@@ -44,7 +44,18 @@ namespace ixo {
 
 template <class T> class TComponentRef;
 
-enum class TPropKind { pkOrdinal, pkEnum, pkSet, pkFloat, pkString, pkWString, pkClass, pkComponent, pkMethod, pkStrings };
+enum class TPropKind {
+    pkOrdinal,
+    pkEnum,
+    pkSet,
+    pkFloat,
+    pkString,
+    pkWString,
+    pkClass,
+    pkComponent,
+    pkMethod,
+    pkStrings
+};
 
 // The kind's name for messages ("an integer", ...).
 QString PropKindText(TPropKind kind);
@@ -70,8 +81,8 @@ struct TPropInfo {
     std::function<void(TObject *, double)> SetFloat;
     std::function<QString(const TObject *)> GetStr;
     std::function<void(TObject *, const QString &)> SetStr;
-    std::function<TObject *(const TObject *)> GetObj;    // sub-object or referenced component
-    std::function<void(TObject *, TObject *)> SetObj;    // reference (a sub-object setter assigns)
+    std::function<TObject *(const TObject *)> GetObj; // sub-object or referenced component
+    std::function<void(TObject *, TObject *)> SetObj; // reference (a sub-object setter assigns)
     std::function<QStringList(const TObject *)> GetList;
     std::function<void(TObject *, const QStringList &)> SetList;
     // Events: the handler name and object bound, and binding by handler (null clears).
@@ -88,18 +99,29 @@ struct TPropInfo {
             FloatDefault = double(value);
         else
             OrdDefault = int64_t(value);
-        if (Kind == TPropKind::pkFloat && !std::is_floating_point_v<T>)
-            FloatDefault = double(int64_t(value));
+        if (Kind == TPropKind::pkFloat && !std::is_floating_point_v<T>) FloatDefault = double(int64_t(value));
         return *this;
     }
-    TPropInfo &NoDefault() { HasDefault = false; return *this; }
-    TPropInfo &Stored(bool stored) { StoredFlag = stored; return *this; }
+    TPropInfo &NoDefault()
+    {
+        HasDefault = false;
+        return *this;
+    }
+    TPropInfo &Stored(bool stored)
+    {
+        StoredFlag = stored;
+        return *this;
+    }
     template <class C> TPropInfo &Stored(bool (C::*pred)() const)
     {
         StoredFn = [pred](const TObject *o) { return (static_cast<const C *>(o)->*pred)(); };
         return *this;
     }
-    TPropInfo &Identifiers(const QStringList &names) { Names = names; return *this; }
+    TPropInfo &Identifiers(const QStringList &names)
+    {
+        Names = names;
+        return *this;
+    }
 
     bool Writable() const;
     // The Stored flag and predicate.
@@ -132,10 +154,16 @@ void SetPropText(TObject *instance, const QString &path, const QString &text);
 QString FloatToText(double value);
 
 namespace detail {
-template <class T> struct IsComponentRef : std::false_type {};
-template <class T> struct IsComponentRef<TComponentRef<T>> : std::true_type { using Target = T; };
-template <class T> struct IsEvent : std::false_type {};
-template <class Sig> struct IsEvent<TEvent<Sig>> : std::true_type { using Signature = Sig; };
+template <class T> struct IsComponentRef : std::false_type {
+};
+template <class T> struct IsComponentRef<TComponentRef<T>> : std::true_type {
+    using Target = T;
+};
+template <class T> struct IsEvent : std::false_type {
+};
+template <class Sig> struct IsEvent<TEvent<Sig>> : std::true_type {
+    using Signature = Sig;
+};
 
 template <class C, class G> decltype(auto) CallGet(const C *o, G g)
 {
@@ -216,8 +244,7 @@ private:
             p.OrdMin = 0;
             p.OrdMax = 1;
             p.GetOrd = [get, self](const TObject *o) { return int64_t(detail::CallGet(self(o), get) ? 1 : 0); };
-            if constexpr (W)
-                p.SetOrd = [set, mself](TObject *o, int64_t v) { detail::CallSet(mself(o), set, v != 0); };
+            if constexpr (W) p.SetOrd = [set, mself](TObject *o, int64_t v) { detail::CallSet(mself(o), set, v != 0); };
         } else if constexpr (std::is_enum_v<R>) {
             p.Kind = TPropKind::pkEnum;
             p.GetOrd = [get, self](const TObject *o) { return int64_t(detail::CallGet(self(o), get)); };
@@ -262,8 +289,7 @@ private:
                     }
                     using Binder = std::function<std::function<Sig>(TObject *)>;
                     const Binder *b = std::any_cast<Binder>(&h->Binder);
-                    if (!b)
-                        throw EPropertyError(QStringLiteral("The method %1 does not fit the event").arg(h->Name));
+                    if (!b) throw EPropertyError(QStringLiteral("The method %1 does not fit the event").arg(h->Name));
                     detail::CallSet(mself(o), set, R((*b)(data), h->Name, data));
                 };
         } else if constexpr (detail::IsComponentRef<R>::value) {
@@ -274,8 +300,7 @@ private:
             if constexpr (W)
                 p.SetObj = [set, mself](TObject *o, TObject *v) {
                     T *t = dynamic_cast<T *>(v);
-                    if (v && !t)
-                        throw EPropertyError(QStringLiteral("Invalid property value"));
+                    if (v && !t) throw EPropertyError(QStringLiteral("Invalid property value"));
                     detail::CallSet(mself(o), set, t);
                 };
         } else if constexpr (std::is_pointer_v<R>) {
@@ -289,8 +314,7 @@ private:
             if constexpr (W)
                 p.SetObj = [set, mself](TObject *o, TObject *v) {
                     T *t = dynamic_cast<T *>(v);
-                    if (v && !t)
-                        throw EPropertyError(QStringLiteral("Invalid property value"));
+                    if (v && !t) throw EPropertyError(QStringLiteral("Invalid property value"));
                     detail::CallSet(mself(o), set, t);
                 };
         } else {
@@ -308,15 +332,17 @@ namespace ixo {
 
 template <class C> class TPublisher : public TPublisherBase, public TPropPublisher<C> {
 public:
-    TPublisher(TClassInfo &cls, TClassTables &tables) : TPublisherBase(cls, tables), TPropPublisher<C>(static_cast<TPublisherBase &>(*this)) {}
+    TPublisher(TClassInfo &cls, TClassTables &tables)
+        : TPublisherBase(cls, tables), TPropPublisher<C>(static_cast<TPublisherBase &>(*this))
+    {
+    }
 
     // A handler for message id `msg`: a method taking TMessage&.
     template <class M> void Message(uint32_t msg, void (M::*method)(TMessage &))
     {
         static_assert(std::is_base_of_v<M, C>);
-        FTables.Messages.push_back({msg, [method](TObject *self, TMessage &m) {
-                                        (static_cast<C *>(self)->*method)(m);
-                                    }});
+        FTables.Messages.push_back(
+            {msg, [method](TObject *self, TMessage &m) { (static_cast<C *>(self)->*method)(m); }});
     }
 
     // An event handler method that form streams bind by name.

@@ -385,7 +385,6 @@ struct TDCDraw {
         h = std::clamp(h, -MaxFontPixels, MaxFontPixels);
         lf.lfWidth = std::clamp(lf.lfWidth, -MaxFontPixels, MaxFontPixels);
         return dc.FImpl->LastFace.Get(lf, h, dc.Caps().LogPixelsY);
-
     }
 
     static bool Text(TDeviceContext &dc, int32_t x, int32_t y, uint32_t options, const TRect *rect,

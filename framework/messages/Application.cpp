@@ -39,8 +39,7 @@ void TApplication::HandleException(TObject *sender)
 
 void TApplication::HandleException(TObject *sender, std::exception_ptr ep)
 {
-    if (!ep)
-        return;
+    if (!ep) return;
     try {
         std::rethrow_exception(ep);
     } catch (const EAbort &) {
@@ -68,8 +67,7 @@ void TApplication::HandleException(TObject *sender, std::exception_ptr ep)
 void TApplication::ShowException(const Exception &e)
 {
     QString msg = e.Message();
-    if (!msg.isEmpty() && msg.back() > QLatin1Char('.'))
-        msg += QLatin1Char('.');
+    if (!msg.isEmpty() && msg.back() > QLatin1Char('.')) msg += QLatin1Char('.');
     UIService().ShowError(msg, FTitle.isEmpty() ? QCoreApplication::applicationName() : FTitle);
 }
 
@@ -86,8 +84,7 @@ void TApplication::Terminate()
 
 int TApplication::Run()
 {
-    if (FTerminated || !QCoreApplication::instance())
-        return 0;
+    if (FTerminated || !QCoreApplication::instance()) return 0;
     return QCoreApplication::exec();
 }
 

@@ -31,13 +31,11 @@ class TMessageDispatcher : public QObject {
 public:
     bool event(QEvent *e) override
     {
-        if (e->type() != kMessageEvent)
-            return QObject::event(e);
+        if (e->type() != kMessageEvent) return QObject::event(e);
         auto *pm = static_cast<TPostedMessage *>(e);
         std::shared_ptr<TComponentAnchor> anchor = pm->Target.lock();
         TComponent *target = anchor ? anchor->Target : nullptr;
-        if (!target || target->IsDestroying())
-            return true; // freed in the meantime: dropped
+        if (!target || target->IsDestroying()) return true; // freed in the meantime: dropped
         try {
             TMessage m = pm->Msg;
             target->Dispatch(m);
@@ -60,8 +58,7 @@ TMessageDispatcher *Dispatcher()
 
 intptr_t SendMessage(TComponent *target, uint32_t msg, intptr_t wParam, intptr_t lParam)
 {
-    if (!target)
-        return 0;
+    if (!target) return 0;
     TMessage m{msg, wParam, lParam, 0};
     target->Dispatch(m);
     return m.Result;
@@ -69,8 +66,7 @@ intptr_t SendMessage(TComponent *target, uint32_t msg, intptr_t wParam, intptr_t
 
 bool PostMessage(TComponent *target, uint32_t msg, intptr_t wParam, intptr_t lParam)
 {
-    if (!target || target->IsDestroying())
-        return false;
+    if (!target || target->IsDestroying()) return false;
     QCoreApplication::postEvent(Dispatcher(), new TPostedMessage(target->Anchor(), TMessage{msg, wParam, lParam, 0}));
     return true;
 }

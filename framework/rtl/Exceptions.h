@@ -13,7 +13,11 @@ public:
     explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
     ~Exception() override = default;
     const QString &Message() const noexcept { return FMessage; }
-    void SetMessage(const QString &m) { FMessage = m; FUtf8 = m.toStdString(); }
+    void SetMessage(const QString &m)
+    {
+        FMessage = m;
+        FUtf8 = m.toStdString();
+    }
     const char *what() const noexcept override { return FUtf8.c_str(); }
     // The class name as the framework reports it ("Exception", "EAbort", ...).
     virtual const char *ClassName() const noexcept { return "Exception"; }
@@ -23,11 +27,11 @@ private:
     std::string FUtf8;
 };
 
-#define IXO_DECLARE_EXCEPTION(Name, Base)                                              \
-    class Name : public Base {                                                         \
-    public:                                                                            \
-        using Base::Base;                                                              \
-        const char *ClassName() const noexcept override { return #Name; }              \
+#define IXO_DECLARE_EXCEPTION(Name, Base)                                                                              \
+    class Name : public Base {                                                                                         \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+        const char *ClassName() const noexcept override { return #Name; }                                              \
     };
 
 IXO_DECLARE_EXCEPTION(EAbort, Exception)

@@ -8,7 +8,10 @@
 
 namespace ixo {
 
-void TList::Error(int index) { throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index)); }
+void TList::Error(int index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
 
 void *TList::Get(int index) const
 {
@@ -63,11 +66,17 @@ void TList::Move(int from, int to)
     FItems.insert(FItems.begin() + to, p);
 }
 
-void TList::Pack() { FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end()); }
+void TList::Pack()
+{
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+}
 
 // ---- TStringList ---------------------------------------------------------------
 
-void TStringList::Error(int index) { throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index)); }
+void TStringList::Error(int index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
 
 int TStringList::Compare(const QString &a, const QString &b) const
 {
@@ -108,8 +117,7 @@ int TStringList::AddObject(const QString &s, void *obj)
     int idx;
     if (Find(s, idx)) {
         if (FDuplicates == Duplicates::Ignore) return idx;
-        if (FDuplicates == Duplicates::Error)
-            throw EListError(QStringLiteral("String list does not allow duplicates"));
+        if (FDuplicates == Duplicates::Error) throw EListError(QStringLiteral("String list does not allow duplicates"));
     }
     FItems.insert(FItems.begin() + idx, Item{s, obj});
     return idx;
@@ -160,7 +168,8 @@ bool TStringList::Find(const QString &s, int &index) const
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         int c = Compare(FItems[size_t(mid)].S, s);
-        if (c < 0) lo = mid + 1;
+        if (c < 0)
+            lo = mid + 1;
         else {
             hi = mid - 1;
             if (c == 0) {
@@ -189,7 +198,8 @@ void TStringList::SetSorted(bool v)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [this](const Item &a, const Item &b) { return Compare(a.S, b.S) < 0; });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [this](const Item &a, const Item &b) { return Compare(a.S, b.S) < 0; });
 }
 
 QString TStringList::Text() const
@@ -208,7 +218,8 @@ void TStringList::SetText(const QString &text)
     qsizetype i = 0, n = text.size();
     while (i < n) {
         qsizetype start = i;
-        while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) ++i;
+        while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+            ++i;
         Add(text.mid(start, i - start));
         if (i < n && text[i] == QLatin1Char('\r')) ++i;
         if (i < n && text[i] == QLatin1Char('\n')) ++i;
@@ -223,7 +234,10 @@ QString TStringList::CommaText() const
         const QString &s = it.S;
         bool quote = false;
         for (QChar c : s)
-            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"')) { quote = true; break; }
+            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"')) {
+                quote = true;
+                break;
+            }
         if (quote) {
             QString q = s;
             q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -239,7 +253,10 @@ void TStringList::SetCommaText(const QString &text)
 {
     Clear();
     qsizetype i = 0, n = text.size();
-    auto skipBlanks = [&] { while (i < n && text[i].unicode() <= ' ') ++i; };
+    auto skipBlanks = [&] {
+        while (i < n && text[i].unicode() <= ' ')
+            ++i;
+    };
     skipBlanks();
     while (i < n) {
         QString item;
@@ -247,14 +264,19 @@ void TStringList::SetCommaText(const QString &text)
             ++i;
             while (i < n) {
                 if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) { item += QLatin1Char('"'); i += 2; continue; }
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
                 item += text[i++];
             }
         } else {
-            while (i < n && text[i].unicode() > ' ' && text[i] != QLatin1Char(',')) item += text[i++];
+            while (i < n && text[i].unicode() > ' ' && text[i] != QLatin1Char(','))
+                item += text[i++];
         }
         Add(item);
         skipBlanks();
@@ -285,7 +307,8 @@ QString TStringList::Values(const QString &name) const
 QStringList TStringList::ToQStringList() const
 {
     QStringList r;
-    for (const auto &it : FItems) r << it.S;
+    for (const auto &it : FItems)
+        r << it.S;
     return r;
 }
 

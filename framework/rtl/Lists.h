@@ -14,20 +14,24 @@ class TStream;
 class TList {
 public:
     int Count() const { return int(FItems.size()); }
-    void *Get(int index) const;            // raises EListError on a bad index
+    void *Get(int index) const; // raises EListError on a bad index
     void Put(int index, void *item);
     void *operator[](int index) const { return Get(index); }
-    int Add(void *item) { FItems.push_back(item); return Count() - 1; }
+    int Add(void *item)
+    {
+        FItems.push_back(item);
+        return Count() - 1;
+    }
     void Insert(int index, void *item);
     void Delete(int index);
     int IndexOf(const void *item) const;
-    int Remove(const void *item);          // index it had, or -1
+    int Remove(const void *item); // index it had, or -1
     void *First() const { return Get(0); }
     void *Last() const { return Get(Count() - 1); }
     void Clear() { FItems.clear(); }
     void Exchange(int a, int b);
     void Move(int from, int to);
-    void Pack();                           // removes the null entries
+    void Pack(); // removes the null entries
 
 private:
     [[noreturn]] static void Error(int index);
@@ -40,7 +44,7 @@ public:
     enum class Duplicates { Accept, Ignore, Error };
 
     int Count() const { return int(FItems.size()); }
-    const QString &Get(int index) const;           // raises EListError
+    const QString &Get(int index) const; // raises EListError
     void Put(int index, const QString &s);
     QString operator[](int index) const { return Get(index); }
     void *Objects(int index) const;
@@ -71,7 +75,7 @@ public:
     // or a quote (quotes doubled); setting reads that form back.
     QString CommaText() const;
     void SetCommaText(const QString &text);
-    QString Names(int index) const;        // the part before '='
+    QString Names(int index) const; // the part before '='
     QString Values(const QString &name) const;
     QStringList ToQStringList() const;
 
@@ -83,7 +87,10 @@ public:
     void SaveToFile(const QString &fileName, Encoding enc = Encoding::Utf8) const;
 
 private:
-    struct Item { QString S; void *Obj = nullptr; };
+    struct Item {
+        QString S;
+        void *Obj = nullptr;
+    };
     int Compare(const QString &a, const QString &b) const;
     [[noreturn]] static void Error(int index);
     std::vector<Item> FItems;

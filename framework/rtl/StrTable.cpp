@@ -16,9 +16,12 @@ QString Unescape(const QString &s)
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
             QChar c = s[++i];
-            if (c == QLatin1Char('n')) r += QLatin1Char('\n');
-            else if (c == QLatin1Char('t')) r += QLatin1Char('\t');
-            else r += c;
+            if (c == QLatin1Char('n'))
+                r += QLatin1Char('\n');
+            else if (c == QLatin1Char('t'))
+                r += QLatin1Char('\t');
+            else
+                r += c;
         } else {
             r += s[i];
         }
@@ -47,6 +50,9 @@ const QHash<int, QString> &Table()
 }
 } // namespace
 
-QString LoadStr(int id) { return Table().value(id); }
+QString LoadStr(int id)
+{
+    return Table().value(id);
+}
 
 } // namespace ixo

@@ -25,24 +25,20 @@ void TStream::SetSize(int64_t) {}
 
 void TStream::ReadBuffer(void *buffer, int64_t count)
 {
-    if (count != 0 && Read(buffer, count) != count)
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error"));
 }
 
 void TStream::WriteBuffer(const void *buffer, int64_t count)
 {
-    if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError(QStringLiteral("Stream write error"));
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError(QStringLiteral("Stream write error"));
 }
 
 QByteArray TStream::ReadBytes(int64_t count)
 {
-    if (count < 0)
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (count < 0) throw EReadError(QStringLiteral("Stream read error"));
     // Never trust a count from a file more than the bytes that are there.
     int64_t remain = Size() - Position();
-    if (count > remain)
-        throw EReadError(QStringLiteral("Stream read error"));
+    if (count > remain) throw EReadError(QStringLiteral("Stream read error"));
     QByteArray b(qsizetype(count), Qt::Uninitialized);
     ReadBuffer(b.data(), count);
     return b;
@@ -94,9 +90,15 @@ int64_t TMemoryStream::Write(const void *buffer, int64_t count)
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     switch (origin) {
-    case TSeekOrigin::soBeginning: FPos = offset; break;
-    case TSeekOrigin::soCurrent: FPos += offset; break;
-    case TSeekOrigin::soEnd: FPos = FData.size() + offset; break;
+    case TSeekOrigin::soBeginning:
+        FPos = offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        FPos += offset;
+        break;
+    case TSeekOrigin::soEnd:
+        FPos = FData.size() + offset;
+        break;
     }
     return FPos;
 }
@@ -124,7 +126,10 @@ void TMemoryStream::LoadFromFile(const QString &fileName)
     LoadFromStream(f);
 }
 
-void TMemoryStream::SaveToStream(TStream &dest) { dest.WriteBuffer(FData.constData(), FData.size()); }
+void TMemoryStream::SaveToStream(TStream &dest)
+{
+    dest.WriteBuffer(FData.constData(), FData.size());
+}
 
 void TMemoryStream::SaveToFile(const QString &fileName)
 {
@@ -170,8 +175,7 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void THandleStream::SetSize(int64_t newSize)
 {
-    if (::ftruncate(FHandle, off_t(newSize)) != 0)
-        throw EStreamError(QStringLiteral("Stream write error"));
+    if (::ftruncate(FHandle, off_t(newSize)) != 0) throw EStreamError(QStringLiteral("Stream write error"));
     if (Position() > newSize) Seek(newSize, TSeekOrigin::soBeginning);
 }
 
@@ -181,13 +185,18 @@ namespace {
 int OpenFile(const QString &fileName, uint16_t mode)
 {
     QByteArray name = QFile::encodeName(fileName);
-    if (mode == fmCreate)
-        return ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (mode == fmCreate) return ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     int flags;
     switch (mode & 0x3) {
-    case fmOpenWrite: flags = O_WRONLY; break;
-    case fmOpenReadWrite: flags = O_RDWR; break;
-    default: flags = O_RDONLY; break;
+    case fmOpenWrite:
+        flags = O_WRONLY;
+        break;
+    case fmOpenReadWrite:
+        flags = O_RDWR;
+        break;
+    default:
+        flags = O_RDONLY;
+        break;
     }
     return ::open(name.constData(), flags | O_CLOEXEC);
 }
@@ -198,8 +207,7 @@ TFileStream::TFileStream(const QString &fileName, uint16_t mode)
 {
     if (FHandle < 0) {
         QString why = QString::fromLocal8Bit(std::strerror(errno));
-        if (mode == fmCreate)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+        if (mode == fmCreate) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, why));
     }
 }
@@ -234,8 +242,7 @@ void SaveFileReplacing(const QString &fileName, const std::function<void(TStream
         } catch (const EWriteError &) {
             // The stream's own message names no file.
             if (out.LastError() == 0) throw;
-            throw EWriteError(
-                QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(out.LastError())));
+            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(out.LastError())));
         }
     } catch (...) {
         DiscardReplacementFile(tmp);

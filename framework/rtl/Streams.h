@@ -38,7 +38,12 @@ public:
     int64_t CopyFrom(TStream &source, int64_t count);
 
     // Little-endian helpers for the packed records of file formats.
-    template <typename T> T ReadValue() { T v{}; ReadBuffer(&v, sizeof v); return v; }
+    template <typename T> T ReadValue()
+    {
+        T v{};
+        ReadBuffer(&v, sizeof v);
+        return v;
+    }
     template <typename T> void WriteValue(const T &v) { WriteBuffer(&v, sizeof v); }
     QByteArray ReadBytes(int64_t count);
     void WriteBytes(const QByteArray &bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
@@ -55,7 +60,11 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override { return FData.size(); }
     void SetSize(int64_t newSize) override;
-    void Clear() { FData.clear(); FPos = 0; }
+    void Clear()
+    {
+        FData.clear();
+        FPos = 0;
+    }
     const QByteArray &Data() const { return FData; }
     const char *Memory() const { return FData.constData(); }
     void LoadFromStream(TStream &source);

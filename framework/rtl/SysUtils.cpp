@@ -19,7 +19,10 @@
 
 namespace ixo {
 
-void Abort() { throw EAbort(QStringLiteral("Operation aborted")); }
+void Abort()
+{
+    throw EAbort(QStringLiteral("Operation aborted"));
+}
 
 // ---- rounding ----------------------------------------------------------------
 
@@ -32,9 +35,12 @@ int64_t Round(double value)
     double whole = std::floor(value);
     double frac = value - whole;
     double r;
-    if (frac > 0.5) r = whole + 1;
-    else if (frac < 0.5) r = whole;
-    else r = std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1;
+    if (frac > 0.5)
+        r = whole + 1;
+    else if (frac < 0.5)
+        r = whole;
+    else
+        r = std::fmod(whole, 2.0) == 0.0 ? whole : whole + 1;
     return static_cast<int64_t>(r);
 }
 
@@ -47,18 +53,15 @@ int64_t Trunc(double value)
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 {
-    if (c == 0)
-        return -1;
+    if (c == 0) return -1;
     int64_t p = int64_t(a) * int64_t(b);
     // Round halves away from zero: add half the divisor in the result's direction.
     bool negative = (p < 0) != (c < 0);
     int64_t ap = p < 0 ? -p : p;
     int64_t ac = c < 0 ? -int64_t(c) : int64_t(c);
     int64_t q = (ap + ac / 2) / ac;
-    if (negative)
-        q = -q;
-    if (q > std::numeric_limits<int32_t>::max() || q < std::numeric_limits<int32_t>::min())
-        return -1;
+    if (negative) q = -q;
+    if (q > std::numeric_limits<int32_t>::max() || q < std::numeric_limits<int32_t>::min()) return -1;
     return static_cast<int32_t>(q);
 }
 
@@ -79,7 +82,10 @@ const int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
 constexpr double kMSecsPerDay = 86400000.0;
 } // namespace
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DaysInMonth(int year, int month)
 {
@@ -89,10 +95,10 @@ int DaysInMonth(int year, int month)
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &out)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-        return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
     int64_t days = day;
-    for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
+    for (int m = 1; m < month; ++m)
+        days += DaysInMonth(year, m);
     int64_t y = year - 1;
     days += y * 365 + y / 4 - y / 100 + y / 400;
     out = double(days - kDateDelta);
@@ -101,8 +107,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime &out)
 
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &out)
 {
-    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
-        return false;
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999) return false;
     out = (double(hour) * 3600000.0 + double(min) * 60000.0 + double(sec) * 1000.0 + double(msec)) / kMSecsPerDay;
     return true;
 }
@@ -110,16 +115,14 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &out)
 TDateTime EncodeDate(int year, int month, int day)
 {
     TDateTime d;
-    if (!TryEncodeDate(year, month, day, d))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+    if (!TryEncodeDate(year, month, day, d)) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     return d;
 }
 
 TDateTime EncodeTime(int hour, int min, int sec, int msec)
 {
     TDateTime t;
-    if (!TryEncodeTime(hour, min, sec, msec, t))
-        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+    if (!TryEncodeTime(hour, min, sec, msec, t)) throw EConvertError(QStringLiteral("Invalid argument to time encode"));
     return t;
 }
 
@@ -145,17 +148,32 @@ DateParts DecodeDate(TDateTime dt)
     if (t <= 0) return r;
     --t;
     int64_t y = 1;
-    int64_t n400 = t / 146097; t %= 146097; y += n400 * 400;
-    int64_t n100 = t / 36524; t %= 36524;
-    if (n100 == 4) { n100 = 3; t += 36524; }
+    int64_t n400 = t / 146097;
+    t %= 146097;
+    y += n400 * 400;
+    int64_t n100 = t / 36524;
+    t %= 36524;
+    if (n100 == 4) {
+        n100 = 3;
+        t += 36524;
+    }
     y += n100 * 100;
-    int64_t n4 = t / 1461; t %= 1461; y += n4 * 4;
-    int64_t n1 = t / 365; t %= 365;
-    if (n1 == 4) { n1 = 3; t += 365; }
+    int64_t n4 = t / 1461;
+    t %= 1461;
+    y += n4 * 4;
+    int64_t n1 = t / 365;
+    t %= 365;
+    if (n1 == 4) {
+        n1 = 3;
+        t += 365;
+    }
     y += n1;
     r.Year = int(y);
     int m = 1;
-    while (t >= DaysInMonth(r.Year, m)) { t -= DaysInMonth(r.Year, m); ++m; }
+    while (t >= DaysInMonth(r.Year, m)) {
+        t -= DaysInMonth(r.Year, m);
+        ++m;
+    }
     r.Month = m;
     r.Day = int(t) + 1;
     return r;
@@ -166,8 +184,10 @@ TimeParts DecodeTime(TDateTime dt)
     int64_t d, ms;
     SplitDateTime(dt, d, ms);
     TimeParts r;
-    r.Hour = int(ms / 3600000); ms %= 3600000;
-    r.Min = int(ms / 60000); ms %= 60000;
+    r.Hour = int(ms / 3600000);
+    ms %= 3600000;
+    r.Min = int(ms / 60000);
+    ms %= 60000;
     r.Sec = int(ms / 1000);
     r.MSec = int(ms % 1000);
     return r;
@@ -190,12 +210,22 @@ TDateTime Now()
     return EncodeDate(qd.year(), qd.month(), qd.day()) + EncodeTime(qt.hour(), qt.minute(), qt.second(), qt.msec());
 }
 
-TDateTime Date() { return std::floor(Now()); }
-TDateTime Time() { TDateTime n = Now(); return n - std::floor(n); }
+TDateTime Date()
+{
+    return std::floor(Now());
+}
+TDateTime Time()
+{
+    TDateTime n = Now();
+    return n - std::floor(n);
+}
 
 // ---- number <-> text ---------------------------------------------------------
 
-QString IntToStr(int64_t value) { return QString::number(value); }
+QString IntToStr(int64_t value)
+{
+    return QString::number(value);
+}
 
 QString IntToHex(uint64_t value, int digits)
 {
@@ -211,17 +241,28 @@ bool TryStrToInt64(const QString &s, int64_t &out)
         ++i;
     }
     int base = 10;
-    if (i < n && s[i] == QLatin1Char('$')) { base = 16; ++i; }
-    else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) { base = 16; i += 2; }
+    if (i < n && s[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && s[i] == QLatin1Char('0') &&
+               (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
     if (i >= n) return false;
     uint64_t acc = 0;
-    const uint64_t limit = neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        neg ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; i < n; ++i) {
         int c = s[i].unicode(), d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         if (acc > (limit - uint64_t(d)) / uint64_t(base)) return false;
         acc = acc * uint64_t(base) + uint64_t(d);
     }
@@ -241,16 +282,14 @@ bool TryStrToInt(const QString &s, int32_t &out)
 int32_t StrToInt(const QString &s)
 {
     int32_t v;
-    if (!TryStrToInt(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    if (!TryStrToInt(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
     return v;
 }
 
 int64_t StrToInt64(const QString &s)
 {
     int64_t v;
-    if (!TryStrToInt64(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    if (!TryStrToInt64(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
     return v;
 }
 
@@ -270,17 +309,24 @@ QString FloatToStr(double value)
     // Parse mantissa digits and exponent, then lay the number out ourselves.
     const char *p = buf;
     bool neg = false;
-    if (*p == '-') { neg = true; ++p; }
+    if (*p == '-') {
+        neg = true;
+        ++p;
+    }
     std::string digits;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') digits.push_back(*p);
     int exp = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     std::string out;
     if (neg) out.push_back('-');
     if (exp >= 15 || exp < -5) {
         out.push_back(digits[0]);
-        if (digits.size() > 1) { out.push_back('.'); out.append(digits, 1, std::string::npos); }
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits, 1, std::string::npos);
+        }
         out.push_back('E');
         if (exp < 0) out.push_back('-'); // the general form writes no plus sign: 1E15
         out += std::to_string(exp < 0 ? -exp : exp);
@@ -306,17 +352,14 @@ QString FloatToStr(double value)
 bool TryStrToFloat(const QString &s, double &out)
 {
     QString t = s;
-    if (t.isEmpty() || t.front().unicode() <= ' ' || t.back().unicode() <= ' ')
-        return false;
+    if (t.isEmpty() || t.front().unicode() <= ' ' || t.back().unicode() <= ' ') return false;
     QByteArray b = t.toLatin1();
     for (char c : b)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
     char *end = nullptr;
     errno = 0;
     double v = std::strtod(b.constData(), &end);
-    if (end != b.constData() + b.size() || errno == ERANGE)
-        return false;
+    if (end != b.constData() + b.size() || errno == ERANGE) return false;
     out = v;
     return true;
 }
@@ -324,8 +367,7 @@ bool TryStrToFloat(const QString &s, double &out)
 double StrToFloat(const QString &s)
 {
     double v;
-    if (!TryStrToFloat(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    if (!TryStrToFloat(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
     return v;
 }
 
@@ -350,18 +392,23 @@ QString LowerCase(const QString &s)
 QString TrimLeft(const QString &s)
 {
     int i = 0;
-    while (i < s.size() && s[i].unicode() <= ' ') ++i;
+    while (i < s.size() && s[i].unicode() <= ' ')
+        ++i;
     return s.mid(i);
 }
 
 QString TrimRight(const QString &s)
 {
     qsizetype i = s.size();
-    while (i > 0 && s[i - 1].unicode() <= ' ') --i;
+    while (i > 0 && s[i - 1].unicode() <= ' ')
+        --i;
     return s.left(i);
 }
 
-QString Trim(const QString &s) { return TrimLeft(TrimRight(s)); }
+QString Trim(const QString &s)
+{
+    return TrimLeft(TrimRight(s));
+}
 
 int CompareText(const QString &a, const QString &b)
 {
@@ -375,7 +422,10 @@ int CompareText(const QString &a, const QString &b)
     return int(a.size() - b.size());
 }
 
-bool SameText(const QString &a, const QString &b) { return CompareText(a, b) == 0; }
+bool SameText(const QString &a, const QString &b)
+{
+    return CompareText(a, b) == 0;
+}
 
 // ---- files -------------------------------------------------------------------
 
@@ -418,7 +468,10 @@ bool FileExists(const QString &fileName)
     return fi.exists() && !fi.isDir();
 }
 
-bool DeleteFile(const QString &fileName) { return QFile::remove(fileName); }
+bool DeleteFile(const QString &fileName)
+{
+    return QFile::remove(fileName);
+}
 
 QString GetEnvironmentVariable(const QString &name)
 {
@@ -447,8 +500,10 @@ TempFile CreateTempFile(const QString &prefix, const QString &dir, bool keepOpen
     ::fchmod(fd, 0600);
     TempFile r;
     r.Name = QFile::decodeName(templ);
-    if (keepOpen) r.Fd = fd;
-    else ::close(fd);
+    if (keepOpen)
+        r.Fd = fd;
+    else
+        ::close(fd);
     return r;
 }
 
@@ -464,14 +519,12 @@ mode_t FileModeMask(const QByteArray &Probe)
         for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
             bool ok = false;
             const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
-            if (ok)
-                return mode_t(mask & 0777);
+            if (ok) return mode_t(mask & 0777);
         }
     }
     const QByteArray name = Probe + "~";
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return 022;
+    if (fd < 0) return 022;
     struct stat st;
     const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);

@@ -27,7 +27,12 @@ struct Currency {
 
     static constexpr int64_t Scale = 10000;
     constexpr Currency() = default;
-    static constexpr Currency FromRaw(int64_t raw) { Currency c; c.Value = raw; return c; }
+    static constexpr Currency FromRaw(int64_t raw)
+    {
+        Currency c;
+        c.Value = raw;
+        return c;
+    }
     // From a double: halves to even at the fourth decimal; raises EConvertError
     // outside the representable range or for NaN.
     static Currency FromDouble(double d);
@@ -38,24 +43,36 @@ struct Currency {
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.Value <=> b.Value; }
     friend constexpr Currency operator+(Currency a, Currency b) { return FromRaw(a.Value + b.Value); }
     friend constexpr Currency operator-(Currency a, Currency b) { return FromRaw(a.Value - b.Value); }
-    Currency &operator+=(Currency o) { Value += o.Value; return *this; }
-    Currency &operator-=(Currency o) { Value -= o.Value; return *this; }
+    Currency &operator+=(Currency o)
+    {
+        Value += o.Value;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        Value -= o.Value;
+        return *this;
+    }
 };
 
 // ---- TDateTime: days since 1899-12-30, fraction = time of day ---------------
 
 using TDateTime = double;
 
-struct DateParts { int Year = 0, Month = 0, Day = 0; };
-struct TimeParts { int Hour = 0, Min = 0, Sec = 0, MSec = 0; };
+struct DateParts {
+    int Year = 0, Month = 0, Day = 0;
+};
+struct TimeParts {
+    int Hour = 0, Min = 0, Sec = 0, MSec = 0;
+};
 
-TDateTime EncodeDate(int year, int month, int day);                 // raises EConvertError
-TDateTime EncodeTime(int hour, int min, int sec, int msec);         // raises EConvertError
+TDateTime EncodeDate(int year, int month, int day);         // raises EConvertError
+TDateTime EncodeTime(int hour, int min, int sec, int msec); // raises EConvertError
 bool TryEncodeDate(int year, int month, int day, TDateTime &out);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &out);
 DateParts DecodeDate(TDateTime dt);
 TimeParts DecodeTime(TDateTime dt);
-int DayOfWeek(TDateTime dt);  // 1 = Sunday .. 7 = Saturday
+int DayOfWeek(TDateTime dt); // 1 = Sunday .. 7 = Saturday
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 TDateTime Now();
@@ -85,7 +102,7 @@ bool TryStrToFloat(const QString &s, double &out);
 // Only ASCII letters change, as the framework's UpperCase/LowerCase.
 QString UpperCase(const QString &s);
 QString LowerCase(const QString &s);
-QString Trim(const QString &s);       // removes characters <= ' ' at both ends
+QString Trim(const QString &s); // removes characters <= ' ' at both ends
 QString TrimLeft(const QString &s);
 QString TrimRight(const QString &s);
 int CompareText(const QString &a, const QString &b); // ASCII case-insensitive

@@ -9,12 +9,18 @@ namespace {
 const char *KindName(TScriptedUI::Kind k)
 {
     switch (k) {
-    case TScriptedUI::Kind::Message: return "message";
-    case TScriptedUI::Kind::Error: return "error";
-    case TScriptedUI::Kind::Question: return "question";
-    case TScriptedUI::Kind::MessageBox: return "message box";
-    case TScriptedUI::Kind::Input: return "input query";
-    case TScriptedUI::Kind::Dialog: return "dialog";
+    case TScriptedUI::Kind::Message:
+        return "message";
+    case TScriptedUI::Kind::Error:
+        return "error";
+    case TScriptedUI::Kind::Question:
+        return "question";
+    case TScriptedUI::Kind::MessageBox:
+        return "message box";
+    case TScriptedUI::Kind::Input:
+        return "input query";
+    case TScriptedUI::Kind::Dialog:
+        return "dialog";
     }
     return "";
 }
@@ -67,8 +73,9 @@ TScriptedUI::AnswerItem TScriptedUI::Next(Kind kind, const QString &what, const 
     }
     AnswerItem a = FAnswers.front();
     if (a.For != want)
-        throw EInvalidOperation(QStringLiteral("Scripted UI: the next answer is for a %1, not for the %2 \"%3\"")
-                                    .arg(QString::fromLatin1(KindName(a.For)), QString::fromLatin1(KindName(kind)), what));
+        throw EInvalidOperation(
+            QStringLiteral("Scripted UI: the next answer is for a %1, not for the %2 \"%3\"")
+                .arg(QString::fromLatin1(KindName(a.For)), QString::fromLatin1(KindName(kind)), what));
     if (kind == Kind::Dialog && !SameText(a.Name, what) && (alias.isEmpty() || !SameText(a.Name, alias)))
         throw EInvalidOperation(
             QStringLiteral("Scripted UI: the next answer is for the dialog %1, not for %2").arg(a.Name, what));
@@ -105,8 +112,7 @@ int TScriptedUI::MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButton
     r.DlgType = type;
     r.Buttons = buttons;
     FRequests.push_back(r);
-    if (buttons == MsgDlgBtn(mbOK) || buttons == 0)
-        return FRequests.back().Result = mrOk;
+    if (buttons == MsgDlgBtn(mbOK) || buttons == 0) return FRequests.back().Result = mrOk;
     int result = Next(Kind::Question, text).Result;
     FRequests.back().Result = result;
     return result;
@@ -121,8 +127,7 @@ int TScriptedUI::MessageBox(const QString &text, const QString &caption, uint32_
     r.Flags = flags;
     r.Buttons = ButtonsOfMessageBoxFlags(flags);
     FRequests.push_back(r);
-    if ((flags & 0xF) == MB_OK)
-        return FRequests.back().Result = IDOK;
+    if ((flags & 0xF) == MB_OK) return FRequests.back().Result = IDOK;
     int result = Next(Kind::MessageBox, text).Result;
     FRequests.back().Result = result;
     return result;

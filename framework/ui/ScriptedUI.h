@@ -27,13 +27,13 @@ public:
     enum class Kind { Message, Error, Question, MessageBox, Input, Dialog };
     struct Request {
         Kind What = Kind::Message;
-        QString Text;    // message or prompt text; the dialog's name for a dialog
+        QString Text; // message or prompt text; the dialog's name for a dialog
         QString Caption;
         TMsgDlgType DlgType = mtCustom;
         TMsgDlgButtons Buttons = 0;
-        uint32_t Flags = 0;        // MessageBox flags
-        TDialogValues Values;      // a dialog's values as it was opened
-        int Result = 0;            // what was answered
+        uint32_t Flags = 0;   // MessageBox flags
+        TDialogValues Values; // a dialog's values as it was opened
+        int Result = 0;       // what was answered
     };
 
     // The next answer to a question (MessageDlg: a TModalResult; MessageBox: IDOK..IDNO).
@@ -57,7 +57,11 @@ public:
     // The texts of everything shown or asked, in order.
     QStringList Texts() const;
     int PendingAnswers() const { return int(FAnswers.size()); }
-    void Clear() { FRequests.clear(); FAnswers.clear(); }
+    void Clear()
+    {
+        FRequests.clear();
+        FAnswers.clear();
+    }
 
     void ShowMessage(const QString &text) override;
     void ShowError(const QString &text, const QString &caption) override;

@@ -24,12 +24,9 @@ bool HaveWidgets()
 
 int SafeResult(TMsgDlgButtons b)
 {
-    if (b & MsgDlgBtn(mbCancel))
-        return mrCancel;
-    if (b & MsgDlgBtn(mbNo))
-        return mrNo;
-    if (b & MsgDlgBtn(mbIgnore))
-        return mrIgnore;
+    if (b & MsgDlgBtn(mbCancel)) return mrCancel;
+    if (b & MsgDlgBtn(mbNo)) return mrNo;
+    if (b & MsgDlgBtn(mbIgnore)) return mrIgnore;
     return mrOk;
 }
 
@@ -39,11 +36,16 @@ struct BtnMap {
     int Result;
 };
 const BtnMap kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},         {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},            {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},   {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
-    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll}, {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbAll, QMessageBox::YesToAll, mrAll},
+    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll},
+    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
     {mbHelp, QMessageBox::Help, mrNone},
 };
 
@@ -59,15 +61,13 @@ int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
     for (const auto &b : kButtons)
         if (buttons & MsgDlgBtn(b.Btn)) {
             QPushButton *btn = box.addButton(b.Qt);
-            if (n++ == defaultIndex)
-                box.setDefaultButton(btn);
+            if (n++ == defaultIndex) box.setDefaultButton(btn);
         }
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     QMessageBox::StandardButton sb = clicked ? box.standardButton(clicked) : QMessageBox::Cancel;
     for (const auto &b : kButtons)
-        if (b.Qt == sb && (buttons & MsgDlgBtn(b.Btn)))
-            return b.Result;
+        if (b.Qt == sb && (buttons & MsgDlgBtn(b.Btn))) return b.Result;
     return SafeResult(buttons);
 }
 } // namespace
@@ -75,20 +75,25 @@ int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
 TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags)
 {
     switch (flags & 0xF) {
-    case MB_OKCANCEL: return mbOKCancel;
-    case MB_ABORTRETRYIGNORE: return MsgDlgButtons(mbAbort, mbRetry, mbIgnore);
-    case MB_YESNOCANCEL: return mbYesNoCancel;
-    case MB_YESNO: return mbYesNo;
-    case MB_RETRYCANCEL: return MsgDlgButtons(mbRetry, mbCancel);
-    default: return MsgDlgBtn(mbOK);
+    case MB_OKCANCEL:
+        return mbOKCancel;
+    case MB_ABORTRETRYIGNORE:
+        return MsgDlgButtons(mbAbort, mbRetry, mbIgnore);
+    case MB_YESNOCANCEL:
+        return mbYesNoCancel;
+    case MB_YESNO:
+        return mbYesNo;
+    case MB_RETRYCANCEL:
+        return MsgDlgButtons(mbRetry, mbCancel);
+    default:
+        return MsgDlgBtn(mbOK);
     }
 }
 
 TUIService &UIService()
 {
     auto &s = Current();
-    if (!s)
-        s = std::make_unique<TQtUIService>();
+    if (!s) s = std::make_unique<TQtUIService>();
     return *s;
 }
 
@@ -122,11 +127,20 @@ int TQtUIService::MessageBox(const QString &text, const QString &caption, uint32
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
-    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
+    case MB_ICONSTOP:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONWARNING:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
     }
     int def = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
     return RunBox(icon, caption, text, ButtonsOfMessageBoxFlags(flags), def);
@@ -134,19 +148,16 @@ int TQtUIService::MessageBox(const QString &text, const QString &caption, uint32
 
 bool TQtUIService::InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    if (!HaveWidgets())
-        return false;
+    if (!HaveWidgets()) return false;
     bool ok = false;
     QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
+    if (ok) value = v;
     return ok;
 }
 
 int TQtUIService::ExecuteDialog(const QString &, TDialogValues &values, const std::function<int(TDialogValues &)> &show)
 {
-    if (!show)
-        return mrCancel;
+    if (!show) return mrCancel;
     return show(values);
 }
 

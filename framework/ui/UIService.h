@@ -23,8 +23,14 @@ class TObject;
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 using TMsgDlgButtons = uint32_t;
-constexpr TMsgDlgButtons MsgDlgBtn(TMsgDlgBtn b) { return 1u << b; }
-template <class... B> constexpr TMsgDlgButtons MsgDlgButtons(B... b) { return (MsgDlgBtn(b) | ... | 0u); }
+constexpr TMsgDlgButtons MsgDlgBtn(TMsgDlgBtn b)
+{
+    return 1u << b;
+}
+template <class... B> constexpr TMsgDlgButtons MsgDlgButtons(B... b)
+{
+    return (MsgDlgBtn(b) | ... | 0u);
+}
 constexpr TMsgDlgButtons mbYesNo = MsgDlgButtons(mbYes, mbNo);
 constexpr TMsgDlgButtons mbYesNoCancel = MsgDlgButtons(mbYes, mbNo, mbCancel);
 constexpr TMsgDlgButtons mbOKCancel = MsgDlgButtons(mbOK, mbCancel);

@@ -17,10 +17,12 @@ TempDir::TempDir()
     FPath = d.path();
 }
 
-TempDir::~TempDir() { QDir(FPath).removeRecursively(); }
+TempDir::~TempDir()
+{
+    QDir(FPath).removeRecursively();
+}
 
-TempDirAsTmp::TempDirAsTmp()
-    : FHad(qEnvironmentVariableIsSet("TMPDIR")), FOld(qgetenv("TMPDIR"))
+TempDirAsTmp::TempDirAsTmp() : FHad(qEnvironmentVariableIsSet("TMPDIR")), FOld(qgetenv("TMPDIR"))
 {
     qputenv("TMPDIR", QFile::encodeName(Path()));
 }
@@ -41,7 +43,10 @@ QByteArray Hex(const char *text)
     return QByteArray::fromHex(compact);
 }
 
-QString ToHex(const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+QString ToHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
 
 QString DataDir()
 {

@@ -25,14 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         doc.SaveToStream(saved);
     } catch (const Exception &) {
         // An older document with records of an application's own kind cannot be converted.
-        if (doc.Version() >= 5.0f)
-            std::abort();
+        if (doc.Version() >= 5.0f) std::abort();
         return 0;
     }
     TIxoIxoFile back;
     saved.SetPosition(0);
     back.LoadFromStream(saved); // must not raise: what we write reads back
-    if (back.PageCount() != doc.PageCount() || back.ObjectCount() != doc.ObjectCount())
-        std::abort();
+    if (back.PageCount() != doc.PageCount() || back.ObjectCount() != doc.ObjectCount()) std::abort();
     return 0;
 }

@@ -23,8 +23,7 @@ int main(int argc, char **argv)
         return 2;
     }
     std::vector<std::string> extensions(argv + 3, argv + argc);
-    if (extensions.empty())
-        extensions.push_back(".ixo");
+    if (extensions.empty()) extensions.push_back(".ixo");
     // In name order, so that the same mutations come out on every file system.
     std::vector<std::filesystem::path> files;
     for (const auto &e : std::filesystem::directory_iterator(argv[1]))
@@ -47,8 +46,8 @@ int main(int argc, char **argv)
     const long mutations = std::strtol(argv[2], nullptr, 10);
     std::mt19937 rng(20261214);
     auto pick = [&rng](size_t n) { return n ? size_t(rng() % n) : 0; };
-    static const uint32_t interesting[] = {0u, 1u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x7FFFu, 0x8000u,
-                                           0xFFFFu, 100u, 101u, 6u, 5u, 4u};
+    static const uint32_t interesting[] = {0u,      1u,   0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x7FFFu, 0x8000u,
+                                           0xFFFFu, 100u, 101u,        6u,          5u,          4u};
     for (long i = 0; i < mutations; ++i) {
         std::vector<uint8_t> d = corpus[pick(corpus.size())];
         const int steps = 1 + int(rng() % 4);

@@ -216,8 +216,8 @@ TEST_F(ToolsTest, TheOutputDemoSavesADocumentTheToolsRead)
     const Result dump = Exec(QStringLiteral("ixodump"), {demo});
     ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("info pages=5 "))) << dump.Out.left(400).toStdString();
-    for (const char *record : {"Print3of9Barcode", "Print2of5Barcode", "RtfDraw", "ShadeRect", "DrawCheckBox",
-                               "StretchDraw", "TextJustify"})
+    for (const char *record :
+         {"Print3of9Barcode", "Print2of5Barcode", "RtfDraw", "ShadeRect", "DrawCheckBox", "StretchDraw", "TextJustify"})
         EXPECT_TRUE(dump.Out.contains(QLatin1String(record))) << record;
 
     const QString png = Dir.File(QStringLiteral("demo.png"));

@@ -56,11 +56,21 @@ enum class TBoxShape { Rectangle, Ellipse, Arc, Chord, Pie };
 void DrawBoxShape(TDeviceContext &dc, TBoxShape shape, const TRect &b, TPoint s = {}, TPoint e = {})
 {
     switch (shape) {
-    case TBoxShape::Rectangle: dc.Rectangle(b.Left, b.Top, b.Right, b.Bottom); break;
-    case TBoxShape::Ellipse: dc.Ellipse(b.Left, b.Top, b.Right, b.Bottom); break;
-    case TBoxShape::Arc: dc.Arc(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
-    case TBoxShape::Chord: dc.Chord(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
-    case TBoxShape::Pie: dc.Pie(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y); break;
+    case TBoxShape::Rectangle:
+        dc.Rectangle(b.Left, b.Top, b.Right, b.Bottom);
+        break;
+    case TBoxShape::Ellipse:
+        dc.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+        break;
+    case TBoxShape::Arc:
+        dc.Arc(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
+        break;
+    case TBoxShape::Chord:
+        dc.Chord(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
+        break;
+    case TBoxShape::Pie:
+        dc.Pie(b.Left, b.Top, b.Right, b.Bottom, s.X, s.Y, e.X, e.Y);
+        break;
     }
 }
 
@@ -617,8 +627,9 @@ public:
         case EMR_ARC:
         case EMR_CHORD:
         case EMR_PIE: {
-            const TBoxShape shape =
-                type == EMR_ARC ? TBoxShape::Arc : type == EMR_CHORD ? TBoxShape::Chord : TBoxShape::Pie;
+            const TBoxShape shape = type == EMR_ARC     ? TBoxShape::Arc
+                                    : type == EMR_CHORD ? TBoxShape::Chord
+                                                        : TBoxShape::Pie;
             DrawBoxShape(FDC, shape, R(r.I32(8), r.I32(12), r.I32(16), r.I32(20)), P(r.I32(24), r.I32(28)),
                          P(r.I32(32), r.I32(36)));
             return;
@@ -822,8 +833,9 @@ public:
         case META_ARC:
         case META_PIE:
         case META_CHORD: {
-            const TBoxShape shape =
-                function == META_ARC ? TBoxShape::Arc : function == META_PIE ? TBoxShape::Pie : TBoxShape::Chord;
+            const TBoxShape shape = function == META_ARC   ? TBoxShape::Arc
+                                    : function == META_PIE ? TBoxShape::Pie
+                                                           : TBoxShape::Chord;
             DrawBoxShape(FDC, shape, R(r.I16(20), r.I16(18), r.I16(16), r.I16(14)), P(r.I16(12), r.I16(10)),
                          P(r.I16(8), r.I16(6)));
             return;

@@ -1,5 +1,6 @@
 #include "framework/graphics/pictures/Picture.h"
 
+#include "framework/classes/Filer.h"
 #include "framework/graphics/pictures/Bitmap.h"
 #include "framework/graphics/pictures/Icon.h"
 #include "framework/graphics/pictures/Metafile.h"
@@ -32,16 +33,72 @@ std::unique_ptr<TGraphic> TPicture::GraphicClassFor(const QByteArray &head)
     return nullptr;
 }
 
+namespace {
+// The picture classes a picture can hold, by C++ class and by streamed name.
+struct TGraphicClass {
+    const std::type_info &Type;
+    const char *Name;
+    std::unique_ptr<TGraphic> (*Make)();
+};
+
+template <class T> std::unique_ptr<TGraphic> MakeGraphic()
+{
+    return std::make_unique<T>();
+}
+
+const TGraphicClass GraphicClasses[] = {
+    {typeid(TBitmap), "TBitmap", MakeGraphic<TBitmap>},
+    {typeid(TIcon), "TIcon", MakeGraphic<TIcon>},
+    {typeid(TMetafile), "TMetafile", MakeGraphic<TMetafile>},
+    {typeid(TPngImage), "TPngImage", MakeGraphic<TPngImage>},
+    {typeid(TGIFImage), "TGIFImage", MakeGraphic<TGIFImage>},
+    {typeid(TJPEGImage), "TJPEGImage", MakeGraphic<TJPEGImage>},
+};
+} // namespace
+
 std::unique_ptr<TGraphic> TPicture::NewGraphicLike(const TGraphic &graphic)
 {
-    const std::type_info &t = typeid(graphic);
-    if (t == typeid(TBitmap)) return std::make_unique<TBitmap>();
-    if (t == typeid(TIcon)) return std::make_unique<TIcon>();
-    if (t == typeid(TMetafile)) return std::make_unique<TMetafile>();
-    if (t == typeid(TPngImage)) return std::make_unique<TPngImage>();
-    if (t == typeid(TGIFImage)) return std::make_unique<TGIFImage>();
-    if (t == typeid(TJPEGImage)) return std::make_unique<TJPEGImage>();
+    for (const TGraphicClass &c : GraphicClasses)
+        if (typeid(graphic) == c.Type) return c.Make();
     return nullptr;
+}
+
+std::unique_ptr<TGraphic> TPicture::NewGraphicNamed(const QString &className)
+{
+    for (const TGraphicClass &c : GraphicClasses)
+        if (className.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0) return c.Make();
+    return nullptr;
+}
+
+void TPicture::DefineProperties(TFiler *filer)
+{
+    TPersistent::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        QStringLiteral("Data"), [this](TStream &stream) { ReadData(stream); },
+        [this](TStream &stream) { WriteData(stream); }, !Empty());
+}
+
+void TPicture::ReadData(TStream &stream)
+{
+    FGraphic.reset();
+    uint8_t length = 0;
+    if (stream.Read(&length, 1) != 1 || stream.Size() - stream.Position() < length)
+        throw EInvalidGraphic(QStringLiteral("The picture data holds no class name"));
+    QByteArray name(length, Qt::Uninitialized);
+    stream.ReadBuffer(name.data(), length);
+    std::unique_ptr<TGraphic> graphic = NewGraphicNamed(QString::fromLatin1(name));
+    if (!graphic) throw EInvalidGraphic(QStringLiteral("Unknown picture class %1").arg(QString::fromLatin1(name)));
+    graphic->LoadFromStream(stream);
+    FGraphic = std::move(graphic);
+}
+
+void TPicture::WriteData(TStream &stream) const
+{
+    const QByteArray name = FGraphic->ClassName().toLatin1();
+    const auto length = uint8_t(name.size());
+    stream.WriteBuffer(&length, 1);
+    stream.WriteBuffer(name.constData(), length);
+    FGraphic->SaveToStream(stream);
 }
 
 void TPicture::SetGraphic(const TGraphic *graphic)

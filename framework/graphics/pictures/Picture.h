@@ -1,6 +1,12 @@
 #pragma once
 // TPicture: holds any one graphic (bitmap, icon, metafile, PNG, GIF, JPEG)
 // and loads a stream or file by its content, whatever its name says.
+//
+// In a form it is stored as the binary property "Data": the graphic's class
+// name (a length byte and its letters) followed by the graphic's saved bytes.
+// Reading it back makes the graphic by that name and loads it through the
+// class's own (bounded) reader; an unknown class or damaged bytes raise and
+// leave the picture without a graphic.
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <memory>
@@ -41,8 +47,17 @@ public:
     // A new, empty graphic of the same class as graphic; nullptr for a class
     // outside the framework's picture classes.
     static std::unique_ptr<TGraphic> NewGraphicLike(const TGraphic &graphic);
+    // A new, empty graphic of the picture class of that name (case ignored);
+    // nullptr for a name no picture class has.
+    static std::unique_ptr<TGraphic> NewGraphicNamed(const QString &className);
+
+protected:
+    void DefineProperties(TFiler *filer) override;
 
 private:
+    void ReadData(TStream &stream);
+    void WriteData(TStream &stream) const;
+
     std::unique_ptr<TGraphic> FGraphic;
 };
 

@@ -20,8 +20,7 @@ public:
     {
         TComponent::Notification(c, op);
         gLog << QStringLiteral("%1 hears %2 %3").arg(Name(), op == opInsert ? "insert" : "remove", c->Name());
-        if (op == opRemove && c == Ref)
-            Ref = nullptr;
+        if (op == opRemove && c == Ref) Ref = nullptr;
     }
     TComponent *Ref = nullptr;
 };

@@ -10,7 +10,6 @@
 
 using namespace ixo;
 
-
 namespace {
 
 QStringList gEvents;
@@ -56,8 +55,7 @@ public:
     void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override
     {
         for (TComponent *c : ComponentList())
-            if (!c->HasParent())
-                proc(c);
+            if (!c->HasParent()) proc(c);
     }
     void Loaded() override
     {
@@ -103,8 +101,7 @@ public:
     int Height() const { return FHeight; }
     void SetHeight(int h)
     {
-        if (h < 0)
-            throw Exception("Height must not be negative");
+        if (h < 0) throw Exception("Height must not be negative");
         FHeight = h;
     }
     bool Visible() const { return FVisible; }
@@ -127,14 +124,12 @@ public:
             FParent->FChildren.erase(std::remove(FParent->FChildren.begin(), FParent->FChildren.end(), this),
                                      FParent->FChildren.end());
         FParent = dynamic_cast<TTestPanel *>(parent);
-        if (FParent)
-            FParent->FChildren.push_back(this);
+        if (FParent) FParent->FChildren.push_back(this);
     }
     void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override
     {
         for (TTestPanel *c : FChildren)
-            if (c->Owner() == root)
-                proc(c);
+            if (c->Owner() == root) proc(c);
     }
     void Loaded() override
     {
@@ -322,8 +317,8 @@ TEST(PropInfo, ListsPublishedPropertiesInOrderWithInheritedOnes)
     for (const TPropInfo *pi : GetPropList(&p))
         names << pi->Name;
     // TComponent's Name and Tag come first; the panel's own Tag replaces the inherited one in place.
-    EXPECT_EQ(names, QStringList({"Name", "Tag", "Height", "Visible", "Align", "Zoom", "Caption", "Hint", "Font", "Lines",
-                                  "Link", "OnPrint", "Secret", "Mode", "Big"}));
+    EXPECT_EQ(names, QStringList({"Name", "Tag", "Height", "Visible", "Align", "Zoom", "Caption", "Hint", "Font",
+                                  "Lines", "Link", "OnPrint", "Secret", "Mode", "Big"}));
     EXPECT_EQ(GetPropInfo(&p, "align")->Kind, TPropKind::pkEnum);
     EXPECT_EQ(GetPropInfo(&p, "Visible")->Kind, TPropKind::pkEnum);
     EXPECT_EQ(GetPropInfo(&p, "Zoom")->Kind, TPropKind::pkFloat);
@@ -435,8 +430,8 @@ TEST(Streaming, RoundTripRestoresTheTree)
     EXPECT_EQ(source->FOther.Get(), inner);
     // Loaded runs after the fix-ups: the root first, then each component
     // after the ones nested in it, as the framework orders it.
-    EXPECT_EQ(gEvents, QStringList({"Loaded Form1", "Loaded Inner link=Form1", "Loaded Panel1 link=Source1",
-                                    "Loaded Source1"}));
+    EXPECT_EQ(gEvents,
+              QStringList({"Loaded Form1", "Loaded Inner link=Form1", "Loaded Panel1 link=Source1", "Loaded Source1"}));
     for (TComponent *c : f->ComponentList())
         EXPECT_FALSE(c->HasState(csLoading | csReading));
     EXPECT_FALSE(f->HasState(csLoading | csReading));
@@ -491,8 +486,9 @@ TEST(Streaming, ObsoletePropertiesAreDropped)
     }
     // The class-qualified entry does not drop it for other classes.
     TTestForm form3(nullptr);
-    EXPECT_THROW(TextToComponent("object F: TTestForm\n  PixelsPerUnit = 1\nend\n", &form3, {"TTestPanel.PixelsPerUnit"}),
-                 EReadError);
+    EXPECT_THROW(
+        TextToComponent("object F: TTestForm\n  PixelsPerUnit = 1\nend\n", &form3, {"TTestPanel.PixelsPerUnit"}),
+        EReadError);
 }
 
 namespace {
@@ -506,7 +502,8 @@ TEST(Streaming, BadInputRaisesClearErrorsAndLeavesNothingBehind)
 {
     static Registered reg;
     const BadCase cases[] = {
-        {"object F: TTestForm\n  object P: TTestPanel\n    Height = 3\n", "Line 4: Unexpected end of stream: 'end' of P: TTestPanel missing"},
+        {"object F: TTestForm\n  object P: TTestPanel\n    Height = 3\n",
+         "Line 4: Unexpected end of stream: 'end' of P: TTestPanel missing"},
         {"object F: TTestForm\n  object P: TNoSuchClass\n  end\nend\n", "Line 2: Class TNoSuchClass not found"},
         {"object F: TTestForm\n  object P: TTestPanel\n    Height = 'tall'\n  end\nend\n",
          "Line 3: Error reading P.Height: Invalid property value (an integer expected, a string found)"},
@@ -515,7 +512,8 @@ TEST(Streaming, BadInputRaisesClearErrorsAndLeavesNothingBehind)
         {"object F: TTestForm\n  object P: TTestPanel\n    Font.Colour = 3\n  end\nend\n",
          "Line 3: Error reading P.Font.Colour: Property Colour does not exist in class TTestFont"},
         {"object F: TTestForm\n  object P: TTestPanel\n    Align = alLeft\n  end\nend\n",
-         "Line 3: Error reading P.Align: Invalid property value ('alLeft' is not one of alNone, alTop, alBottom, alClient)"},
+         "Line 3: Error reading P.Align: Invalid property value ('alLeft' is not one of alNone, alTop, alBottom, "
+         "alClient)"},
         {"object F: TTestForm\n  object P: TTestPanel\n    Height = -1\n  end\nend\n",
          "Line 3: Error reading P.Height: Height must not be negative"},
         {"object F: TTestForm\n  object P: TTestPanel\n    Height = 99999999999\n  end\nend\n",
@@ -528,8 +526,7 @@ TEST(Streaming, BadInputRaisesClearErrorsAndLeavesNothingBehind)
          "Line 3: Error reading PixelsPerInch: Invalid property value (an integer expected, a string found)"},
         {"object F: TTestForm\n  object P: TTestPanel\n  end\n  object P: TTestPanel\n  end\nend\n",
          "Line 4: Error reading P: A component named P already exists"},
-        {"object F: TTestForm\n  object P: TBadComponent\n  end\nend\n",
-         "Line 2: Error creating P: cannot make one"},
+        {"object F: TTestForm\n  object P: TBadComponent\n  end\nend\n", "Line 2: Error creating P: cannot make one"},
         {"object F: TTestForm\n  Caption = 'open\nend\n", "Line 2: Unterminated string"},
         {"object F: TTestForm\n  inherited P: TTestPanel\n  end\nend\n", "Line 2: Ancestor for 'P' not found"},
         {"", "Line 1: The stream is empty: 'object' expected"},

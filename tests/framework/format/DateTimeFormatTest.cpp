@@ -2,8 +2,8 @@
 
 #include "tests/framework/format/PrintQString.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace ixo;

@@ -1,6 +1,6 @@
+#include "framework/messages/Messages.h"
 #include "framework/classes/Component.h"
 #include "framework/messages/Application.h"
-#include "framework/messages/Messages.h"
 #include "framework/ui/ScriptedUI.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ public:
     void AddBands(TMessage &m)
     {
         gLog << QStringLiteral("%1 0x404").arg(Name());
-        if (m.WParam == 99)
-            throw Exception("handler failed");
+        if (m.WParam == 99) throw Exception("handler failed");
     }
     void DefaultHandler(TMessage &m) override { gLog << QStringLiteral("%1 default %2").arg(Name()).arg(m.Msg); }
 };
@@ -171,8 +170,11 @@ TEST(ScriptedUI, AnswersInOrderAndRecords)
     auto ui = std::make_unique<TScriptedUI>();
     TScriptedUI *script = ui.get();
     TUIServiceScope scope(std::move(ui));
-    script->Answer(mrYes).Answer(mrCancel).Answer(IDNO).AnswerInput(true, "Band2").AnswerDialog(
-        "TIxoSetupDialog", mrOk, {{"Copies", 3}});
+    script->Answer(mrYes)
+        .Answer(mrCancel)
+        .Answer(IDNO)
+        .AnswerInput(true, "Band2")
+        .AnswerDialog("TIxoSetupDialog", mrOk, {{"Copies", 3}});
 
     ShowMessage("Hello");
     EXPECT_EQ(MessageDlg("Delete the band?", mtConfirmation, mbYesNo), mrYes);
@@ -230,9 +232,11 @@ TEST(UIService, ScopeRestoresThePreviousService)
     EXPECT_EQ(&UIService(), before);
     TDialogValues v;
     // The default service runs the real dialog's callback.
-    EXPECT_EQ(UIService().ExecuteDialog("TAny", v, [](TDialogValues &vals) {
-        vals["X"] = 1;
-        return int(mrOk);
-    }), mrOk);
+    EXPECT_EQ(UIService().ExecuteDialog("TAny", v,
+                                        [](TDialogValues &vals) {
+                                            vals["X"] = 1;
+                                            return int(mrOk);
+                                        }),
+              mrOk);
     EXPECT_EQ(v.value("X").toInt(), 1);
 }

@@ -8,6 +8,8 @@
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
 
+#include "tests/common/CupsTestUtil.h"
+#include "tests/common/TestUtil.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -17,8 +19,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include "tests/common/CupsTestUtil.h"
-#include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,12 @@
 namespace ixo {
 namespace {
 
-
 class CupsPrinterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static const QString problem = test::EnsureCupsQueues({QStringLiteral("PDF"), QStringLiteral("IxoTestPrinter")});
+        static const QString problem =
+            test::EnsureCupsQueues({QStringLiteral("PDF"), QStringLiteral("IxoTestPrinter")});
         if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
         SetPrinterBackend(std::make_unique<TCupsBackend>());
     }
@@ -111,7 +111,6 @@ TEST_F(CupsPrinterTest, DefaultPrinterHonoursLpdest)
     else
         setenv("LPDEST", saved.toLocal8Bit().constData(), 1);
 }
-
 
 TEST_F(CupsPrinterTest, PrintsTwoPagesThroughCupsPdf)
 {

@@ -1,18 +1,22 @@
 #include "framework/rtl/SysUtils.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace ixo;
 
 TEST(Round, HalvesGoToEven)
 {
-    struct Case { double in; int64_t out; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {0, 0}, {1e10 + 0.5, 10000000000},
+    struct Case {
+        double in;
+        int64_t out;
+    } cases[] = {
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0}, {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {0, 0},    {1e10 + 0.5, 10000000000},
     };
-    for (auto c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
+    for (auto c : cases)
+        EXPECT_EQ(Round(c.in), c.out) << c.in;
     EXPECT_EQ(Trunc(-2.9), -2);
     EXPECT_EQ(Trunc(2.9), 2);
     EXPECT_THROW(Round(std::nan("")), EInvalidOperation);
@@ -20,22 +24,25 @@ TEST(Round, HalvesGoToEven)
 
 TEST(MulDiv, WindowsSemantics)
 {
-    struct Case { int32_t a, b, c, out; } cases[] = {
+    struct Case {
+        int32_t a, b, c, out;
+    } cases[] = {
         {10, 3, 5, 6},
-        {1, 1, 2, 1},        // 0.5 rounds away from zero
-        {-1, 1, 2, -1},      // -0.5 rounds away from zero
-        {3, 1, 2, 2},        // 1.5 -> 2
-        {5, 1, 2, 3},        // 2.5 -> 3 (not to even)
+        {1, 1, 2, 1},   // 0.5 rounds away from zero
+        {-1, 1, 2, -1}, // -0.5 rounds away from zero
+        {3, 1, 2, 2},   // 1.5 -> 2
+        {5, 1, 2, 3},   // 2.5 -> 3 (not to even)
         {-5, 1, 2, -3},
         {5, 1, -2, -3},
         {7, 1, 3, 2},
         {100, 600, 96, 625},
-        {1, 1, 0, -1},       // zero divisor
-        {0x7fffffff, 2, 1, -1}, // overflow
+        {1, 1, 0, -1},                                    // zero divisor
+        {0x7fffffff, 2, 1, -1},                           // overflow
         {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff}, // 64-bit intermediate
         {-2147483647 - 1, 1, 1, -2147483647 - 1},
     };
-    for (auto c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
+    for (auto c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(Currency, FromDoubleRoundsHalvesToEven)
@@ -68,17 +75,32 @@ TEST(DateTime, EncodeDecodeRoundTrip)
     EXPECT_EQ(t.Min, 59);
     EXPECT_EQ(t.Sec, 59);
     EXPECT_EQ(t.MSec, 999);
-    EXPECT_EQ(DayOfWeek(0), 7); // 1899-12-30 was a Saturday
+    EXPECT_EQ(DayOfWeek(0), 7);                        // 1899-12-30 was a Saturday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 14)), 2); // a Monday
 }
 
 TEST(StrToInt, StrictParsing)
 {
-    struct Case { const char *in; bool ok; int32_t out; } cases[] = {
-        {"0", true, 0}, {"42", true, 42}, {"-42", true, -42}, {"+7", true, 7}, {"$FF", true, 255},
-        {"0x10", true, 16}, {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"", false, 0}, {"-", false, 0},
-        {"1.0", false, 0}, {"abc", false, 0},
+    struct Case {
+        const char *in;
+        bool ok;
+        int32_t out;
+    } cases[] = {
+        {"0", true, 0},
+        {"42", true, 42},
+        {"-42", true, -42},
+        {"+7", true, 7},
+        {"$FF", true, 255},
+        {"0x10", true, 16},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1.0", false, 0},
+        {"abc", false, 0},
     };
     for (auto c : cases) {
         int32_t v = -99;
@@ -98,12 +120,26 @@ TEST(StrToInt, StrictParsing)
 
 TEST(FloatToStr, FifteenDigitsGeneralForm)
 {
-    struct Case { double in; const char *out; } cases[] = {
-        {0, "0"}, {1, "1"}, {-1.5, "-1.5"}, {0.1, "0.1"}, {1.0 / 3, "0.333333333333333"},
-        {123456789012345.0, "123456789012345"}, {1e15, "1E15"}, {0.00001, "0.00001"}, {0.000001, "1E-6"}, {0.0001, "0.0001"},
-        {1.23e-7, "1.23E-7"}, {100, "100"}, {2.0 / 3, "0.666666666666667"},
+    struct Case {
+        double in;
+        const char *out;
+    } cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {-1.5, "-1.5"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {0.00001, "0.00001"},
+        {0.000001, "1E-6"},
+        {0.0001, "0.0001"},
+        {1.23e-7, "1.23E-7"},
+        {100, "100"},
+        {2.0 / 3, "0.666666666666667"},
     };
-    for (auto c : cases) EXPECT_EQ(FloatToStr(c.in), QString::fromLatin1(c.out)) << c.in;
+    for (auto c : cases)
+        EXPECT_EQ(FloatToStr(c.in), QString::fromLatin1(c.out)) << c.in;
     EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("-1.25E2")), -125.0);
     EXPECT_THROW(StrToFloat(QStringLiteral(" 1")), EConvertError);
     EXPECT_THROW(StrToFloat(QStringLiteral("1,5")), EConvertError);
@@ -116,7 +152,8 @@ TEST(Text, AsciiOnlyCaseAndTrim)
     EXPECT_EQ(Trim(QStringLiteral(" \t x y \r\n")), QStringLiteral("x y"));
     EXPECT_EQ(TrimRight(QStringLiteral(" x ")), QStringLiteral(" x"));
     EXPECT_TRUE(SameText(QStringLiteral("TQuery"), QStringLiteral("TQUERY")));
-    EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/report.ixo"), QStringLiteral(".pdf")), QStringLiteral("/a.b/report.pdf"));
+    EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/report.ixo"), QStringLiteral(".pdf")),
+              QStringLiteral("/a.b/report.pdf"));
     EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/report"), QStringLiteral(".ixo")), QStringLiteral("/a.b/report.ixo"));
     EXPECT_EQ(ExtractFileName(QStringLiteral("/tmp/x/y.ixo")), QStringLiteral("y.ixo"));
     EXPECT_EQ(ExtractFilePath(QStringLiteral("/tmp/x/y.ixo")), QStringLiteral("/tmp/x/"));

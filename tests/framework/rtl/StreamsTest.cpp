@@ -1,6 +1,6 @@
+#include "framework/rtl/Streams.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/StrTable.h"
-#include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/rtl/UnitInit.h"
 #include "tests/common/TestUtil.h"
@@ -20,12 +20,12 @@ TEST(MemoryStream, ShortReadsAndSeekPastEnd)
     EXPECT_EQ(m.Seek(10, TSeekOrigin::soBeginning), 10);
     char buf[4] = {};
     EXPECT_EQ(m.Read(buf, 4), 0); // nothing to read past the end
-    m.WriteBuffer("z", 1);         // the gap fills with zeros
+    m.WriteBuffer("z", 1);        // the gap fills with zeros
     EXPECT_EQ(m.Data(), Hex("61 62 63 00 00 00 00 00 00 00 7a"));
     m.SetPosition(1);
     EXPECT_EQ(m.Read(buf, 4), 4);
     m.SetPosition(9);
-    EXPECT_EQ(m.Read(buf, 4), 2);  // short read returns what is there
+    EXPECT_EQ(m.Read(buf, 4), 2); // short read returns what is there
     m.SetPosition(9);
     EXPECT_THROW(m.ReadBuffer(buf, 4), EReadError);
     m.SetPosition(-5);
@@ -54,7 +54,9 @@ TEST(FileStream, CreateOpenAndErrors)
         EXPECT_EQ(m.CopyFrom(f, 0), 4);
         EXPECT_EQ(m.Data(), Hex("04 03 02 01"));
     }
-    { TFileStream f(name, fmCreate); } // create truncates
+    {
+        TFileStream f(name, fmCreate);
+    } // create truncates
     EXPECT_EQ(QFileInfo(name).size(), 0);
     EXPECT_THROW(TFileStream(dir.File(QStringLiteral("missing")), fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(dir.File(QStringLiteral("no/such/dir")), fmCreate), EFCreateError);
@@ -103,7 +105,10 @@ TEST(List, BoundsAndMoves)
 
 TEST(StringList, EncodingsAndTextForms)
 {
-    struct Case { QByteArray bytes; QString first; } cases[] = {
+    struct Case {
+        QByteArray bytes;
+        QString first;
+    } cases[] = {
         {Hex("ff fe 41 00 e9 00 0d 00 0a 00 42 00"), QStringLiteral("A\u00e9")},
         {Hex("ef bb bf 41 c3 a9 0a 42"), QStringLiteral("A\u00e9")},
         {Hex("41 c3 a9 0d 42"), QStringLiteral("A\u00e9")},

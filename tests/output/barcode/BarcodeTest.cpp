@@ -28,9 +28,15 @@ std::vector<Bar> Bars(const TRecordingDC &dc)
 }
 
 // The extent actually covered by the drawn elements along x.
-int DrawnRight(const std::vector<Bar> &bars) { return bars.empty() ? 0 : bars.back().x + bars.back().w; }
+int DrawnRight(const std::vector<Bar> &bars)
+{
+    return bars.empty() ? 0 : bars.back().x + bars.back().w;
+}
 
-HBRUSH Black() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+HBRUSH Black()
+{
+    return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+}
 } // namespace
 
 TEST(Code39, PatternTable)
@@ -131,6 +137,6 @@ TEST(Barcode, VerticalCodesAndInchWidths)
     bc.PrintDC(&dc, Black(), 100, 200, QStringLiteral("A"));
     auto bars = Bars(dc);
     ASSERT_FALSE(bars.empty());
-    EXPECT_EQ(bars[0], (Bar{100, 200, 50, 6}));  // narrow bar, 6 px at 600 dpi, growing down
-    EXPECT_EQ(bars[1], (Bar{100, 224, 50, 6}));  // after a wide space of 18
+    EXPECT_EQ(bars[0], (Bar{100, 200, 50, 6})); // narrow bar, 6 px at 600 dpi, growing down
+    EXPECT_EQ(bars[1], (Bar{100, 224, 50, 6})); // after a wide space of 18
 }

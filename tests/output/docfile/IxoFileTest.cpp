@@ -1,9 +1,9 @@
 // The recorded document and its file format: exact bytes, object table,
 // paging, saving and the checked loader.
+#include "output/IxoFile.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/Streams.h"
-#include "output/IxoFile.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 #include "tests/common/TestUtil.h"
@@ -24,7 +24,10 @@ using namespace ixo;
 using ixo::test::Hex;
 using ixo::test::ToHex;
 
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -145,8 +148,8 @@ TEST(IxoFile, OnePageDocumentBytes)
     expected += QByteArray(202 - 8, '\0');
     expected += Hex("01 00 00 00  03 00  60 00  60 00");
     expected += setup;
-    expected += Hex("00 00 00 00");               // application data
-    expected += Hex("00 00 00 00");               // page 1 at 0
+    expected += Hex("00 00 00 00"); // application data
+    expected += Hex("00 00 00 00"); // page 1 at 0
     expected += Hex("01 00  00 00 00 00  0A 00  00 00 00  00 00  90 01  01 00 00 00 00"
                     "41 00 72 00 69 00 61 00 6C 00");
     expected += QByteArray(64 - 10, '\0');
@@ -207,8 +210,8 @@ TEST(IxoFile, ObjectTableKeepsEachObjectOnce)
     doc.BeginDoc();
     doc.SetLogFont(Font(QStringLiteral("Arial")));
     doc.SetLogFont(Font(QStringLiteral("Arial")));
-    doc.SetLogFont(Font(QStringLiteral("Arial"), 0xFF));  // differs in colour only
-    doc.SetLogFont(Font(QStringLiteral("arial")));        // names compare case-sensitively
+    doc.SetLogFont(Font(QStringLiteral("Arial"), 0xFF)); // differs in colour only
+    doc.SetLogFont(Font(QStringLiteral("arial")));       // names compare case-sensitively
     doc.SetPen(Pen(1));
     doc.SetPen(Pen(1, 2));
     doc.SetPen(Pen(1));
@@ -238,7 +241,7 @@ TEST(IxoFile, ObjectTableLimit)
     const int64_t size = doc.Stream()->Size();
     EXPECT_THROW(doc.SetPen(Pen(-1)), EListError);
     EXPECT_EQ(doc.Stream()->Size(), size); // nothing written for the refused entry
-    doc.SetPen(Pen(5));                   // existing entries still select
+    doc.SetPen(Pen(5));                    // existing entries still select
     EXPECT_EQ(doc.CurrPen(), 5);
     doc.EndDoc();
     TIxoIxoFile back;
@@ -337,10 +340,12 @@ TEST(IxoFile, OlderVersionsLoadLikeTheirCurrentEquivalent)
     const QStringList want = IxoDumpIxoFile(current);
     ASSERT_GE(want.size(), 10);
     EXPECT_EQ(want[0].section(u' ', 5), QString::fromUtf8("description=\"Fixture \u00DF\""));
-    EXPECT_TRUE(want.contains(QString::fromUtf8("p1 21 Textout x=10 y=20 text=\"Gr\u00FC\u00DFe \u20AC5\""))) << want.join(u'\n').toStdString();
-    EXPECT_TRUE(want.contains(QStringLiteral("object 0 font color=0 size=10 italic=0 underline=1 strikeout=0 escapement=0 "
-                                             "weight=700 charset=1 outprecision=0 clipprecision=0 quality=0 "
-                                             "pitchandfamily=34 name=\"Arial\"")));
+    EXPECT_TRUE(want.contains(QString::fromUtf8("p1 21 Textout x=10 y=20 text=\"Gr\u00FC\u00DFe \u20AC5\"")))
+        << want.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        want.contains(QStringLiteral("object 0 font color=0 size=10 italic=0 underline=1 strikeout=0 escapement=0 "
+                                     "weight=700 charset=1 outprecision=0 clipprecision=0 quality=0 "
+                                     "pitchandfamily=34 name=\"Arial\"")));
     auto body = [](QStringList l) { return l.mid(2).filter(QRegularExpression(QStringLiteral("^(?!setup)"))); };
 
     for (int v = 1; v <= 4; ++v) {

@@ -29,7 +29,6 @@ using namespace ixo;
 
 namespace {
 
-
 class TMarkedDoc : public TIxoIxoFile {
 public:
     void PlayPage(HDC DC, int32_t Page) override { ixo::Rectangle(DC, 300, 300, 900, 600 + 100 * Page); }

@@ -11,6 +11,7 @@
 #include "report/VrnCtrl.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "report/VrnVar.h"
 #include "tests/framework/format/PrintQString.h"
 #include "tests/report/model/ModelFixture.h"
 
@@ -61,6 +62,23 @@ protected:
         label->SetParent(Band);
         label->SetBounds(left, top, 65, 17);
         return label;
+    }
+
+    // A variable or level on the page.
+    template <class T> T *OnPage(const QString &name)
+    {
+        auto *item = new T(Form);
+        item->SetName(name);
+        item->SetParent(Page);
+        return item;
+    }
+    // An expression variable of the type, with its values made as a run makes them.
+    TVrnExprVar *ExprVar(const QString &name, TVrnDataTypes type)
+    {
+        auto *var = OnPage<TVrnExprVar>(name);
+        var->SetDataType(type);
+        var->Initialize();
+        return var;
     }
 
     // The band's top-left corner on the page, and the line below the page's header.

@@ -3,6 +3,7 @@
 #include "LabelFixture.h"
 
 #include "report/VrnRtf.h"
+#include "report/VrnVar.h"
 #include "tests/common/TestUtil.h"
 
 #include <QRegularExpression>
@@ -149,6 +150,39 @@ TEST_F(RtfLabelTest, CaptionIsWrittenAsItStands)
     TVrnTextLabel *label = Text(QStringLiteral("T1"), {R"({\b bold})"}, 10, 60);
     Rows({label});
     EXPECT_EQ(Body(), QStringLiteral(R"(\tx150 \tab {\b bold}\par )"));
+}
+
+TEST_F(RtfLabelTest, CheckBoxWritesYOrNAtItsOwnTabStop)
+{
+    TVrnTextLabel *left = Text(QStringLiteral("T1"), {"kept"}, 10, 60);
+    auto *check = Add<TVrnCheckLabel>(QStringLiteral("C1"), 100, 0);
+    // Without a variable the box is marked; its stop follows the row's others.
+    EXPECT_EQ(Rows({left, check}), 1);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\tx150 \tab kept\tx1500 \tab Y\par )"));
+
+    TVrnExprVar *var = ExprVar(QStringLiteral("Paid"), dtypeBoolean);
+    var->SetAsBoolean(false);
+    check->SetVariable(var);
+    check->SetRow(1);
+    check->SetAlignHorizontal(laRight);
+    Rtf->Stream().Clear();
+    EXPECT_EQ(Rows({left, check}), 2);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\tx150 \tab kept\par \tqr\tx2475 \tab N\par )"));
+}
+
+TEST_F(RtfLabelTest, LinesShapesImagesAndDividersWriteNothing)
+{
+    TVrnTextLabel *text = Text(QStringLiteral("T1"), {"kept"}, 10, 60);
+    QList<TVrnLabel *> labels{text};
+    labels << Add<TVrnLine>(QStringLiteral("L1"), 100, 0) << Add<TVrnShape>(QStringLiteral("S1"), 200, 0)
+           << Add<TVrnImageLabel>(QStringLiteral("I1"), 300, 0)
+           << Add<TVrnVerticalDivider>(QStringLiteral("D1"), 400, 0);
+    for (TVrnLabel *l : labels)
+        l->SetRow(3);
+    text->SetRow(0);
+    // They end on the first row, whatever their Row.
+    EXPECT_EQ(Rows(labels), 1);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\tx150 \tab kept\par )"));
 }
 
 } // namespace

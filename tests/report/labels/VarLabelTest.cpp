@@ -15,15 +15,7 @@ namespace {
 class VarLabelTest : public test::LabelTest {
 protected:
     // An expression variable of the type on the page, initialized as a run does.
-    TVrnExprVar *Var(TVrnDataTypes type, const QString &name = QStringLiteral("Expr1"))
-    {
-        auto *var = new TVrnExprVar(Form);
-        var->SetName(name);
-        var->SetParent(Page);
-        var->SetDataType(type);
-        var->Initialize();
-        return var;
-    }
+    TVrnExprVar *Var(TVrnDataTypes type, const QString &name = QStringLiteral("Expr1")) { return ExprVar(name, type); }
     TVrnvarlabel *Label(TVrnVar *var, int32_t left = 10)
     {
         auto *label = Add<TVrnvarlabel>(QStringLiteral("V%1").arg(left), left, 5);
