@@ -9,6 +9,7 @@
 #include "framework/db/DB.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/graphics/Graphics.h"
+#include "output/IxoOut.h"
 #include "output/IxoUtil.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnList.h"
@@ -21,6 +22,7 @@ namespace ixo {
 class TVrnBand;
 class TVrnPage;
 class TVrnReport;
+class TVrnRtfFile;
 
 using TVrnPrintWhenEvent = TEvent<void(TVrnBand *band, bool &result)>;
 using TVrnBandPrintEvent = TEvent<void(TVrnBand *band)>;
@@ -137,6 +139,36 @@ public:
     virtual void BeforePrint();
     virtual void AfterPrint();
 
+    // ---- printing, for the page engine ----
+    // A band prints at the page's print position (XPos, YPos) and its labels
+    // through the label print protocol (VrnCtrl.h): a fixed band with one
+    // Print, a stretching band with StartPrint, PrintHeight piece by piece
+    // until EndPrint, then FinishedPrint; rich text with PrintRtf.
+    //
+    // Whether the band prints at all: visible, not a continued band without
+    // NewPageRepeat, and OnPrintWhen (raising counts as false). Asked afresh
+    // at every read.
+    bool PrintOk() const { return GetPrintOk(); }
+    // Height when the band prints, else 0.
+    int32_t PHeight() const { return PrintOk() ? Height() : 0; }
+    void Print(TVrnPage *oPage);
+    void StartPrint();
+    void FinishedPrint();
+    // The room the next piece needs; Space is the room left on the page, -1
+    // for no limit. 0 means the piece does not fit here.
+    int32_t SpendHeight(TVrnPage *oPage, int32_t Space);
+    // Prints the next piece into at most Space (-1: no limit) and answers the
+    // height used. At the top of a page a piece always prints; elsewhere a
+    // band that does not fit takes all of Space, so that the engine breaks
+    // the page before the next piece.
+    virtual int32_t PrintHeight(TVrnPage *oPage, int32_t Space);
+    // The labels in rows, ordered by their tab stops, until every label has ended.
+    void PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf);
+    // On a page outside the range the output job points nowhere while the
+    // labels lay out; PopDest puts its destination back.
+    void PushDest();
+    void PopDest();
+
     // The page (a group page for the attached kinds) takes the band; any other
     // parent is refused with EAbort and the old parent kept.
     void SetParent(TWinControl *parent) override;
@@ -155,11 +187,19 @@ protected:
     virtual void JoinKindList(TVrnPage *page) {}
     // The page re-sorts and lays out its bands after an order change while designing.
     void Reorder();
+    virtual bool GetPrintOk() const;
     // Its vertical dividers take the band's new height.
     void Resize() override;
 
 private:
     void LeavePage();
+    // The labels whose parent is the band, in list order, guarded against
+    // labels that go while they print.
+    std::vector<TComponentRef<TVrnLabel>> PrintLabels() const;
+    // The largest room the labels that have not ended ask for.
+    static int32_t LabelsSpend(const std::vector<TComponentRef<TVrnLabel>> &labels, TVrnPage *oPage, int32_t Space);
+    // The band's pen (black, width 1) and brush (its Color) on the canvas.
+    void SelectPenAndBrush(TIxoCanvas &canvas);
     TVrnList<TVrnLabel> FLabels;
     bool FVisible = true;
     bool FStretch = false;
@@ -183,6 +223,7 @@ private:
     TComponentRef<TVrnBand> FBand;
     bool FKeepTogether = false;
     TIxoShadePercent FShade = spNone;
+    TIxoDestination FSaveOutputDest = adPrinter;
 };
 
 // A band printed with its main band, above or below it.
@@ -239,8 +280,8 @@ public:
 
     TDataSource *DataSource() const { return FDataLink->DataSource(); }
     void SetDataSource(TDataSource *value);
-    TDataSet *DataSet() const { return FDataSet.Get(); }
-    void SetDataSet(TDataSet *value) { FDataSet = value; }
+    // The data source's dataset; null without a data source.
+    TDataSet *DataSet() const { return FDataLink->DataSet(); }
     TDataLink &DataLink() const { return *FDataLink; }
     bool DataIsFinished() const { return FDataIsFinished; }
     void SetDataIsFinished(bool value) { FDataIsFinished = value; }
@@ -255,6 +296,16 @@ public:
     TVrnBandAfterSkipEvent OnAfterDataSkip;
     TVrnDataFilterEvent OnDataFilter;
 
+    // The band's own walk, run each time its main band prints: the rules of
+    // the page's walk, without counters. The data source is opened through
+    // the page's data-source manager.
+    void DataStart();
+    void DataSkip();
+    void DataFinish();
+    void AfterDataSkip();
+    // OnDataFilter's answer; called only while it is assigned.
+    bool DoOnDataFilter();
+
     void Notification(TComponent *component, TOperation operation) override;
 
 protected:
@@ -266,7 +317,6 @@ protected:
 
 private:
     std::unique_ptr<TDataLink> FDataLink;
-    TComponentRef<TDataSet> FDataSet;
     const void *FDataSourceId = nullptr; // compared only, to match its free notification
     bool FDataIsFinished = false;
     TVrnDataRange FDataRange = drAllRecords;
@@ -315,6 +365,15 @@ public:
     void SetShowFoot(bool value) { FShowFoot = value; }
     bool Broken() const { return FBroken; }
     void SetBroken(bool value) { FBroken = value; }
+    // Whether the group restarts at the current record: its variable's
+    // current value differs from its last one as text (exactly, letter case
+    // included), then OnCheckBroken may decide. Reading it runs the test.
+    bool IsBroken() { return CheckBroken(); }
+    bool CheckBroken();
+    // The header (with ShowHead; Broken is cleared after it) or the footer
+    // (with ShowFoot) as a fixed band.
+    void PrintHead(TVrnPage *oPage);
+    void PrintFoot(TVrnPage *oPage);
     int32_t Level() const { return FLevel; }
     // Level := pos and GroupName := "Group: <pos>".
     virtual void SetLevel(int32_t pos);

@@ -101,12 +101,10 @@ void TVrnSubDataBand::SetDataSource(TDataSource *value)
 void TVrnSubDataBand::Notification(TComponent *component, TOperation operation)
 {
     TVrnBand::Notification(component, operation);
-    // A data set that goes clears its guarded reference by itself; a data
-    // source that goes takes the data set reference with it.
+    // A data source that goes leaves the band's data link.
     if (operation == opRemove && component && static_cast<const void *>(component) == FDataSourceId) {
         FDataLink->SetDataSource(nullptr);
         FDataSourceId = nullptr;
-        FDataSet = nullptr;
     }
 }
 

@@ -157,8 +157,6 @@ public:
     TDataLink &DataLink() const { return *FDataLink; }
     TIxoDataSourceManager *DataSourceManager() const { return FDataSourceManager.get(); }
     TPen &Pen() const { return *FPen; }
-    TDataSet *DataSet() const { return FDataSet.Get(); }
-    void SetDataSet(TDataSet *value) { FDataSet = value; }
     bool AbortPrinting() const { return FAbortPrinting; }
     void SetAbortPrinting(bool value) { FAbortPrinting = value; }
     bool Printing() const { return FPrinting; }
@@ -174,6 +172,48 @@ public:
     // a run and for rich-text output.
     TIxoOutput *PrintTo() const { return FPrintTo; }
     void SetPrintTo(TIxoOutput *value) { FPrintTo = value; }
+
+    // ---- the page being printed ----
+    // Whether the physical page PgNum lies in the page set-up's range; a page
+    // past RangeEnd (when set) also sets AbortPrinting. Pages outside the
+    // range are laid out but draw nothing.
+    bool PrintOk();
+    int32_t PgNum() const { return FPgNum; }
+    void SetPgNum(int32_t value) { FPgNum = value; }
+    // True until the first band other than the page header has printed; a
+    // band's NewPage is ignored while it holds.
+    bool FirstNewPage() const { return FFirstNewPage; }
+    void SetFirstNewPage(bool value) { FFirstNewPage = value; }
+    // The printable left edge and width in report pixels, from the page
+    // set-up's margins and size in its own units.
+    int32_t PrintLeft() const;
+    int32_t PageWidth() const;
+    // Fills Rect moved by (XPos, YPos) with the canvas brush, on a page inside the range.
+    void FillRect(const TRect &Rect);
+
+    // ---- the data walk: one record per engine step ----
+    // The data source's dataset when a data source is set, else the dataset
+    // given here in code.
+    TDataSet *DataSet() const;
+    void SetDataSet(TDataSet *value) { FDataSet = value; }
+    bool DataIsFinished() const { return FDataIsFinished; }
+    void SetDataIsFinished(bool value) { FDataIsFinished = value; }
+    // Record steps taken, and the record count (0 when it was not taken).
+    int32_t Skipped() const { return FSkipped; }
+    int32_t Records() const { return FRecords; }
+    // Skipped in percent of Records; at most 99 while the walk runs.
+    float PercentDone() const { return FPercentDone; }
+    void SetPercentDone(float value) { FPercentDone = value; }
+    // Starts the walk on the first accepted record, or marks the data finished.
+    void DataStart();
+    // Steps to the next accepted record, then lets the message loop run once.
+    void DataSkip();
+    // One step: OnDataSkip, or Next of the dataset.
+    void DoSkip();
+    void DataFinish();
+    void AfterDataSkip();
+    // Whether OnDataFilter accepts the current record (true when unassigned).
+    bool DoOnDataFilter();
 
     // ---- registration lists (null when empty) ----
     const TVrnList<TVrnLabel> &Labels() const { return FLabels; }
@@ -314,6 +354,12 @@ private:
     int32_t FYPos = 0;
     int32_t FLastPagePos = 0;
     TIxoOutput *FPrintTo = nullptr;
+    int32_t FPgNum = 0;
+    bool FFirstNewPage = true;
+    bool FDataIsFinished = false;
+    int32_t FSkipped = 0;
+    int32_t FRecords = 0;
+    float FPercentDone = 0;
 
     TVrnList<TVrnLabel> FLabels;
     TVrnList<TVrnVar> FVarList;

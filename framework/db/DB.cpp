@@ -205,12 +205,76 @@ void TDataSet::Open()
         }
         throw;
     }
-    FCurrent = 0;
-    FBof = true;
-    FEof = FRows.empty();
+    StartRows();
     FState = dsInactive;
     SetState(dsBrowse);
     if (AfterOpen) AfterOpen(this);
+}
+
+void TDataSet::SetUniDirectional(bool value)
+{
+    if (value == FUniDirectional) return;
+    CheckInactive();
+    FUniDirectional = value;
+}
+
+bool TDataSet::InternalFetch(TRecordValues &)
+{
+    return false;
+}
+
+void TDataSet::InternalRewind() {}
+
+int TDataSet::InternalRecordCount()
+{
+    return 0;
+}
+
+void TDataSet::Requery()
+{
+    if (!Active()) return;
+    try {
+        FRows.clear();
+        InternalOpen();
+    } catch (...) {
+        // Half-read rows must not pass for the new ones.
+        Close();
+        throw;
+    }
+    StartRows();
+    DataEvent(TDataEvent::deDataSetChange);
+}
+
+void TDataSet::StartRows()
+{
+    FCurrent = 0;
+    FBof = true;
+    FEof = FRows.empty();
+    FSourceCount = -1;
+    ++FCursorStamp;
+}
+
+int TDataSet::RecordCount() const
+{
+    if (!Active()) return 0;
+    if (!FUniDirectional) return int(FRows.size());
+    // Counting runs the source: once per opening, whoever asks.
+    if (FSourceCount < 0) FSourceCount = const_cast<TDataSet *>(this)->InternalRecordCount();
+    return FSourceCount;
+}
+
+void TDataSet::CheckBidirectional(const char *what) const
+{
+    if (FUniDirectional)
+        DatabaseError(QStringLiteral("Cannot %1 on a unidirectional dataset").arg(QLatin1String(what)));
+}
+
+void TDataSet::FetchFirst()
+{
+    FRows.clear();
+    InternalRewind();
+    TRecordValues row;
+    if (InternalFetch(row)) FRows.push_back(std::move(row));
 }
 
 void TDataSet::Close()
@@ -224,6 +288,7 @@ void TDataSet::Close()
         f->FFieldNo = 0;
     FCurrent = 0;
     FBof = FEof = true;
+    ++FCursorStamp;
     if (AfterClose) AfterClose(this);
 }
 
@@ -327,6 +392,7 @@ QVariant TDataSet::GetFieldValue(const TField *field) const
 
 void TDataSet::AfterMove(bool moved, int distance)
 {
+    if (moved) ++FCursorStamp;
     if (moved) DataEvent(TDataEvent::deDataSetScroll, distance);
     if (AfterScroll) AfterScroll(this);
 }
@@ -335,6 +401,19 @@ void TDataSet::First()
 {
     CheckActive();
     if (BeforeScroll) BeforeScroll(this);
+    if (FUniDirectional) {
+        try {
+            FetchFirst();
+        } catch (...) {
+            // No row is current any more: the dataset shows the end of its data.
+            FRows.clear();
+            FCurrent = 0;
+            FBof = FEof = true;
+            ++FCursorStamp;
+            throw;
+        }
+    }
+    ++FCursorStamp;
     FCurrent = 0;
     FBof = true;
     FEof = FRows.empty();
@@ -345,6 +424,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckActive();
+    CheckBidirectional("move to the last record");
     if (BeforeScroll) BeforeScroll(this);
     FCurrent = FRows.empty() ? 0 : int64_t(FRows.size()) - 1;
     FEof = true;
@@ -356,12 +436,35 @@ void TDataSet::Last()
 int TDataSet::MoveBy(int distance)
 {
     CheckActive();
+    if (distance < 0) CheckBidirectional("move backwards");
     if (distance == 0) return 0;
     if (BeforeScroll) BeforeScroll(this);
     // Past the end nothing moves and nothing changes (an empty dataset stays at Bof and Eof).
     if ((distance > 0 && FEof) || (distance < 0 && FBof)) {
         AfterMove(false, 0);
         return 0;
+    }
+    if (FUniDirectional) {
+        // The row after the last stays current, as in a buffered dataset.
+        int moved = 0;
+        TRecordValues row;
+        try {
+            while (moved < distance && InternalFetch(row)) {
+                FRows.assign(1, std::move(row));
+                row = TRecordValues();
+                ++moved;
+            }
+        } catch (...) {
+            if (moved > 0) {
+                FBof = false;
+                ++FCursorStamp;
+            }
+            throw;
+        }
+        FBof = false;
+        FEof = moved < distance;
+        AfterMove(moved != 0, moved);
+        return moved;
     }
     int64_t count = int64_t(FRows.size());
     int64_t target = FCurrent + distance;
@@ -396,11 +499,13 @@ void TDataSet::Next()
 
 void TDataSet::Prior()
 {
+    CheckBidirectional("move to the prior record");
     MoveBy(-1);
 }
 
 int TDataSet::RecNo() const
 {
+    CheckBidirectional("use RecNo");
     if (!Active() || FRows.empty()) return 0;
     return int(FCurrent + 1);
 }
@@ -408,6 +513,7 @@ int TDataSet::RecNo() const
 void TDataSet::SetRecNo(int value)
 {
     CheckActive();
+    CheckBidirectional("use RecNo");
     if (value < 1 || value > RecordCount()) DatabaseError(QStringLiteral("Record %1 out of range").arg(value));
     if (BeforeScroll) BeforeScroll(this);
     int distance = int(value - 1 - FCurrent);
@@ -418,17 +524,20 @@ void TDataSet::SetRecNo(int value)
 
 TBookmark TDataSet::GetBookmark() const
 {
+    CheckBidirectional("use bookmarks");
     return Active() && !FRows.empty() ? TBookmark(FCurrent) : TBookmark(-1);
 }
 
 bool TDataSet::BookmarkValid(TBookmark bookmark) const
 {
+    CheckBidirectional("use bookmarks");
     return Active() && bookmark >= 0 && bookmark < TBookmark(FRows.size());
 }
 
 void TDataSet::GotoBookmark(TBookmark bookmark)
 {
     CheckActive();
+    CheckBidirectional("use bookmarks");
     if (!BookmarkValid(bookmark)) DatabaseError(QStringLiteral("Record not found"));
     SetRecNo(int(bookmark + 1));
 }

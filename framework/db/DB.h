@@ -12,6 +12,12 @@
 // - First, Next, Prior and Last on a closed dataset raise EDatabaseError;
 //   RecordCount of a closed dataset is 0 and never opens it.
 //
+// A unidirectional dataset (UniDirectional, set while closed) keeps only its
+// current row: Next fetches the following row from the source, First runs
+// the source again from its start, and RecordCount asks the source for a
+// count once per opening. Prior, Last, MoveBy backwards, RecNo and bookmarks
+// raise EDatabaseError, since no earlier row is kept to go back to.
+//
 // Data links hear of a dataset through its data sources: ActiveChanged only
 // when a link's Active really changes (open, close, a data source's DataSet or
 // Enabled changed, a dataset or data source freed), DataSetChanged and
@@ -213,9 +219,14 @@ public:
     bool Bof() const { return FBof; }
     bool IsEmpty() const { return RecordCount() == 0; }
     // The exact number of records; 0 while closed (it never opens the dataset).
-    int RecordCount() const { return Active() ? int(FRows.size()) : 0; }
+    int RecordCount() const;
     // The current record, 1-based; 0 while closed or empty.
     int RecNo() const;
+    bool UniDirectional() const { return FUniDirectional; }
+    // Changes each time the cursor comes to a record (a move, First, an
+    // opening or a new run of the source); an unchanged stamp means the
+    // cursor stayed on the record it was on.
+    uint64_t CursorStamp() const { return FCursorStamp; }
     // Moves to record `value` (1-based); raises EDatabaseError outside 1..RecordCount.
     void SetRecNo(int value);
 
@@ -267,6 +278,20 @@ protected:
     virtual void InternalOpen() = 0;
     // Lets the source go; the default empties the row buffer.
     virtual void InternalClose() { FRows.clear(); }
+    // A unidirectional source: InternalOpen puts at most the first row into
+    // Rows(); InternalFetch reads the next row (false after the last),
+    // InternalRewind starts the source again before its first row, and
+    // InternalRecordCount counts the source's rows without keeping them.
+    virtual bool InternalFetch(TRecordValues &row);
+    virtual void InternalRewind();
+    virtual int InternalRecordCount();
+    // Only while closed (EDatabaseError otherwise).
+    void SetUniDirectional(bool value);
+    // Runs the source of an open dataset again (new parameters, say): the
+    // rows are read afresh with the same fields, the cursor is on the first
+    // record and the links hear of a change of the whole dataset. A source
+    // that fails leaves the dataset closed and the error is raised.
+    void Requery();
     std::vector<TRecordValues> &Rows() { return FRows; }
     // The definitions as they are, without bringing them up to date.
     TFieldDefs &Defs() { return *FFieldDefs; }
@@ -285,6 +310,11 @@ private:
     void BindFields();
     void DestroyDefaultFields();
     void AfterMove(bool moved, int distance);
+    void CheckBidirectional(const char *what) const;
+    // The first row of a unidirectional source again, after a rewind.
+    void FetchFirst();
+    // The cursor on the first of rows just read (an opening or a new run).
+    void StartRows();
     std::vector<TComponentRef<TDataSource>> GuardedSources() const;
 
     TDataSetState FState = dsInactive;
@@ -300,6 +330,10 @@ private:
     bool FPendingChange = false;
     bool FPendingLayout = false;
     bool FStreamedActive = false;
+    bool FUniDirectional = false;
+    uint64_t FCursorStamp = 0;
+    // The count of a unidirectional source, asked for once per opening (-1: not yet).
+    mutable int FSourceCount = -1;
 };
 
 // ---- data sources and links -----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "framework/db/SqlDataSets.h"
 
+#include "framework/db/Fields.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -205,6 +206,7 @@ TDBDataSet::~TDBDataSet()
         Close();
     } catch (...) {
     }
+    FinalizeCursor();
     ReleaseConnection();
     if (TDatabase *db = FDatabase.Get())
         db->FDataSets.erase(std::remove(db->FDataSets.begin(), db->FDataSets.end(), this), db->FDataSets.end());
@@ -214,6 +216,7 @@ void TDBDataSet::Publish(TPublisher<TDBDataSet> &p)
 {
     p.Prop("Database", &TDBDataSet::Database, &TDBDataSet::SetDatabase);
     p.Prop("DatabaseName", &TDBDataSet::DatabaseName, &TDBDataSet::SetDatabaseName);
+    p.Prop("UniDirectional", &TDBDataSet::UniDirectional, &TDBDataSet::SetUniDirectional).Default(false);
 }
 
 void TDBDataSet::SetDatabase(TDatabase *value)
@@ -345,6 +348,39 @@ void TDBDataSet::InternalInitFieldDefs()
     if (!Active()) ReleaseConnection();
 }
 
+bool TDBDataSet::StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot read the rows"));
+    const int n = sqlite3_column_count(stmt);
+    row.assign(static_cast<size_t>(n), QVariant());
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            row[size_t(i)] = QVariant(qint64(sqlite3_column_int64(stmt, i)));
+            break;
+        case SQLITE_FLOAT:
+            row[size_t(i)] = QVariant(sqlite3_column_double(stmt, i));
+            break;
+        case SQLITE_TEXT: {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            row[size_t(i)] = QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char *b = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+            int size = sqlite3_column_bytes(stmt, i);
+            row[size_t(i)] = QVariant(size > 0 ? QByteArray(b, size) : QByteArray(""));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 void TDBDataSet::InternalOpen()
 {
     sqlite3 *db = Connection();
@@ -353,40 +389,64 @@ void TDBDataSet::InternalOpen()
     const int n = sqlite3_column_count(g.Stmt);
     if (n != Defs().Count()) DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
     auto &rows = Rows();
-    for (;;) {
-        int rc = sqlite3_step(g.Stmt);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot read the rows"));
-        TRecordValues row(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(g.Stmt, i)) {
-            case SQLITE_INTEGER:
-                row[size_t(i)] = QVariant(qint64(sqlite3_column_int64(g.Stmt, i)));
-                break;
-            case SQLITE_FLOAT:
-                row[size_t(i)] = QVariant(sqlite3_column_double(g.Stmt, i));
-                break;
-            case SQLITE_TEXT: {
-                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(g.Stmt, i));
-                row[size_t(i)] = QVariant(QString::fromUtf8(t, sqlite3_column_bytes(g.Stmt, i)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const char *b = static_cast<const char *>(sqlite3_column_blob(g.Stmt, i));
-                int size = sqlite3_column_bytes(g.Stmt, i);
-                row[size_t(i)] = QVariant(size > 0 ? QByteArray(b, size) : QByteArray(""));
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        rows.push_back(std::move(row));
+    if (UniDirectional()) {
+        // Run again (a new master record): the old statement goes first.
+        FinalizeCursor();
+        FCursor = g.Release();
+        TRecordValues row;
+        if (InternalFetch(row)) rows.push_back(std::move(row));
+        return;
     }
+    TRecordValues row;
+    while (StepRow(db, g.Stmt, row))
+        rows.push_back(std::move(row));
+}
+
+bool TDBDataSet::InternalFetch(TRecordValues &row)
+{
+    if (!FCursor) return false;
+    if (!FCursorError.isEmpty()) throw EDatabaseError(FCursorError);
+    try {
+        return StepRow(sqlite3_db_handle(FCursor), FCursor, row);
+    } catch (const Exception &e) {
+        FCursorError = e.Message();
+        throw;
+    }
+}
+
+void TDBDataSet::InternalRewind()
+{
+    if (!FCursor) return;
+    // The bindings stay: the statement runs again with the same parameters.
+    sqlite3_reset(FCursor);
+    FCursorError.clear();
+}
+
+int TDBDataSet::InternalRecordCount()
+{
+    sqlite3 *db = Connection();
+    StmtGuard g;
+    g.Stmt = Prepare(db);
+    int count = 0;
+    for (;;) {
+        const int rc = sqlite3_step(g.Stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot count the rows"));
+        ++count;
+    }
+    return count;
+}
+
+void TDBDataSet::FinalizeCursor()
+{
+    sqlite3_finalize(FCursor);
+    FCursor = nullptr;
+    FCursorError.clear();
 }
 
 void TDBDataSet::InternalClose()
 {
+    FinalizeCursor();
     TDataSet::InternalClose();
     ReleaseConnection();
 }
@@ -455,11 +515,73 @@ void TParams::ParseSQL(const QString &sql)
 
 // ---- TQuery ---------------------------------------------------------------------------
 
-TQuery::TQuery(TComponent *owner) : TDBDataSet(owner), FSQL(std::make_unique<TStringList>()) {}
+class TQuery::TMasterLink : public TDataLink {
+public:
+    explicit TMasterLink(TQuery *query) : FQuery(query) {}
+
+protected:
+    void ActiveChanged() override
+    {
+        if (Active()) FQuery->MasterChanged();
+    }
+    void DataSetChanged() override { FQuery->MasterChanged(); }
+    void DataSetScrolled(int) override { FQuery->MasterChanged(); }
+
+private:
+    TQuery *FQuery;
+};
+
+TQuery::TQuery(TComponent *owner)
+    : TDBDataSet(owner), FSQL(std::make_unique<TStringList>()), FMasterLink(std::make_unique<TMasterLink>(this))
+{
+}
+
+TQuery::~TQuery()
+{
+    // The master must not run a query that is going.
+    FMasterLink.reset();
+}
 
 void TQuery::Publish(TPublisher<TQuery> &p)
 {
+    p.Prop("DataSource", &TQuery::DataSource, &TQuery::SetDataSource);
     p.Prop("SQL", &TQuery::SQLLines, &TQuery::SetSQLLines);
+}
+
+TDataSource *TQuery::DataSource() const
+{
+    return FMasterLink ? FMasterLink->DataSource() : nullptr;
+}
+
+void TQuery::SetDataSource(TDataSource *value)
+{
+    if (value == DataSource()) return;
+    if (value && value->DataSet() == this) DatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+    FMasterLink->SetDataSource(value);
+    MasterChanged();
+}
+
+void TQuery::SetParamsFromMaster()
+{
+    if (!FMasterLink || !FMasterLink->Active()) return;
+    TDataSet *master = FMasterLink->DataSet();
+    TParams &params = Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        TParam &param = params.Items(i);
+        // Without a current record the value is null, which matches no row.
+        if (TField *field = master->FindField(param.Name)) param.Value = field->Value();
+    }
+}
+
+void TQuery::MasterChanged()
+{
+    if (!Active() || FInMasterChange) return;
+    struct Guard {
+        bool &Flag;
+        explicit Guard(bool &flag) : Flag(flag) { Flag = true; }
+        ~Guard() { Flag = false; }
+    } guard(FInMasterChange);
+    Requery();
 }
 
 QStringList TQuery::SQLLines() const
@@ -497,6 +619,7 @@ bool TQuery::FieldDefsStale() const
 sqlite3_stmt *TQuery::Prepare(sqlite3 *db)
 {
     const QString what = QStringLiteral("Cannot open query");
+    SetParamsFromMaster();
     TParams &params = Params();
     StmtGuard g;
     g.Stmt = PrepareText(db, FParsedText, what);

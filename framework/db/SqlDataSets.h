@@ -7,7 +7,15 @@
 // reads a whole table, whose name is checked against the database's tables
 // and quoted as an identifier. A dataset either uses a TDatabase component
 // (Database) or, without one, opens the file named by its own DatabaseName.
-// Every row is read at Open into the dataset's buffer.
+// Every row is read at Open into the dataset's buffer, unless the dataset is
+// UniDirectional: then the rows are stepped from the statement as the cursor
+// moves and none is kept, so a walk over millions of rows needs the memory
+// of one (see TDataSet for what a unidirectional dataset refuses).
+//
+// A query with a DataSource is the detail of that master: its parameters
+// named like a field of the master's dataset take that field's value, and
+// while the query is open every scroll, First or reopening of the master
+// runs it again with the new values, bound as values as every parameter is.
 //
 // Declared column types map onto field types (FieldTypeOfDeclType): the type
 // name is upper-cased, its "(...)" part is taken as size and precision, then
@@ -101,6 +109,8 @@ public:
     // The database file, used when no Database component is set.
     const QString &DatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const QString &value);
+    // Set only while closed.
+    using TDataSet::SetUniDirectional;
 
 protected:
     // The connection: the Database component's (opened on demand) or a
@@ -112,6 +122,10 @@ protected:
     void InternalInitFieldDefs() override;
     void InternalOpen() override;
     void InternalClose() override;
+    bool InternalFetch(TRecordValues &row) override;
+    void InternalRewind() override;
+    // Steps a second run of the statement, with the same parameters, to its end.
+    int InternalRecordCount() override;
     // Prepares one statement; raises with SQLite's message (and for text after it).
     sqlite3_stmt *PrepareText(sqlite3 *db, const QString &sql, const QString &what);
     [[noreturn]] void SqliteError(sqlite3 *db, const QString &what);
@@ -119,9 +133,17 @@ protected:
 private:
     friend class TDatabase;
     void ReadDefs(sqlite3_stmt *stmt);
+    // The next row of `stmt` into `row`; false at its end. Raises on an error.
+    bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
+    void FinalizeCursor();
     TComponentRef<TDatabase> FDatabase;
     QString FDatabaseName;
     sqlite3 *FOwnHandle = nullptr;
+    // The statement a unidirectional dataset steps while it is open.
+    sqlite3_stmt *FCursor = nullptr;
+    // SQLite would run a statement that failed again from its start on the
+    // next step; the cursor refuses until First starts it again on purpose.
+    QString FCursorError;
 };
 
 // A parameter of a query: a name (without its ':', '@' or '$') and a value
@@ -152,7 +174,12 @@ class TQuery : public TDBDataSet {
     IXO_CLASS(TQuery, TDBDataSet)
 public:
     explicit TQuery(TComponent *owner);
+    ~TQuery() override;
     static void Publish(TPublisher<TQuery> &p);
+    // The master (see the top of this file). A data source of this query
+    // itself is refused with EDatabaseError.
+    TDataSource *DataSource() const;
+    void SetDataSource(TDataSource *value);
     // The statement's text. Its parameters are named with ':', '@' or '$'
     // (":name"); unnamed '?' parameters are refused when the query opens.
     TStringList &SQL() { return *FSQL; }
@@ -166,9 +193,17 @@ protected:
     bool FieldDefsStale() const override;
 
 private:
+    class TMasterLink;
     QStringList SQLLines() const;
     void SetSQLLines(const QStringList &lines);
+    // The master's fields of the parameters' names give them their values.
+    void SetParamsFromMaster();
+    // The master moved, or opened: an open query runs again.
+    void MasterChanged();
     std::unique_ptr<TStringList> FSQL;
+    std::unique_ptr<TMasterLink> FMasterLink;
+    // Masters that come back to this query would run each other for ever.
+    bool FInMasterChange = false;
     TParams FParams;
     QString FParsedText;
     QString FPreparedText;

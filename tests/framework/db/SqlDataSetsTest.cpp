@@ -454,4 +454,153 @@ TEST_F(SqlFixture, AQueryThatCannotOpenOnceReadFailsTheReadAndLeavesNothing)
     UnRegisterClass(TTestDataModule::StaticClass());
 }
 
+// Customers and their orders, keyed by text so that a key can hold quotes and SQL.
+void MakeCustomers(SqlFixture &f)
+{
+    f.Exec("CREATE TABLE customers (ckey TEXT, name TEXT);"
+           "INSERT INTO customers VALUES ('a', 'Ann'), ('b', 'Bob'), ('x'' OR 1=1 --', 'Eve'), ('c', 'Cy');"
+           "CREATE TABLE items (ckey TEXT, item TEXT);"
+           "INSERT INTO items VALUES ('a', 'a1'), ('a', 'a2'), ('b', 'b1'), ('c', 'c1'), ('c', 'c2'), ('c', 'c3');");
+}
+
+QStringList Column(TDataSet *ds, const char *field)
+{
+    QStringList out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << ds->FieldByName(field)->AsString();
+    return out;
+}
+
+TEST_F(SqlFixture, DetailQueryFollowsItsMasterWithValuesBoundAsValues)
+{
+    MakeCustomers(*this);
+    for (bool uni : {false, true}) {
+        SCOPED_TRACE(uni ? "unidirectional detail" : "buffered detail");
+        TQuery *master = Query("SELECT ckey, name FROM customers ORDER BY rowid");
+        auto *masterSource = new TDataSource(&Owner);
+        masterSource->SetDataSet(master);
+        TQuery *detail = Query("SELECT item FROM items WHERE ckey = :CKEY ORDER BY item");
+        detail->SetUniDirectional(uni);
+        detail->SetDataSource(masterSource);
+        // A detail's own source as its master would run it for ever.
+        auto *detailSource = new TDataSource(&Owner);
+        detailSource->SetDataSet(detail);
+        EXPECT_THROW(detail->SetDataSource(detailSource), EDatabaseError);
+        EXPECT_EQ(detail->DataSource(), masterSource);
+
+        master->Open();
+        detail->Open();
+        QStringList seen;
+        for (master->First(); !master->Eof(); master->Next()) {
+            // Every scroll of the master ran the detail again for this record.
+            QStringList items;
+            for (; !detail->Eof(); detail->Next())
+                items << detail->FieldByName("item")->AsString();
+            seen << master->FieldByName("name")->AsString() + ":" + items.join(",");
+        }
+        // The key holding quotes and SQL stays a value and matches nothing.
+        EXPECT_EQ(seen, QStringList({"Ann:a1,a2", "Bob:b1", "Eve:", "Cy:c1,c2,c3"}));
+        EXPECT_EQ(detail->ParamByName("ckey").Value.toString(), "c");
+
+        // Reopening the master runs the detail again for its first record.
+        master->Close();
+        master->Open();
+        EXPECT_EQ(Column(detail, "item"), QStringList({"a1", "a2"}));
+        // A closed detail stays closed while the master moves.
+        detail->Close();
+        master->Next();
+        EXPECT_FALSE(detail->Active());
+        detail->Open();
+        EXPECT_EQ(Column(detail, "item"), QStringList({"b1"}));
+        master->Close();
+    }
+}
+
+TEST_F(SqlFixture, UniDirectionalQueryStepsRowsAndKeepsNone)
+{
+    Exec("CREATE TABLE n (v INTEGER); INSERT INTO n VALUES (1), (2), (3);");
+    TQuery *q = Query("SELECT v FROM n ORDER BY v");
+    q->SetUniDirectional(true);
+    q->Open();
+    EXPECT_THROW(q->SetUniDirectional(false), EDatabaseError) << "only while closed";
+    EXPECT_TRUE(q->Bof());
+    EXPECT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("v")->AsInteger(), 1);
+    EXPECT_EQ(Column(q, "v"), QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->FieldByName("v")->AsInteger(), 3) << "the last row stays current past the end";
+    EXPECT_EQ(q->RecordCount(), 3);
+
+    // No row is kept: First runs the statement again and sees a row added
+    // since, while the count stays the one taken for this opening.
+    Exec("INSERT INTO n VALUES (4);");
+    EXPECT_EQ(Column(q, "v"), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(q->RecordCount(), 3);
+    q->Close();
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 4);
+
+    // Going back needs rows that are not kept.
+    q->First();
+    q->Next();
+    for (const auto &refused : std::vector<std::function<void()>>{
+             [&] { q->Prior(); }, [&] { q->Last(); }, [&] { q->MoveBy(-1); }, [&] { (void)q->RecNo(); },
+             [&] { q->SetRecNo(1); }, [&] { (void)q->GetBookmark(); }, [&] { q->GotoBookmark(0); }})
+        EXPECT_THROW(refused(), EDatabaseError);
+    EXPECT_EQ(q->FieldByName("v")->AsInteger(), 2) << "a refused move leaves the cursor";
+    EXPECT_EQ(q->MoveBy(5), 2);
+    EXPECT_TRUE(q->Eof());
+
+    // An empty result: Bof and Eof at once, and a count of 0.
+    q->Close();
+    q->SQL().SetText("SELECT v FROM n WHERE v > 10");
+    q->Open();
+    EXPECT_TRUE(q->Bof() && q->Eof());
+    EXPECT_EQ(q->RecordCount(), 0);
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(SqlFixture, MasterLinkAndUniDirectionalStreamWithTheForm)
+{
+    MakeCustomers(*this);
+    RegisterClasses<TTestDataModule>();
+    const QString text = QStringLiteral("object Module: TTestDataModule\n"
+                                        "  object Master: TQuery\n"
+                                        "    DatabaseName = '%1'\n"
+                                        "    SQL.Strings = (\n"
+                                        "      'SELECT ckey FROM customers ORDER BY rowid')\n"
+                                        "    Active = True\n"
+                                        "  end\n"
+                                        "  object Src: TDataSource\n"
+                                        "    DataSet = Master\n"
+                                        "  end\n"
+                                        "  object Detail: TQuery\n"
+                                        "    DatabaseName = '%1'\n"
+                                        "    UniDirectional = True\n"
+                                        "    DataSource = Src\n"
+                                        "    SQL.Strings = (\n"
+                                        "      'SELECT item FROM items WHERE ckey = :ckey')\n"
+                                        "    Active = True\n"
+                                        "  end\n"
+                                        "end\n")
+                             .arg(File);
+    std::unique_ptr<TComponent> module(TextToComponent(text));
+    ASSERT_TRUE(module);
+    auto *detail = static_cast<TQuery *>(module->FindComponent("Detail"));
+    auto *master = static_cast<TQuery *>(module->FindComponent("Master"));
+    ASSERT_TRUE(detail && master);
+    EXPECT_TRUE(detail->UniDirectional());
+    EXPECT_EQ(detail->DataSource(), module->FindComponent("Src"));
+    EXPECT_EQ(Column(detail, "item"), QStringList({"a1", "a2"}));
+    master->Next();
+    EXPECT_EQ(Column(detail, "item"), QStringList({"b1"}));
+    const QString again = ComponentToText(module.get());
+    EXPECT_TRUE(again.contains("UniDirectional = True")) << again.toStdString();
+    EXPECT_TRUE(again.contains("DataSource = Src")) << again.toStdString();
+    EXPECT_FALSE(again.section("object Src", 0, 0).contains("UniDirectional")) << "false is the default";
+    module.reset();
+    UnRegisterClass(TTestDataModule::StaticClass());
+}
+
 } // namespace

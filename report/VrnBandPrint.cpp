@@ -1,0 +1,241 @@
+// How one band prints itself for the page engine: whether it prints, the room
+// it needs, its frame and labels as a fixed band or piece by piece as a
+// stretching one, and its rows in rich text.
+#include "framework/messages/Application.h"
+#include "output/IxoOut.h"
+#include "report/VrnBand.h"
+#include "report/VrnCtrl.h"
+#include "report/VrnPage.h"
+#include "report/VrnRtf.h"
+
+#include <algorithm>
+
+namespace ixo {
+
+namespace {
+bool AtPageTop(const TVrnPage *oPage)
+{
+    return oPage && oPage->YPos() == oPage->LastPagePos();
+}
+
+// The output job's canvas; null without a job (rich-text output).
+TIxoCanvas *JobCanvas(const TVrnPage *oPage)
+{
+    TIxoOutput *job = oPage->PrintTo();
+    return job ? job->IxoCanvas() : nullptr;
+}
+
+int32_t TabKey(const TVrnLabel &label)
+{
+    switch (label.AlignHorizontal()) {
+    case laCenter:
+        return label.Left() + label.Width() / 2;
+    case laRight:
+        return label.Left() + label.Width();
+    case laLeft:
+        break;
+    }
+    return label.Left();
+}
+} // namespace
+
+bool TVrnBand::GetPrintOk() const
+{
+    if (!FVisible) return false;
+    // While the engine repeats bands on a new page only the repeat bands print.
+    if (FContinued && !FNewPageRepeat) return false;
+    if (!OnPrintWhen) return true;
+    bool result = false;
+    try {
+        OnPrintWhen(const_cast<TVrnBand *>(this), result);
+    } catch (...) {
+        // A print-when test that fails means "do not print", without a message.
+        return false;
+    }
+    return result;
+}
+
+std::vector<TComponentRef<TVrnLabel>> TVrnBand::PrintLabels() const
+{
+    std::vector<TComponentRef<TVrnLabel>> labels;
+    if (!FLabels) return labels;
+    labels.reserve(FLabels->size());
+    for (TVrnLabel *label : *FLabels)
+        if (label->Parent() == this) labels.emplace_back(label);
+    return labels;
+}
+
+int32_t TVrnBand::LabelsSpend(const std::vector<TComponentRef<TVrnLabel>> &labels, TVrnPage *oPage, int32_t Space)
+{
+    int32_t take = 0;
+    for (const auto &ref : labels)
+        if (TVrnLabel *label = ref.Get(); label && !label->EndPrint())
+            take = std::max(take, label->SpendHeight(oPage, Space));
+    return take;
+}
+
+void TVrnBand::SelectPenAndBrush(TIxoCanvas &canvas)
+{
+    FPen->SetWidth(1);
+    FPen->SetColor(clBlack);
+    canvas.SetPen(FPen.get());
+    FBrush->SetColor(Color());
+    canvas.SetBrush(FBrush.get());
+}
+
+void TVrnBand::Print(TVrnPage *oPage)
+{
+    if (!PrintOk()) return;
+    BeforePrint();
+    FBandState |= bsPrinting;
+    if (oPage && oPage->PrintOk()) {
+        if (TIxoCanvas *canvas = JobCanvas(oPage)) {
+            const int32_t width = oPage->PageWidth() + oPage->PrintLeft() - oPage->XPos() - 1;
+            const TRect r = Bounds(oPage->XPos(), oPage->YPos(), width, Height());
+            if (FShade != spNone) {
+                canvas->SetFont(&Font());
+                canvas->Brush()->SetColor(clWhite);
+                canvas->Brush()->SetStyle(bsSolid);
+                canvas->ShadeRect(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FShade);
+                canvas->Brush()->SetStyle(bsClear);
+            }
+            SelectPenAndBrush(*canvas);
+            // The fill starts one pixel below the band's top.
+            if (Color() != clWhite) oPage->FillRect(Bounds(0, 1, width, Height()));
+            VrnDrawBorder(*canvas, r, FBorderType, false);
+        }
+        for (const auto &ref : PrintLabels())
+            if (TVrnLabel *label = ref.Get()) label->Print(oPage, Height());
+    }
+    FBandState &= TVrnBandState(~bsPrinting);
+    AfterPrint();
+}
+
+void TVrnBand::StartPrint()
+{
+    if (!PrintOk()) {
+        FEndPrint = true;
+        return;
+    }
+    BeforePrint();
+    FBandState |= bsPrinting;
+    for (const auto &ref : PrintLabels())
+        if (TVrnLabel *label = ref.Get()) label->StartPrint();
+    FEndPrint = false;
+    FFirstPass = true;
+}
+
+void TVrnBand::FinishedPrint()
+{
+    FBandState &= TVrnBandState(~bsPrinting);
+}
+
+int32_t TVrnBand::SpendHeight(TVrnPage *oPage, int32_t Space)
+{
+    if (!PrintOk()) return 0;
+    if (!FStretch) return Space >= Height() ? Height() : 0;
+    if (Space >= Height() || Space == -1 || AtPageTop(oPage)) return LabelsSpend(PrintLabels(), oPage, Space);
+    return 0;
+}
+
+int32_t TVrnBand::PrintHeight(TVrnPage *oPage, int32_t Space)
+{
+    if (!PrintOk()) {
+        FEndPrint = true;
+        return 0;
+    }
+    int32_t take = Space;
+    // Without a limit (-1) the piece fits as well: taking "all the room"
+    // would answer -1 and the band would never end.
+    if (AtPageTop(oPage) || Space >= Height() || Space == -1) {
+        const auto labels = PrintLabels();
+        take = LabelsSpend(labels, oPage, Space);
+        if (take > 0 && oPage && oPage->PrintOk()) {
+            if (take < Height() && FFirstPass) take = Height();
+            if (TIxoCanvas *canvas = JobCanvas(oPage)) {
+                const int32_t x = oPage->XPos(), y = oPage->YPos();
+                if (FShade != spNone) {
+                    canvas->Brush()->SetColor(clWhite);
+                    canvas->Brush()->SetStyle(bsSolid);
+                    canvas->ShadeRect(Bounds(x + 1, y + 1, oPage->PageWidth() - 2, take - 2), FShade);
+                    canvas->Brush()->SetStyle(bsClear);
+                }
+                SelectPenAndBrush(*canvas);
+                if (Color() != clWhite)
+                    oPage->FillRect(Bounds(0, 1, oPage->PageWidth() + oPage->PrintLeft() - x - 1, take));
+                VrnDrawBorder(*canvas, Bounds(x, y, oPage->PageWidth() - 1, take), FBorderType, false);
+            }
+        }
+        {
+            // The destination comes back also when a label fails: what the
+            // run prints after the failure must not go nowhere.
+            struct Dest {
+                TVrnBand *Band;
+                explicit Dest(TVrnBand *band) : Band(band) { Band->PushDest(); }
+                ~Dest() { Band->PopDest(); }
+            } dest(this);
+            // Each label learns the tallest piece so far, so that bottom-aligned
+            // and framed labels can follow it.
+            for (const auto &ref : labels)
+                if (TVrnLabel *label = ref.Get()) take = std::max(take, label->PrintHeight(oPage, Space, take));
+        }
+        if (std::all_of(labels.begin(), labels.end(), [](const auto &ref) { return !ref || ref->EndPrint(); }))
+            FEndPrint = true;
+        // A band's first piece is at least its design height.
+        if (take < Height() && FFirstPass) take = Height();
+    }
+    FFirstPass = false;
+    if (FEndPrint) AfterPrint();
+    return take;
+}
+
+void TVrnBand::PushDest()
+{
+    TVrnPage *page = Page();
+    TIxoOutput *job = page ? page->PrintTo() : nullptr;
+    if (!job) return;
+    FSaveOutputDest = job->Destination();
+    if (!page->PrintOk()) job->SetDestination(adNoWhere);
+}
+
+void TVrnBand::PopDest()
+{
+    TVrnPage *page = Page();
+    if (TIxoOutput *job = page ? page->PrintTo() : nullptr) job->SetDestination(FSaveOutputDest);
+}
+
+void TVrnBand::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf)
+{
+    if (PrintOk()) {
+        auto labels = PrintLabels();
+        for (const auto &ref : labels)
+            if (TVrnLabel *label = ref.Get()) label->StartPrint();
+        // Left to right by tab stop; labels of one stop keep their order.
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const auto &a, const auto &b) { return (a ? TabKey(*a) : 0) < (b ? TabKey(*b) : 0); });
+        BeforePrint();
+        FBandState |= bsPrinting;
+        rtf.SetBorderType(FBorderType == btUnderLine ? rbtBottom : rbtBox);
+        if (FBorderType != btNone) rtf.StartBorder();
+        const bool pageBreak = FNewPage && oPage && !oPage->FirstNewPage();
+        for (int32_t row = 0;; ++row) {
+            // The band starts a new page once, before its first row.
+            rtf.SetPageBreak(pageBreak && row == 0);
+            rtf.ParagraphDefault();
+            rtf.SetPageBreak(false);
+            for (const auto &ref : labels)
+                if (TVrnLabel *label = ref.Get()) label->PrintTab(oPage, rtf, row);
+            for (const auto &ref : labels)
+                if (TVrnLabel *label = ref.Get()) label->PrintRtf(oPage, rtf, row);
+            if (Height() > 0) rtf.NewParagraph();
+            if (std::all_of(labels.begin(), labels.end(), [](const auto &ref) { return !ref || ref->EndPrint(); }))
+                break;
+        }
+        if (FBorderType != btNone) rtf.EndBorder();
+        FBandState &= TVrnBandState(~bsPrinting);
+        AfterPrint();
+    }
+    FEndPrint = true;
+}
+
+} // namespace ixo

@@ -1,0 +1,253 @@
+// The two data walks: the page's over its main dataset, one record per engine
+// step, and a sub-data band's over its own dataset each time its main band
+// prints. Events run inside guards that hand an exception to the
+// application's exception handler; the walk then goes on or ends as below.
+#include "framework/messages/Application.h"
+#include "framework/rtl/StrTable.h"
+#include "report/IxoDS.h"
+#include "report/VrnBand.h"
+#include "report/VrnPage.h"
+#include "report/VrnRep.h"
+
+#include <algorithm>
+
+namespace ixo {
+
+namespace {
+// A skip that failed leaves the walk on its record only when the dataset
+// moved to another one before the failure; a skip that fails where it stands
+// would fail again at every step, and a run without a viewer or status
+// window to stop it would never end.
+bool SkipFailedInPlace(bool byEvent, const TComponentRef<TDataSet> &ds, uint64_t stampBefore)
+{
+    return byEvent || !ds || ds->CursorStamp() == stampBefore;
+}
+
+// The data source's dataset opened for the run, at most once per run.
+void Activate(TVrnPage *page, TDataSource *source)
+{
+    if (TIxoDataSourceManager *manager = page ? page->DataSourceManager() : nullptr)
+        manager->ActivateDataSource(source);
+}
+
+// An event when assigned; its exception goes to the application's handler.
+template <class Event, class Arg> void Guarded(TObject *sender, const Event &event, Arg *arg)
+{
+    if (!event) return;
+    try {
+        event(arg);
+    } catch (...) {
+        Application->HandleException(sender);
+    }
+}
+
+// OnDataFilter's answer, which starts false; unguarded: its exception
+// belongs to the step that asked.
+bool Filter(const TVrnDataFilterEvent &event, TObject *sender)
+{
+    bool result = false;
+    event(sender, result);
+    return result;
+}
+
+// The end of a walk: OnDataFinish, else the dataset closed when asked.
+void Finish(TObject *sender, const TNotifyEvent &onFinish, TDataSet *ds, bool closeDataSet)
+{
+    try {
+        if (onFinish)
+            onFinish(sender);
+        else if (ds && closeDataSet)
+            ds->Close();
+    } catch (...) {
+        Application->HandleException(sender);
+    }
+}
+} // namespace
+
+// ---- the page's walk ------------------------------------------------------------------------
+
+TDataSet *TVrnPage::DataSet() const
+{
+    if (TDataSource *source = DataSource()) return source->DataSet();
+    return FDataSet.Get();
+}
+
+bool TVrnPage::DoOnDataFilter()
+{
+    return !OnDataFilter || Filter(OnDataFilter, this);
+}
+
+void TVrnPage::AfterDataSkip()
+{
+    Guarded(this, OnAfterDataSkip, this);
+}
+
+void TVrnPage::DataStart()
+{
+    FSkipped = 0;
+    FRecords = 0;
+    FDataIsFinished = false;
+    try {
+        TDataSet *ds = DataSet();
+        if (FDataRange == drAllRecords && !ds && !OnDataStart) {
+            FDataIsFinished = true;
+            throw Exception(LoadStr(56400));
+        }
+        if (OnDataStart) {
+            OnDataStart(this);
+        } else if (ds) {
+            Activate(this, DataSource());
+            if (FDataRange == drAllRecords) {
+                if (!FNoRecordCount) FRecords = DataSetRecordCount(ds);
+                ds->First();
+            }
+            // A single record needs one too: an empty dataset has none.
+            FDataIsFinished = ds->Eof();
+        }
+        if (FDataIsFinished) return;
+        if (FDataRange == drSingleRecord) {
+            FSkipped = 1;
+            FRecords = 1;
+            FDataIsFinished = !DoOnDataFilter();
+            if (!FDataIsFinished) AfterDataSkip();
+        } else if (DoOnDataFilter()) {
+            AfterDataSkip();
+        } else {
+            DataSkip();
+        }
+    } catch (...) {
+        FDataIsFinished = true;
+        Application->HandleException(this);
+    }
+}
+
+void TVrnPage::DoSkip()
+{
+    if (OnDataSkip) {
+        OnDataSkip(this);
+    } else if (TDataSet *ds = DataSet()) {
+        ds->Next();
+        FDataIsFinished = ds->Eof();
+    } else {
+        // Nothing to step through (a walk fed by OnDataStart alone).
+        FDataIsFinished = true;
+    }
+    ++FSkipped;
+}
+
+void TVrnPage::DataSkip()
+{
+    if (FDataRange == drSingleRecord) {
+        FDataIsFinished = true;
+    } else {
+        const TComponentRef<TDataSet> ds = DataSet();
+        const uint64_t stamp = ds ? ds->CursorStamp() : 0;
+        try {
+            DoSkip();
+            while (!FDataIsFinished && !DoOnDataFilter())
+                DoSkip();
+            if (!FDataIsFinished) AfterDataSkip();
+        } catch (...) {
+            if (SkipFailedInPlace(bool(OnDataSkip), ds, stamp)) FDataIsFinished = true;
+            Application->HandleException(this);
+        }
+    }
+    // The preview, the status window and their abort buttons answer between records.
+    Application->ProcessMessages();
+    // 100 belongs to the finished document; a count that was too low must
+    // not push the walk past it either.
+    if (FRecords > 0) FPercentDone = std::min(99.0f, float(FSkipped) / float(FRecords) * 100.0f);
+}
+
+void TVrnPage::DataFinish()
+{
+    FSkipped = FRecords;
+    Finish(this, OnDataFinish, DataSet(), FCloseDataSet);
+}
+
+// ---- a sub-data band's walk -------------------------------------------------------------------
+
+bool TVrnSubDataBand::DoOnDataFilter()
+{
+    return OnDataFilter && Filter(OnDataFilter, this);
+}
+
+void TVrnSubDataBand::AfterDataSkip()
+{
+    Guarded(this, OnAfterDataSkip, static_cast<TVrnBand *>(this));
+}
+
+void TVrnSubDataBand::DataStart()
+{
+    FDataIsFinished = false;
+    // The first record, when there is one: a rejected one is stepped over.
+    auto firstRecord = [this] {
+        if (FDataIsFinished) return;
+        if (OnDataFilter && !DoOnDataFilter())
+            DataSkip();
+        else
+            AfterDataSkip();
+    };
+    try {
+        if (OnDataStart) {
+            OnDataStart(this);
+            firstRecord();
+        } else if (TDataSet *ds = DataSet()) {
+            Activate(Page(), DataSource());
+            if (FDataRange == drAllRecords) {
+                ds->First();
+                FDataIsFinished = ds->Eof();
+                firstRecord();
+            } else {
+                FDataIsFinished = ds->Eof();
+                if (!FDataIsFinished && OnDataFilter) FDataIsFinished = !DoOnDataFilter();
+                if (!FDataIsFinished) AfterDataSkip();
+            }
+        } else {
+            // No data source: the band prints nothing, nor its header or footer.
+            FDataIsFinished = true;
+        }
+    } catch (...) {
+        FDataIsFinished = true;
+        Application->HandleException(this);
+    }
+}
+
+void TVrnSubDataBand::DataSkip()
+{
+    const TComponentRef<TDataSet> ds = DataSet();
+    const uint64_t stamp = ds ? ds->CursorStamp() : 0;
+    try {
+        if (OnDataSkip) {
+            OnDataSkip(this);
+            if (OnDataFilter)
+                while (!FDataIsFinished && !DoOnDataFilter())
+                    OnDataSkip(this);
+            if (!FDataIsFinished) AfterDataSkip();
+        } else if (TDataSet *data = ds.Get()) {
+            if (FDataRange == drSingleRecord) {
+                FDataIsFinished = true;
+            } else {
+                data->Next();
+                if (OnDataFilter)
+                    while (!data->Eof() && !DoOnDataFilter())
+                        data->Next();
+                FDataIsFinished = data->Eof();
+                if (!FDataIsFinished) AfterDataSkip();
+            }
+        } else {
+            FDataIsFinished = true;
+        }
+    } catch (...) {
+        if (SkipFailedInPlace(bool(OnDataSkip), ds, stamp)) FDataIsFinished = true;
+        Application->HandleException(this);
+    }
+    Application->ProcessMessages();
+}
+
+void TVrnSubDataBand::DataFinish()
+{
+    Finish(this, OnDataFinish, DataSet(), FCloseDataSet);
+}
+
+} // namespace ixo
