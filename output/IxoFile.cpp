@@ -255,8 +255,7 @@ bool SameFixedPart(const TIxoLogFont &a, const TIxoLogFont &b)
 bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
 {
     static_assert(IxoLogFontFixedSize == offsetof(TIxoLogFont, Name));
-    if (!SameFixedPart(LogFont, lf))
-        return false;
+    if (!SameFixedPart(LogFont, lf)) return false;
     // The names up to their NULs, four units a step: equal words end the
     // compare at a NUL among them; in a word that differs, the units decide
     // in order (a NUL first: equal). The record is packed: it is read with
@@ -269,16 +268,13 @@ bool TIxoIxoFileObject::FontSame(const TIxoLogFont &lf) const
         std::memcpy(&x, a + w * 8, 8);
         std::memcpy(&y, b + w * 8, 8);
         if (x == y) {
-            if (((x - ones) & ~x & highs) != 0)
-                return true;
+            if (((x - ones) & ~x & highs) != 0) return true;
             continue;
         }
         for (int u = 0; u < 4; ++u) {
             const auto cx = uint16_t(x >> (16 * u)), cy = uint16_t(y >> (16 * u));
-            if (cx != cy)
-                return false;
-            if (cx == 0)
-                return true;
+            if (cx != cy) return false;
+            if (cx == 0) return true;
         }
     }
     return true;
@@ -742,8 +738,7 @@ void TIxoIxoFile::TextRect(const TRect &Rect, int32_t x, int32_t y, const QStrin
 
 void TIxoIxoFile::FillRect(const TRect &Rect)
 {
-    WriteFields(int16_t(ircFillRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right),
-                int16_t(Rect.Bottom));
+    WriteFields(int16_t(ircFillRect), int16_t(Rect.Left), int16_t(Rect.Top), int16_t(Rect.Right), int16_t(Rect.Bottom));
 }
 
 void TIxoIxoFile::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
