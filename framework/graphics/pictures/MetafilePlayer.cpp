@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <queue>
 #include <vector>
 
 namespace ixo::pictures {
@@ -100,7 +101,7 @@ struct TObj {
 
 class TPlayer {
 public:
-    TPlayer(TDeviceContext &dc, size_t objects) : FDC(dc), FObjects(objects) { FLevel = FDC.SaveDC(); }
+    TPlayer(TDeviceContext &dc, size_t objects) : FDC(dc), FCapacity(objects) { FLevel = FDC.SaveDC(); }
     ~TPlayer()
     {
         if (FLevel > 0) FDC.RestoreDC(FLevel);
@@ -209,7 +210,23 @@ protected:
         FDC.RestoreDC(relative);
     }
 
-    TObj *Slot(uint32_t index) { return index < FObjects.size() ? &FObjects[index] : nullptr; }
+    // The table grows as the records use it: a header may declare tens of
+    // thousands of objects that are never made, and each draw starts afresh.
+    // A slot's address holds only until the next call that names a slot.
+    TObj *Slot(uint32_t index)
+    {
+        if (index >= FCapacity) return nullptr;
+        if (index >= FObjects.size()) FObjects.resize(size_t(index) + 1);
+        return &FObjects[index];
+    }
+    // A slot that is only looked up: beyond the table's end it is empty, and
+    // looking at it makes nothing.
+    TObj *Find(uint32_t index)
+    {
+        if (index >= FCapacity) return nullptr;
+        if (index >= FObjects.size()) return &FUnmade;
+        return &FObjects[index];
+    }
     void Define(TObj *slot, const TObj &def)
     {
         if (!slot) return Skip();
@@ -221,6 +238,7 @@ protected:
     {
         if (!slot) return Skip();
         if (slot->Handle) DeleteObject(slot->Handle); // freed once no longer selected
+        if (slot->Kind != TObj::None) FFree.push(uint32_t(slot - FObjects.data()));
         *slot = TObj();
     }
     void Select(TObj *slot)
@@ -322,6 +340,11 @@ protected:
     double FSx = 1, FSy = 1, FTx = 0, FTy = 0;
     double FPixelsPerMMX = 1, FPixelsPerMMY = 1;
     std::vector<TObj> FObjects;
+    size_t FCapacity;
+    TObj FUnmade;
+    // Emptied slots, lowest first; an entry whose slot was filled again since
+    // is passed over when it comes up.
+    std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<uint32_t>> FFree;
     int32_t FSkipped = 0;
     int32_t FLevel = 0;
 };
@@ -563,10 +586,10 @@ public:
                 FDC.SelectObject(GetStockObject(stock));
                 return;
             }
-            return Select(Slot(ih));
+            return Select(Find(ih));
         }
         case EMR_DELETEOBJECT:
-            return Delete(Slot(r.U32(8)));
+            return Delete(Find(r.U32(8)));
         case EMR_CREATEPEN: {
             TObj o;
             o.Kind = TObj::Pen;
@@ -876,9 +899,9 @@ public:
         case META_EXTTEXTOUT:
             return ExtText(r);
         case META_SELECTOBJECT:
-            return Select(Slot(r.U16(6)));
+            return Select(Find(r.U16(6)));
         case META_DELETEOBJECT:
-            return Delete(Slot(r.U16(6)));
+            return Delete(Find(r.U16(6)));
         case META_CREATEPENINDIRECT: {
             TObj o;
             o.Kind = TObj::Pen;
@@ -947,11 +970,17 @@ public:
     }
 
 private:
+    // The lowest empty slot, as the format numbers objects, found without
+    // walking the table: a file that makes and deletes objects by the
+    // thousand costs the same per object as one that makes a few.
     TObj *FreeSlot()
     {
-        for (TObj &o : FObjects)
-            if (o.Kind == TObj::None) return &o;
-        return nullptr;
+        while (!FFree.empty()) {
+            const uint32_t index = FFree.top();
+            FFree.pop();
+            if (FObjects[index].Kind == TObj::None) return &FObjects[index];
+        }
+        return Slot(uint32_t(FObjects.size()));
     }
 
     std::vector<TPoint> Points(const TByteView &r, size_t at, size_t count) const

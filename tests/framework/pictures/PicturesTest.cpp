@@ -516,6 +516,51 @@ TEST(Pictures, ExtremeRecordValuesAreBoundedBeforeTheDeviceContext)
     mf.Draw(&image, Rect(0, 0, 400, 200));
 }
 
+// Objects of a Windows metafile take the lowest free number of the table its
+// header declares, whatever its size: a header that declares the largest
+// table draws the same as one that declares just enough.
+TEST(Pictures, WindowsMetafileObjectsTakeTheLowestFreeNumber)
+{
+    QByteArray wmf(22, '\0');
+    PutLE(wmf, 0, 0x9AC6CDD7u, 4);
+    PutLE(wmf, 10, 1000, 2), PutLE(wmf, 12, 500, 2), PutLE(wmf, 14, 1000, 2);
+    FixPlaceableChecksum(wmf);
+    const auto record = [&wmf](uint16_t function, std::initializer_list<uint16_t> words) {
+        const int at = wmf.size();
+        wmf.resize(at + 6 + 2 * int(words.size()));
+        PutLE(wmf, at, uint32_t(3 + words.size()), 4);
+        PutLE(wmf, at + 4, function, 2);
+        int i = at + 6;
+        for (uint16_t w : words)
+            PutLE(wmf, i, w, 2), i += 2;
+    };
+    const auto pen = [&](uint16_t width) { record(0x02FA, {0, width, 0, 0xFF, 0}); };
+    const int header = wmf.size();
+    wmf.resize(header + 18);
+    PutLE(wmf, header, 1, 2), PutLE(wmf, header + 2, 9, 2), PutLE(wmf, header + 4, 0x300, 2);
+    PutLE(wmf, header + 10, 0xFFFF, 2); // objects
+    pen(1), pen(2), pen(3);             // 0, 1, 2
+    record(0x01F0, {1});
+    record(0x02FC, {0, 0xFF00, 0, 0}); // a brush takes 1
+    record(0x01F0, {0});
+    pen(4); // takes 0
+    for (uint16_t i : {0, 1, 2, 3, 60000})
+        record(0x012D, {i});
+    record(0, {});
+    PutLE(wmf, header + 6, uint32_t(wmf.size() - header) / 2, 4);
+
+    TMetafile mf;
+    TMemoryStream s(wmf);
+    mf.LoadFromStream(s);
+    TRecordingDC dc;
+    mf.Draw(&dc, Rect(0, 0, 1000, 500));
+    EXPECT_EQ(dc.Lines().filter(QStringLiteral("SelectObject")),
+              QStringList({QStringLiteral("SelectObject pen 0 4 0x000000FF"),
+                           QStringLiteral("SelectObject brush 0 0x0000FF00 0"),
+                           QStringLiteral("SelectObject pen 0 3 0x000000FF")}));
+    EXPECT_EQ(mf.SkippedRecords(), 2); // numbers 3 and 60000 name nothing
+}
+
 TEST(Pictures, WorldTransformsThatScaleAndTranslateAreFollowed)
 {
     QByteArray emf = Fixture("drawing.emf");
