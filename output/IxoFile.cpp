@@ -1335,7 +1335,12 @@ void MakeShapes(float version, TRecordShape (&shapes)[ShapeCodes])
 // record's code and counts from them.
 class TBlockReader {
 public:
-    TBlockReader(TStream &s, int64_t end) : FS(s), FEnd(end), FBuf(std::make_unique<char[]>(BlockSize)) {}
+    // No larger than the document and not zeroed: small documents are opened
+    // by the thousand (previews, checks) and a block is always read before use.
+    TBlockReader(TStream &s, int64_t end)
+        : FS(s), FEnd(end), FBuf(std::make_unique_for_overwrite<char[]>(size_t(std::clamp<int64_t>(end, 1, BlockSize))))
+    {
+    }
     // The n bytes at pos (n <= 8), or nullptr when they do not lie before the end.
     const char *At(int64_t pos, int64_t n)
     {
