@@ -139,17 +139,11 @@ void TVrnRichTextLabel::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int
 
 void TVrnRichTextLabel::StartPrint()
 {
-    FEndPrint = false;
-    if (!PrintOk()) {
-        FEndPrint = true;
-        return;
-    }
+    TVrnLabel::StartPrint();
     // A label left out of rich text must not hold up the band's rows.
     const TVrnPage *page = Page();
-    if (!FRtfPrint && page && page->OutputType() == otRichText) {
-        FEndPrint = true;
-        return;
-    }
+    if (!FRtfPrint && page && page->OutputType() == otRichText) FEndPrint = true;
+    if (FEndPrint) return;
     FFirstTime = true;
     if (Variable()) NewRenderer(true);
 }
