@@ -416,7 +416,7 @@ namespace {
 void RegisterLabelClasses()
 {
     RegisterClasses<TVrnvarlabel, TVrnTextLabel, TVrnCheckLabel, TVrnTotalvarLabel, TVrnLine, TVrnShape, TVrnImageLabel,
-                    TVrnVerticalDivider>();
+                    TVrnVerticalDivider, TVrnBarCodeLabel, TVrnCustomLabel>();
 }
 } // namespace
 

@@ -716,4 +716,83 @@ private:
     TColor FDividerColor = TColor(0);
 };
 
+// ---- barcodes -------------------------------------------------------------------------------
+
+enum TVrnDirection : uint8_t { bdVertical, bdHorizontal };
+enum TVrnBarCodeType : uint8_t { bct3of9, bct2of5 };
+
+// A variable's value, upper-cased, as a Code 39 or interleaved 2 of 5 code
+// running along or down the label, placed by the alignment inside the
+// margin. While the variable is missing or has no value the label shows its
+// display text instead. Nothing in rich text.
+class TVrnBarCodeLabel : public TVrnLabel {
+    IXO_CLASS(TVrnBarCodeLabel, TVrnLabel)
+public:
+    explicit TVrnBarCodeLabel(TComponent *owner);
+    ~TVrnBarCodeLabel() override;
+    static void Publish(TPublisher<TVrnBarCodeLabel> &p);
+
+    TVrnVar *Variable() const { return FVariable.Get(); }
+    void SetVariable(TVrnVar *value);
+    TVrnDirection Direction() const { return FDirection; }
+    void SetDirection(TVrnDirection value) { Change(FDirection, value); }
+    // Element widths in report pixels, or in thousandths of an inch with WidthInInches_1000.
+    int32_t NarrowWidth() const { return FNarrowWidth; }
+    void SetNarrowWidth(int32_t value) { Change(FNarrowWidth, value); }
+    int32_t WideWidth() const { return FWideWidth; }
+    void SetWideWidth(int32_t value) { Change(FWideWidth, value); }
+    bool WidthInInches_1000() const { return FWidthInInches_1000; }
+    void SetWidthInInches_1000(bool value) { Change(FWidthInInches_1000, value); }
+    // The bars' brush, solid black at first; copies go into the label's own.
+    TBrush &BarCodeBrush() const { return *FBarCodeBrush; }
+    void SetBarCodeBrush(const TBrush &value);
+    TBrush *BarCodeBrushObject() const { return FBarCodeBrush.get(); }
+    TVrnBarCodeType BarCodeType() const { return FBarCodeType; }
+    void SetBarCodeType(TVrnBarCodeType value) { Change(FBarCodeType, value); }
+
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+
+    bool UsesVariable(const TVrnVar *var) const override;
+    void Notification(TComponent *component, TOperation operation) override;
+
+protected:
+    QString GetDisplayText() const override;
+
+private:
+    TVrnLabelVariable<TVrnVar> FVariable;
+    TVrnDirection FDirection = bdHorizontal;
+    int32_t FNarrowWidth = 1;
+    int32_t FWideWidth = 3;
+    std::unique_ptr<TBrush> FBarCodeBrush;
+    TVrnBarCodeType FBarCodeType = bct3of9;
+    bool FWidthInInches_1000 = false;
+};
+
+// ---- drawn by the application ---------------------------------------------------------------
+
+// The canvas is the output's: whatever it draws goes to the page, the
+// recorded document or the design view alike.
+using TVrnOnDrawEvent = TEvent<void(TVrnLabel *lb, TIxoCanvas *IxoCanvas, const TRect &Rect)>;
+
+// Background, whatever OnDraw (or a descendant's DrawLabel) draws, border.
+// An exception of the drawing passes to whoever prints the label. Nothing in
+// rich text.
+class TVrnCustomLabel : public TVrnLabel {
+    IXO_CLASS(TVrnCustomLabel, TVrnLabel)
+public:
+    explicit TVrnCustomLabel(TComponent *owner) : TVrnLabel(owner) {}
+    static void Publish(TPublisher<TVrnCustomLabel> &p);
+
+    TVrnOnDrawEvent OnDraw;
+
+    // Calls OnDraw when assigned; a descendant draws here in code.
+    virtual void DrawLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space);
+
+    void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
+    void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
+};
+
 } // namespace ixo
