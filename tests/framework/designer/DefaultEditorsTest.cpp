@@ -16,12 +16,6 @@ using namespace ixo::test;
 
 namespace {
 
-// Counts what the designers are told was modified.
-struct ModifiedCounter : IDesignNotification {
-    int Count = 0;
-    void DesignerModified(TDesignModule &) override { ++Count; }
-};
-
 QStringList Values(TPropertyEditor &editor)
 {
     QStringList out;
@@ -37,10 +31,10 @@ protected:
         RegisterTestLibrary();
         form = session.NewModule();
         data = session.NewModule(TModuleKind::mkDataModule);
-        kinds = static_cast<TTestKinds *>(form->CreateComponent(TTestKinds::StaticClass(), nullptr, 0, 0, 0, 0));
-        source1 = static_cast<TTestSource *>(form->CreateComponent(TTestSource::StaticClass(), nullptr, 0, 0, 0, 0));
-        source2 = static_cast<TTestSource *>(form->CreateComponent(TTestSource::StaticClass(), nullptr, 0, 0, 0, 0));
-        source3 = static_cast<TTestSource *>(data->CreateComponent(TTestSource::StaticClass(), nullptr, 0, 0, 0, 0));
+        kinds = Create<TTestKinds>(form);
+        source1 = Create<TTestSource>(form);
+        source2 = Create<TTestSource>(form);
+        source3 = Create<TTestSource>(data);
         ProcessMessages();
         session.AddNotification(&modified);
     }
@@ -188,7 +182,7 @@ TEST_F(DefaultEditors, ASetHasABooleanRowPerElement)
 
 TEST_F(DefaultEditors, AReferenceListsAndFindsComponentsThroughTheDesigner)
 {
-    auto *sub = static_cast<TTestSource *>(form->CreateComponent(TTestSubSource::StaticClass(), nullptr, 0, 0, 0, 0));
+    auto *sub = Create<TTestSubSource>(form);
     auto editor = EditorFor(kinds, "Source");
     // The root's first, in its order, then the other modules' by module name.
     EXPECT_EQ(Values(*editor),

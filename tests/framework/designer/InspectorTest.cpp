@@ -14,11 +14,6 @@ using namespace ixo::test;
 
 namespace {
 
-struct ModifiedCounter : IDesignNotification {
-    int Count = 0;
-    void DesignerModified(TDesignModule &) override { ++Count; }
-};
-
 QStringList Names(const std::vector<TInspectorRow> &rows)
 {
     QStringList out;
@@ -34,19 +29,15 @@ protected:
     {
         RegisterTestLibrary();
         form = session.NewModule();
-        k1 = Make<TTestKinds>();
-        k2 = Make<TTestKinds>();
-        other = Make<TTestOtherKinds>();
-        source = Make<TTestSource>();
-        sub = Make<TTestSubSource>();
+        k1 = Create<TTestKinds>(form);
+        k2 = Create<TTestKinds>(form);
+        other = Create<TTestOtherKinds>(form);
+        source = Create<TTestSource>(form);
+        sub = Create<TTestSubSource>(form);
         session.AddNotification(&modified);
     }
     void TearDown() override { session.RemoveNotification(&modified); }
-    template <class T> T *Make()
-    {
-        return static_cast<T *>(form->CreateComponent(T::StaticClass(), nullptr, 0, 0, 0, 0));
-    }
-    void Select(std::initializer_list<TPersistent *> items)
+    void Select(const std::vector<TPersistent *> &items)
     {
         auto list = CreateSelectionList();
         for (TPersistent *item : items)
@@ -177,10 +168,7 @@ TEST_F(Inspector, AnEditRefusedLeavesEverySelectedAsItWasAndMarksNothing)
         {{k1}, "Nowhere", "1", "Property Nowhere is not shown"},
     };
     for (const auto &c : cases) {
-        auto list = CreateSelectionList();
-        for (TPersistent *item : c.selection)
-            list->Add(item);
-        form->SetSelections(*list);
+        Select(c.selection);
         const int before = modified.Count;
         try {
             inspector.SetValue(c.path, c.typed);

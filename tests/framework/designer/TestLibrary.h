@@ -7,6 +7,7 @@
 // test program (tests/data/designer/TTestBox.bmp).
 #include "framework/classes/Filer.h"
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/DesignSession.h"
 #include "framework/designer/PropertyEditors.h"
 #include "framework/forms/Controls.h"
 #include "framework/graphics/Color.h"
@@ -139,5 +140,17 @@ public:
 
 // The library's registration (once per process).
 void RegisterTestLibrary();
+
+// A component of the class made by the module's designer, as a user drops one.
+template <class T> T *Create(TDesignModule *module)
+{
+    return static_cast<T *>(module->CreateComponent(T::StaticClass(), nullptr, 0, 0, 0, 0));
+}
+
+// Counts what the designers are told was modified.
+struct ModifiedCounter : IDesignNotification {
+    int Count = 0;
+    void DesignerModified(TDesignModule &) override { ++Count; }
+};
 
 } // namespace ixo::test
