@@ -204,6 +204,12 @@ TPropertyAttributes TComponentNameProperty::GetAttributes()
     return TStringProperty::GetAttributes() & ~paMultiSelect;
 }
 
+void TComponentNameProperty::SetValue(const QString &value)
+{
+    if (value.isEmpty()) throw EComponentError(QStringLiteral("A component name cannot be empty"));
+    TStringProperty::SetValue(value);
+}
+
 // ---- string lists ----------------------------------------------------------------------------------
 
 TPropertyAttributes TStringListProperty::GetAttributes()

@@ -75,11 +75,14 @@ public:
 };
 
 // The component's own name. Only for one component at a time; a name that
-// another component of its owner has raises the framework's EComponentError.
+// another component of its owner has, one that is no identifier, and an
+// empty one (references to the component could not be saved) raise the
+// framework's EComponentError.
 class TComponentNameProperty : public TStringProperty {
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
+    void SetValue(const QString &value) override;
 };
 
 // A string list: edited in the dialog "TStringsDialog" (Edit), whose value

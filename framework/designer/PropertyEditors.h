@@ -2,7 +2,8 @@
 // Property editors: what the inspector shows of one published property of
 // the edited instances and how it takes a typed or chosen value. The host
 // makes an editor for each property it shows (EditorRegistry.h chooses its
-// class) and frees it again, so an editor keeps nothing between uses.
+// class) and makes new ones whenever it refreshes, so an editor keeps
+// nothing that outlives the rows it serves.
 //
 // The edited instances are the selected components, or, for a property of a
 // sub-object (a font, a band's reserve space) or of a component shown

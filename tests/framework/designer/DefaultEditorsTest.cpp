@@ -258,12 +258,13 @@ TEST_F(DefaultEditors, AStringListIsEditedInItsDialog)
     EXPECT_EQ(script->Requests()[1].Values.value("Lines").toStringList(), QStringList({"old"}));
 }
 
-TEST_F(DefaultEditors, ANameClashIsTheFrameworksComponentError)
+TEST_F(DefaultEditors, ARefusedNameIsTheFrameworksComponentError)
 {
     auto editor = EditorFor(kinds, "Name");
     editor->SetValue("Totals");
     EXPECT_EQ(kinds->Name(), "Totals");
     EXPECT_THROW(editor->SetValue("testsource1"), EComponentError);
     EXPECT_THROW(editor->SetValue("not a name"), EComponentError);
+    EXPECT_THROW(editor->SetValue(""), EComponentError);
     EXPECT_EQ(editor->GetValue(), "Totals");
 }
