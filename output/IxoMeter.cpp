@@ -12,8 +12,10 @@ TIxoMeter::TIxoMeter(TComponent *AOwner) : TPaintBox(AOwner) {}
 
 void TIxoMeter::Publish(TPublisher<TIxoMeter> &p)
 {
-    p.Prop("MeterColor", &TIxoMeter::MeterColor, &TIxoMeter::SetMeterColor).Default(clRed);
-    p.Prop("BackGroundColor", &TIxoMeter::BackGroundColor, &TIxoMeter::SetBackGroundColor).Default(clWhite);
+    p.Prop("MeterColor", &TIxoMeter::MeterColor, &TIxoMeter::SetMeterColor).Default(clRed).Type("TColor");
+    p.Prop("BackGroundColor", &TIxoMeter::BackGroundColor, &TIxoMeter::SetBackGroundColor)
+        .Default(clWhite)
+        .Type("TColor");
     p.Enum("BorderStyle", &TIxoMeter::BorderStyle, &TIxoMeter::SetBorderStyle,
            {QStringLiteral("bsNone"), QStringLiteral("bsSingle")})
         .Default(bsSingle);

@@ -88,7 +88,10 @@ TVrnBand::~TVrnBand()
 
 void TVrnBand::Publish(TPublisher<TVrnBand> &p)
 {
-    p.Prop("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace).Stored(&TVrnBand::IsColorStored);
+    p.Prop("Color", &TControl::Color, &TControl::SetColor)
+        .Default(clBtnFace)
+        .Stored(&TVrnBand::IsColorStored)
+        .Type("TColor");
     p.Prop("Font", &TVrnBand::FontObject).Stored(&TVrnBand::IsFontStored);
     p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
     p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);

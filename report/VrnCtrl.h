@@ -286,7 +286,10 @@ protected:
 
 template <class C> TPropInfo &TVrnLabel::PublishColor(TPublisher<C> &p)
 {
-    return p.Prop("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored(&TVrnLabel::IsColorStored);
+    return p.Prop("Color", &TControl::Color, &TControl::SetColor)
+        .Default(clWindow)
+        .Stored(&TVrnLabel::IsColorStored)
+        .Type("TColor");
 }
 
 template <class C> TPropInfo &TVrnLabel::PublishParentColor(TPublisher<C> &p)

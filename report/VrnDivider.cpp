@@ -17,7 +17,9 @@ void TVrnVerticalDivider::Publish(TPublisher<TVrnVerticalDivider> &p)
     PublishColor(p);
     PublishParentColor(p);
     p.Prop("DividerWidth", &TVrnVerticalDivider::DividerWidth, &TVrnVerticalDivider::SetDividerWidth).Default(1);
-    p.Prop("DividerColor", &TVrnVerticalDivider::DividerColor, &TVrnVerticalDivider::SetDividerColor).Default(0);
+    p.Prop("DividerColor", &TVrnVerticalDivider::DividerColor, &TVrnVerticalDivider::SetDividerColor)
+        .Default(0)
+        .Type("TColor");
 }
 
 void TVrnVerticalDivider::SetDividerWidth(int32_t value)

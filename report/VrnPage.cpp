@@ -41,7 +41,7 @@ void TVrnPage::Publish(TPublisher<TVrnPage> &p)
     p.Prop("PageSetup", &TVrnPage::PageSetup);
     p.Enum("BorderType", &TVrnPage::BorderType, &TVrnPage::SetBorderType,
            {"btNone", "btSingle", "btUnderLine", "btSmall"});
-    p.Prop("Color", &TControl::Color, &TControl::SetColor).Stored(&TVrnPage::IsColorStored);
+    p.Prop("Color", &TControl::Color, &TControl::SetColor).Stored(&TVrnPage::IsColorStored).Type("TColor");
     p.Prop("Font", &TVrnPage::FontObject).Stored(&TVrnPage::IsFontStored);
     p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);

@@ -46,7 +46,7 @@ TVrnReport::~TVrnReport()
 
 void TVrnReport::Publish(TPublisher<TVrnReport> &p)
 {
-    p.Prop("Color", &TControl::Color, &TControl::SetColor).Stored(&TVrnReport::IsColorStored);
+    p.Prop("Color", &TControl::Color, &TControl::SetColor).Stored(&TVrnReport::IsColorStored).Type("TColor");
     p.Prop("Font", &TVrnReport::FontObject).Stored(&TVrnReport::IsFontStored);
     p.Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(false);
     p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);

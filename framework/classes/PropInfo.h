@@ -15,6 +15,7 @@
 //         p.Prop("OnBeforePrint", &TBand::OnBeforePrint);                // TEvent<...> field: an event
 //         p.Prop("Lines", &TBand::Lines, &TBand::SetLines);              // QStringList: a string list
 //         p.Prop("Tag2", &TBand::FTag2);                                 // a field, read and written directly
+//         p.Prop("Color", &TBand::Color, &TBand::SetColor).Type("TColor"); // an integer that is a colour
 //         p.Obsolete("AutoSize");                                        // read from old streams and dropped
 //     }
 //
@@ -74,6 +75,10 @@ struct TPropInfo {
     bool StoredFlag = true;
     std::function<bool(const TObject *)> StoredFn;
     std::type_index MethodSig{typeid(void)};
+    // The name of the value's declared type where the kind alone does not
+    // tell it ("TColor" for an integer that is a colour); empty otherwise.
+    // Design tools choose their editors by it; streaming ignores it.
+    QString TypeName;
 
     std::function<int64_t(const TObject *)> GetOrd;
     std::function<void(TObject *, int64_t)> SetOrd;
@@ -126,6 +131,11 @@ struct TPropInfo {
     TPropInfo &Identifiers(const QStringList &names)
     {
         Names = names;
+        return *this;
+    }
+    TPropInfo &Type(const QString &typeName)
+    {
+        TypeName = typeName;
         return *this;
     }
 

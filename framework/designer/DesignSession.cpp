@@ -238,6 +238,9 @@ void TDesignSession::CloseModule(TDesignModule *module)
 {
     auto it = std::find_if(FModules.begin(), FModules.end(), [module](const auto &m) { return m.get() == module; });
     if (it == FModules.end()) return;
+    Tell([module](IDesignNotification &l) { l.ModuleClosing(*module); });
+    it = std::find_if(FModules.begin(), FModules.end(), [module](const auto &m) { return m.get() == module; });
+    if (it == FModules.end()) return; // a listener closed it meanwhile
     std::unique_ptr<TDesignModule> owned = std::move(*it);
     FModules.erase(it);
     TComponent *root = module->FRoot;

@@ -41,8 +41,8 @@
 // insertion, removal and renaming of a component that its root owns (and
 // of the root), never on selection. Listeners (IDesignNotification) hear
 // each change once: modified, selection changed, component inserted,
-// removed and renamed. A component freed while selected leaves the
-// selection at once.
+// removed and renamed, module closing. A component freed while selected
+// leaves the selection at once.
 #include "framework/designer/DesignIntf.h"
 
 #include <QStringList>
@@ -84,6 +84,9 @@ public:
                                   const QString &newName)
     {
     }
+    // The module is about to close: its root and everything it owns are
+    // still there, and go once the listeners have heard.
+    virtual void ModuleClosing(TDesignModule &module) {}
 };
 
 // One open module: its root, the designer of that root (the IDesigner the

@@ -403,7 +403,7 @@ void TControl::Publish(TPublisher<TControl> &p)
             QStringLiteral("alRight"), QStringLiteral("alClient"), QStringLiteral("alCustom")})
         .Default(alNone);
     p.Prop("Caption", &TControl::Caption, &TControl::SetCaption);
-    p.Prop("Color", &TControl::Color, &TControl::SetColor);
+    p.Prop("Color", &TControl::Color, &TControl::SetColor).Type("TColor");
     p.Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
     p.Prop("Hint", &TControl::Hint, &TControl::SetHint);
     p.Prop("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Default(false);

@@ -160,4 +160,10 @@ TColor StringToColor(const QString &text)
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
+void GetColorValues(const std::function<void(const QString &)> &proc)
+{
+    for (const TColorName &n : ColorNames)
+        proc(QString::fromLatin1(n.Name));
+}
+
 } // namespace ixo

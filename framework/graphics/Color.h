@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace ixo {
 
@@ -88,5 +89,8 @@ QString ColorToString(TColor color);
 TColor StringToColor(const QString &text);
 bool ColorToIdent(TColor color, QString &ident);
 bool IdentToColor(const QString &ident, TColor &color);
+// Calls `proc` once with every colour identifier ColorToString gives, the
+// standard colours first.
+void GetColorValues(const std::function<void(const QString &)> &proc);
 
 } // namespace ixo

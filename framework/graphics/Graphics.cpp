@@ -73,7 +73,7 @@ bool IdentToCharset(const QString &ident, int32_t &charset)
 void TFont::Publish(TPublisher<TFont> &p)
 {
     p.Prop("Charset", &TFont::Charset, &TFont::SetCharset);
-    p.Prop("Color", &TFont::Color, &TFont::SetColor);
+    p.Prop("Color", &TFont::Color, &TFont::SetColor).Type("TColor");
     p.Prop("Height", &TFont::Height, &TFont::SetHeight);
     p.Prop("Name", &TFont::Name, &TFont::SetName);
     p.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, {"fpDefault", "fpVariable", "fpFixed"}).Default(fpDefault);
@@ -83,7 +83,7 @@ void TFont::Publish(TPublisher<TFont> &p)
 
 void TPen::Publish(TPublisher<TPen> &p)
 {
-    p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+    p.Prop("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Type("TColor");
     p.Enum("Mode", &TPen::Mode, &TPen::SetMode,
            {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
             "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"})
@@ -97,7 +97,7 @@ void TPen::Publish(TPublisher<TPen> &p)
 
 void TBrush::Publish(TPublisher<TBrush> &p)
 {
-    p.Prop("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+    p.Prop("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite).Type("TColor");
     p.Enum("Style", &TBrush::Style, &TBrush::SetStyle,
            {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"})
         .Default(bsSolid);

@@ -52,7 +52,8 @@ struct TUnitScope {
 // Orders of this layer's own units.
 enum FrameworkUnitOrder {
     uoApplication = 10,
-    uoDesignHost = 50, // framework/designer, in the design-time package
+    uoDesignHost = 50,        // framework/designer, in the design-time package
+    uoDesignHostEditors = 51, // its property editors
 };
 
 } // namespace ixo

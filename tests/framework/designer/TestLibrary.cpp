@@ -1,5 +1,6 @@
 #include "TestLibrary.h"
 
+#include "framework/designer/EditorRegistry.h"
 #include "framework/designer/Registration.h"
 #include "framework/forms/Forms.h"
 
@@ -37,6 +38,41 @@ void TTestSource::DefineProperties(TFiler *filer)
             w.WriteInteger(2);
         },
         FailWrite);
+}
+
+void TTestKinds::Publish(TPublisher<TTestKinds> &p)
+{
+    p.Prop("Count", &TTestKinds::Count, &TTestKinds::SetCount);
+    p.Prop("Small", &TTestKinds::Small);
+    p.Enum("Shape", &TTestKinds::Shape, {"tsSquare", "tsRound", "tsStar"});
+    p.Prop("Visible", &TTestKinds::Visible);
+    p.Set("Options", &TTestKinds::Options, &TTestKinds::Options, {"toBold", "toFramed", "toShaded"});
+    p.Prop("Ratio", &TTestKinds::Ratio);
+    p.Prop("Caption", &TTestKinds::Caption);
+    p.Prop("Color", &TTestKinds::Color).Type("TColor");
+    p.Prop("Lines", &TTestKinds::Lines);
+    p.Prop("Settings", &TTestKinds::Settings);
+    p.Prop("Source", &TTestKinds::Source);
+    p.Prop("OnChange", &TTestKinds::OnChange);
+}
+
+void TTestKinds::SetCount(int32_t value)
+{
+    if (value < 0) throw Exception(QStringLiteral("Count must not be negative"));
+    FCount = value;
+}
+
+void TTestOtherKinds::Publish(TPublisher<TTestOtherKinds> &p)
+{
+    p.Prop("Count", &TTestOtherKinds::Count);
+    p.Prop("Caption", &TTestOtherKinds::Caption);
+    p.Enum("Shape", &TTestOtherKinds::Shape, {"toBold", "toFramed", "toShaded"});
+    p.Prop("Source", &TTestOtherKinds::Source);
+}
+
+void TTestLinkProperty::GetValues(const TGetStrProc &proc)
+{
+    if (Designer()) Designer()->GetComponentNames(TTestSource::StaticClass(), proc);
 }
 
 void TTestBox::SetParent(TWinControl *parent)
@@ -81,6 +117,10 @@ void RegisterTestLibrary()
         RegisterNoIcon<TTestSubSource>();
         RegisterClasses<TTestSubSource>();
         RegisterComponentEditor<TTestSource, TTestSourceEditor>();
+        RegisterNoIcon<TTestKinds, TTestOtherKinds>();
+        RegisterClasses<TTestKinds, TTestOtherKinds>();
+        RegisterPropertyEditor<TTestLinkProperty>(TComponent::StaticClass(), &TTestSubSource::StaticClass(),
+                                                  QStringLiteral("link"));
     });
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // A small component library for the design host's tests: a non-visual
-// source with a property of each kind the designer handles, a box that sits
-// only on forms, a component editor for the source and its registration
-// (palette page "Samples"). The box's palette picture is embedded in the
+// source with a property of each kind the designer handles, a component
+// with a property of each kind the inspector edits, a box that sits only on
+// forms, a component editor for the source, a property editor for the link
+// of a sub-source, and their registration (palette page "Samples"). The box's palette picture is embedded in the
 // test program (tests/data/designer/TTestBox.bmp).
 #include "framework/classes/Filer.h"
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/DesignSession.h"
+#include "framework/designer/PropertyEditors.h"
 #include "framework/forms/Controls.h"
+#include "framework/graphics/Color.h"
 
 #include <ostream>
 
@@ -62,6 +66,57 @@ public:
     using TTestSource::TTestSource;
 };
 
+enum TTestShape : uint8_t { tsSquare, tsRound, tsStar };
+enum TTestOption : uint8_t { toBold, toFramed, toShaded };
+
+// A property of every kind the inspector edits. Setting a negative Count
+// fails with "Count must not be negative" and leaves it as it was.
+class TTestKinds : public TComponent {
+    IXO_CLASS(TTestKinds, TComponent)
+public:
+    explicit TTestKinds(TComponent *owner) : TComponent(owner), FSettings(nullptr) {}
+    static void Publish(TPublisher<TTestKinds> &p);
+    int32_t Count() const { return FCount; }
+    void SetCount(int32_t value);
+    TTestSettings *Settings() const { return const_cast<TTestSettings *>(&FSettings); }
+
+    int16_t Small = 0;
+    TTestShape Shape = tsSquare;
+    bool Visible = true;
+    int64_t Options = 0; // a set of TTestOption
+    double Ratio = 0;
+    QString Caption;
+    TColor Color = clWhite;
+    QStringList Lines;
+    TComponentRef<TTestSource> Source;
+    TNotifyEvent OnChange;
+
+private:
+    int32_t FCount = 0;
+    TTestSettings FSettings;
+};
+
+// Shares some of TTestKinds' property names: Caption and Count alike,
+// Shape with other identifiers, Source of another class.
+class TTestOtherKinds : public TComponent {
+    IXO_CLASS(TTestOtherKinds, TComponent)
+public:
+    using TComponent::TComponent;
+    static void Publish(TPublisher<TTestOtherKinds> &p);
+    int32_t Count = 0;
+    QString Caption;
+    TTestOption Shape = toBold;
+    TComponentRef<TComponent> Source;
+};
+
+// The editor the library registers for the Link of a TTestSubSource: it
+// offers the sources alone.
+class TTestLinkProperty : public TComponentProperty {
+public:
+    using TComponentProperty::TComponentProperty;
+    void GetValues(const TGetStrProc &proc) override;
+};
+
 class TTestBox : public TGraphicControl {
     IXO_CLASS(TTestBox, TGraphicControl)
 public:
@@ -85,5 +140,17 @@ public:
 
 // The library's registration (once per process).
 void RegisterTestLibrary();
+
+// A component of the class made by the module's designer, as a user drops one.
+template <class T> T *Create(TDesignModule *module)
+{
+    return static_cast<T *>(module->CreateComponent(T::StaticClass(), nullptr, 0, 0, 0, 0));
+}
+
+// Counts what the designers are told was modified.
+struct ModifiedCounter : IDesignNotification {
+    int Count = 0;
+    void DesignerModified(TDesignModule &) override { ++Count; }
+};
 
 } // namespace ixo::test
