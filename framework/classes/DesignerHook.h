@@ -5,9 +5,11 @@
 //
 // A designed root tells its designer of every component it gains or loses
 // (its Notification) and of every rename of itself or of a component it
-// owns, asking before the rename and telling after it. Run-time code that
-// changes a designed form itself (a report laid out in the designer) marks
-// the form changed through FindRootDesigner(component)->Modified().
+// owns, asking before the rename and telling after it. The mouse and key
+// input of the root's designing controls reaches the designer first
+// (IsDesignMsg). Run-time code that changes a designed form itself (a report
+// laid out in the designer) marks the form changed through
+// FindRootDesigner(component)->Modified().
 #include "framework/classes/Component.h"
 
 namespace ixo {
@@ -29,6 +31,10 @@ public:
     virtual void ValidateRename(TComponent *component, const QString &curName, const QString &newName) = 0;
     // Told once the rename has taken effect.
     virtual void ComponentRenamed(TComponent *component, const QString &oldName) = 0;
+    // A mouse or key message for `sender`, a designing control of the root,
+    // before the control handles it: true when the designer took it (the
+    // control then never sees it). The default takes nothing.
+    virtual bool IsDesignMsg(TComponent *sender, TMessage &message) { return false; }
 };
 
 // A root class that a design host can open: it keeps its designer (null at

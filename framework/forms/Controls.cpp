@@ -1,5 +1,6 @@
 #include "framework/forms/Controls.h"
 
+#include "framework/classes/DesignerHook.h"
 #include "framework/forms/Forms.h"
 #include "framework/forms/Menus.h"
 #include "framework/forms/WidgetBridge.h"
@@ -22,6 +23,30 @@
 #include <algorithm>
 
 namespace ixo {
+
+namespace {
+
+TShiftState gInputShift = 0;
+
+// Makes the shift state of an entry point's input known while it is passed on.
+class InputShiftScope {
+public:
+    explicit InputShiftScope(TShiftState shift) : FSaved(gInputShift) { gInputShift = shift; }
+    ~InputShiftScope() { gInputShift = FSaved; }
+    InputShiftScope(const InputShiftScope &) = delete;
+    InputShiftScope &operator=(const InputShiftScope &) = delete;
+
+private:
+    TShiftState FSaved;
+};
+
+uint32_t MouseMessageOf(TMouseButton button, uint32_t left)
+{
+    // The right and middle buttons' messages follow the left's in steps of three.
+    return left + (button == mbRight ? 3 : button == mbMiddle ? 6 : 0);
+}
+
+} // namespace
 
 // ---- helpers -----------------------------------------------------------------------
 
@@ -56,6 +81,43 @@ QFont QFontOf(const TFont &font)
     f.setUnderline(font.Style().Contains(fsUnderline));
     f.setStrikeOut(font.Style().Contains(fsStrikeOut));
     return f;
+}
+
+TShiftState InputShiftState()
+{
+    return gInputShift;
+}
+
+intptr_t MouseKeysOf(TShiftState shift)
+{
+    intptr_t keys = 0;
+    if (shift & ssLeft) keys |= MK_LBUTTON;
+    if (shift & ssRight) keys |= MK_RBUTTON;
+    if (shift & ssMiddle) keys |= MK_MBUTTON;
+    if (shift & ssShift) keys |= MK_SHIFT;
+    if (shift & ssCtrl) keys |= MK_CONTROL;
+    return keys;
+}
+
+TShiftState ShiftStateOfMouseKeys(intptr_t keys)
+{
+    TShiftState shift = 0;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    return shift;
+}
+
+intptr_t PointToLParam(int32_t x, int32_t y)
+{
+    return intptr_t((uint32_t(uint16_t(y)) << 16) | uint32_t(uint16_t(x)));
+}
+
+TPoint LParamToPoint(intptr_t lParam)
+{
+    return {int16_t(lParam & 0xFFFF), int16_t((lParam >> 16) & 0xFFFF)};
 }
 
 TShiftState ShiftStateOf(int qtModifiers, int qtButtons)
@@ -170,6 +232,34 @@ Qt::CursorShape ShapeOf(TCursor c)
 
 int SyncDepth = 0;
 
+// The control whose press the designer took: the mouse stays with it until released.
+TComponentRef<TControl> gDesignCapture;
+
+// The graphic child of `c` at a client point of `c` (the point made the
+// child's), else `c` itself.
+TControl *GraphicChildAt(TWinControl *c, TPoint &p)
+{
+    TControl *hit = c->ControlAtPos(p);
+    if (!hit || hit->AsWinControl()) return c;
+    p = {p.X - hit->Left(), p.Y - hit->Top()};
+    return hit;
+}
+
+// The control under a screen point, in whatever window, and the point in
+// its client coordinates; null over no control of the forms layer.
+TControl *ControlUnder(QPoint global, TPoint &client)
+{
+    QWidget *w = QApplication::widgetAt(global);
+    while (w && !TWidgetBridge::ControlOf(w))
+        w = w->parentWidget();
+    TWinControl *c = TWidgetBridge::ControlOf(w);
+    if (!c || c->IsDestroying()) return nullptr;
+    QWidget *cw = c->ClientWidget() ? c->ClientWidget() : w;
+    const QPoint local = cw->mapFromGlobal(global);
+    client = {local.x(), local.y()};
+    return dynamic_cast<TControlWidget *>(w) ? GraphicChildAt(c, client) : c;
+}
+
 // The drag under way.
 struct TDragState_ {
     TComponentRef<TControl> Source;
@@ -256,34 +346,38 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
             QWidget *w = static_cast<QWidget *>(watched);
             QWidget *cw = c->ClientWidget();
             if (w != cw && cw && cw->isAncestorOf(w)) wp = w->mapTo(cw, wp);
-            TControl *target = c;
             TPoint p{wp.x(), wp.y()};
-            if (own) {
-                TControl *hit = c->ControlAtPos(p);
-                if (hit && !hit->AsWinControl()) {
-                    target = hit;
-                    p = {p.X - hit->Left(), p.Y - hit->Top()};
-                }
-            }
+            TControl *target = own ? GraphicChildAt(c, p) : c;
             TShiftState shift = ShiftStateOf(int(me->modifiers()), int(me->buttons()));
             if (DragControl() && event->type() != QEvent::MouseButtonPress) {
-                if (event->type() == QEvent::MouseMove)
-                    DragMoveTo(target, p);
-                else if (event->type() == QEvent::MouseButtonRelease)
+                // A drag goes to the control under the pointer, whichever window it is in.
+                if (event->type() == QEvent::MouseMove) {
+                    TPoint under;
+                    DragMoveTo(ControlUnder(me->globalPosition().toPoint(), under), under);
+                } else if (event->type() == QEvent::MouseButtonRelease) {
                     EndDragging(true);
+                }
                 return own;
             }
-            if (event->type() == QEvent::MouseButtonPress)
-                target->MouseDown(ButtonOf(me->button()), shift, p.X, p.Y);
-            else if (event->type() == QEvent::MouseButtonRelease)
-                target->MouseUp(ButtonOf(me->button()), shift, p.X, p.Y);
-            else if (event->type() == QEvent::MouseMove)
-                target->MouseMove(shift, p.X, p.Y);
-            else {
-                target->MouseDown(ButtonOf(me->button()), shift | ssDouble, p.X, p.Y);
-                target->DblClick();
+            // What the designer took keeps the mouse until the button is released.
+            if (TControl *held = gDesignCapture.Get(); held && event->type() != QEvent::MouseButtonPress) {
+                const TPoint screen = c->ClientToScreen({wp.x(), wp.y()});
+                p = held->ScreenToClient(screen);
+                target = held;
             }
-            return own;
+            bool took = false;
+            if (event->type() == QEvent::MouseButtonPress) {
+                took = target->DoMouseDown(ButtonOf(me->button()), shift, p.X, p.Y);
+                gDesignCapture = took ? target : nullptr;
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                took = target->DoMouseUp(ButtonOf(me->button()), shift, p.X, p.Y);
+                gDesignCapture = nullptr;
+            } else if (event->type() == QEvent::MouseMove) {
+                took = target->DoMouseMove(shift, p.X, p.Y);
+            } else {
+                took = target->DoDblClick(ButtonOf(me->button()), shift, p.X, p.Y);
+            }
+            return own || took;
         }
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
@@ -319,6 +413,8 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
             if (TCustomForm *f = c->GetParentForm(); f && f->ActiveControl() != c && c != f) f->SetActiveControl(c);
             return false;
         case QEvent::ContextMenu:
+            // A designed form's menus are designed, not used: the designer has its own.
+            if (c->Designing()) return true;
             if (TPopupMenu *pm = c->PopupMenu()) {
                 auto *ce = static_cast<QContextMenuEvent *>(event);
                 pm->SetPopupComponent(c);
@@ -452,12 +548,15 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     height = std::max(height, 0);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     bool sized = width != FWidth || height != FHeight;
+    bool moved = left != FLeft || top != FTop;
     if (FParent && !FParent->FAligning && FAlign != alNone) FParent->Invalidate(); // the old place
     FLeft = left;
     FTop = top;
     FWidth = width;
     FHeight = height;
     Changed();
+    // A window hears of its move before its new size, as the window system tells it.
+    if (moved && AsWinControl()) Perform(WM_MOVE, 0, PointToLParam(left, top));
     if (sized) Perform(WM_SIZE, 0, intptr_t((uint32_t(height) << 16) | uint32_t(width & 0xFFFF)));
     if (FParent && !FParent->FAligning) FParent->Realign();
     Invalidate();
@@ -628,12 +727,12 @@ void TControl::Changed() {}
 
 void TControl::Invalidate()
 {
-    if (FParent && FParent->HandleAllocated() && FVisible) FParent->FHandle->update(FLeft, FTop, FWidth, FHeight);
+    if (FParent && FParent->HandleAllocated() && Displayed()) FParent->FHandle->update(FLeft, FTop, FWidth, FHeight);
 }
 
 void TControl::Repaint()
 {
-    if (FParent && FParent->HandleAllocated() && FVisible) FParent->FHandle->repaint(FLeft, FTop, FWidth, FHeight);
+    if (FParent && FParent->HandleAllocated() && Displayed()) FParent->FHandle->repaint(FLeft, FTop, FWidth, FHeight);
 }
 
 void TControl::Update()
@@ -652,6 +751,57 @@ void TControl::PaintTo(TDeviceContext *dc, int32_t x, int32_t y)
     (void)dc;
     (void)x;
     (void)y;
+}
+
+bool TControl::DesignerTook(TMessage &message)
+{
+    if (!Designing() || IsDestroying()) return false;
+    IDesignerHook *designer = FindRootDesigner(this);
+    return designer && designer->IsDesignMsg(this, message);
+}
+
+void TControl::Dispatch(TMessage &message)
+{
+    if ((IsMouseMessage(message.Msg) || IsKeyMessage(message.Msg)) && DesignerTook(message)) return;
+    TComponent::Dispatch(message);
+}
+
+bool TControl::DoMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    InputShiftScope scope(shift);
+    TMessage m{MouseMessageOf(button, WM_LBUTTONDOWN), MouseKeysOf(shift), PointToLParam(x, y), 0};
+    if (DesignerTook(m)) return true;
+    MouseDown(button, shift, x, y);
+    return false;
+}
+
+bool TControl::DoMouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    InputShiftScope scope(shift);
+    TMessage m{MouseMessageOf(button, WM_LBUTTONUP), MouseKeysOf(shift), PointToLParam(x, y), 0};
+    if (DesignerTook(m)) return true;
+    MouseUp(button, shift, x, y);
+    return false;
+}
+
+bool TControl::DoMouseMove(TShiftState shift, int32_t x, int32_t y)
+{
+    InputShiftScope scope(shift);
+    TMessage m{WM_MOUSEMOVE, MouseKeysOf(shift), PointToLParam(x, y), 0};
+    if (DesignerTook(m)) return true;
+    MouseMove(shift, x, y);
+    return false;
+}
+
+bool TControl::DoDblClick(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    InputShiftScope scope(shift);
+    TMessage m{MouseMessageOf(button, WM_LBUTTONDBLCLK), MouseKeysOf(shift), PointToLParam(x, y), 0};
+    if (DesignerTook(m)) return true;
+    TComponentRef<TControl> self(this);
+    MouseDown(button, shift | ssDouble, x, y);
+    if (self) DblClick();
+    return false;
 }
 
 void TControl::Click()
@@ -850,7 +1000,7 @@ TControl *TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const
 {
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         TControl *c = *it;
-        if (c->Visible() && (allowDisabled || c->Enabled()) && p.X >= c->Left() && p.Y >= c->Top() &&
+        if (c->Displayed() && (allowDisabled || c->Enabled()) && p.X >= c->Left() && p.Y >= c->Top() &&
             p.X < c->Left() + c->Width() && p.Y < c->Top() + c->Height())
             return c;
     }
@@ -949,7 +1099,7 @@ void TWinControl::UpdateWidget()
         }
     } else {
         FHandle->setGeometry(Left(), Top(), Width(), Height()); // within the parent's client widget
-        FHandle->setVisible(Visible());
+        FHandle->setVisible(Displayed());
     }
     FHandle->setEnabled(Enabled());
     FHandle->setToolTip(ShowHint() ? Hint() : QString());
@@ -1002,6 +1152,11 @@ void TWinControl::SetFocus()
 
 bool TWinControl::DoKeyDown(uint16_t &key, TShiftState shift)
 {
+    InputShiftScope scope(shift);
+    if (TMessage m{WM_KEYDOWN, key, 0, 0}; DesignerTook(m)) {
+        key = 0;
+        return true;
+    }
     TCustomForm *f = GetParentForm();
     // Menu shortcuts come before the form's and the control's own key handling.
     if (f && f->IsShortCut(key, shift)) {
@@ -1018,6 +1173,10 @@ bool TWinControl::DoKeyDown(uint16_t &key, TShiftState shift)
 
 bool TWinControl::DoKeyPress(QChar &key)
 {
+    if (TMessage m{WM_CHAR, key.unicode(), 0, 0}; DesignerTook(m)) {
+        key = QChar();
+        return true;
+    }
     TCustomForm *f = GetParentForm();
     if (f && f != this && f->KeyPreview()) {
         f->KeyPress(key);
@@ -1029,6 +1188,11 @@ bool TWinControl::DoKeyPress(QChar &key)
 
 bool TWinControl::DoKeyUp(uint16_t &key, TShiftState shift)
 {
+    InputShiftScope scope(shift);
+    if (TMessage m{WM_KEYUP, key, 0, 0}; DesignerTook(m)) {
+        key = 0;
+        return true;
+    }
     TCustomForm *f = GetParentForm();
     if (f && f != this && f->KeyPreview()) {
         f->KeyUp(key, shift);
@@ -1077,7 +1241,7 @@ void TWinControl::AlignControls(TRect &r)
     auto pass = [&](TAlign a, auto less) {
         std::vector<TControl *> list;
         for (TControl *c : FControls)
-            if (c->Align() == a && c->Visible()) list.push_back(c);
+            if (c->Align() == a && c->Displayed()) list.push_back(c);
         std::stable_sort(list.begin(), list.end(), less);
         for (TControl *c : list) {
             switch (a) {
@@ -1152,7 +1316,8 @@ void TWinControl::PaintClient(TDeviceContext *dc, bool withWindowed)
         Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(dc));
         PaintWindow(dc);
         for (TControl *c : FControls)
-            if (c->Visible() && (withWindowed || !c->AsWinControl())) c->PaintTo(dc, c->Left(), c->Top());
+            if (c->Displayed() && c->Width() > 0 && c->Height() > 0 && (withWindowed || !c->AsWinControl()))
+                c->PaintTo(dc, c->Left(), c->Top());
     } catch (...) {
         dc->RestoreDC(level);
         throw;

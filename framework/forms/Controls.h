@@ -8,8 +8,18 @@
 // widget and is painted by its parent through a canvas.
 //
 // Mouse, key, scroll and drag input reaches the model through public entry
-// points (MouseDown, DoKeyDown, ScrollMessage, the drag functions below),
+// points (DoMouseDown, DoKeyDown, ScrollMessage, the drag functions below),
 // which the widgets call and tests call directly.
+//
+// At design time the mouse and key input of a designing control (one whose
+// state holds csDesigning: a component of a designed form) goes to its
+// root's designer first, as the window message it stands for
+// (IDesignerHook::IsDesignMsg); what the designer takes the control never
+// sees. Messages sent or posted to a designing control by code go the same
+// way. Controls without csDesigning (helpers a designed form shows but does
+// not own) get their input as at run time, and drags always reach the
+// control under the pointer. A designing control is drawn even while it is
+// not Visible (Displayed).
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/TypInfo.h"
@@ -96,18 +106,37 @@ enum : uint16_t {
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
+    VK_F11 = 0x7A,
 };
 
 // Window messages that controls handle.
 enum : uint32_t {
+    // Sent to a windowed control whose position changed: LParam holds the
+    // new Left in its low and Top in its high 16 bits.
+    WM_MOVE = 0x0003,
     WM_SIZE = 0x0005,
     WM_PAINT = 0x000F,
     WM_CLOSE = 0x0010,
     WM_ERASEBKGND = 0x0014,
     WM_GETDLGCODE = 0x0087,
+    // Keys: WParam is the virtual-key code (the character for WM_CHAR).
     WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
     WM_HSCROLL = 0x0114,
     WM_VSCROLL = 0x0115,
+    // The mouse: WParam holds the MK_ flags, LParam the point (PointToLParam)
+    // in the control's client coordinates.
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
     // The designer's mouse over a control: LParam holds x in its low and y
     // in its high 16 bits (client coordinates); Result nonzero when the
     // control wants the mouse itself.
@@ -127,6 +156,18 @@ enum : int32_t {
     SB_ENDSCROLL = 8,
 };
 enum : intptr_t { DLGC_WANTARROWS = 1, DLGC_WANTTAB = 2, DLGC_WANTALLKEYS = 4, DLGC_WANTCHARS = 0x80 };
+// The WParam flags of the mouse messages.
+enum : intptr_t { MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08, MK_MBUTTON = 0x10 };
+
+// Whether the message is one of the mouse messages above, or one of the key messages.
+constexpr bool IsMouseMessage(uint32_t msg)
+{
+    return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK;
+}
+constexpr bool IsKeyMessage(uint32_t msg)
+{
+    return msg >= WM_KEYDOWN && msg <= WM_CHAR;
+}
 
 // ---- events ---------------------------------------------------------------------
 using TMouseEvent = TEvent<void(TObject *sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>;
@@ -183,6 +224,9 @@ public:
 
     // ---- visibility and state ----
     bool Visible() const { return FVisible; }
+    // Whether the control is drawn, laid out and found at its place: Visible,
+    // or designing (a designed form shows its hidden controls all the same).
+    bool Displayed() const { return FVisible || Designing(); }
     virtual void SetVisible(bool value);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
@@ -231,6 +275,16 @@ public:
     virtual void PaintTo(TDeviceContext *dc, int32_t x, int32_t y);
 
     // ---- input entry points (widgets call them; so can tests) ----
+    // The mouse at a point of the control's client area. A designing
+    // control's root designer gets the input first (see above): true when it
+    // took it. Otherwise a press reaches MouseDown, a release MouseUp, a move
+    // MouseMove, and a double click MouseDown (with ssDouble) then DblClick.
+    bool DoMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    bool DoMouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    bool DoMouseMove(TShiftState shift, int32_t x, int32_t y);
+    bool DoDblClick(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+
+    // ---- the control's own handling of its input ----
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
@@ -268,6 +322,11 @@ public:
     TEndDragEvent OnEndDrag;
     TStartDragEvent OnStartDrag;
 
+    // Mouse and key messages for a designing control go to its root's
+    // designer first; the rest, and what the designer leaves, go to the
+    // message handlers. (Mouse and key messages without a handler do nothing:
+    // the control's own input comes through the entry points.)
+    void Dispatch(TMessage &message) override;
     // Messages nobody's table handles: WM_SIZE (Resize, then Realign).
     void DefaultHandler(TMessage &message) override;
     static void Publish(TPublisher<TControl> &p);
@@ -286,6 +345,9 @@ protected:
     TCanvas *ControlCanvas();
     void ParentFontChanged();
     void ParentColorChanged();
+    // Hands a mouse or key message of a designing control to its root's
+    // designer; true when the designer took it.
+    bool DesignerTook(TMessage &message);
     bool FMouseCaptured = false;
     friend class TWinControl;
 
@@ -345,8 +407,9 @@ public:
     bool Focused() const;
     bool CanFocus() const;
     virtual void SetFocus();
-    // Key entry points: the form's KeyPreview handler first, then the
-    // control's own; true when the key was consumed (set to 0).
+    // Key entry points: a designing control's root designer first (see
+    // above), then the form's KeyPreview handler, then the control's own;
+    // true when the key was consumed (set to 0).
     bool DoKeyDown(uint16_t &key, TShiftState shift);
     bool DoKeyPress(QChar &key);
     bool DoKeyUp(uint16_t &key, TShiftState shift);
@@ -463,6 +526,16 @@ QString StripHotkey(const QString &caption);
 
 // Shift state of Qt keyboard modifiers and mouse buttons (helper for the widget layer).
 TShiftState ShiftStateOf(int qtModifiers, int qtButtons = 0);
+// The shift state of the input that an entry point is passing on as a
+// message, for those who handle the message (a key message carries none);
+// empty for messages sent by code.
+TShiftState InputShiftState();
+// The MK_ flags of a shift state, and the shift state of MK_ flags (Alt has no flag).
+intptr_t MouseKeysOf(TShiftState shift);
+TShiftState ShiftStateOfMouseKeys(intptr_t keys);
+// A mouse message's LParam: x in the low, y in the high 16 bits, each signed 16-bit.
+intptr_t PointToLParam(int32_t x, int32_t y);
+TPoint LParamToPoint(intptr_t lParam);
 // The virtual-key code of a Qt key, 0 when none.
 uint16_t VirtualKeyOf(int qtKey);
 

@@ -229,7 +229,7 @@ void TScrollingWinControl::CalcAutoRange()
         int32_t h = 0, v = 0;
         int32_t hp = FHorzScrollBar->Position(), vp = FVertScrollBar->Position();
         for (TControl *c : ControlList()) {
-            if (!c->Visible()) continue;
+            if (!c->Displayed()) continue;
             if (c->Align() == alNone || c->Align() == alLeft || c->Align() == alTop || c->Align() == alCustom)
                 h = std::max(h, hp + c->Left() + c->Width());
             if (c->Align() == alNone || c->Align() == alLeft || c->Align() == alTop || c->Align() == alCustom)
