@@ -97,6 +97,20 @@ public:
         return root;
     }
 
+    // A run of objects, as the children of an object of no class.
+    std::unique_ptr<TTextObject> Run()
+    {
+        SkipWs();
+        if (AtEnd()) Fail(QStringLiteral("The stream is empty: 'object' expected"));
+        auto run = std::make_unique<TTextObject>();
+        run->Line = Line;
+        while (!AtEnd()) {
+            run->Children.push_back(Object());
+            SkipWs();
+        }
+        return run;
+    }
+
 private:
     const QString &S;
     qsizetype Pos = 0;
@@ -523,6 +537,7 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
     FFixups.clear();
     FUnresolved.clear();
     FUnresolvedList.clear();
+    FRenamed.clear();
     try {
         if (!root) {
             const TClassInfo *cls = GetClass(node.ClassName);
@@ -559,13 +574,7 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
         root->ExcludeState(csReading);
         FixupReferences();
     } catch (...) {
-        // Nothing half-built stays: free what was created, last first.
-        for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
-            if (TComponent *c = it->Get()) c->Free();
-        for (auto &r : FLoaded)
-            if (TComponent *c = r.Get()) c->ExcludeState(csLoading | csReading);
-        FCreated.clear();
-        FLoaded.clear();
+        DropRead();
         throw;
     }
     std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
@@ -585,10 +594,67 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
     return root;
 }
 
-TComponent *TReader::ReadComponent(const TTextObject &node)
+void TReader::DropRead()
+{
+    // Nothing half-built stays: free what was created, last first.
+    for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
+        if (TComponent *c = it->Get()) c->Free();
+    for (auto &r : FLoaded)
+        if (TComponent *c = r.Get()) c->ExcludeState(csLoading | csReading);
+    FCreated.clear();
+    FLoaded.clear();
+}
+
+std::vector<TComponent *> TReader::ReadComponents(TComponent *owner, TComponent *parent)
+{
+    if (!owner) throw EReadError(QStringLiteral("ReadComponents needs an owner"));
+    if (!FTree) FTree = TTextParser(FText).Run();
+    FLoaded.clear();
+    FCreated.clear();
+    FFixups.clear();
+    FUnresolved.clear();
+    FUnresolvedList.clear();
+    FRenamed.clear();
+    FRoot = FLookupRoot = owner;
+    FNewOnly = true;
+    std::vector<TComponentRef<TComponent>> kept;
+    try {
+        for (const auto &node : FTree->Children) {
+            FOwner = owner;
+            FParent = parent;
+            if (TComponent *c = ReadComponent(*node, true)) kept.push_back(c);
+        }
+        FixupReferences();
+    } catch (...) {
+        FNewOnly = false;
+        DropRead();
+        throw;
+    }
+    FNewOnly = false;
+    std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
+    std::vector<TComponentRef<TComponent>> created = std::move(FCreated);
+    FLoaded.clear();
+    FCreated.clear();
+    try {
+        for (auto &r : loaded)
+            if (TComponent *c = r.Get()) c->Loaded();
+    } catch (...) {
+        for (auto it = created.rbegin(); it != created.rend(); ++it)
+            if (TComponent *c = it->Get()) c->Free();
+        throw;
+    }
+    std::vector<TComponent *> out;
+    for (auto &r : kept)
+        if (TComponent *c = r.Get()) out.push_back(c);
+    return out;
+}
+
+TComponent *TReader::ReadComponent(const TTextObject &node, bool refusable)
 {
     TComponent *c = nullptr;
     const QString what = node.Name.isEmpty() ? node.ClassName : node.Name;
+    if (node.Kind == TTextObject::Inherited && FNewOnly)
+        Error(node.Line, QStringLiteral("%1 is inherited: only new components can be read here").arg(what));
     if (node.Kind == TTextObject::Inherited) {
         c = FOwner ? FOwner->FindComponent(node.Name) : nullptr;
         if (!c) Error(node.Line, QStringLiteral("Ancestor for '%1' not found").arg(node.Name));
@@ -611,10 +677,19 @@ TComponent *TReader::ReadComponent(const TTextObject &node)
         FCreated.push_back(c);
         if (node.Kind == TTextObject::Inline) c->SetInline(true);
         try {
-            c->SetName(node.Name);
+            QString name = node.Name;
+            if (OnSetName) {
+                OnSetName(c, name);
+                if (name != node.Name) FRenamed.insert(node.Name.toUpper(), name);
+            }
+            c->SetName(name);
             if (FParent) c->SetParentComponent(FParent);
         } catch (const EReadError &) {
             throw;
+        } catch (const EAbort &e) {
+            if (!refusable) Error(node.Line, QStringLiteral("Error reading %1: %2").arg(what, e.Message()));
+            c->Free();
+            return nullptr;
         } catch (const Exception &e) {
             Error(node.Line, QStringLiteral("Error reading %1: %2").arg(what, e.Message()));
         }
@@ -829,7 +904,9 @@ void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *
 
 TComponent *TReader::ResolveReference(const QString &name) const
 {
-    const QStringList parts = name.split(QLatin1Char('.'));
+    QStringList parts = name.split(QLatin1Char('.'));
+    // A component renamed as it was read is still called by its old name in the text.
+    if (auto it = FRenamed.constFind(parts[0].toUpper()); it != FRenamed.constEnd()) parts[0] = *it;
     TComponent *c = FRoot->FindComponent(parts[0]);
     if (!c && (SameText(parts[0], QStringLiteral("Owner")) || SameText(parts[0], FRoot->Name()))) c = FRoot;
     if (!c) c = FindGlobalComponent(parts[0]);
@@ -1009,6 +1086,25 @@ void TWriter::WriteRootComponent(TComponent *root)
     FOut.clear();
 }
 
+void TWriter::WriteComponents(TComponent *lookupRoot, const std::vector<TComponent *> &components)
+{
+    FRoot = FLookupRoot = lookupRoot;
+    FDepth = 0;
+    FOut.clear();
+    FNewObjects = true;
+    try {
+        for (TComponent *c : components)
+            WriteComponent(c);
+    } catch (...) {
+        FNewObjects = false;
+        FOut.clear();
+        throw;
+    }
+    FNewObjects = false;
+    FStream.WriteBytes(FOut.toUtf8());
+    FOut.clear();
+}
+
 void TWriter::WriteComponent(TComponent *component)
 {
     component->IncludeState(csWriting);
@@ -1025,9 +1121,9 @@ void TWriter::WriteData(TComponent *instance)
 {
     TComponent *oldInstance = FInstance;
     FInstance = instance;
-    const char *head = instance->HasState(csInline)     ? "inline "
-                       : instance->HasState(csAncestor) ? "inherited "
-                                                        : "object ";
+    const char *head = instance->HasState(csInline)                     ? "inline "
+                       : instance->HasState(csAncestor) && !FNewObjects ? "inherited "
+                                                                        : "object ";
     FOut += Indent(FDepth) + QLatin1String(head) +
             (instance->Name().isEmpty() ? instance->ClassName()
                                         : instance->Name() + QStringLiteral(": ") + instance->ClassName()) +

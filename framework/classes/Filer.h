@@ -52,6 +52,7 @@
 #include "framework/rtl/Streams.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -117,6 +118,18 @@ public:
     // Reads the stream's object into `root` (created from the class registry
     // when null) and returns it.
     TComponent *ReadRootComponent(TComponent *root);
+    // Reads a run of objects (a designer's clipboard: "object ... end" one
+    // after another) as new components owned by `owner`, each given `parent`
+    // (SetParentComponent), and returns those of the run that were kept, in
+    // order. `owner` is the lookup root: references name its components, and
+    // a reference to a component that OnSetName renamed follows it. A
+    // component whose parent refuses it (the silent abort, EAbort) is freed
+    // with what it holds and left out; any other failure frees everything
+    // read and raises, as ReadRootComponent does. Only new components are
+    // read: an "inherited" object raises EReadError.
+    std::vector<TComponent *> ReadComponents(TComponent *owner, TComponent *parent);
+    // Asked for the name of each new component before it gets it; may change it.
+    std::function<void(TComponent *component, QString &name)> OnSetName;
 
     // For ReadState overrides: the owner and parent of the components being read.
     TComponent *Owner() const { return FOwner; }
@@ -163,7 +176,11 @@ private:
         int Line;
     };
     void Parse();
-    TComponent *ReadComponent(const TTextObject &node);
+    // Reads one object. With `refusable`, a parent's refusal (EAbort) frees
+    // the component and answers null instead of failing the read.
+    TComponent *ReadComponent(const TTextObject &node, bool refusable = false);
+    // Frees what the reader made and clears the loading marks, after a failure.
+    void DropRead();
     void ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line);
     void SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
                       const QString &path, const QString &where, int line);
@@ -186,6 +203,9 @@ private:
     std::vector<Fixup> FFixups;
     QStringList FUnresolved;
     std::vector<TUnresolvedReference> FUnresolvedList;
+    // Names OnSetName changed: upper-case name in the text -> name given.
+    QHash<QString, QString> FRenamed;
+    bool FNewOnly = false; // reading a run of new components (ReadComponents)
     bool FNameOnlyEvents = false;
     // The defined property being looked for, and the value cursor.
     QString FDefName;
@@ -212,6 +232,12 @@ public:
     std::function<QString(TComponent *instance, const QString &path)> OnUnresolvedReference;
 
     void WriteRootComponent(TComponent *root);
+    // Writes the components one after another (each with what it holds) as
+    // components of `lookupRoot`, whose other components their references
+    // name, and as new objects: a component from an ancestor gets the
+    // "object" head. Reading the text with ReadComponents makes copies of
+    // them (a designer's clipboard).
+    void WriteComponents(TComponent *lookupRoot, const std::vector<TComponent *> &components);
     // Writes one component (through its WriteState) at the current depth.
     void WriteComponent(TComponent *component);
     // Writes the head, the properties and the children (TComponent::WriteState).
@@ -251,7 +277,8 @@ private:
     int FDepth = 0;
     int FListDepth = 0;
     int FValues = 0;
-    QString FPrefix; // the dotted path of the sub-object being written
+    QString FPrefix;          // the dotted path of the sub-object being written
+    bool FNewObjects = false; // WriteComponents: no "inherited" heads
 };
 
 // Convenience: a component tree as text, and text read into a component.
