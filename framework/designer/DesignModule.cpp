@@ -48,7 +48,7 @@ TDesignModule::TDesignModule(TDesignSession &session, TComponent *root, QString 
                              QString ancestorText)
     : FSession(&session), FRoot(root), FDesignClassName(std::move(designClassName)),
       FDesignAncestry(std::move(ancestry)), FAncestorText(std::move(ancestorText)),
-      FContext(std::make_unique<QObject>())
+      FContext(std::make_unique<QObject>()), FEditor(std::make_unique<TDesignEditor>(*this))
 {
     FSelection.push_back({root, root, root});
     if (auto *designable = dynamic_cast<IDesignable *>(root)) designable->SetDesigner(this);
@@ -96,8 +96,18 @@ TComponent *TDesignModule::GetRoot()
 
 void TDesignModule::Modified()
 {
+    if (FHolding) {
+        FHeldModified = true;
+        return;
+    }
     FModified = true;
     if (!FClosing) FSession->Tell([this](IDesignNotification &l) { l.DesignerModified(*this); });
+}
+
+bool TDesignModule::IsDesignMsg(TComponent *sender, TMessage &message)
+{
+    auto *control = dynamic_cast<TControl *>(sender);
+    return !FClosing && control && FEditor->IsDesignMsg(control, message);
 }
 
 void TDesignModule::Notification(TComponent *component, TOperation operation)
@@ -283,19 +293,34 @@ TComponent *TDesignModule::CreateComponent(const TClassInfo &cls, TComponent *pa
 {
     if (!CanCreateInDesigner(cls))
         throw EDesignError(QStringLiteral("The designer cannot create a component of the class %1").arg(cls.Name()));
-    auto *c = static_cast<TComponent *>(cls.NewInstance(FRoot));
-    try {
-        c->SetName(UniqueComponentName(cls));
-        if (auto *control = dynamic_cast<TControl *>(c)) {
-            control->SetBounds(left, top, width > 0 ? width : control->Width(),
-                               height > 0 ? height : control->Height());
-            if (!parent) parent = dynamic_cast<TWinControl *>(FRoot);
+    // Held back until the component stands: one its parent refuses leaves no trace.
+    struct Hold {
+        TDesignModule &M;
+        explicit Hold(TDesignModule &m) : M(m)
+        {
+            M.FHolding = true;
+            M.FHeldModified = false;
         }
-        if (parent) c->SetParentComponent(parent);
-    } catch (...) {
-        c->Free();
-        throw;
+        ~Hold() { M.FHolding = false; }
+    };
+    TComponent *c = nullptr;
+    {
+        Hold hold(*this);
+        c = static_cast<TComponent *>(cls.NewInstance(FRoot));
+        try {
+            c->SetName(UniqueComponentName(cls));
+            if (auto *control = dynamic_cast<TControl *>(c)) {
+                control->SetBounds(left, top, width > 0 ? width : control->Width(),
+                                   height > 0 ? height : control->Height());
+                if (!parent) parent = dynamic_cast<TWinControl *>(FRoot);
+            }
+            if (parent) c->SetParentComponent(parent);
+        } catch (...) {
+            c->Free();
+            throw;
+        }
     }
+    if (FHeldModified) Modified();
     TellInserted();
     return c;
 }

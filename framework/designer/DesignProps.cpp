@@ -1,5 +1,6 @@
 #include "framework/designer/DesignProps.h"
 
+#include "framework/classes/Filer.h"
 #include "framework/designer/DesignSession.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -62,6 +63,19 @@ QString ForeignReferenceName(const TComponent *target)
     if (target->Owner() && !target->Owner()->Name().isEmpty())
         return target->Owner()->Name() + QLatin1Char('.') + target->Name();
     return target->Name();
+}
+
+TModuleFinderScope::TModuleFinderScope(const TDesignSession &session)
+    : FHandle(RegisterFindGlobalComponent([&session](const QString &name) -> TComponent * {
+          TDesignModule *m = session.FindModule(name);
+          return m ? m->GetRoot() : nullptr;
+      }))
+{
+}
+
+TModuleFinderScope::~TModuleFinderScope()
+{
+    UnregisterFindGlobalComponent(FHandle);
 }
 
 } // namespace ixo

@@ -30,4 +30,17 @@ TComponent *ResolveReferenceName(TComponent *root, const TDesignSession &session
 // ("Module.Name", or the module's name for its root).
 QString ForeignReferenceName(const TComponent *target);
 
+// While it lives, readers find the session's open modules by name
+// (FindGlobalComponent), so references written "Module.Name" resolve.
+class TModuleFinderScope {
+public:
+    explicit TModuleFinderScope(const TDesignSession &session);
+    ~TModuleFinderScope();
+    TModuleFinderScope(const TModuleFinderScope &) = delete;
+    TModuleFinderScope &operator=(const TModuleFinderScope &) = delete;
+
+private:
+    int FHandle;
+};
+
 } // namespace ixo

@@ -5,6 +5,7 @@
 #include "framework/classes/DataModule.h"
 #include "framework/classes/Filer.h"
 #include "framework/designer/DesignProps.h"
+#include "framework/designer/Registration.h"
 #include "framework/designer/StandIn.h"
 #include "framework/forms/Forms.h"
 #include "framework/rtl/Streams.h"
@@ -39,12 +40,6 @@ QString WithoutBom(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
-
-// Unregisters a finder when the read is over, however it ends.
-struct FinderScope {
-    int Handle;
-    ~FinderScope() { UnregisterFindGlobalComponent(Handle); }
-};
 
 } // namespace
 
@@ -89,6 +84,13 @@ void TDesignSession::AddNotification(IDesignNotification *listener)
 void TDesignSession::RemoveNotification(IDesignNotification *listener)
 {
     std::erase(FListeners, listener);
+}
+
+void TDesignSession::SetPaletteClass(const TClassInfo *cls)
+{
+    if (cls && !CanCreateInDesigner(*cls))
+        throw EDesignError(QStringLiteral("The designer cannot create a component of the class %1").arg(cls->Name()));
+    FPaletteClass = cls;
 }
 
 TDesignModule *TDesignSession::Modules(int index) const
@@ -138,10 +140,7 @@ TDesignModule *TDesignSession::NewModule(TModuleKind kind)
 
 void TDesignSession::Read(const QString &text, TComponent *root, std::vector<TDesignModule::Kept> *unresolved)
 {
-    FinderScope finder{RegisterFindGlobalComponent([this](const QString &name) -> TComponent * {
-        TDesignModule *m = FindModule(name);
-        return m ? m->FRoot : nullptr;
-    })};
+    TModuleFinderScope finder(*this);
     TMemoryStream stream(text.toUtf8());
     TReader reader(stream);
     reader.SetNameOnlyEvents(true);

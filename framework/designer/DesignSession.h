@@ -37,12 +37,19 @@
 // Saving writes the text to a temporary file beside the target and renames
 // it over the old file; a failure raises and leaves the old file as it was.
 //
+// Editing: every module has its editor (DesignEditor.h), which the mouse and
+// the keys of the root's designing controls reach through the module's
+// IsDesignMsg, and which holds deletion, the clipboard and the context menu.
+// The palette's choice of a class to create is the session's
+// (PaletteClass).
+//
 // Changes: the designer marks its module modified on Modified() and on every
 // insertion, removal and renaming of a component that its root owns (and
 // of the root), never on selection. Listeners (IDesignNotification) hear
 // each change once: modified, selection changed, component inserted,
 // removed and renamed, module closing. A component freed while selected
 // leaves the selection at once.
+#include "framework/designer/DesignEditor.h"
 #include "framework/designer/DesignIntf.h"
 
 #include <QStringList>
@@ -135,6 +142,11 @@ public:
     // remembers the file name.
     void SaveToFile(const QString &fileName);
 
+    // ---- editing (DesignEditor.h) ----
+    TDesignEditor &Editor() { return *FEditor; }
+    // Hands the input of a designing control of the root to the editor.
+    bool IsDesignMsg(TComponent *sender, TMessage &message) override;
+
     // ---- component editors ----
     // Each makes a new editor for the component (GetComponentEditor) and frees it afterwards.
     // A double click on the component: the editor's Edit.
@@ -157,11 +169,14 @@ public:
     bool IsComponentLinkable(TComponent *component) override;
     QString GetMethodName(const TMethod &method) override;
     void Revert(TPersistent *instance, const TPropInfo *prop) override;
+    // As IDesigner's; a component its parent refuses leaves no trace: the
+    // module stays as modified as it was and the listeners hear nothing.
     TComponent *CreateComponent(const TClassInfo &cls, TComponent *parent, int left, int top, int width,
                                 int height) override;
 
 private:
     friend class TDesignSession;
+    friend class TDesignEditor;
     struct Kept {
         TComponentRef<TComponent> Instance;
         QString Path;
@@ -217,6 +232,11 @@ private:
     std::unique_ptr<QObject> FContext; // posted calls die with it
     TComponent *FAncestorCopy = nullptr;
     std::vector<Kept> FAncestorUnresolved;
+    // While a component is being created: changes are held back, and told
+    // only once it stands.
+    bool FHolding = false;
+    bool FHeldModified = false;
+    std::unique_ptr<TDesignEditor> FEditor;
 };
 
 class TDesignSession {
@@ -266,6 +286,13 @@ public:
     void AddNotification(IDesignNotification *listener);
     void RemoveNotification(IDesignNotification *listener);
 
+    // The class the palette has chosen: the next left press on a designed
+    // form creates a component of it there (see DesignEditor.h). Null for
+    // none. Raises EDesignError for a class the designer cannot create
+    // (CanCreateInDesigner).
+    const TClassInfo *PaletteClass() const { return FPaletteClass; }
+    void SetPaletteClass(const TClassInfo *cls);
+
 private:
     friend class TDesignModule;
     // Calls `fn` for every listener, each still registered when its turn comes.
@@ -279,6 +306,7 @@ private:
 
     std::vector<std::unique_ptr<TDesignModule>> FModules;
     std::vector<IDesignNotification *> FListeners;
+    const TClassInfo *FPaletteClass = nullptr;
 };
 
 // The class a component stands for in the design host: an open module's

@@ -243,8 +243,8 @@ TEST_F(DesignerRoles, CreateComponentNamesParentsAndFreesARefusedOne)
     EXPECT_EQ(made->Parent(), root);
     EXPECT_EQ(made->BoundsRect(), Rect(8, 16, 8 + 65, 16 + 17));
     EXPECT_TRUE(made->Designing());
-    // Told inserted at once, named.
-    EXPECT_EQ(rec.Take(), QStringList({"modified Form1", "modified Form1", "inserted TestBox1"}));
+    // Told modified once and inserted at once, named.
+    EXPECT_EQ(rec.Take(), QStringList({"modified Form1", "inserted TestBox1"}));
 
     auto *second = form->CreateComponent(TTestBox::StaticClass(), root, 0, 0, 30, 40);
     EXPECT_EQ(second->Name(), "TestBox2");
@@ -254,13 +254,15 @@ TEST_F(DesignerRoles, CreateComponentNamesParentsAndFreesARefusedOne)
     EXPECT_EQ(form->CreateComponent(TTestBox::StaticClass(), nullptr, 0, 0, 0, 0)->Name(), "TestBox1");
     rec.Take();
 
-    // A box refuses a panel: freed again, the silent abort passes on, nobody hears of it as inserted.
+    // A box refuses a panel: freed again, the silent abort passes on, nobody hears of it at all.
     auto *panel = new TPanel(root);
+    ProcessMessages();
+    rec.Take();
     const int count = root->ComponentCount();
     EXPECT_THROW(form->CreateComponent(TTestBox::StaticClass(), panel, 0, 0, 0, 0), EAbort);
     EXPECT_EQ(root->ComponentCount(), count);
     ProcessMessages();
-    EXPECT_FALSE(rec.Take().contains("inserted TestBox3"));
+    EXPECT_TRUE(rec.Take().isEmpty());
 
     // Only classes registered with the designer.
     EXPECT_THROW(form->CreateComponent(TPanel::StaticClass(), nullptr, 0, 0, 0, 0), EDesignError);
