@@ -207,6 +207,11 @@ TEST_F(EditedForm, PaletteDropsGoIntoTheInnermostDesigningContainer)
     session.SetPaletteClass(&TTestSized::StaticClass());
     sized2->DoMouseDown(mbLeft, 0, 3, 4);
     EXPECT_EQ(root->FindComponent("TestSized2")->GetParentComponent(), sized2);
+    // A component that is no control has no parent; the designer lists it apart.
+    session.SetPaletteClass(&TTestSource::StaticClass());
+    panel1->DoMouseDown(mbLeft, 0, 50, 50);
+    EXPECT_EQ(Selection(), QStringList({"TestSource1"}));
+    EXPECT_EQ(NonVisualComponents(root), std::vector<TComponent *>({source, root->FindComponent("TestSource1")}));
     EXPECT_THROW(session.SetPaletteClass(&TPanel::StaticClass()), EDesignError);
 }
 
@@ -285,19 +290,22 @@ TEST_F(EditedForm, ARightClickOffersTheVerbsThenTheHostsItems)
 
 TEST_F(EditedForm, TheDesignHitTestAndHelpersKeepTheirMouse)
 {
-    int downs = 0, clicks = 0;
+    int downs = 0, hitClicks = 0, clicks = 0;
     hit->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int32_t, int32_t) { ++downs; };
+    hit->OnClick = [&](TObject *) { ++hitClicks; };
     helper->OnClick = [&](TObject *) { ++clicks; };
 
-    // Its right half is the control's own: the press reaches it, the selection stays.
+    // Its right half is the control's own: the click reaches it, the selection stays.
     EXPECT_FALSE(hit->DoMouseDown(mbLeft, 0, 30, 5));
-    hit->DoMouseUp(mbLeft, 0, 30, 5);
+    EXPECT_FALSE(hit->DoMouseUp(mbLeft, 0, 30, 5));
     EXPECT_EQ(downs, 1);
+    EXPECT_EQ(hitClicks, 1);
     EXPECT_EQ(Selection(), QStringList({"Form1"}));
     // Its left half is the designer's.
     EXPECT_TRUE(hit->DoMouseDown(mbLeft, 0, 5, 5));
     hit->DoMouseUp(mbLeft, 0, 5, 5);
     EXPECT_EQ(downs, 1);
+    EXPECT_EQ(hitClicks, 1);
     EXPECT_EQ(Selection(), QStringList({"Hit1"}));
     // The hit test hears where the mouse goes, also when it only moves.
     hit->DoMouseMove(0, 12, 7);
@@ -376,7 +384,7 @@ TEST(FormEditing, DeletionRefusesWhatAnAncestorIntroduced)
     EXPECT_TRUE(Clipboard().AsText().startsWith("object Old1: TTestSized\n"));
 }
 
-TEST_F(EditedForm, TheDesignerDrawsHiddenControlsButNoZeroSizedOnesAndListsTheRest)
+TEST_F(EditedForm, TheDesignerDrawsHiddenControlsButNoZeroSizedOnes)
 {
     const struct {
         TControl *control;
@@ -402,7 +410,6 @@ TEST_F(EditedForm, TheDesignerDrawsHiddenControlsButNoZeroSizedOnesAndListsTheRe
         EXPECT_EQ(form->ControlAtPos({c.bounds.Left + 1, c.bounds.Top + 1}) == c.control, c.drawn);
         c.control->SetVisible(true);
     }
-    EXPECT_EQ(NonVisualComponents(module->GetRoot()), std::vector<TComponent *>({source}));
 }
 
 TEST(DesignSurface, HandlesResizeFromTheirEdges)
