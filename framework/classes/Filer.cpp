@@ -532,12 +532,7 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
 {
     Parse();
     const TTextObject &node = *FTree;
-    FLoaded.clear();
-    FCreated.clear();
-    FFixups.clear();
-    FUnresolved.clear();
-    FUnresolvedList.clear();
-    FRenamed.clear();
+    BeginRead();
     try {
         if (!root) {
             const TClassInfo *cls = GetClass(node.ClassName);
@@ -577,6 +572,22 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
         DropRead();
         throw;
     }
+    LoadRead();
+    return root;
+}
+
+void TReader::BeginRead()
+{
+    FLoaded.clear();
+    FCreated.clear();
+    FFixups.clear();
+    FUnresolved.clear();
+    FUnresolvedList.clear();
+    FRenamed.clear();
+}
+
+void TReader::LoadRead()
+{
     std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
     std::vector<TComponentRef<TComponent>> created = std::move(FCreated);
     FLoaded.clear();
@@ -591,7 +602,6 @@ TComponent *TReader::ReadRootComponent(TComponent *root)
             if (TComponent *c = it->Get()) c->Free();
         throw;
     }
-    return root;
 }
 
 void TReader::DropRead()
@@ -609,12 +619,7 @@ std::vector<TComponent *> TReader::ReadComponents(TComponent *owner, TComponent 
 {
     if (!owner) throw EReadError(QStringLiteral("ReadComponents needs an owner"));
     if (!FTree) FTree = TTextParser(FText).Run();
-    FLoaded.clear();
-    FCreated.clear();
-    FFixups.clear();
-    FUnresolved.clear();
-    FUnresolvedList.clear();
-    FRenamed.clear();
+    BeginRead();
     FRoot = FLookupRoot = owner;
     FNewOnly = true;
     std::vector<TComponentRef<TComponent>> kept;
@@ -631,18 +636,7 @@ std::vector<TComponent *> TReader::ReadComponents(TComponent *owner, TComponent 
         throw;
     }
     FNewOnly = false;
-    std::vector<TComponentRef<TComponent>> loaded = std::move(FLoaded);
-    std::vector<TComponentRef<TComponent>> created = std::move(FCreated);
-    FLoaded.clear();
-    FCreated.clear();
-    try {
-        for (auto &r : loaded)
-            if (TComponent *c = r.Get()) c->Loaded();
-    } catch (...) {
-        for (auto it = created.rbegin(); it != created.rend(); ++it)
-            if (TComponent *c = it->Get()) c->Free();
-        throw;
-    }
+    LoadRead();
     std::vector<TComponent *> out;
     for (auto &r : kept)
         if (TComponent *c = r.Get()) out.push_back(c);

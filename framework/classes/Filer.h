@@ -179,6 +179,10 @@ private:
     // Reads one object. With `refusable`, a parent's refusal (EAbort) frees
     // the component and answers null instead of failing the read.
     TComponent *ReadComponent(const TTextObject &node, bool refusable = false);
+    // Empties what a read gathers, before one.
+    void BeginRead();
+    // Calls Loaded on what was read; a failure frees what the reader made.
+    void LoadRead();
     // Frees what the reader made and clears the loading marks, after a failure.
     void DropRead();
     void ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line);

@@ -88,25 +88,26 @@ TShiftState InputShiftState()
     return gInputShift;
 }
 
+namespace {
+// The shift states that have an MK_ flag, and their flags.
+constexpr std::pair<TShiftState, intptr_t> MouseKeyFlags[] = {
+    {ssLeft, MK_LBUTTON}, {ssRight, MK_RBUTTON}, {ssMiddle, MK_MBUTTON}, {ssShift, MK_SHIFT}, {ssCtrl, MK_CONTROL},
+};
+} // namespace
+
 intptr_t MouseKeysOf(TShiftState shift)
 {
     intptr_t keys = 0;
-    if (shift & ssLeft) keys |= MK_LBUTTON;
-    if (shift & ssRight) keys |= MK_RBUTTON;
-    if (shift & ssMiddle) keys |= MK_MBUTTON;
-    if (shift & ssShift) keys |= MK_SHIFT;
-    if (shift & ssCtrl) keys |= MK_CONTROL;
+    for (const auto &[state, flag] : MouseKeyFlags)
+        if (shift & state) keys |= flag;
     return keys;
 }
 
 TShiftState ShiftStateOfMouseKeys(intptr_t keys)
 {
     TShiftState shift = 0;
-    if (keys & MK_LBUTTON) shift |= ssLeft;
-    if (keys & MK_RBUTTON) shift |= ssRight;
-    if (keys & MK_MBUTTON) shift |= ssMiddle;
-    if (keys & MK_SHIFT) shift |= ssShift;
-    if (keys & MK_CONTROL) shift |= ssCtrl;
+    for (const auto &[state, flag] : MouseKeyFlags)
+        if (keys & flag) shift |= state;
     return shift;
 }
 
