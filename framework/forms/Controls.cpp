@@ -767,38 +767,38 @@ void TControl::Dispatch(TMessage &message)
     TComponent::Dispatch(message);
 }
 
+bool TControl::DesignerTook(uint32_t msg, TShiftState shift, int32_t x, int32_t y)
+{
+    if (!Designing()) return false;
+    InputShiftScope scope(shift);
+    TMessage m{msg, MouseKeysOf(shift), PointToLParam(x, y), 0};
+    return DesignerTook(m);
+}
+
 bool TControl::DoMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
-    InputShiftScope scope(shift);
-    TMessage m{MouseMessageOf(button, WM_LBUTTONDOWN), MouseKeysOf(shift), PointToLParam(x, y), 0};
-    if (DesignerTook(m)) return true;
+    if (DesignerTook(MouseMessageOf(button, WM_LBUTTONDOWN), shift, x, y)) return true;
     MouseDown(button, shift, x, y);
     return false;
 }
 
 bool TControl::DoMouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
-    InputShiftScope scope(shift);
-    TMessage m{MouseMessageOf(button, WM_LBUTTONUP), MouseKeysOf(shift), PointToLParam(x, y), 0};
-    if (DesignerTook(m)) return true;
+    if (DesignerTook(MouseMessageOf(button, WM_LBUTTONUP), shift, x, y)) return true;
     MouseUp(button, shift, x, y);
     return false;
 }
 
 bool TControl::DoMouseMove(TShiftState shift, int32_t x, int32_t y)
 {
-    InputShiftScope scope(shift);
-    TMessage m{WM_MOUSEMOVE, MouseKeysOf(shift), PointToLParam(x, y), 0};
-    if (DesignerTook(m)) return true;
+    if (DesignerTook(WM_MOUSEMOVE, shift, x, y)) return true;
     MouseMove(shift, x, y);
     return false;
 }
 
 bool TControl::DoDblClick(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
-    InputShiftScope scope(shift);
-    TMessage m{MouseMessageOf(button, WM_LBUTTONDBLCLK), MouseKeysOf(shift), PointToLParam(x, y), 0};
-    if (DesignerTook(m)) return true;
+    if (DesignerTook(MouseMessageOf(button, WM_LBUTTONDBLCLK), shift, x, y)) return true;
     TComponentRef<TControl> self(this);
     MouseDown(button, shift | ssDouble, x, y);
     if (self) DblClick();

@@ -348,6 +348,8 @@ protected:
     // Hands a mouse or key message of a designing control to its root's
     // designer; true when the designer took it.
     bool DesignerTook(TMessage &message);
+    // The same for the mouse message `msg` of an entry point's input.
+    bool DesignerTook(uint32_t msg, TShiftState shift, int32_t x, int32_t y);
     bool FMouseCaptured = false;
     friend class TWinControl;
 
