@@ -11,7 +11,8 @@
 // - Before each mouse message the control is sent the design hit test
 //   (CM_DESIGNHITTEST, with the message's WParam and LParam); a non-zero
 //   answer leaves the message to the control. From a press the designer
-//   took to its release it keeps every mouse message (a gesture).
+//   took to its release it keeps every mouse message, whatever the answer
+//   (a gesture).
 // - Left press, with a palette class chosen (TDesignSession::PaletteClass):
 //   a component of the class is created in the innermost designing
 //   windowed control under the point (DesignContainerAt), at the point, and

@@ -18,8 +18,10 @@ bool TDesignEditor::IsDesignMsg(TControl *sender, TMessage &message)
     }
     if (!IsMouseMessage(message.Msg)) return false;
     TComponentRef<TControl> alive(sender);
-    // A control that wants the mouse itself says so; a gesture keeps it.
-    if (FGesture == gsNone && sender->Perform(CM_DESIGNHITTEST, message.WParam, message.LParam) != 0) return false;
+    // A control that wants the mouse itself says so, and hears where it is
+    // (the rulers' cross-hair follows it so), also while a gesture keeps it.
+    const bool wanted = sender->Perform(CM_DESIGNHITTEST, message.WParam, message.LParam) != 0;
+    if (wanted && FGesture == gsNone) return false;
     if (!alive) return true;
     const TPoint point = PointInRoot(sender, LParamToPoint(message.LParam), root);
     Mouse(sender, message.Msg, ShiftStateOfMouseKeys(message.WParam), point);

@@ -20,18 +20,6 @@
 using namespace ixo;
 using namespace ixo::test;
 
-namespace ixo {
-// Readable rectangles and points in failure messages.
-inline void PrintTo(const TRect &r, std::ostream *os)
-{
-    *os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
-}
-inline void PrintTo(const TPoint &p, std::ostream *os)
-{
-    *os << "(" << p.X << "," << p.Y << ")";
-}
-} // namespace ixo
-
 namespace {
 
 void Click(TControl *c, TShiftState shift, int32_t x, int32_t y)
@@ -307,10 +295,19 @@ TEST_F(EditedForm, TheDesignHitTestAndHelpersKeepTheirMouse)
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(hitClicks, 1);
     EXPECT_EQ(Selection(), QStringList({"Hit1"}));
-    // The hit test hears where the mouse goes, also when it only moves.
+    // The hit test hears where the mouse goes, also when it only moves, and
+    // a gesture keeps the mouse over the control's own half.
     hit->DoMouseMove(0, 12, 7);
     ASSERT_FALSE(hit->Asked.empty());
     EXPECT_EQ(hit->Asked.back(), (TPoint{12, 7}));
+    EXPECT_TRUE(hit->DoMouseDown(mbLeft, 0, 5, 5));
+    EXPECT_TRUE(hit->DoMouseMove(ssLeft, 35, 5));
+    EXPECT_EQ(hit->Asked.back(), (TPoint{35, 5}));
+    EXPECT_TRUE(hit->DoMouseUp(mbLeft, 0, 5, 5)); // where the pointer is, now that the box has moved
+    EXPECT_EQ(hit->BoundsRect(), Bounds(430, 200, 40, 20));
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(modified.Count, 1);
+    modified.Count = 0;
 
     // A helper that the form shows but does not own clicks as at run time.
     EXPECT_FALSE(helper->DoMouseDown(mbLeft, 0, 3, 3));

@@ -14,11 +14,21 @@
 
 #include <ostream>
 
-// Readable texts in failure messages.
+// Readable texts, rectangles and points in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+namespace ixo {
+inline void PrintTo(const TRect &r, std::ostream *os)
+{
+    *os << "(" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << ")";
+}
+inline void PrintTo(const TPoint &p, std::ostream *os)
+{
+    *os << "(" << p.X << "," << p.Y << ")";
+}
+} // namespace ixo
 
 namespace ixo::test {
 
