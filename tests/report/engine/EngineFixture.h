@@ -137,12 +137,21 @@ protected:
         return level;
     }
 
-    // One pass recorded into a document: its page texts, "p<page> <y> <text>".
+    // One pass recorded into a document: its page texts, "p<page> <y> <text>"
+    // with y the top of the label's band (the labels here stand at their
+    // band's top and draw their text's baseline 15 pixels lower).
     QStringList Run()
     {
         TIxoOutput job;
         RunPass(*Page, &job);
-        return job.IxoFile() ? PageTexts(*job.IxoFile()) : QStringList{QStringLiteral("(no document)")};
+        if (!job.IxoFile()) return {QStringLiteral("(no document)")};
+        QStringList out;
+        for (const QString &line : PageTexts(*job.IxoFile())) {
+            QStringList parts = line.split(QLatin1Char(' '));
+            parts[1] = QString::number(parts[1].toInt() - 15);
+            out << parts.join(QLatin1Char(' '));
+        }
+        return out;
     }
     // The same without the positions: "p<page> <text>".
     QStringList RunTexts()
