@@ -91,7 +91,8 @@ TEST_F(EngineTest, ABandAskingForANewPageLeavesNoEmptyPage)
     // The first detail stands right below the first page header, also when
     // an overlay printed before it; each later one starts a page.
     auto *overlay = AddBand<TVrnOverlayBand>(nullptr, 10);
-    Text(overlay, "O", 300);
+    overlay->SetTopOffset(150);
+    Text(overlay, "O");
     EXPECT_EQ(RunTexts(), QStringList({"p1 O", "p1 PH", "p1 a", "p2 O", "p2 PH", "p2 b", "p3 O", "p3 PH", "p3 c"}));
     overlay->Free();
 
