@@ -128,6 +128,21 @@ protected:
         if (on) band->SetBand(on);
         return band;
     }
+    // A sub-data band on `on` with a level of its own, walking `rows`; it
+    // shows their keys through the field variable `key` when given.
+    TVrnSubDataBand *SubData(TVrnBand *on, const std::vector<std::pair<QString, double>> &rows,
+                             TVrnDBVar **key = nullptr)
+    {
+        auto *band = AddBand<TVrnSubDataBand>(on, 20);
+        AddLevel(band);
+        TDataSource *source = Rows(rows);
+        band->SetDataSource(source);
+        TVrnDBVar *var = Field(source, QStringLiteral("key"));
+        var->SetUpdateLevel(band->Updatelevel());
+        Show(band, var);
+        if (key) *key = var;
+        return band;
+    }
     TVrnLevel *AddLevel(TVrnBand *band)
     {
         auto *level = new TVrnLevel(Form);
