@@ -168,5 +168,21 @@ TEST_F(EngineTest, AStretchingBandIsNeverGivenARoomBelowZero)
         EXPECT_GE(room, 0);
 }
 
+TEST_F(EngineTest, AStretchingBandThatCanNeitherGoOnNorBreakPrintsItsRest)
+{
+    // An overlay cannot break its page; standing below the footer line it
+    // has no room, and its lines print there all the same.
+    Page->Foot()->SetVisible(false);
+    KeyedDetail({{"a", 1}});
+    auto *overlay = AddBand<TVrnOverlayBand>(nullptr, 17);
+    overlay->SetFirst(false);
+    overlay->SetStretch(true);
+    overlay->SetTopOffset(990);
+    TVrnTextLabel *memo = Text(overlay, "one\ntwo\nthree");
+    memo->SetWrapText(true);
+    memo->SetStretch(true);
+    EXPECT_EQ(RunTexts(), QStringList({"p1 a", "p1 one", "p1 two", "p1 three"}));
+}
+
 } // namespace
 } // namespace ixo
