@@ -81,6 +81,7 @@ bool TVrnPage::InitReport()
             if (TVrnBand *member = ref.Get(); member && member->Visible()) FPFHeight += member->Height();
 
     Position(0, 0);
+    FPrintBottom = int64_t(PrintTop()) + PageHeight();
     const std::vector<TVrnLevel *> levels = ListCopy(FLevels);
     for (size_t i = 0; i < levels.size(); ++i)
         levels[i]->SetLevel(int32_t(i));

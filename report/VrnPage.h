@@ -515,6 +515,9 @@ private:
     std::vector<TVrnBand *> FPrintDataList;
     std::vector<TVrnLevel *> FUpdateBandLevelList;
     int32_t FPFHeight = 0;
+    // The printable bottom, taken when a pass starts and at each new page
+    // (whose settings a handler may change): the room test reads it per band.
+    int64_t FPrintBottom = 0;
     TVrnGroupPageState FGroupPageState = 0;
     int32_t FAtGroupLevel = -1;
     bool FFirstBorder = true;
