@@ -88,14 +88,14 @@ bool TVrnPage::InitReport()
 
     // Variables the data does not feed run whether or not there is a
     // record: an earlier run's end of data must not leave them idle.
-    const std::vector<TVrnVar *> vars = ListCopy(FVarList);
-    for (TVrnVar *var : vars)
+    for (TVrnVar *var : ListCopy(FVarList))
         if (!IsDataOrTotalVar(var)) {
             var->SetRunning(true);
             var->Initialize();
         }
     DataStart();
-    for (TVrnVar *var : vars)
+    // Listed afresh: the walk's start runs the application's handlers.
+    for (TVrnVar *var : ListCopy(FVarList))
         if (IsDataOrTotalVar(var)) {
             if (!FDataIsFinished) var->SetRunning(true);
             var->Initialize();
