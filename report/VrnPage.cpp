@@ -5,6 +5,7 @@
 #include "framework/messages/Messages.h"
 #include "report/IxoDS.h"
 #include "report/VrnRep.h"
+#include "report/VrnRtf.h"
 #include "report/VrnUtil.h"
 
 namespace ixo {
@@ -220,8 +221,6 @@ void TVrnPage::Redraw()
 }
 
 void TVrnPage::ArrangeBands() {}
-
-void TVrnPage::OrderBands() {}
 
 void TVrnPage::UpdateVarList() {}
 
