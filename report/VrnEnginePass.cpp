@@ -112,6 +112,9 @@ void TVrnPage::StartReport()
 {
     FFirstBorder = true;
     FPrintedHead = false;
+    // The first page's top is a page top like any other: a band there that
+    // needs more than the room prints its piece and breaks no empty page.
+    FLastPagePos = FYPos;
     UpdateStatus(ssGenerating);
     // The report header shows the first record's values.
     if (!FDataIsFinished) UpdateDataLevel(LevelOf(Detail()));
@@ -126,6 +129,7 @@ void TVrnPage::StartReport()
         const bool inRange = PrintOk();
         if (!FAbortPrinting) ++FPageNumber;
         Position(0, 0);
+        FLastPagePos = FYPos;
         // As at any page break, the page the document began with is reused
         // while none was printed: a range that starts after the header
         // gives no blank first page.

@@ -142,7 +142,11 @@ bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
 
 void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
 {
-    bool unlimited = false;
+    // Set once a piece took nothing on a page that stayed: the band cannot
+    // go on here and no break will come (an overlay, whose page never
+    // breaks, standing below the footer line). The rest then prints a
+    // page's height at a time where the band stands, rather than never.
+    bool stuck = false;
     do {
         const int32_t page = FPgNum;
         CheckHeight(0);
@@ -154,13 +158,10 @@ void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
             if (!repeat && band != PageHead()) FFirstNewPage = false;
             continue;
         }
-        const int32_t room = unlimited ? -1 : RoomLeft(repeat ? FPFHeight : GetPageFootHeight());
+        const int32_t room = stuck ? std::max(PageHeight(), 1) : RoomLeft(repeat ? FPFHeight : GetPageFootHeight());
         const int32_t used = band->PrintHeight(this, room);
         FYPos = Below(FYPos, used);
-        // A piece that took nothing on a page that stayed cannot go on here,
-        // and no break will come (an overlay, a page its header fills): the
-        // rest prints without a limit rather than never.
-        if (used <= 0 && FPgNum == page) unlimited = true;
+        if (used <= 0 && FPgNum == page) stuck = true;
     } while (!band->EndPrint());
 }
 

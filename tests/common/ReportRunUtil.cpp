@@ -40,8 +40,9 @@ bool RunPass(TVrnPage &page, TIxoOutput *job)
 
 QStringList PageTexts(TIxoIxoFile &doc)
 {
-    // "p1 8 TextOut x=.. y=.. text=\"..\"" and the like.
-    static const QRegularExpression text(QStringLiteral(R"re(^p(\d+) \d+ \w*Text\w* .*\by=(-?\d+).*\btext="(.*)"$)re"));
+    // "p1 21 Textout x=50 y=63 text=\"PH\"", "p1 37 TextJustify rect=(..) x=50 y=70 text=\"one\" ..." and the like.
+    static const QRegularExpression text(
+        QStringLiteral(R"re(^p(\d+) \d+ \w*Text\w* .*?\by=(-?\d+) .*?\btext="(.*?)"(?= |$))re"));
     QStringList out;
     for (const QString &line : IxoDumpIxoFile(doc)) {
         const QRegularExpressionMatch m = text.match(line);

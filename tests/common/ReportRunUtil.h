@@ -18,7 +18,8 @@ namespace ixo::test {
 bool RunPass(TVrnPage &page, TIxoOutput *job);
 
 // The texts a document draws, one line per text in drawing order:
-// "p<page> <y> <text>", y in document pixels.
+// "p<page> <y> <text>", y in document pixels (the baseline of a single text
+// line, the top of a memo line).
 QStringList PageTexts(TIxoIxoFile &doc);
 
 } // namespace ixo::test

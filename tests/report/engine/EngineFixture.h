@@ -128,6 +128,21 @@ protected:
         if (on) band->SetBand(on);
         return band;
     }
+    // A sub-data band on `on` with a level of its own, walking `rows`; it
+    // shows their keys through the field variable `key` when given.
+    TVrnSubDataBand *SubData(TVrnBand *on, const std::vector<std::pair<QString, double>> &rows,
+                             TVrnDBVar **key = nullptr)
+    {
+        auto *band = AddBand<TVrnSubDataBand>(on, 20);
+        AddLevel(band);
+        TDataSource *source = Rows(rows);
+        band->SetDataSource(source);
+        TVrnDBVar *var = Field(source, QStringLiteral("key"));
+        var->SetUpdateLevel(band->Updatelevel());
+        Show(band, var);
+        if (key) *key = var;
+        return band;
+    }
     TVrnLevel *AddLevel(TVrnBand *band)
     {
         auto *level = new TVrnLevel(Form);
@@ -137,19 +152,37 @@ protected:
         return level;
     }
 
-    // One pass recorded into a document: its page texts, "p<page> <y> <text>".
-    QStringList Run()
+    // One pass recorded into a document: one line per band printed,
+    // "p<page> <top> <texts>", the texts the band's labels drew in order.
+    // The labels here stand at their band's top and draw their text's
+    // baseline 15 pixels lower (memo lines, drawn by their tops, come one
+    // line each).
+    QStringList Run(TVrnPage *page = nullptr)
     {
         TIxoOutput job;
-        RunPass(*Page, &job);
-        return job.IxoFile() ? PageTexts(*job.IxoFile()) : QStringList{QStringLiteral("(no document)")};
-    }
-    // The same without the positions: "p<page> <text>".
-    QStringList RunTexts()
-    {
+        RunPass(page ? *page : *Page, &job);
+        if (!job.IxoFile()) return {QStringLiteral("(no document)")};
         QStringList out;
-        for (const QString &line : Run())
-            out << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + line.section(QLatin1Char(' '), 2);
+        QString last;
+        for (const QString &line : PageTexts(*job.IxoFile())) {
+            QStringList parts = line.split(QLatin1Char(' '));
+            const QString place = parts[0] + QLatin1Char(' ') + QString::number(parts[1].toInt() - 15);
+            const QString text = parts.mid(2).join(QLatin1Char(' '));
+            if (place == last)
+                out.last() += QLatin1Char(' ') + text;
+            else
+                out << place + QLatin1Char(' ') + text;
+            last = place;
+        }
+        return out;
+    }
+    // The same without the positions: "p<page> <texts>".
+    QStringList RunTexts(TVrnPage *page = nullptr)
+    {
+        QStringList out = Run(page);
+        for (QString &line : out)
+            if (line.startsWith(QLatin1Char('p')))
+                line = line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + line.section(QLatin1Char(' '), 2);
         return out;
     }
 
