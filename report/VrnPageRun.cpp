@@ -103,7 +103,9 @@ void TVrnPage::Preview()
 {
     if (FPageSetup->Destination() != destScreen) return;
     if (OnPreview) {
-        OnPreview(this);
+        // A copy, as for every event here: the handler may free the page.
+        const TNotifyEvent call = OnPreview;
+        call(this);
         return;
     }
     if (CustomPreview) {
@@ -240,10 +242,14 @@ void TVrnPage::UpdateStatus(TVrnStatus stat)
     if (OnUpdateStatus) {
         if ((stat == ssPrinting || stat == ssNoWhere) && FPrintTo && FPrintTo->Destination() == adNoWhere)
             stat = ssNoWhere;
-        Guarded(self, [&] { OnUpdateStatus(this, stat); });
+        const TVrnOnUpdateStatus call = OnUpdateStatus;
+        Guarded(self, [&] { call(this, stat); });
         if (!self) return;
     }
-    if (OnUpdate) Guarded(self, [&] { OnUpdate(this); });
+    if (OnUpdate) {
+        const TNotifyEvent call = OnUpdate;
+        Guarded(self, [&] { call(this); });
+    }
 }
 
 void TVrnPage::AbortGeneration(TObject *)

@@ -39,6 +39,21 @@ bool WantsStatusWindow(const TVrnPage &page, int32_t pass, int32_t passCount)
     return page.OutputType() == otRichText || dest == destPrinter || dest == destFile ||
            (dest == destScreen && setup.PreviewSettings()->ModalPreview() == mpModal) || (passCount == 2 && pass == 1);
 }
+
+// OnBeforePrint or OnAfterPrint; its exception goes to the application's
+// handler and the run goes on.
+void FirePassEvent(TVrnReport *report, const TVrnReportPrintEvent &event)
+{
+    if (!event) return;
+    const TComponentRef<TVrnReport> self(report);
+    // A copy: the handler may free the report, and the event with it.
+    const TVrnReportPrintEvent call = event;
+    try {
+        call(report);
+    } catch (...) {
+        Application->HandleException(self.Get());
+    }
+}
 } // namespace
 
 // ---- Run ------------------------------------------------------------------------------------
@@ -168,8 +183,9 @@ bool TVrnReport::DoOnPromptPrint(TVrnPage *page)
 {
     bool result = false;
     if (!OnPromptPrint) return result;
+    const TVrnPromptPrintEvent call = OnPromptPrint;
     try {
-        OnPromptPrint(page, result);
+        call(page, result);
     } catch (...) {
         return false;
     }
@@ -246,7 +262,7 @@ void TVrnReport::ProcessReport()
         }
         if (FPass > 0) {
             EndPass(page);
-            if (!self) return;
+            if (!self || !FPrinting) return;
         }
         if (FPass < FPassCount && FGroupPage)
             Process();
@@ -313,24 +329,12 @@ void TVrnReport::StopJob()
 
 void TVrnReport::BeforePrint()
 {
-    if (!OnBeforePrint) return;
-    const TComponentRef<TVrnReport> self(this);
-    try {
-        OnBeforePrint(this);
-    } catch (...) {
-        Application->HandleException(self.Get());
-    }
+    FirePassEvent(this, OnBeforePrint);
 }
 
 void TVrnReport::AfterPrint()
 {
-    if (!OnAfterPrint) return;
-    const TComponentRef<TVrnReport> self(this);
-    try {
-        OnAfterPrint(this);
-    } catch (...) {
-        Application->HandleException(self.Get());
-    }
+    FirePassEvent(this, OnAfterPrint);
 }
 
 void TVrnReport::UpdateStatus(int32_t)

@@ -219,12 +219,7 @@ TEST_F(RunTest, RunInsideARunReturnsAtOnceAndKeepsTheMessage)
         report->Run();
         afterNested = report->ExceptionText();
     };
-    try {
-        Rep->Run();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Paper jam"));
-    }
+    EXPECT_EQ(RunError(), QStringLiteral("Paper jam"));
     EXPECT_EQ(afterNested, QStringLiteral("Paper jam"));
     EXPECT_EQ(before, 1);
     EXPECT_EQ(fake.Jobs.size(), 1u);
@@ -246,12 +241,7 @@ TEST_F(RunTest, FailedRecordStepIsRaisedAfterTheDocumentIsOut)
     Show(Page->Detail(), failing, 300);
     To(destFile);
     Page->SetIxoFileName(Dir.File(QStringLiteral("short.ixo")));
-    try {
-        Rep->Run();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("bad record"));
-    }
+    EXPECT_EQ(RunError(), QStringLiteral("bad record"));
     const QStringList texts = ReadBack(Page->IxoFileName());
     EXPECT_FALSE(texts.filter(QStringLiteral(" k1")).isEmpty());
     EXPECT_TRUE(texts.filter(QStringLiteral(" k6")).isEmpty());

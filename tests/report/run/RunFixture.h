@@ -68,6 +68,25 @@ protected:
         BuildPage();
     }
 
+    // The message Run raises; "(none)" when it raises nothing.
+    QString RunError() const
+    {
+        try {
+            Rep->Run();
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QStringLiteral("(none)");
+    }
+    // The one viewer left open, done generating: its complete document.
+    static std::shared_ptr<TIxoIxoFile> ViewerDoc()
+    {
+        const std::vector<TIxoViewer *> viewers = Viewers();
+        if (viewers.size() != 1 || viewers[0]->Generating()) return nullptr;
+        std::shared_ptr<TIxoIxoFile> doc = DocOf(viewers[0]);
+        return doc && !doc->Running() ? doc : nullptr;
+    }
+
     TVrnPageSetup &Setup() const { return *Page->PageSetup(); }
     void To(TVrnDestination dest) const { Setup().SetDestination(dest); }
 

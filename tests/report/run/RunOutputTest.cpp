@@ -111,14 +111,38 @@ TEST_F(RunTest, PrinterRunSendsPagesAndSettingsToThePrinter)
     fake.FailEndDoc = QStringLiteral("Printer out of paper");
     QString seen;
     Rep->OnAfterPrint = [&](TVrnReport *report) { seen = report->ExceptionText(); };
-    try {
-        Rep->Run();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Printer out of paper"));
-    }
+    EXPECT_EQ(RunError(), QStringLiteral("Printer out of paper"));
     EXPECT_EQ(seen, QStringLiteral("Printer out of paper"));
     EXPECT_FALSE(Rep->Printing());
+}
+
+// The status window's "retain partial report" stops the printer after the
+// page it is on; its "discard" throws the print job away.
+TEST_F(RunTest, PrinterStopsOrDiscardsFromTheStatusWindow)
+{
+    struct Case {
+        const char *name;
+        bool discard;
+    };
+    const Case cases[] = {{"stop", false}, {"discard", true}};
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    To(destPrinter);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.Jobs.clear();
+        Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+            if (stat != ssPrinting || page->PageNumber() != 2) return;
+            if (c.discard)
+                Rep->SetCancelPrintJob(true);
+            else
+                page->SetAbortPrinting(true);
+        };
+        Rep->Run();
+        ASSERT_EQ(fake.Jobs.size(), 1u);
+        EXPECT_EQ(fake.Jobs[0].Aborted, c.discard);
+        EXPECT_EQ(fake.Jobs[0].Ended, !c.discard);
+        EXPECT_LT(int(fake.Jobs[0].Pages.size()), Page->PageCount());
+    }
 }
 
 TEST_F(RunTest, BusyPrinterRefusesTheRun)
@@ -127,12 +151,7 @@ TEST_F(RunTest, BusyPrinterRefusesTheRun)
     int before = 0;
     Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
     Printer().BeginDoc();
-    try {
-        Rep->Run();
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), LoadStr(56405));
-    }
+    EXPECT_EQ(RunError(), LoadStr(56405));
     Printer().Abort();
     EXPECT_EQ(before, 0);
     EXPECT_FALSE(Rep->Printing());
@@ -164,15 +183,47 @@ TEST_F(RunTest, ScreenRunShowsTheGrowingDocumentAndLeavesItToTheViewer)
     EXPECT_TRUE(checked);
     EXPECT_EQ(Page->IxoViewer(), nullptr);
     EXPECT_EQ(Page->Canvas(), nullptr);
-    const std::vector<TIxoViewer *> viewers = Viewers();
-    ASSERT_EQ(viewers.size(), 1u);
-    EXPECT_FALSE(viewers[0]->Generating());
-    const std::shared_ptr<TIxoIxoFile> doc = DocOf(viewers[0]);
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
     ASSERT_TRUE(doc);
-    EXPECT_FALSE(doc->Running());
     EXPECT_EQ(doc->PageCount(), Page->PageCount());
     // Ours and the viewer's: the job kept none.
     EXPECT_EQ(doc.use_count(), 2);
+}
+
+TEST_F(RunTest, ViewerTakesThePreviewSettings)
+{
+    struct Case {
+        const char *name;
+        TVrnPreviewOwner owner;
+        TVrnFormStyle style;
+        TWindowState state;
+        bool formOwned;
+        TFormStyle formStyle;
+    };
+    const Case cases[] = {
+        {"form owned, on top", TVrnPreviewOwner::poFormOwned, pfsStayOnTop, wsNormal, true, fsStayOnTop},
+        {"application owned", TVrnPreviewOwner::poAppOwned, pfsNormal, wsMinimized, false, fsNormal},
+        {"defaults", TVrnPreviewOwner::poDefault, pfsDefault, wsMaximized, false, fsNormal},
+    };
+    To(destScreen);
+    TVrnPreviewSettings &settings = *Setup().PreviewSettings();
+    settings.SetModalPreview(mpNonModal);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.SetPreviewOwner(c.owner);
+        settings.SetFormStyle(c.style);
+        settings.SetWindowState(c.state);
+        TComponentRef<TIxoViewer> viewer;
+        Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+            if (stat == ssBegin) viewer = page->IxoViewer();
+        };
+        Rep->Run();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->Owner(), c.formOwned ? static_cast<TComponent *>(Form) : Application);
+        EXPECT_EQ(viewer->FormStyle(), c.formStyle);
+        EXPECT_EQ(viewer->WindowState(), c.state);
+        viewer->Free();
+    }
 }
 
 TEST_F(RunTest, ModalPreviewIsShownOnlyOnceTheDocumentIsComplete)
@@ -212,12 +263,8 @@ TEST_F(RunTest, ViewerAbortKeepsWhatWasMadeAndGivesTheHandlersBack)
     };
     Page->OnUpdate = [&](TObject *) { ++updates; };
     Rep->Run();
-    const std::vector<TIxoViewer *> viewers = Viewers();
-    ASSERT_EQ(viewers.size(), 1u);
-    EXPECT_FALSE(viewers[0]->Generating());
-    const std::shared_ptr<TIxoIxoFile> doc = DocOf(viewers[0]);
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
     ASSERT_TRUE(doc);
-    EXPECT_FALSE(doc->Running());
     EXPECT_GE(doc->PageCount(), 1);
     EXPECT_LT(doc->PageCount(), 3);
     EXPECT_EQ(doc.use_count(), 2);
@@ -289,9 +336,39 @@ TEST_F(RunTest, RunsWithoutPrinters)
     To(destScreen);
     Setup().PreviewSettings()->SetModalPreview(mpNonModal);
     Rep->Run();
-    const std::vector<TIxoViewer *> viewers = Viewers();
-    ASSERT_EQ(viewers.size(), 1u);
-    EXPECT_EQ(DocOf(viewers[0])->PageCount(), Page->PageCount());
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), Page->PageCount());
+}
+
+// The page's drawing shortcuts draw at the print position, on pages inside
+// the range only, and only while the document is open.
+TEST_F(RunTest, DrawingShortcutsDrawAtThePrintPositionInsideTheRange)
+{
+    To(destScreen);
+    std::shared_ptr<TIxoIxoFile> doc;
+    CustomPreview = [&](TVrnPage *page) { doc = page->PrintTo()->IxoFile(); };
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        if (stat != ssBegin) return;
+        page->Position(10, 20);
+        page->MoveTo(1, 2);
+        page->LineTo(30, 2);
+    };
+    auto lines = [&] {
+        QStringList out;
+        for (const QString &line : IxoDumpIxoFile(*doc))
+            if (line.contains(QLatin1String("MoveTo")) || line.contains(QLatin1String("LineTo")))
+                out << line.section(QLatin1Char(' '), 2);
+        return out.join(QLatin1String("; "));
+    };
+    Rep->Run();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(lines(), QStringLiteral("MoveTo x=59 y=70; LineTo x=88 y=70"));
+    EXPECT_EQ(Page->Canvas(), nullptr);
+
+    Setup().SetRangeStart(2);
+    Rep->Run();
+    EXPECT_EQ(lines(), QString());
 }
 
 } // namespace
