@@ -3,6 +3,7 @@
 // bands over a keyed dataset, on a paper of its own size (so that the
 // printer's paper does not decide where pages break), run through
 // TVrnReport::Run to the screen, a file, the fake printer or rich text.
+#include "framework/printers/FakePrinterBackend.h"
 #include "framework/ui/ScriptedUI.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
