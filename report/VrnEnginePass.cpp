@@ -40,16 +40,6 @@ QString StepMessage(std::exception_ptr ep)
 }
 } // namespace
 
-void TVrnPage::UpdateStatus(TVrnStatus stat)
-{
-    if (!OnUpdateStatus) return;
-    try {
-        OnUpdateStatus(this, stat);
-    } catch (...) {
-        Application->HandleException(this);
-    }
-}
-
 bool TVrnPage::InitReport()
 {
     if (FOutputType == otRichText) {
@@ -195,9 +185,13 @@ void TVrnPage::Process()
             }
         }
         if (!FDataIsFinished) {
+            // The message loop runs in both: the page may be freed there.
+            const TComponentRef<TVrnPage> self(this);
             if (!FPrintTo) UpdateStatus(ssGenerating);
+            if (!self) return;
             PrintBandList(Detail(), false);
             if (!FAbortPrinting) DataSkip();
+            if (!self) return;
         }
         FPrinting = !(FDataIsFinished || FAbortPrinting);
         FInProcess = false;

@@ -31,6 +31,11 @@ TVrnPage::~TVrnPage()
         }
     }
     detail::FreeChildControls(this);
+    // A page freed during its run leaves its viewer with what it has.
+    try {
+        ReleaseViewer(false);
+    } catch (...) {
+    }
     if (TWinControl *manager = FPageManager.Get()) manager->Free();
     if (TVrnReport *report = FReport.Get()) report->RemovePage(this);
 }

@@ -23,7 +23,10 @@
 namespace ixo {
 
 class TIxoDataSourceManager;
+class TIxoCanvas;
 class TIxoOutput;
+class TIxoPrinter;
+class TIxoViewer;
 class TVrnRtfFile;
 class TVrnPage;
 class TVrnReport;
@@ -189,6 +192,44 @@ public:
     TIxoOutput *PrintTo() const { return FPrintTo; }
     void SetPrintTo(TIxoOutput *value) { FPrintTo = value; }
 
+    // ---- the document of a run (the report drives these) ----
+    // A pass's units: the page set-up's own are kept and it works in inches;
+    // PageEnd reports ssEnd and puts them back.
+    void PageStart();
+    void PageEnd();
+    // Starts the document: counters, the job's file name and description,
+    // the job begun, the preview of a screen run; then ssBegin.
+    void BeginDoc();
+    // A screen run's document shown: OnPreview, else CustomPreview, else a viewer.
+    void Preview();
+    // Ends the document and hands it to its one new owner: the printer,
+    // the file (written by the job), or the viewer.
+    void EndDoc();
+    // The document printer's OnStatus.
+    void PrintingStatus(TObject *Sender);
+    // The viewer's OnAbort: the pass stops, the viewer keeps what it has.
+    void AbortGeneration(TObject *Sender);
+    // The viewer of a screen run while its document is recorded.
+    TIxoViewer *IxoViewer() const;
+    // The job's canvas while the document is open; null otherwise.
+    TIxoCanvas *Canvas() const;
+    // Drawing at the print position, on a page inside the range.
+    void MoveTo(int32_t x, int32_t y);
+    void LineTo(int32_t x, int32_t y);
+    // Prints the labels placed on the page itself.
+    virtual void Run();
+    // The pages of the last pass that ran to its end (read by "page n of m").
+    int32_t PageCount() const { return FPageCount; }
+    void SetPageCount(int32_t value) { FPageCount = value; }
+    // Called after every status report, guarded.
+    TNotifyEvent OnUpdate;
+    // The page lets go of its viewer: thrown away with its document
+    // (discard), or, for a run that ends before its document does, left open
+    // with what it has (one never shown is freed).
+    void ReleaseViewer(bool discard);
+    // A discarded rich-text pass: the writer goes without writing its file.
+    void DiscardRtfWriter();
+
     // ---- the page being printed ----
     // Whether the physical page PgNum lies in the page set-up's range; a page
     // past RangeEnd (when set) also sets AbortPrinting. Pages outside the
@@ -216,8 +257,9 @@ public:
     void SetPageNumber(int32_t value) { FPageNumber = value; }
     int32_t PagesPrinted() const { return FPagesPrinted; }
     void SetPagesPrinted(int32_t value) { FPagesPrinted = value; }
-    // Tells OnUpdateStatus (guarded: an exception goes to the application's
-    // exception handler) how the pass goes.
+    // Tells how the pass goes: the message loop runs (unless the report's
+    // SuppressStatus), the viewer shows it, then OnUpdateStatus and OnUpdate
+    // (guarded: an exception goes to the application's exception handler).
     virtual void UpdateStatus(TVrnStatus stat);
 
     // ---- the data walk: one record per engine step ----
@@ -497,6 +539,12 @@ private:
     int32_t FYPos = 0;
     int32_t FLastPagePos = 0;
     TIxoOutput *FPrintTo = nullptr;
+    // The document of a run.
+    TComponentRef<TCustomForm> FIxoViewer;
+    TIxoPrinter *FIxoPrinter = nullptr;
+    TVrnUnits FSaveUnits = unitInches;
+    int32_t FPageCount = 0;
+    bool FDocOpen = false;
     int32_t FPgNum = 0;
     bool FFirstNewPage = true;
     bool FDataIsFinished = false;
