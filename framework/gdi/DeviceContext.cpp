@@ -82,6 +82,9 @@ struct TDeviceContext::TImpl {
 
 namespace {
 
+// Above this size a character a face lacks is filled as an outline.
+constexpr int MaxCachedGlyphPixels = 256;
+
 QColor ToQColor(COLORREF c)
 {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -438,6 +441,7 @@ struct TDCDraw {
             QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(str) : QList<quint32>();
             QList<quint32> runGlyphs;
             QList<QPointF> runPositions;
+            const bool largeFace = face.Font.pixelSize() > MaxCachedGlyphPixels;
             int64_t pos = left;
             size_t k = 0;
             for (int32_t i = 0; i < count; ++k) {
@@ -450,7 +454,17 @@ struct TDCDraw {
                     runGlyphs.append(glyph);
                     runPositions.append(QPointF(at.x() - left, 0));
                 } else if (!QChar::isSpace(text[i])) {
-                    p->drawText(at, QString(reinterpret_cast<const QChar *>(text + i), len));
+                    const QString one(reinterpret_cast<const QChar *>(text + i), len);
+                    if (largeFace) {
+                        // Outlines, not Qt's glyph cache: a fallback face may
+                        // cache a glyph as an image at the full size, rotated,
+                        // megabytes a character.
+                        QPainterPath outline;
+                        outline.addText(at, face.Font, one);
+                        p->fillPath(outline, p->pen().color());
+                    } else {
+                        p->drawText(at, one);
+                    }
                 }
                 pos += adv[k];
                 i += len;

@@ -5,6 +5,7 @@
 #include "framework/classes/Component.h"
 #include "framework/classes/Filer.h"
 #include "framework/gdi/PainterDC.h"
+#include "framework/graphics/pictures/Metafile.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoPlay.h"
@@ -126,7 +127,7 @@ QByteArray Fixture(const char *name)
     return f.readAll();
 }
 
-enum class TKind { Form, Document };
+enum class TKind { Form, Document, Metafile };
 
 struct HostileCase {
     const char *Name;
@@ -153,6 +154,15 @@ QString ReadAndPlay(const HostileCase &c, TIxoIxoFile &doc)
                     message = e.Message();
                 }
             });
+            return message;
+        }
+        if (c.Kind == TKind::Metafile) {
+            // Drawn far larger than any page, as a document's picture may ask.
+            TMetafile mf;
+            TMemoryStream in(bytes);
+            mf.LoadFromStream(in);
+            TImageDC image(256, 192);
+            mf.Draw(&image, Rect(-1000000000, -1000000000, 1000000000, 1000000000));
             return message;
         }
         TMemoryStream in(bytes);
@@ -202,6 +212,9 @@ TEST(HostileCorpus, EachFileIsRefusedClearlyOrPlayedWithinItsBound)
          "ERROR: damaged IXO file: the paper size 0 x 11.69 inches is smaller than 0.1 mm"},
         // Copies are the print loop's to clamp; reading and playing are unaffected.
         {"many_copies.ixo", file("many_copies.ixo"), TKind::Document, nullptr},
+        // Rotated text at the largest height in a character the face lacks:
+        // filled as an outline, not cached as a huge rotated image.
+        {"fallback_glyph_rotated.emf", file("fallback_glyph_rotated.emf"), TKind::Metafile, nullptr},
         {"many faces", ManyFaces, TKind::Document, nullptr, NoObjectsLeft},
         {"big JPEG pictures drawn small", BigJpegsDrawnSmall, TKind::Document, nullptr},
         {"big PNG pictures", BigPngsBeyondTheAllowance, TKind::Document, pixels.c_str()},
