@@ -133,6 +133,17 @@ public:
     void SetBandState(TVrnBandState value) { FBandState = value; }
     bool Continued() const { return FContinued; }
     void SetContinued(bool value) { FContinued = value; }
+    // For the engine: keeps NewPage aside and clears it (restore false), or
+    // puts the kept value back (restore true).
+    void SaveNewPage(bool restore)
+    {
+        if (restore) {
+            FNewPage = FSaveNewPage;
+        } else {
+            FSaveNewPage = FNewPage;
+            FNewPage = false;
+        }
+    }
 
     // Call OnBeforePrint / OnAfterPrint; an exception goes to the
     // application's exception handler and printing goes on.
@@ -212,6 +223,7 @@ private:
     int32_t FPixelsPerInch = 0;
     int32_t FListPos = 0;
     bool FNewPage = false;
+    bool FSaveNewPage = false;
     bool FNewPageRepeat = false;
     TVrnBandState FBandState = 0;
     bool FContinued = false;
@@ -377,6 +389,8 @@ public:
     int32_t Level() const { return FLevel; }
     // Level := pos and GroupName := "Group: <pos>".
     virtual void SetLevel(int32_t pos);
+    // Level := pos alone (the engine renumbering its groups).
+    void SetLevelDirect(int32_t pos) { FLevel = pos; }
     const QString &GroupName() const { return FGroupName; }
     virtual void SetGroupName(const QString &value);
     bool AllowDelete() const { return FAllowDelete; }

@@ -152,8 +152,11 @@ void TVrnPage::DataSkip()
             Application->HandleException(this);
         }
     }
-    // The preview, the status window and their abort buttons answer between records.
+    // The preview, the status window and their abort buttons answer between
+    // records; the page, or the form holding it, may be freed meanwhile.
+    const TComponentRef<TVrnPage> self(this);
     Application->ProcessMessages();
+    if (!self) return;
     // 100 belongs to the finished document; a count that was too low must
     // not push the walk past it either.
     if (FRecords > 0) FPercentDone = std::min(99.0f, float(FSkipped) / float(FRecords) * 100.0f);

@@ -5,6 +5,7 @@
 #include "framework/messages/Messages.h"
 #include "report/IxoDS.h"
 #include "report/VrnRep.h"
+#include "report/VrnRtf.h"
 #include "report/VrnUtil.h"
 
 namespace ixo {
@@ -30,6 +31,11 @@ TVrnPage::~TVrnPage()
         }
     }
     detail::FreeChildControls(this);
+    // A page freed during its run leaves its viewer with what it has.
+    try {
+        ReleaseViewer(false);
+    } catch (...) {
+    }
     if (TWinControl *manager = FPageManager.Get()) manager->Free();
     if (TVrnReport *report = FReport.Get()) report->RemovePage(this);
 }
@@ -220,8 +226,6 @@ void TVrnPage::Redraw()
 }
 
 void TVrnPage::ArrangeBands() {}
-
-void TVrnPage::OrderBands() {}
 
 void TVrnPage::UpdateVarList() {}
 

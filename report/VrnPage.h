@@ -23,7 +23,11 @@
 namespace ixo {
 
 class TIxoDataSourceManager;
+class TIxoCanvas;
 class TIxoOutput;
+class TIxoPrinter;
+class TIxoViewer;
+class TVrnRtfFile;
 class TVrnPage;
 class TVrnReport;
 
@@ -48,6 +52,21 @@ enum TVrnOutputType : uint8_t { otNormal, otRichText };
 enum TVrnStatus : uint8_t { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
 enum TVrnPageStateFlag : uint8_t { psArrangeBands = 1u << 0, psUpdateVarList = 1u << 1, psInsertBand = 1u << 2 };
 using TVrnPageState = uint8_t;
+// What the engine prints now.
+enum TVrnGroupPageStateFlag : uint16_t {
+    gpsPrintHead = 1u << 0,
+    gpsPrintPageHead = 1u << 1,
+    gpsPrintDetail = 1u << 2,
+    gpsPrintPageFoot = 1u << 3,
+    gpsPrintFoot = 1u << 4,
+    gpsPrintRepeats = 1u << 5,
+    gpsPrintGroupHead = 1u << 6,
+    gpsPrintGroupFoot = 1u << 7,
+    gpsPrintOverLays = 1u << 8,
+};
+using TVrnGroupPageState = uint16_t;
+// A member list of the engine: a band and the bands attached to it.
+using TVrnBandList = std::vector<TComponentRef<TVrnBand>>;
 
 using TVrnOnUpdateStatus = TEvent<void(TVrnPage *page, TVrnStatus stat)>;
 using TVrnOnNewPage = TEvent<void(TVrnPage *page, TIxoOutput *printTo, int32_t pageNumber)>;
@@ -173,6 +192,44 @@ public:
     TIxoOutput *PrintTo() const { return FPrintTo; }
     void SetPrintTo(TIxoOutput *value) { FPrintTo = value; }
 
+    // ---- the document of a run (the report drives these) ----
+    // A pass's units: the page set-up's own are kept and it works in inches;
+    // PageEnd reports ssEnd and puts them back.
+    void PageStart();
+    void PageEnd();
+    // Starts the document: counters, the job's file name and description,
+    // the job begun, the preview of a screen run; then ssBegin.
+    void BeginDoc();
+    // A screen run's document shown: OnPreview, else CustomPreview, else a viewer.
+    void Preview();
+    // Ends the document and hands it to its one new owner: the printer,
+    // the file (written by the job), or the viewer.
+    void EndDoc();
+    // The document printer's OnStatus.
+    void PrintingStatus(TObject *Sender);
+    // The viewer's OnAbort: the pass stops, the viewer keeps what it has.
+    void AbortGeneration(TObject *Sender);
+    // The viewer of a screen run while its document is recorded.
+    TIxoViewer *IxoViewer() const;
+    // The job's canvas while the document is open; null otherwise.
+    TIxoCanvas *Canvas() const;
+    // Drawing at the print position, on a page inside the range.
+    void MoveTo(int32_t x, int32_t y);
+    void LineTo(int32_t x, int32_t y);
+    // Prints the labels placed on the page itself.
+    virtual void Run();
+    // The pages of the last pass that ran to its end (read by "page n of m").
+    int32_t PageCount() const { return FPageCount; }
+    void SetPageCount(int32_t value) { FPageCount = value; }
+    // Called after every status report, guarded.
+    TNotifyEvent OnUpdate;
+    // The page lets go of its viewer: thrown away with its document
+    // (discard), or, for a run that ends before its document does, left open
+    // with what it has (one never shown is freed).
+    void ReleaseViewer(bool discard);
+    // A discarded rich-text pass: the writer goes without writing its file.
+    void DiscardRtfWriter();
+
     // ---- the page being printed ----
     // Whether the physical page PgNum lies in the page set-up's range; a page
     // past RangeEnd (when set) also sets AbortPrinting. Pages outside the
@@ -188,8 +245,22 @@ public:
     // set-up's margins and size in its own units.
     int32_t PrintLeft() const;
     int32_t PageWidth() const;
+    // The printable top edge and height in report pixels, the same way.
+    int32_t PrintTop() const;
+    int32_t PageHeight() const;
+    // XPos := x + the printable left edge, YPos := y + the printable top.
+    void Position(int32_t x, int32_t y);
     // Fills Rect moved by (XPos, YPos) with the canvas brush, on a page inside the range.
     void FillRect(const TRect &Rect);
+    // The page number shown to the report, and the pages that lay inside the range.
+    int32_t PageNumber() const { return FPageNumber; }
+    void SetPageNumber(int32_t value) { FPageNumber = value; }
+    int32_t PagesPrinted() const { return FPagesPrinted; }
+    void SetPagesPrinted(int32_t value) { FPagesPrinted = value; }
+    // Tells how the pass goes: the message loop runs (unless the report's
+    // SuppressStatus), the viewer shows it, then OnUpdateStatus and OnUpdate
+    // (guarded: an exception goes to the application's exception handler).
+    virtual void UpdateStatus(TVrnStatus stat);
 
     // ---- the data walk: one record per engine step ----
     // The data source's dataset when a data source is set, else the dataset
@@ -277,6 +348,95 @@ public:
     void ResetTotalLevel(TVrnLevel *level);
     // Updates every variable of the page.
     void UpdateData();
+    // The band's level joins the update list and takes its next values.
+    virtual void AddUpdateBand(TVrnBand *band);
+
+    // ---- the band-printing engine ----
+    // A pass: InitReport, the document begun, StartReport, Process once per
+    // record while Printing, EndReport, the document ended; UnInitReport when
+    // the run ends. Bands print at (XPos, YPos) in report pixels and move
+    // YPos down; a band that no longer fits above the page footer breaks the
+    // page. Rich-text output (Continuous) has no page geometry and no breaks.
+    //
+    // Band order: Bands in print order (main bands, group headers, detail,
+    // group footers in reverse, then the overlays), each with its attached
+    // bands around it. Nothing while the page loads, a band is being
+    // inserted, or Bands or a main band is missing.
+    virtual void OrderBands();
+    // Place bd and what hangs on it into myBands (a band not in Bands is
+    // not placed itself).
+    void AddBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands);
+    void AddSubBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands);
+    // The member lists of the main bands, the group bands and the overlays.
+    void MakeList();
+    // Band's member list: itself and the bands attached to it, in Bands order.
+    void MakeBandList(TVrnBand *band);
+    // One member list per main or attached band (a band's own list is
+    // PageList[ListPos]); null outside a run.
+    const std::vector<TVrnBandList> *PageList() const { return FPageList.get(); }
+    // The main bands in print order; built with PageList, not read by the engine.
+    const TVrnBandList *MainList() const { return FMainList.get(); }
+    const TVrnBandList &OverLayList() const { return FOverLayList; }
+    // Band's member list; null for a band that has none.
+    const TVrnBandList *MemberList(const TVrnBand *band) const;
+
+    // Answers whether the pass has a record to print (or prints anyway).
+    bool InitReport();
+    void StartReport();
+    // One record step; an exception that escapes it ends the pass as if the
+    // data had ended and is kept in StepExceptionText.
+    void Process();
+    void EndReport();
+    void UnInitReport();
+    // The first message of an exception that ended a record step early in
+    // this pass; empty when none did.
+    const QString &StepExceptionText() const { return FStepExceptionText; }
+    // The rich-text writer of a rich-text pass, finished by UnInitReport.
+    TVrnRtfFile *RtfWriter() const { return FRtfWriter.get(); }
+
+    void PrintBandList(TVrnBand *band, bool pageFootBand);
+    void PrintBand(TVrnBand *band, bool pageFootBand);
+    // Breaks the page when nH more pixels and the page footer reach the
+    // printable bottom.
+    void CheckHeight(int64_t nH);
+    void CheckBandHeight(TVrnBand *band);
+    int32_t GetPageFootHeight() const;
+    int32_t GetBandListHeight(TVrnBand *bd) const;
+    virtual void NewPage();
+    void PrintPageFoot();
+    virtual void PrintOverLays(bool first);
+    void PrintBorder();
+    void PrintGroupHeads(int32_t groupLevel);
+    void PrintGroupFeet(int32_t groupLevel);
+    // Saves and clears (restore false) or puts back the NewPage flags of band
+    // and of every band of its member lists.
+    void BandListSaveNewPage(TVrnBand *band, bool restore);
+    void PrintNewPageRepeats();
+    void PrintRepeats(TVrnBand *band);
+    void RepeatPrintBandList(TVrnBand *band);
+    void RepeatPrintBand(TVrnBand *band);
+
+    // ---- run state ----
+    TVrnGroupPageState GroupPageState() const { return FGroupPageState; }
+    void SetGroupPageState(TVrnGroupPageState value) { FGroupPageState = value; }
+    // Bands whose member lists print now, outermost first; sub-data bands
+    // whose walk is open.
+    const std::vector<TVrnBand *> &PrintList() const { return FPrintList; }
+    std::vector<TVrnBand *> &PrintList() { return FPrintList; }
+    const std::vector<TVrnBand *> &PrintDataList() const { return FPrintDataList; }
+    std::vector<TVrnBand *> &PrintDataList() { return FPrintDataList; }
+    // Levels of bands that have loaded their next values but not printed
+    // yet; a page break takes them back for the page footer and reloads them.
+    const std::vector<TVrnLevel *> &UpdateBandLevelList() const { return FUpdateBandLevelList; }
+    // Height of the visible members of the page footer's list.
+    int32_t PFHeight() const { return FPFHeight; }
+    // The group whose header or footer printed last; -1 before any.
+    int32_t AtGroupLevel() const { return FAtGroupLevel; }
+    void SetAtGroupLevel(int32_t value) { FAtGroupLevel = value; }
+    bool FirstBorder() const { return FFirstBorder; }
+    bool PrintedHead() const { return FPrintedHead; }
+    bool Continuous() const { return FContinuous; }
+    bool InProcess() const { return FInProcess; }
 
     // ---- building ----
     // The five main bands (report header, page header, detail, page footer,
@@ -286,7 +446,6 @@ public:
     // ---- design-time upkeep (acts only with a band manager or while designing) ----
     virtual void Redraw();
     virtual void ArrangeBands();
-    virtual void OrderBands();
     virtual void UpdateVarList();
     virtual void AddDataSource(TDataSource *ds);
     void UpdateDataLists();
@@ -311,6 +470,33 @@ protected:
 
 private:
     void SetMainBand(TComponentRef<TVrnBand> &slot, TVrnBand *value);
+    // ---- engine helpers ----
+    // Band's member list built below the bands on `building` (their own
+    // lists are being built), which it never lists again.
+    void MakeBandList(TVrnBand *band, std::vector<TVrnBand *> &building);
+    // Prints the band when it prints at all; answers whether it did.
+    bool PrintBandIfOk(TVrnBand *band, bool pageFootBand);
+    // The pieces of a stretching band until it has ended; footHeight is the
+    // page footer's height below the room.
+    void PrintStretchPieces(TVrnBand *band, bool repeat);
+    // The band's member list printing as a sub-data block, record by record.
+    void PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pageFootBand);
+    // Removes one entry of the level from the update list.
+    void RemoveUpdateLevel(const TVrnLevel *level);
+    // Adds the level to the update list unless it is there already, and
+    // loads its next values (a repeat whose level stays listed).
+    void AddRepeatUpdate(TVrnBand *band);
+    // Totals of the level start again at their next accumulation, and
+    // their previous values take the current ones.
+    void RestartTotals(TVrnLevel *level);
+    // The pixels left above the page footer of height footHeight; at least 0.
+    int32_t RoomLeft(int32_t footHeight) const;
+    // The next page of a normal-output job: the old one ended, the printer
+    // settings of the next one, the next one started.
+    void StartNextOutputPage();
+    // The rich-text writer made at a pass start and finished at the run end.
+    void OpenRtfWriter();
+    void CloseRtfWriter();
     TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top, bool isHeader,
                            bool visible);
 
@@ -354,12 +540,38 @@ private:
     int32_t FYPos = 0;
     int32_t FLastPagePos = 0;
     TIxoOutput *FPrintTo = nullptr;
+    // The document of a run.
+    TComponentRef<TCustomForm> FIxoViewer;
+    TIxoPrinter *FIxoPrinter = nullptr;
+    TVrnUnits FSaveUnits = unitInches;
+    int32_t FPageCount = 0;
+    bool FDocOpen = false;
     int32_t FPgNum = 0;
     bool FFirstNewPage = true;
     bool FDataIsFinished = false;
     int32_t FSkipped = 0;
     int32_t FRecords = 0;
     float FPercentDone = 0;
+    int32_t FPageNumber = 0;
+    int32_t FPagesPrinted = 0;
+
+    // ---- engine run state ----
+    std::unique_ptr<std::vector<TVrnBandList>> FPageList;
+    std::unique_ptr<TVrnBandList> FMainList;
+    TVrnBandList FOverLayList;
+    std::vector<TVrnBand *> FPrintList;
+    std::vector<TVrnBand *> FPrintDataList;
+    std::vector<TVrnLevel *> FUpdateBandLevelList;
+    int32_t FPFHeight = 0;
+    TVrnGroupPageState FGroupPageState = 0;
+    int32_t FAtGroupLevel = -1;
+    bool FFirstBorder = true;
+    bool FPrintedHead = false;
+    bool FContinuous = false;
+    bool FFirstTime = true;
+    bool FInProcess = false;
+    QString FStepExceptionText;
+    std::unique_ptr<TVrnRtfFile> FRtfWriter;
 
     TVrnList<TVrnLabel> FLabels;
     TVrnList<TVrnVar> FVarList;

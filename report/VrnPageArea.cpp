@@ -1,5 +1,5 @@
 // The page as bands draw on it: the page range, the printable area in report
-// pixels and the fill at the print position.
+// pixels, the print position and the fill there.
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoOut.h"
 #include "report/VrnPage.h"
@@ -27,6 +27,24 @@ int32_t TVrnPage::PageWidth() const
 {
     const double inches = TVrnUnitMaster().ToIn(FPageSetup->PrintWidth(), FPageSetup->Units());
     return int32_t(Round(PixelsPerInch() * inches));
+}
+
+int32_t TVrnPage::PrintTop() const
+{
+    const double inches = TVrnUnitMaster().ToIn(FPageSetup->TopMargin(), FPageSetup->Units());
+    return int32_t(Round(PixelsPerInch() * inches));
+}
+
+int32_t TVrnPage::PageHeight() const
+{
+    const double inches = TVrnUnitMaster().ToIn(FPageSetup->PrintHeight(), FPageSetup->Units());
+    return int32_t(Round(PixelsPerInch() * inches));
+}
+
+void TVrnPage::Position(int32_t x, int32_t y)
+{
+    FXPos = x + PrintLeft();
+    FYPos = y + PrintTop();
 }
 
 void TVrnPage::FillRect(const TRect &Rect)

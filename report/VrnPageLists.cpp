@@ -153,6 +153,10 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
     RemoveFromList(FDataSourceList, component);
     RemoveFromList(FGroups, component);
     RemoveBandEverywhere(component);
+    // A level that goes during a run leaves the engine's update list.
+    std::erase_if(FUpdateBandLevelList, [component](const TVrnLevel *level) {
+        return static_cast<const void *>(level) == static_cast<const void *>(component);
+    });
     const int after =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
     if (after != before) UpdatePageManager();

@@ -1,17 +1,35 @@
 // The page's level bookkeeping: which variables a due level recomputes,
-// resets or takes back, and the reset marks of the totals.
+// resets or takes back, the reset marks of the totals, and the update list
+// through which a page break takes loaded values back for the page footer.
 #include "report/VrnPage.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace ixo {
 
 namespace {
-// The variables of `list` on `level`, copied: a handler run by an update may
-// add or remove variables.
-std::vector<TVrnVar *> VarsOfLevel(const TVrnList<TVrnVar> &list, const TVrnLevel *level)
+// Copies of the members, on the stack for the usual page: a handler run by
+// an update may add or remove variables, and the engine walks these lists
+// several times per record.
+template <class T> using TWalk = QVarLengthArray<T *, 64>;
+
+template <class T> TWalk<T> Members(const TVrnList<T> &list)
 {
-    std::vector<TVrnVar *> vars;
-    for (TVrnVar *var : ListCopy(list))
-        if (var->UpdateLevel() == level) vars.push_back(var);
+    TWalk<T> members;
+    if (list) members.append(list->data(), qsizetype(list->size()));
+    return members;
+}
+
+// The variables of `list` on `level`. A null level has none: a band without
+// a level steps no variable.
+TWalk<TVrnVar> VarsOfLevel(const TVrnList<TVrnVar> &list, const TVrnLevel *level)
+{
+    TWalk<TVrnVar> vars;
+    if (!level || !list) return vars;
+    for (TVrnVar *var : *list)
+        if (var->UpdateLevel() == level) vars.append(var);
     return vars;
 }
 } // namespace
@@ -30,17 +48,23 @@ void TVrnPage::VarMarkUpdate(TVrnLevel *level, TVrnUpdateMode mode)
 
 void TVrnPage::UpdateDataLevel(TVrnLevel *level)
 {
-    UpdateVars(level);
-    VarMarkUpdate(level, umNeedUpdate);
-    for (TVrnVar *var : VarsOfLevel(FVarList, level))
+    const auto vars = VarsOfLevel(FVarList, level);
+    for (TVrnVar *var : vars)
+        var->UpdateLast();
+    for (TVrnVar *var : vars)
+        var->SetUpdateMode(umNeedUpdate);
+    for (TVrnVar *var : vars)
         var->UpdateData();
 }
 
 void TVrnPage::ResetDataLevel(TVrnLevel *level)
 {
-    UpdateVars(level);
-    VarMarkUpdate(level, umNeedUpdate);
-    for (TVrnVar *var : VarsOfLevel(FVarList, level))
+    const auto vars = VarsOfLevel(FVarList, level);
+    for (TVrnVar *var : vars)
+        var->UpdateLast();
+    for (TVrnVar *var : vars)
+        var->SetUpdateMode(umNeedUpdate);
+    for (TVrnVar *var : vars)
         var->ResetData();
 }
 
@@ -54,14 +78,49 @@ void TVrnPage::ResetTotalLevel(TVrnLevel *level)
 {
     // A band without a level has no totals to start again.
     if (!level) return;
-    for (TVrnTotalvar *total : ListCopy(FTotalVars))
+    for (TVrnTotalvar *total : Members(FTotalVars))
         total->ResetLevel(level);
 }
 
 void TVrnPage::UpdateData()
 {
-    for (TVrnVar *var : ListCopy(FVarList))
+    for (TVrnVar *var : Members(FVarList))
         var->UpdateData();
+}
+
+void TVrnPage::AddUpdateBand(TVrnBand *band)
+{
+    TVrnLevel *level = band ? band->Updatelevel() : nullptr;
+    if (!level) return;
+    FUpdateBandLevelList.push_back(level);
+    UpdateDataLevel(level);
+}
+
+void TVrnPage::AddRepeatUpdate(TVrnBand *band)
+{
+    TVrnLevel *level = band ? band->Updatelevel() : nullptr;
+    if (!level) return;
+    // Listed once: every page a repeat starts would add an entry that
+    // stays, and each break would load the level's values again as many
+    // times, counting totals and counters over and over.
+    if (std::find(FUpdateBandLevelList.begin(), FUpdateBandLevelList.end(), level) == FUpdateBandLevelList.end())
+        FUpdateBandLevelList.push_back(level);
+    UpdateDataLevel(level);
+}
+
+void TVrnPage::RemoveUpdateLevel(const TVrnLevel *level)
+{
+    if (!level) return;
+    auto it = std::find(FUpdateBandLevelList.begin(), FUpdateBandLevelList.end(), level);
+    if (it != FUpdateBandLevelList.end()) FUpdateBandLevelList.erase(it);
+}
+
+void TVrnPage::RestartTotals(TVrnLevel *level)
+{
+    if (!level) return;
+    ResetTotalLevel(level);
+    for (TVrnTotalvar *total : Members(FTotalVars))
+        total->UpdateAtlevel(level);
 }
 
 } // namespace ixo

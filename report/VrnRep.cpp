@@ -5,6 +5,7 @@
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Messages.h"
 #include "framework/rtl/SysUtils.h"
+#include "output/IxoOut.h"
 #include "report/VrnUtil.h"
 
 namespace ixo {
@@ -14,6 +15,8 @@ TVrnDesignCreate VrnDesignCreate;
 namespace {
 const char *const kAlignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"};
 const char *const kVersionName = "vIxo1_0";
+// Posted by Loaded to a report with AutoRun; outside the designer's range.
+constexpr uint32_t WM_VRN_AUTORUN = WM_USER + 0x100;
 } // namespace
 
 TVrnReport::TVrnReport(TComponent *owner) : TScrollBox(owner)
@@ -40,6 +43,9 @@ TVrnReport::TVrnReport(TComponent *owner) : TScrollBox(owner)
 TVrnReport::~TVrnReport()
 {
     FDestroying = true;
+    // Freed while its run lets the message loop run: the run is abandoned
+    // here, and Run, seeing the report gone, returns without touching it.
+    if (FPrinting) AbortRunOnDestroy();
     Destroying();
     detail::FreeChildControls(this);
 }
@@ -59,6 +65,7 @@ void TVrnReport::Publish(TPublisher<TVrnReport> &p)
     p.Prop("SuppressStatus", &TVrnReport::SuppressStatus, &TVrnReport::SetSuppressStatus);
     p.Message(WM_VRN_CREATEPAGE, &TVrnReport::VrnCreatePage);
     p.Message(WM_VRN_NOCOPYREPORT, &TVrnReport::NoCopyReport);
+    p.Message(WM_VRN_AUTORUN, &TVrnReport::AutoRunMessage);
 }
 
 void TVrnReport::DefineProperties(TFiler *filer)
@@ -247,6 +254,14 @@ void TVrnReport::Loaded()
         return;
     }
     if (detail::AdoptFontResolution(Font(), ParentFont(), FPixelsPerInch)) FontChanged();
+    // Not here: the reader is still at work on the rest of the definition,
+    // and a run lets the message loop run.
+    if (FAutoRun) PostMessage(this, WM_VRN_AUTORUN);
+}
+
+void TVrnReport::AutoRunMessage(TMessage &)
+{
+    Run();
 }
 
 void TVrnReport::NoCopyReport(TMessage &)

@@ -9,10 +9,13 @@
 #include "report/VrnPage.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace ixo {
 
+class TIxoOutput;
 class TVrnReport;
 
 // The design hook: every operation does nothing here; the design-time package
@@ -42,6 +45,29 @@ enum TVrnVersion : uint8_t { vIXO1_0 };
 using TVrnPromptPrintEvent = TEvent<void(TVrnPage *page, bool &result)>;
 using TVrnReportPrintEvent = TEvent<void(TVrnReport *report)>;
 
+// Process-wide replacements of the run's own windows, all empty after the
+// report unit's start-up. CustomPreview replaces the viewer of a screen run
+// whose page has no OnPreview; CustomPrompt the destination dialog of a
+// report without OnPromptPrint (result starts false); CustomStatus the status
+// window of a pass.
+using TVrnOverrideEvent = std::function<void(TVrnPage *page)>;
+using TVrnOverridePromptEvent = std::function<void(TVrnPage *page, bool &result)>;
+extern TVrnOverrideEvent CustomPreview;
+extern TVrnOverridePromptEvent CustomPrompt;
+extern TVrnOverrideEvent CustomStatus;
+
+// The run's built-in windows, installed by the unit that holds them. Without
+// them a prompt answers true (the page set-up's destination as it stands)
+// and no status window opens.
+struct TVrnRunWindows {
+    // Shows the destination dialog on the page's set-up, modally; true on OK.
+    std::function<bool(TVrnPage *page)> Destination;
+    // Makes the status window of a pass (owned by the application), ties it
+    // to the report and the page's OnUpdateStatus, and shows it.
+    std::function<TCustomForm *(TVrnReport *report, TVrnPage *page)> Status;
+};
+extern TVrnRunWindows VrnRunWindows;
+
 // The buttons the design surface puts on a report.
 class TVrnNoScaleBtn : public TSpeedButton {
     IXO_CLASS(TVrnNoScaleBtn, TSpeedButton)
@@ -51,6 +77,9 @@ public:
 
 class TVrnReport : public TScrollBox {
     IXO_CLASS(TVrnReport, TScrollBox)
+    // The page's document end hands the printer's message to the run.
+    friend class TVrnPage;
+
 public:
     explicit TVrnReport(TComponent *owner);
     // Never asks: its pages and everything on them go with it.
@@ -104,6 +133,33 @@ public:
     TVrnVersion Version() const { return FVersion; }
     const QString &ExceptionText() const { return FExceptionText; }
 
+    // ---- the run ----
+    // Runs the first page: one pass, or two with its TwoPass (the first
+    // counts pages and outputs nothing), to the page set-up's destination or
+    // as rich text. Returns at once while a run is going. A failure that
+    // ends the run early, and a printer's message, are raised once the run
+    // is over; a busy printer raises before anything starts.
+    void Run();
+    // Prepares the run; false when it does not start (already printing, no
+    // page, a declined prompt, a failure).
+    bool InitReport();
+    // Starts the next pass.
+    void Process();
+    // One step: a record of the running pass, or the end of a pass.
+    void ProcessReport();
+    // Ends the run: the page set-up as it was, the page let go, the job
+    // freed, Printing cleared, whatever fails on the way.
+    void EndReport();
+    // Asks for the destination: OnPromptPrint, CustomPrompt or the dialog.
+    virtual bool PromptPrint(TVrnPage *page);
+    // OnPromptPrint's answer; false when it raises.
+    bool DoOnPromptPrint(TVrnPage *page);
+    // OnBeforePrint and OnAfterPrint of a pass, guarded.
+    virtual void BeforePrint();
+    virtual void AfterPrint();
+    // A status report of page pg: the message loop runs unless SuppressStatus.
+    void UpdateStatus(int32_t pg);
+
     // True at run time, while the report goes, or without a parent.
     bool OkDelete() const;
     // While a pass runs, tells the first page to stop.
@@ -122,6 +178,8 @@ protected:
     void DefineProperties(TFiler *filer) override;
     void VrnCreatePage(TMessage &message);
     void NoCopyReport(TMessage &message);
+    // The run of AutoRun, started from the message loop once reading is over.
+    void AutoRunMessage(TMessage &message);
 
 private:
     TVrnRptDsgn *FRepDesign = nullptr;
@@ -141,6 +199,35 @@ private:
     bool FPrinting = false;
     QString FExceptionText;
     bool FDestroying = false;
+
+    // ---- the run ----
+    // The end of a pass: the engine's closing bands, the document to its
+    // owner or thrown away, PageEnd and AfterPrint.
+    void EndPass(TVrnPage *page);
+    void OpenStatusWindow(TVrnPage *page);
+    // Keeps the first failure of the run for Run to raise.
+    void KeepFailure(std::exception_ptr failure);
+    // A pass cancelled from the status window: the job's document and any
+    // viewer showing it are thrown away; no file is written.
+    void DiscardJob(TVrnPage *page);
+    // A run that ends before its document: a document still being recorded
+    // is completed without a file; a viewer keeps it.
+    void StopJob();
+    // A report freed during its run: the run is abandoned without output.
+    void AbortRunOnDestroy() noexcept;
+    TComponentRef<TVrnPage> FGroupPage;
+    std::unique_ptr<TIxoOutput> FPrintTo;
+    TComponentRef<TCustomForm> FStatusWin;
+    std::unique_ptr<TVrnPageSetup> FSaveSetup;
+    bool FSavePrompt = false;
+    int32_t FPassCount = 0;
+    int32_t FPass = 0;
+    // Between the pass's PageStart and its PageEnd.
+    bool FPassOpen = false;
+    // The page's handlers as the application set them; back when the run ends.
+    TVrnOnUpdateStatus FSaveOnUpdateStatus;
+    TNotifyEvent FSaveOnUpdate;
+    std::exception_ptr FRunFailure;
 };
 
 // ---- routines of the report unit ------------------------------------------------------------

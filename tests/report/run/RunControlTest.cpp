@@ -1,0 +1,370 @@
+// What steers a run: the prompt, the status window, cancelling, the page
+// set-up it puts back, a run inside a run, a report freed while it runs, a
+// failing record step and the AutoRun of a read definition.
+#include "RunFixture.h"
+
+#include "framework/classes/Filer.h"
+#include "framework/messages/Messages.h"
+
+#include <QDir>
+
+namespace ixo::test {
+namespace {
+
+TEST_F(RunTest, DeclinedPromptEndsTheRunBeforeAnyOutput)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TVrnReport &)> decline;
+    };
+    const Case cases[] = {
+        {"hook answers no", [](TVrnReport &) { CustomPrompt = [](TVrnPage *, bool &result) { result = false; }; }},
+        {"hook raises",
+         [](TVrnReport &) {
+             CustomPrompt = [](TVrnPage *, bool &result) {
+                 result = true;
+                 throw Exception(QStringLiteral("no"));
+             };
+         }},
+        {"event answers no", [](TVrnReport &r) { r.OnPromptPrint = [](TVrnPage *, bool &) {}; }},
+        {"event raises, before the hook",
+         [](TVrnReport &r) {
+             CustomPrompt = [](TVrnPage *, bool &result) { result = true; };
+             r.OnPromptPrint = [](TVrnPage *, bool &result) {
+                 result = true;
+                 throw Exception(QStringLiteral("no"));
+             };
+         }},
+    };
+    To(destFile);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("never.ixo")));
+    Setup().SetUnits(unitMiliMeters);
+    const double height = Setup().Height();
+    Rep->SetPrompt(true);
+    int before = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomPrompt = nullptr;
+        Rep->OnPromptPrint = nullptr;
+        c.decline(*Rep);
+        Rep->Run();
+        EXPECT_EQ(before, 0);
+        EXPECT_FALSE(Rep->Printing());
+        EXPECT_FALSE(QFile::exists(Page->IxoFileName()));
+        EXPECT_EQ(Setup().Units(), unitMiliMeters);
+        EXPECT_EQ(Setup().Height(), height);
+        EXPECT_EQ(Setup().Size(), psCustom);
+        EXPECT_TRUE(Rep->Prompt());
+    }
+    // The answer yes runs.
+    Rep->OnPromptPrint = [](TVrnPage *, bool &result) { result = true; };
+    Rep->Run();
+    EXPECT_EQ(before, 1);
+    EXPECT_TRUE(QFile::exists(Page->IxoFileName()));
+}
+
+TEST_F(RunTest, ReportWithoutPagesRunsNothing)
+{
+    TVrnReport bare(nullptr);
+    int before = 0;
+    bare.OnBeforePrint = [&](TVrnReport *) { ++before; };
+    bare.Run();
+    EXPECT_FALSE(bare.Printing());
+    EXPECT_EQ(before, 0);
+}
+
+TEST_F(RunTest, StatusWindowOpensForPrinterFileRichTextModalAndCountingPasses)
+{
+    struct Case {
+        const char *name;
+        TVrnDestination dest;
+        TVrnModalPreview modal;
+        bool richText, twoPass, suppress;
+        int opened; // passes that opened a status window
+    };
+    const Case cases[] = {
+        {"printer", destPrinter, mpNonModal, false, false, false, 1},
+        {"file", destFile, mpNonModal, false, false, false, 1},
+        {"rich text to the screen", destScreen, mpNonModal, true, false, false, 1},
+        {"screen", destScreen, mpNonModal, false, false, false, 0},
+        {"screen, default preview", destScreen, mpDefault, false, false, false, 0},
+        {"screen, modal", destScreen, mpModal, false, false, false, 1},
+        {"screen, two passes", destScreen, mpNonModal, false, true, false, 1},
+        {"file, two passes", destFile, mpNonModal, false, true, false, 2},
+        {"printer, suppressed", destPrinter, mpNonModal, false, false, true, 0},
+    };
+    CustomPreview = [](TVrnPage *) {};
+    Page->SetIxoFileName(Dir.File(QStringLiteral("status.ixo")));
+    Page->SetRtfFile(Dir.File(QStringLiteral("status.rtf")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        To(c.dest);
+        Setup().PreviewSettings()->SetModalPreview(c.modal);
+        Page->SetOutputType(c.richText ? otRichText : otNormal);
+        Page->SetTwoPass(c.twoPass);
+        Rep->SetSuppressStatus(c.suppress);
+        std::vector<int> opened; // the pass each window opened in
+        int passes = 0;
+        Rep->OnBeforePrint = [&](TVrnReport *) { ++passes; };
+        CustomStatus = [&](TVrnPage *page) {
+            EXPECT_EQ(page, Page);
+            opened.push_back(passes);
+        };
+        Rep->Run();
+        EXPECT_EQ(int(opened.size()), c.opened);
+        if (!opened.empty()) {
+            EXPECT_EQ(opened[0], 1);
+        }
+    }
+}
+
+TEST_F(RunTest, DiscardingFromTheStatusWindowLeavesNoOutput)
+{
+    struct Case {
+        const char *name;
+        TVrnDestination dest;
+        bool richText;
+    };
+    const Case cases[] = {
+        {"file", destFile, false},
+        {"rich text", destFile, true},
+        {"screen", destScreen, false},
+    };
+    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Dir.File(QString::fromLatin1(c.name) + QStringLiteral(".out"));
+        To(c.dest);
+        Page->SetOutputType(c.richText ? otRichText : otNormal);
+        Page->SetIxoFileName(file);
+        Page->SetRtfFile(file);
+        // "Yes, discard" of the status window's question.
+        Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+            // Rich text reports every record, pages only at their breaks.
+            if (stat != ssGenerating || page->Skipped() < 2 || Rep->CancelPrintJob()) return;
+            Rep->SetCancelPrintJob(true);
+            page->SetAbortPrinting(true);
+        };
+        int after = 0;
+        Rep->OnAfterPrint = [&](TVrnReport *) { ++after; };
+        Rep->Run();
+        EXPECT_EQ(after, 1);
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(Viewers().empty());
+        EXPECT_FALSE(Rep->Printing());
+    }
+}
+
+TEST_F(RunTest, PageSetupIsBackToItsDesignValuesAfterTheRun)
+{
+    struct Case {
+        const char *name;
+        TVrnPaperSize size;
+        double width, height; // what the run sees
+    };
+    const Case cases[] = {
+        // A paper of its own keeps its size against the printer's Letter.
+        {"custom", psCustom, 6.0, 7.5},
+        // The printer's paper comes in for the run (Letter).
+        {"printer's paper", psUseCurrent, 8.5, 11.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup().SetSize(c.size);
+        Setup().SetWidth(6.0);
+        Setup().SetHeight(7.5);
+        Setup().SetCopies(1);
+        Setup().SetUnits(unitCentiMeters);
+        const double width = Setup().Width();
+        const double height = Setup().Height();
+        double seenWidth = 0, seenHeight = 0;
+        TVrnUnits seenUnits = unitCentiMeters;
+        TVrnPaperSize seenSize = psUseCurrent;
+        Rep->OnBeforePrint = [&](TVrnReport *) {
+            seenWidth = Setup().Width();
+            seenHeight = Setup().Height();
+            seenSize = Setup().Size();
+            // A change made during the run lasts only for it.
+            Setup().SetCopies(3);
+        };
+        Page->OnUpdateStatus = [&](TVrnPage *, TVrnStatus stat) {
+            if (stat == ssBegin) seenUnits = Setup().Units();
+        };
+        To(destFile);
+        Rep->Run();
+        EXPECT_NEAR(seenWidth, c.width * 2.54, 1e-9);
+        EXPECT_NEAR(seenHeight, c.height * 2.54, 1e-9);
+        EXPECT_EQ(seenSize, c.size);
+        EXPECT_EQ(seenUnits, unitInches);
+        EXPECT_EQ(Setup().Size(), c.size);
+        EXPECT_EQ(Setup().Width(), width);
+        EXPECT_EQ(Setup().Height(), height);
+        EXPECT_EQ(Setup().Copies(), 1);
+        EXPECT_EQ(Setup().Units(), unitCentiMeters);
+    }
+}
+
+// The printer's message of the run going is not wiped by a run started
+// from one of its events, and that run does nothing.
+TEST_F(RunTest, RunInsideARunReturnsAtOnceAndKeepsTheMessage)
+{
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    fake.FailEndDoc = QStringLiteral("Paper jam");
+    To(destPrinter);
+    int before = 0;
+    QString afterNested;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
+    Rep->OnAfterPrint = [&](TVrnReport *report) {
+        report->Run();
+        afterNested = report->ExceptionText();
+    };
+    EXPECT_EQ(RunError(), QStringLiteral("Paper jam"));
+    EXPECT_EQ(afterNested, QStringLiteral("Paper jam"));
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(fake.Jobs.size(), 1u);
+}
+
+// A record step that fails ends the pass: the document still goes out, and
+// Run then tells why it is short.
+TEST_F(RunTest, FailedRecordStepIsRaisedAfterTheDocumentIsOut)
+{
+    auto *failing = new TVrnExprVar(Form);
+    failing->SetName(QStringLiteral("Failing"));
+    failing->SetParent(Page);
+    failing->SetUpdateLevel(Page->Detail()->Updatelevel());
+    failing->SetDataType(dtypeString);
+    failing->OnGetData = [this](TVrnVar *var) {
+        if (Page->Skipped() == 3) throw Exception(QStringLiteral("bad record"));
+        var->SetAsString(QStringLiteral("ok"));
+    };
+    Show(Page->Detail(), failing, 300);
+    To(destFile);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("short.ixo")));
+    EXPECT_EQ(RunError(), QStringLiteral("bad record"));
+    const QStringList texts = ReadBack(Page->IxoFileName());
+    EXPECT_FALSE(texts.filter(QStringLiteral(" k1")).isEmpty());
+    EXPECT_TRUE(texts.filter(QStringLiteral(" k6")).isEmpty());
+    EXPECT_FALSE(Rep->Printing());
+}
+
+// The form holding the report freed from each place a run calls out of:
+// the run stops without touching it, and nothing of its output remains
+// half made (the sanitizers watch the rest).
+TEST_F(RunTest, ReportFreedDuringItsRun)
+{
+    enum Where { BeforePrint, AfterPrint, Preview, StatusWindow, Begin, End, Printing, MessageLoop };
+    struct Case {
+        const char *name;
+        Where where;
+        TVrnDestination dest;
+    };
+    const Case cases[] = {
+        {"OnBeforePrint", BeforePrint, destScreen}, {"OnAfterPrint", AfterPrint, destScreen},
+        {"OnPreview", Preview, destScreen},         {"status window", StatusWindow, destFile},
+        {"document begun", Begin, destScreen},      {"pass ended", End, destFile},
+        {"printing", Printing, destPrinter},        {"message loop between records", MessageLoop, destScreen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild();
+        To(c.dest);
+        Setup().PreviewSettings()->SetModalPreview(mpNonModal);
+        const QString file = Dir.File(QString::fromLatin1(c.name) + QStringLiteral(".ixo"));
+        Page->SetIxoFileName(file);
+        auto freeForm = [this] { Report->Form.reset(); };
+        switch (c.where) {
+        case BeforePrint:
+            Rep->OnBeforePrint = [&](TVrnReport *) { freeForm(); };
+            break;
+        case AfterPrint:
+            Rep->OnAfterPrint = [&](TVrnReport *) { freeForm(); };
+            break;
+        case Preview:
+            Page->OnPreview = [&](TObject *) { freeForm(); };
+            break;
+        case StatusWindow:
+            CustomStatus = [&](TVrnPage *) { freeForm(); };
+            break;
+        case Begin:
+        case End:
+        case Printing:
+            Page->OnUpdateStatus = [&, stat = c.where == Begin ? ssBegin
+                                              : c.where == End ? ssEnd
+                                                               : ssPrinting](TVrnPage *, TVrnStatus s) {
+                if (s == stat && Report->Form) freeForm();
+            };
+            break;
+        case MessageLoop:
+            // The user closes the form: it goes at the next message loop,
+            // which the run lets run between records.
+            Rep->SetSuppressStatus(true);
+            Rep->OnBeforePrint = [&](TVrnReport *) { Report->Form.release()->Release(); };
+            break;
+        }
+        TVrnReport *report = Rep;
+        EXPECT_NO_THROW(report->Run());
+        EXPECT_FALSE(Report->Form);
+        if (c.dest != destFile) {
+            EXPECT_FALSE(QFile::exists(file));
+        }
+        for (TIxoViewer *viewer : Viewers()) {
+            EXPECT_FALSE(viewer->Generating());
+            viewer->Free();
+        }
+    }
+    Report = std::make_unique<ReportFixture>();
+}
+
+TEST_F(RunTest, AutoRunStartsOnceTheDefinitionHasBeenRead)
+{
+    ReportFixture definition;
+    definition.Page->AddMainBands();
+    definition.Report->SetPrompt(false);
+    definition.Report->SetAutoRun(true);
+    const QString text = ComponentToText(definition.Form.get());
+    int runs = 0;
+    CustomPreview = [&](TVrnPage *) { ++runs; };
+    std::unique_ptr<TComponent> copy(TextToComponent(text));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(runs, 0);
+    ProcessMessages();
+    EXPECT_EQ(runs, 1);
+
+    // Freed before the message arrives: nothing runs.
+    std::unique_ptr<TComponent> another(TextToComponent(text));
+    another.reset();
+    ProcessMessages();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(RunTest, DesignSurfaceRunPreviewsWithoutAskingAndKeepsPrompt)
+{
+    Form->SetDesigning(true);
+    To(destFile);
+    Rep->SetPrompt(true);
+    int asked = 0;
+    int previews = 0;
+    CustomPrompt = [&](TVrnPage *, bool &result) {
+        ++asked;
+        result = false;
+    };
+    CustomPreview = [&](TVrnPage *) { ++previews; };
+    Rep->SetDesignPreview(true);
+    Rep->Run();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(Rep->Prompt());
+    EXPECT_EQ(Setup().Destination(), destFile);
+
+    // The right button asks even when the report does not.
+    Rep->SetPrompt(false);
+    Rep->SetDesignPreview(false);
+    Rep->Run();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Rep->Prompt());
+    Form->SetDesigning(false);
+}
+
+} // namespace
+} // namespace ixo::test

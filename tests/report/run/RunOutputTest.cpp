@@ -1,0 +1,375 @@
+// Where a run's document goes: a file, the printer, the viewer or a
+// replacement preview, in one pass or two.
+#include "RunFixture.h"
+
+#include "framework/rtl/StrTable.h"
+
+#include <QDir>
+
+namespace ixo::test {
+namespace {
+
+TEST_F(RunTest, FileRunWritesTheDocumentOnlyWhenNamedAndWritable)
+{
+    To(destFile);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("report.ixo")));
+    Page->SetDescription(QStringLiteral("Monthly"));
+    Rep->Run();
+    const QStringList texts = ReadBack(Page->IxoFileName());
+    EXPECT_GT(Pages(texts), 1);
+    const QStringList keys = texts.filter(QRegularExpression(QStringLiteral(R"(^p\d+ \d+ k\d$)")));
+    EXPECT_EQ(keys.size(), 6);
+    EXPECT_TRUE(keys.last().endsWith(QLatin1String(" k6")));
+    EXPECT_FALSE(Rep->Printing());
+
+    // No name: the document is made, but no file.
+    QFile::remove(Page->IxoFileName());
+    Page->SetIxoFileName(QString());
+    Rep->Run();
+    EXPECT_TRUE(QDir(Dir.Path()).entryList(QDir::Files).isEmpty());
+
+    // A folder that is not there: Run raises once the run is over, and the
+    // next run is not blocked by the one that failed.
+    Page->SetIxoFileName(Dir.File(QStringLiteral("missing/report.ixo")));
+    EXPECT_THROW(Rep->Run(), Exception);
+    EXPECT_FALSE(Rep->Printing());
+    EXPECT_EQ(Setup().Units(), unitInches);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("again.ixo")));
+    Rep->Run();
+    EXPECT_EQ(Pages(ReadBack(Page->IxoFileName())), Pages(texts));
+}
+
+// "Page n of m" needs the count of the pass before.
+TEST_F(RunTest, TwoPassesKnowThePageCountAndOnlyTheSecondOutputs)
+{
+    Page->SetTwoPass(true);
+    auto *pageOf = new TVrnExprVar(Form);
+    pageOf->SetName(QStringLiteral("PageOf"));
+    pageOf->SetParent(Page);
+    pageOf->SetUpdateLevel(Page->PageHead()->Updatelevel());
+    pageOf->SetDataType(dtypeString);
+    pageOf->OnGetData = [this](TVrnVar *var) {
+        var->SetAsString(QStringLiteral("Page %1 of %2").arg(Page->PageNumber()).arg(Page->PageCount()));
+    };
+    Show(Page->PageHead(), pageOf, 300);
+    const QString file = Dir.File(QStringLiteral("two.ixo"));
+    Page->SetIxoFileName(file);
+    To(destFile);
+    QStringList passes;
+    Rep->OnBeforePrint = [&](TVrnReport *) { passes << QStringLiteral("before"); };
+    Rep->OnAfterPrint = [&](TVrnReport *) {
+        passes << (QFile::exists(file) ? QStringLiteral("after, written") : QStringLiteral("after, nothing"));
+    };
+    Rep->Run();
+    EXPECT_EQ(passes.join(QLatin1String("; ")), QStringLiteral("before; after, nothing; before; after, written"));
+    const QStringList texts = ReadBack(file);
+    const int pages = Pages(texts);
+    ASSERT_GT(pages, 1);
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^p1 .* Page 1 of %1$").arg(pages))).size() == 1)
+        << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^p%1 .* Page %1 of %1$").arg(pages))).size(), 1);
+
+    // To the screen only the second pass shows a document.
+    To(destScreen);
+    std::vector<std::shared_ptr<TIxoIxoFile>> shown;
+    CustomPreview = [&](TVrnPage *page) { shown.push_back(page->PrintTo()->IxoFile()); };
+    Rep->Run();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->PageCount(), pages);
+    EXPECT_TRUE(Viewers().empty());
+}
+
+TEST_F(RunTest, PrinterRunSendsPagesAndSettingsToThePrinter)
+{
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    To(destPrinter);
+    Setup().SetOrientation(poLandscape);
+    Setup().SetCopies(2);
+    Page->SetDescription(QStringLiteral("Stock list"));
+    std::vector<int> printed;
+    std::vector<TVrnStatus> states;
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        states.push_back(stat);
+        if (stat == ssPrinting) printed.push_back(page->PageNumber());
+    };
+    Rep->Run();
+    ASSERT_EQ(fake.Jobs.size(), 1u);
+    const TFakeJobLog &job = fake.Jobs[0];
+    EXPECT_EQ(job.Title, QStringLiteral("Stock list"));
+    EXPECT_TRUE(job.Ended);
+    EXPECT_EQ(job.DevMode.dmOrientation, DMORIENT_LANDSCAPE);
+    const int pages = Page->PageCount();
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(int(job.Pages.size()), 2 * pages);
+    EXPECT_FALSE(printed.empty());
+    EXPECT_EQ(printed.back(), pages);
+    EXPECT_EQ(states.back(), ssEnd);
+    EXPECT_EQ(Setup().Orientation(), poLandscape);
+
+    // The spooler refuses the job at its end: the message is kept, the run
+    // finishes, and Run raises it.
+    fake.FailEndDoc = QStringLiteral("Printer out of paper");
+    QString seen;
+    Rep->OnAfterPrint = [&](TVrnReport *report) { seen = report->ExceptionText(); };
+    EXPECT_EQ(RunError(), QStringLiteral("Printer out of paper"));
+    EXPECT_EQ(seen, QStringLiteral("Printer out of paper"));
+    EXPECT_FALSE(Rep->Printing());
+}
+
+// The status window's "retain partial report" stops the printer after the
+// page it is on; its "discard" throws the print job away.
+TEST_F(RunTest, PrinterStopsOrDiscardsFromTheStatusWindow)
+{
+    struct Case {
+        const char *name;
+        bool discard;
+    };
+    const Case cases[] = {{"stop", false}, {"discard", true}};
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    To(destPrinter);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.Jobs.clear();
+        Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+            if (stat != ssPrinting || page->PageNumber() != 2) return;
+            if (c.discard)
+                Rep->SetCancelPrintJob(true);
+            else
+                page->SetAbortPrinting(true);
+        };
+        Rep->Run();
+        ASSERT_EQ(fake.Jobs.size(), 1u);
+        EXPECT_EQ(fake.Jobs[0].Aborted, c.discard);
+        EXPECT_EQ(fake.Jobs[0].Ended, !c.discard);
+        EXPECT_LT(int(fake.Jobs[0].Pages.size()), Page->PageCount());
+    }
+}
+
+TEST_F(RunTest, BusyPrinterRefusesTheRun)
+{
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    int before = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
+    Printer().BeginDoc();
+    EXPECT_EQ(RunError(), LoadStr(56405));
+    Printer().Abort();
+    EXPECT_EQ(before, 0);
+    EXPECT_FALSE(Rep->Printing());
+    EXPECT_EQ(LoadStr(56405), QStringLiteral("The printer is busy, please wait."));
+    EXPECT_EQ(LoadStr(56406), QStringLiteral("Could not run report, Error: 60655"));
+    ASSERT_EQ(fake.Jobs.size(), 1u);
+    EXPECT_TRUE(fake.Jobs[0].Aborted);
+}
+
+TEST_F(RunTest, ScreenRunShowsTheGrowingDocumentAndLeavesItToTheViewer)
+{
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
+    Setup().PreviewSettings()->SetZoom(az50);
+    bool checked = false;
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        if (stat != ssGenerating || page->PageNumber() != 2 || checked) return;
+        checked = true;
+        TIxoViewer *viewer = page->IxoViewer();
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(viewer->Visible());
+        EXPECT_TRUE(viewer->Generating());
+        EXPECT_EQ(viewer->CurrentPreview()->IxoZoom(), az50);
+        ASSERT_TRUE(page->PrintTo()->IxoFile());
+        EXPECT_EQ(DocOf(viewer), page->PrintTo()->IxoFile());
+        EXPECT_TRUE(page->PrintTo()->IxoFile()->Running());
+    };
+    Rep->Run();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Page->IxoViewer(), nullptr);
+    EXPECT_EQ(Page->Canvas(), nullptr);
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), Page->PageCount());
+    // Ours and the viewer's: the job kept none.
+    EXPECT_EQ(doc.use_count(), 2);
+}
+
+TEST_F(RunTest, ViewerTakesThePreviewSettings)
+{
+    struct Case {
+        const char *name;
+        TVrnPreviewOwner owner;
+        TVrnFormStyle style;
+        TWindowState state;
+        bool formOwned;
+        TFormStyle formStyle;
+    };
+    const Case cases[] = {
+        {"form owned, on top", TVrnPreviewOwner::poFormOwned, pfsStayOnTop, wsNormal, true, fsStayOnTop},
+        {"application owned", TVrnPreviewOwner::poAppOwned, pfsNormal, wsMinimized, false, fsNormal},
+        {"defaults", TVrnPreviewOwner::poDefault, pfsDefault, wsMaximized, false, fsNormal},
+    };
+    To(destScreen);
+    TVrnPreviewSettings &settings = *Setup().PreviewSettings();
+    settings.SetModalPreview(mpNonModal);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.SetPreviewOwner(c.owner);
+        settings.SetFormStyle(c.style);
+        settings.SetWindowState(c.state);
+        TComponentRef<TIxoViewer> viewer;
+        Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+            if (stat == ssBegin) viewer = page->IxoViewer();
+        };
+        Rep->Run();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->Owner(), c.formOwned ? static_cast<TComponent *>(Form) : Application);
+        EXPECT_EQ(viewer->FormStyle(), c.formStyle);
+        EXPECT_EQ(viewer->WindowState(), c.state);
+        viewer->Free();
+    }
+}
+
+TEST_F(RunTest, ModalPreviewIsShownOnlyOnceTheDocumentIsComplete)
+{
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpModal);
+    bool hiddenWhileGenerating = false;
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        if (stat == ssGenerating && page->IxoViewer()) hiddenWhileGenerating = !page->IxoViewer()->Visible();
+    };
+    int shownPages = -1;
+    bool shownRunning = true;
+    Ui->AnswerWith(QStringLiteral("TIxoViewer"), [&](TObject *object, TDialogValues &) {
+        const std::shared_ptr<TIxoIxoFile> doc = DocOf(dynamic_cast<TIxoViewer *>(object));
+        shownPages = doc ? doc->PageCount() : 0;
+        shownRunning = doc && doc->Running();
+        return int(mrOk);
+    });
+    Rep->Run();
+    EXPECT_TRUE(hiddenWhileGenerating);
+    EXPECT_GT(shownPages, 1);
+    EXPECT_EQ(shownPages, Page->PageCount());
+    EXPECT_FALSE(shownRunning);
+    EXPECT_EQ(Ui->PendingAnswers(), 0);
+    EXPECT_TRUE(Viewers().empty());
+}
+
+TEST_F(RunTest, ViewerAbortKeepsWhatWasMadeAndGivesTheHandlersBack)
+{
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
+    int statuses = 0;
+    int updates = 0;
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        ++statuses;
+        if (stat == ssGenerating && page->PageNumber() == 2) page->IxoViewer()->StopClick();
+    };
+    Page->OnUpdate = [&](TObject *) { ++updates; };
+    Rep->Run();
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
+    ASSERT_TRUE(doc);
+    EXPECT_GE(doc->PageCount(), 1);
+    EXPECT_LT(doc->PageCount(), 3);
+    EXPECT_EQ(doc.use_count(), 2);
+
+    // The application's handlers are back for the next run.
+    ASSERT_TRUE(Page->OnUpdateStatus);
+    ASSERT_TRUE(Page->OnUpdate);
+    const int statusesBefore = statuses;
+    const int updatesBefore = updates;
+    Page->UpdateStatus(ssBegin);
+    EXPECT_EQ(statuses, statusesBefore + 1);
+    EXPECT_EQ(updates, updatesBefore + 1);
+}
+
+TEST_F(RunTest, PreviewReplacementsTakeTheViewersPlace)
+{
+    To(destScreen);
+    std::shared_ptr<TIxoIxoFile> kept;
+    CustomPreview = [&](TVrnPage *page) { kept = page->PrintTo()->IxoFile(); };
+    Rep->Run();
+    EXPECT_TRUE(Viewers().empty());
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Running());
+    EXPECT_EQ(kept->PageCount(), Page->PageCount());
+    EXPECT_EQ(kept.use_count(), 1);
+
+    // The page's own OnPreview comes before the process-wide hook.
+    int hook = 0;
+    int own = 0;
+    CustomPreview = [&](TVrnPage *) { ++hook; };
+    Page->OnPreview = [&](TObject *) { ++own; };
+    Rep->Run();
+    EXPECT_EQ(hook, 0);
+    EXPECT_EQ(own, 1);
+}
+
+TEST_F(RunTest, RichTextRunWritesItsFileInOnePass)
+{
+    Page->SetOutputType(otRichText);
+    Page->SetTwoPass(true);
+    Page->SetRtfFile(Dir.File(QStringLiteral("out.rtf")));
+    int passes = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++passes; };
+    Rep->Run();
+    EXPECT_EQ(passes, 1);
+    QFile rtf(Page->RtfFile());
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = rtf.readAll();
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+    EXPECT_TRUE(bytes.contains("k6"));
+
+    // A file that cannot be made ends the run before any output.
+    Page->SetRtfFile(Dir.File(QStringLiteral("missing/out.rtf")));
+    EXPECT_THROW(Rep->Run(), Exception);
+    EXPECT_FALSE(Rep->Printing());
+    EXPECT_EQ(Page->PrintTo(), nullptr);
+}
+
+// Without any printer the screen and files still work.
+TEST_F(RunTest, RunsWithoutPrinters)
+{
+    SetPrinterBackend(std::make_unique<TFakePrinterBackend>());
+    Rebuild();
+    To(destFile);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("noprinter.ixo")));
+    Rep->Run();
+    EXPECT_GT(Pages(ReadBack(Page->IxoFileName())), 1);
+
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
+    Rep->Run();
+    const std::shared_ptr<TIxoIxoFile> doc = ViewerDoc();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), Page->PageCount());
+}
+
+// The page's drawing shortcuts draw at the print position, on pages inside
+// the range only, and only while the document is open.
+TEST_F(RunTest, DrawingShortcutsDrawAtThePrintPositionInsideTheRange)
+{
+    To(destScreen);
+    std::shared_ptr<TIxoIxoFile> doc;
+    CustomPreview = [&](TVrnPage *page) { doc = page->PrintTo()->IxoFile(); };
+    Page->OnUpdateStatus = [&](TVrnPage *page, TVrnStatus stat) {
+        if (stat != ssBegin) return;
+        page->Position(10, 20);
+        page->MoveTo(1, 2);
+        page->LineTo(30, 2);
+    };
+    auto lines = [&] {
+        QStringList out;
+        for (const QString &line : IxoDumpIxoFile(*doc))
+            if (line.contains(QLatin1String("MoveTo")) || line.contains(QLatin1String("LineTo")))
+                out << line.section(QLatin1Char(' '), 2);
+        return out.join(QLatin1String("; "));
+    };
+    Rep->Run();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(lines(), QStringLiteral("MoveTo x=59 y=70; LineTo x=88 y=70"));
+    EXPECT_EQ(Page->Canvas(), nullptr);
+
+    Setup().SetRangeStart(2);
+    Rep->Run();
+    EXPECT_EQ(lines(), QString());
+}
+
+} // namespace
+} // namespace ixo::test
