@@ -25,6 +25,23 @@ int32_t RangeNumber(TEdit *edit)
     return StrToInt(VrnRightTrim(edit->Text()));
 }
 
+// What the user chose in the printer set-up dialog comes back into the
+// set-up. A paper of the report's own size stays, as the run keeps it: a
+// printer that does not know the size gives one of its own.
+void CopyPrinterBack(TVrnPageSetup &setup)
+{
+    if (setup.Size() != psCustom) {
+        setup.CopySettings();
+        return;
+    }
+    const double height = setup.Height();
+    const double width = setup.Width();
+    setup.CopySettings();
+    setup.SetSize(psCustom);
+    setup.SetHeight(height);
+    setup.SetWidth(width);
+}
+
 TLabel *RightJustified(TLabel *label, const QString &caption)
 {
     label->SetAlignment(taRightJustify);
@@ -166,8 +183,7 @@ void TVrnReportDestination::btnPrintClick(TObject *)
     PageSetup->SetDestination(goPrinter->Checked() ? destPrinter : destScreen);
     PageSetup->SetRangeStart(first);
     PageSetup->SetRangeEnd(last);
-    // What the user chose in the printer set-up dialog comes back into the set-up.
-    if (printers) PageSetup->CopySettings();
+    if (printers) CopyPrinterBack(*PageSetup);
     PageSetup->SetCopies(copies);
     PageSetup->SetCollatedCopies(CollatedCopies->Checked());
     if (printers) PageSetup->LoadSettings();
