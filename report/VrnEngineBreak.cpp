@@ -72,6 +72,7 @@ void TVrnPage::StartNextOutputPage()
     }
     FPrintTo->StartPage();
     FPrintTo->SetLoadPercent(FPercentDone);
+    FPrintBottom = int64_t(PrintTop()) + PageHeight();
 }
 
 void TVrnPage::PrintPageFoot()

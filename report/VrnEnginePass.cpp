@@ -71,20 +71,21 @@ bool TVrnPage::InitReport()
             if (TVrnBand *member = ref.Get(); member && member->Visible()) FPFHeight += member->Height();
 
     Position(0, 0);
+    FPrintBottom = int64_t(PrintTop()) + PageHeight();
     const std::vector<TVrnLevel *> levels = ListCopy(FLevels);
     for (size_t i = 0; i < levels.size(); ++i)
         levels[i]->SetLevel(int32_t(i));
 
     // Variables the data does not feed run whether or not there is a
     // record: an earlier run's end of data must not leave them idle.
-    const std::vector<TVrnVar *> vars = ListCopy(FVarList);
-    for (TVrnVar *var : vars)
+    for (TVrnVar *var : ListCopy(FVarList))
         if (!IsDataOrTotalVar(var)) {
             var->SetRunning(true);
             var->Initialize();
         }
     DataStart();
-    for (TVrnVar *var : vars)
+    // Listed afresh: the walk's start runs the application's handlers.
+    for (TVrnVar *var : ListCopy(FVarList))
         if (IsDataOrTotalVar(var)) {
             if (!FDataIsFinished) var->SetRunning(true);
             var->Initialize();

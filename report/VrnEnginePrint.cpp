@@ -167,14 +167,14 @@ void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
 
 int32_t TVrnPage::RoomLeft(int32_t footHeight) const
 {
-    const int64_t room = int64_t(PrintTop()) + PageHeight() - footHeight - FYPos;
+    const int64_t room = FPrintBottom - footHeight - FYPos;
     return int32_t(std::clamp<int64_t>(room, 0, std::numeric_limits<int32_t>::max()));
 }
 
 void TVrnPage::CheckHeight(int64_t nH)
 {
     if (FContinuous) return;
-    if (int64_t(FYPos) + nH + GetPageFootHeight() >= int64_t(PrintTop()) + PageHeight()) NewPage();
+    if (int64_t(FYPos) + nH + GetPageFootHeight() >= FPrintBottom) NewPage();
 }
 
 void TVrnPage::CheckBandHeight(TVrnBand *band)

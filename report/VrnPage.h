@@ -388,8 +388,9 @@ public:
     void Process();
     void EndReport();
     void UnInitReport();
-    // The first message of an exception that ended a record step early in
-    // this pass; empty when none did.
+    // The message of the exception that ended a record step of the last
+    // pass early (the pass ends at the first); empty when none did. It
+    // outlives UnInitReport and is cleared when the next pass starts.
     const QString &StepExceptionText() const { return FStepExceptionText; }
     // The rich-text writer of a rich-text pass, finished by UnInitReport.
     TVrnRtfFile *RtfWriter() const { return FRtfWriter.get(); }
@@ -422,9 +423,7 @@ public:
     // Bands whose member lists print now, outermost first; sub-data bands
     // whose walk is open.
     const std::vector<TVrnBand *> &PrintList() const { return FPrintList; }
-    std::vector<TVrnBand *> &PrintList() { return FPrintList; }
     const std::vector<TVrnBand *> &PrintDataList() const { return FPrintDataList; }
-    std::vector<TVrnBand *> &PrintDataList() { return FPrintDataList; }
     // Levels of bands that have loaded their next values but not printed
     // yet; a page break takes them back for the page footer and reloads them.
     const std::vector<TVrnLevel *> &UpdateBandLevelList() const { return FUpdateBandLevelList; }
@@ -476,8 +475,8 @@ private:
     void MakeBandList(TVrnBand *band, std::vector<TVrnBand *> &building);
     // Prints the band when it prints at all; answers whether it did.
     bool PrintBandIfOk(TVrnBand *band, bool pageFootBand);
-    // The pieces of a stretching band until it has ended; footHeight is the
-    // page footer's height below the room.
+    // The pieces of a stretching band until it has ended; a repeat measures
+    // its room above the page footer's full height.
     void PrintStretchPieces(TVrnBand *band, bool repeat);
     // The band's member list printing as a sub-data block, record by record.
     void PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pageFootBand);
@@ -563,6 +562,9 @@ private:
     std::vector<TVrnBand *> FPrintDataList;
     std::vector<TVrnLevel *> FUpdateBandLevelList;
     int32_t FPFHeight = 0;
+    // The printable bottom, taken when a pass starts and at each new page
+    // (whose settings a handler may change): the room test reads it per band.
+    int64_t FPrintBottom = 0;
     TVrnGroupPageState FGroupPageState = 0;
     int32_t FAtGroupLevel = -1;
     bool FFirstBorder = true;

@@ -17,28 +17,32 @@ bool TVrnPage::PrintOk()
     return true;
 }
 
+namespace {
+// A length of the page set-up (in its own units) in report pixels.
+int32_t Pixels(const TVrnPage &page, double length)
+{
+    return int32_t(Round(page.PixelsPerInch() * TVrnUnitMaster().ToIn(length, page.Units())));
+}
+} // namespace
+
 int32_t TVrnPage::PrintLeft() const
 {
-    const double inches = TVrnUnitMaster().ToIn(FPageSetup->LeftMargin(), FPageSetup->Units());
-    return int32_t(Round(PixelsPerInch() * inches));
+    return Pixels(*this, FPageSetup->LeftMargin());
 }
 
 int32_t TVrnPage::PageWidth() const
 {
-    const double inches = TVrnUnitMaster().ToIn(FPageSetup->PrintWidth(), FPageSetup->Units());
-    return int32_t(Round(PixelsPerInch() * inches));
+    return Pixels(*this, FPageSetup->PrintWidth());
 }
 
 int32_t TVrnPage::PrintTop() const
 {
-    const double inches = TVrnUnitMaster().ToIn(FPageSetup->TopMargin(), FPageSetup->Units());
-    return int32_t(Round(PixelsPerInch() * inches));
+    return Pixels(*this, FPageSetup->TopMargin());
 }
 
 int32_t TVrnPage::PageHeight() const
 {
-    const double inches = TVrnUnitMaster().ToIn(FPageSetup->PrintHeight(), FPageSetup->Units());
-    return int32_t(Round(PixelsPerInch() * inches));
+    return Pixels(*this, FPageSetup->PrintHeight());
 }
 
 void TVrnPage::Position(int32_t x, int32_t y)

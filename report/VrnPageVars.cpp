@@ -32,6 +32,18 @@ TWalk<TVrnVar> VarsOfLevel(const TVrnList<TVrnVar> &list, const TVrnLevel *level
         if (var->UpdateLevel() == level) vars.append(var);
     return vars;
 }
+
+// The variables' current values become their last ones; then each takes
+// its next value through `next` (computed or reset).
+void StepLevel(const TWalk<TVrnVar> &vars, void (TVrnVar::*next)())
+{
+    for (TVrnVar *var : vars)
+        var->UpdateLast();
+    for (TVrnVar *var : vars)
+        var->SetUpdateMode(umNeedUpdate);
+    for (TVrnVar *var : vars)
+        (var->*next)();
+}
 } // namespace
 
 void TVrnPage::UpdateVars(TVrnLevel *level)
@@ -48,24 +60,12 @@ void TVrnPage::VarMarkUpdate(TVrnLevel *level, TVrnUpdateMode mode)
 
 void TVrnPage::UpdateDataLevel(TVrnLevel *level)
 {
-    const auto vars = VarsOfLevel(FVarList, level);
-    for (TVrnVar *var : vars)
-        var->UpdateLast();
-    for (TVrnVar *var : vars)
-        var->SetUpdateMode(umNeedUpdate);
-    for (TVrnVar *var : vars)
-        var->UpdateData();
+    StepLevel(VarsOfLevel(FVarList, level), &TVrnVar::UpdateData);
 }
 
 void TVrnPage::ResetDataLevel(TVrnLevel *level)
 {
-    const auto vars = VarsOfLevel(FVarList, level);
-    for (TVrnVar *var : vars)
-        var->UpdateLast();
-    for (TVrnVar *var : vars)
-        var->SetUpdateMode(umNeedUpdate);
-    for (TVrnVar *var : vars)
-        var->ResetData();
+    StepLevel(VarsOfLevel(FVarList, level), &TVrnVar::ResetData);
 }
 
 void TVrnPage::ReverseUpdateDataLevel(TVrnLevel *level)

@@ -7,12 +7,12 @@
 #include "framework/db/MemDataSet.h"
 #include "framework/messages/Application.h"
 #include "framework/printers/CupsBackend.h"
-#include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "output/IxoFile.h"
 #include "output/IxoOut.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnRep.h"
+#include "tests/common/DocTestUtil.h"
 #include "tests/common/ReportRunUtil.h"
 #include "tests/framework/format/PrintQString.h"
 #include "tests/report/model/ModelFixture.h"
@@ -28,10 +28,7 @@ protected:
     void SetUp() override
     {
         // Pages read the current printer when they are made.
-        auto fake = std::make_unique<TFakePrinterBackend>();
-        fake->Printers = {TFakePrinterBackend::OfficePrinter(QStringLiteral("Office"))};
-        fake->Default = fake->Printers.front().Name;
-        SetPrinterBackend(std::move(fake));
+        InstallFakePrinter(QStringLiteral("Office"));
         Application->OnException = [this](TObject *, const Exception &e) { Reported << e.Message(); };
         Report = std::make_unique<ReportFixture>();
         Form = Report->Form.get();

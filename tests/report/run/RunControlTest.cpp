@@ -229,16 +229,13 @@ TEST_F(RunTest, RunInsideARunReturnsAtOnceAndKeepsTheMessage)
 // Run then tells why it is short.
 TEST_F(RunTest, FailedRecordStepIsRaisedAfterTheDocumentIsOut)
 {
-    auto *failing = new TVrnExprVar(Form);
-    failing->SetName(QStringLiteral("Failing"));
-    failing->SetParent(Page);
-    failing->SetUpdateLevel(Page->Detail()->Updatelevel());
-    failing->SetDataType(dtypeString);
-    failing->OnGetData = [this](TVrnVar *var) {
-        if (Page->Skipped() == 3) throw Exception(QStringLiteral("bad record"));
-        var->SetAsString(QStringLiteral("ok"));
-    };
-    Show(Page->Detail(), failing, 300);
+    ShowComputed(
+        Page->Detail(),
+        [this] {
+            if (Page->Skipped() == 3) throw Exception(QStringLiteral("bad record"));
+            return QStringLiteral("ok");
+        },
+        300);
     To(destFile);
     Page->SetIxoFileName(Dir.File(QStringLiteral("short.ixo")));
     EXPECT_EQ(RunError(), QStringLiteral("bad record"));

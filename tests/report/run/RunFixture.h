@@ -3,6 +3,7 @@
 // bands over a keyed dataset, on a paper of its own size (so that the
 // printer's paper does not decide where pages break), run through
 // TVrnReport::Run to the screen, a file, the fake printer or rich text.
+#include "framework/printers/FakePrinterBackend.h"
 #include "framework/ui/ScriptedUI.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,19 @@ protected:
         if (viewers.size() != 1 || viewers[0]->Generating()) return nullptr;
         std::shared_ptr<TIxoIxoFile> doc = DocOf(viewers[0]);
         return doc && !doc->Running() ? doc : nullptr;
+    }
+
+    // A text computed at every update of the band's level, shown on the band
+    // at `left`; `value` may raise.
+    void ShowComputed(TVrnBand *band, std::function<QString()> value, int left)
+    {
+        auto *var = new TVrnExprVar(Form);
+        var->SetName(QStringLiteral("Computed") + QString::number(++Made));
+        var->SetParent(Page);
+        var->SetUpdateLevel(band->Updatelevel());
+        var->SetDataType(dtypeString);
+        var->OnGetData = [value = std::move(value)](TVrnVar *v) { v->SetAsString(value()); };
+        Show(band, var, left);
     }
 
     TVrnPageSetup &Setup() const { return *Page->PageSetup(); }

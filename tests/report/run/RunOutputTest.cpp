@@ -43,15 +43,9 @@ TEST_F(RunTest, FileRunWritesTheDocumentOnlyWhenNamedAndWritable)
 TEST_F(RunTest, TwoPassesKnowThePageCountAndOnlyTheSecondOutputs)
 {
     Page->SetTwoPass(true);
-    auto *pageOf = new TVrnExprVar(Form);
-    pageOf->SetName(QStringLiteral("PageOf"));
-    pageOf->SetParent(Page);
-    pageOf->SetUpdateLevel(Page->PageHead()->Updatelevel());
-    pageOf->SetDataType(dtypeString);
-    pageOf->OnGetData = [this](TVrnVar *var) {
-        var->SetAsString(QStringLiteral("Page %1 of %2").arg(Page->PageNumber()).arg(Page->PageCount()));
-    };
-    Show(Page->PageHead(), pageOf, 300);
+    ShowComputed(
+        Page->PageHead(),
+        [this] { return QStringLiteral("Page %1 of %2").arg(Page->PageNumber()).arg(Page->PageCount()); }, 300);
     const QString file = Dir.File(QStringLiteral("two.ixo"));
     Page->SetIxoFileName(file);
     To(destFile);
