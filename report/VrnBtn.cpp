@@ -41,6 +41,11 @@ void TVrnReportButton::Publish(TPublisher<TVrnReportButton> &p)
     p.Prop(QStringLiteral("OnBeforeRun"), &C::OnBeforeRun);
 }
 
+TVrnReport *TVrnReportButton::Report() const
+{
+    return FReport.Get();
+}
+
 void TVrnReportButton::SetReport(TVrnReport *Value)
 {
     FReport = Value;

@@ -26,7 +26,7 @@ public:
     explicit TVrnReportButton(TComponent *AOwner);
     static void Publish(TPublisher<TVrnReportButton> &p);
 
-    TVrnReport *Report() const { return FReport.Get(); }
+    TVrnReport *Report() const;
     void SetReport(TVrnReport *Value);
     TVrnBtnDest Destination() const { return FDestination; }
     void SetDestination(TVrnBtnDest Value) { FDestination = Value; }
