@@ -51,6 +51,22 @@ TIxoTopmostStepOut::~TIxoTopmostStepOut()
     SetTopmost(FDialog, true);
 }
 
+void IxoLoadPrintDialogTexts(TForm &dialog)
+{
+    static const struct {
+        const char *Name;
+        int Id;
+    } texts[] = {
+        {"rangegroup", 56422}, {"rangeAll", 56426},       {"rangePages", 56427}, {"lbFrom", 56428},
+        {"lbTo", 56429},       {"btnPrint", 56430},       {"btnCancel", 56431},  {"printersetup", 56432},
+        {"lbCopies", 56433},   {"CollatedCopies", 56420},
+    };
+    dialog.SetCaption(LoadStr(56421));
+    for (const auto &text : texts)
+        if (auto *control = dynamic_cast<TControl *>(dialog.FindComponent(QString::fromLatin1(text.Name))))
+            control->SetCaption(LoadStr(text.Id));
+}
+
 bool IxoPrintEntriesOk(int32_t copies, int32_t first, int32_t last)
 {
     if (copies < 1 || copies > IxoMaxCopies) {
@@ -114,18 +130,8 @@ TIxoPrintDestination::TIxoPrintDestination(TComponent *AOwner) : TForm(AOwner)
 
 void TIxoPrintDestination::LoadTexts()
 {
-    SetCaption(LoadStr(56421));
-    rangegroup->SetCaption(LoadStr(56422));
-    rangeAll->SetCaption(LoadStr(56426));
+    IxoLoadPrintDialogTexts(*this);
     rangeCurrent->SetCaption(LoadStr(56440));
-    rangePages->SetCaption(LoadStr(56427));
-    lbFrom->SetCaption(LoadStr(56428));
-    lbTo->SetCaption(LoadStr(56429));
-    btnPrint->SetCaption(LoadStr(56430));
-    btnCancel->SetCaption(LoadStr(56431));
-    printersetup->SetCaption(LoadStr(56432));
-    lbCopies->SetCaption(LoadStr(56433));
-    CollatedCopies->SetCaption(LoadStr(56420));
 }
 
 void TIxoPrintDestination::FormShow(TObject *)

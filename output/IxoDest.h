@@ -91,6 +91,11 @@ private:
     TComponentRef<TForm> FDialog;
 };
 
+// The texts the print dialogs share, from the string table: the window's
+// caption and those of the range choice, the buttons and the copies, each
+// control found by its name among the dialog's components.
+void IxoLoadPrintDialogTexts(TForm &dialog);
+
 // The checks a print dialog makes before it applies anything: copies from 1
 // to IxoMaxCopies, and a range whose last page, when one is given (above 0),
 // does not come before its first. A refused entry is told to the user and

@@ -112,20 +112,10 @@ TVrnReportDestination::TVrnReportDestination(TComponent *AOwner) : TForm(AOwner)
 
 void TVrnReportDestination::FormShow(TObject *)
 {
+    IxoLoadPrintDialogTexts(*this);
     goPrinter->SetCaption(LoadStr(56424));
     goScreen->SetCaption(LoadStr(56425));
-    rangeAll->SetCaption(LoadStr(56426));
-    rangePages->SetCaption(LoadStr(56427));
-    lbFrom->SetCaption(LoadStr(56428));
-    lbTo->SetCaption(LoadStr(56429));
-    btnPrint->SetCaption(LoadStr(56430));
-    btnCancel->SetCaption(LoadStr(56431));
-    printersetup->SetCaption(LoadStr(56432));
-    lbCopies->SetCaption(LoadStr(56433));
-    CollatedCopies->SetCaption(LoadStr(56420));
-    SetCaption(LoadStr(56421));
     destgroup->SetCaption(LoadStr(56423));
-    rangegroup->SetCaption(LoadStr(56422));
     if (!PageSetup) return;
     FSetupPage = PageSetup->Page();
     FSetupOfPage = FSetupPage != nullptr;
