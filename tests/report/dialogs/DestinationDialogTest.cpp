@@ -258,6 +258,20 @@ TEST_F(DestinationTest, PrinterSetupChoicesComeBackIntoTheSetUp)
     EXPECT_EQ(setup.Orientation(), poLandscape);
 }
 
+// The page, and its set-up with it, goes while the dialog is open: Print
+// then has nothing to write to and the answer is no.
+TEST_F(DestinationTest, APageThatGoesWhileTheDialogIsOpenIsNotPrinted)
+{
+    AnswerDestination([this](TVrnReportDestination &d) {
+        delete Page;
+        Page = Report->Page = nullptr;
+        d.Copies->SetText(QStringLiteral("2"));
+        d.btnPrint->Click();
+    });
+    EXPECT_FALSE(VrnAskDestination(Report->Page));
+    EXPECT_EQ(Ui->PendingAnswers(), 0);
+}
+
 // ---- in the run --------------------------------------------------------------------------------
 
 // The run asks when Prompt is set: Cancel ends it before any pass; Print
