@@ -13,14 +13,11 @@ namespace ixo {
 
 namespace {
 
-template <class C>
-C *Make(TComponent *owner, TWinControl *parent, const char *name, int32_t l, int32_t t, int32_t w, int32_t h)
+// An empty range field counts as 0.
+int32_t RangeNumber(const TEdit *edit)
 {
-    auto *c = new C(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetBounds(l, t, w, h);
-    c->SetParent(parent);
-    return c;
+    const QString text = edit->Text();
+    return StrToInt(text.isEmpty() ? QStringLiteral("0") : text);
 }
 
 // Takes a stay-on-top form out of the topmost band, or puts it back, without
@@ -40,36 +37,50 @@ void SetTopmost(TForm *form, bool topmost)
     w->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-// Lowers the viewer and the dialog for as long as it lives, so that the
-// printer set-up dialog is not hidden behind them.
-class TTopmostStepOut {
-public:
-    TTopmostStepOut(TForm *viewer, TForm *dialog) : FViewer(viewer), FDialog(dialog)
-    {
-        SetTopmost(FViewer, false);
-        SetTopmost(FDialog, false);
-    }
-    ~TTopmostStepOut()
-    {
-        SetTopmost(FViewer, true);
-        SetTopmost(FDialog, true);
-    }
-    TTopmostStepOut(const TTopmostStepOut &) = delete;
-    TTopmostStepOut &operator=(const TTopmostStepOut &) = delete;
+} // namespace
 
-private:
-    TComponentRef<TForm> FViewer;
-    TComponentRef<TForm> FDialog;
-};
-
-// An empty range field counts as 0.
-int32_t RangeNumber(const TEdit *edit)
+TIxoTopmostStepOut::TIxoTopmostStepOut(TForm *owner, TForm *dialog) : FOwner(owner), FDialog(dialog)
 {
-    const QString text = edit->Text();
-    return StrToInt(text.isEmpty() ? QStringLiteral("0") : text);
+    SetTopmost(FOwner, false);
+    SetTopmost(FDialog, false);
 }
 
-} // namespace
+TIxoTopmostStepOut::~TIxoTopmostStepOut()
+{
+    SetTopmost(FOwner, true);
+    SetTopmost(FDialog, true);
+}
+
+void IxoLoadPrintDialogTexts(TForm &dialog)
+{
+    static const struct {
+        const char *Name;
+        int Id;
+    } texts[] = {
+        {"rangegroup", 56422}, {"rangeAll", 56426},       {"rangePages", 56427}, {"lbFrom", 56428},
+        {"lbTo", 56429},       {"btnPrint", 56430},       {"btnCancel", 56431},  {"printersetup", 56432},
+        {"lbCopies", 56433},   {"CollatedCopies", 56420},
+    };
+    dialog.SetCaption(LoadStr(56421));
+    for (const auto &text : texts)
+        if (auto *control = dynamic_cast<TControl *>(dialog.FindComponent(QString::fromLatin1(text.Name))))
+            control->SetCaption(LoadStr(text.Id));
+}
+
+bool IxoPrintEntriesOk(int32_t copies, int32_t first, int32_t last)
+{
+    if (copies < 1 || copies > IxoMaxCopies) {
+        UIService().ShowMessage(QStringLiteral("The number of copies must be between 1 and %1.").arg(IxoMaxCopies));
+        return false;
+    }
+    // A last page of 0 or less means the end of the document, so only a real one can be passed.
+    if (last > 0 && first > last) {
+        UIService().ShowMessage(
+            QStringLiteral("The first page of the range (%1) is after its last page (%2).").arg(first).arg(last));
+        return false;
+    }
+    return true;
+}
 
 TIxoPrintDestination::TIxoPrintDestination(TComponent *AOwner) : TForm(AOwner)
 {
@@ -80,29 +91,29 @@ TIxoPrintDestination::TIxoPrintDestination(TComponent *AOwner) : TForm(AOwner)
     SetPosition(poScreenCenter);
     SetBounds(0, 0, 330, 200);
 
-    lbCopies = Make<TLabel>(this, this, "lbCopies", 12, 16, 40, 13);
-    Copies = Make<TEdit>(this, this, "Copies", 60, 12, 50, 21);
+    lbCopies = IxoPlaceControl<TLabel>(this, this, "lbCopies", 12, 16, 40, 13);
+    Copies = IxoPlaceControl<TEdit>(this, this, "Copies", 60, 12, 50, 21);
     Copies->SetText(QStringLiteral("1"));
-    CollatedCopies = Make<TCheckBox>(this, this, "CollatedCopies", 130, 14, 90, 17);
+    CollatedCopies = IxoPlaceControl<TCheckBox>(this, this, "CollatedCopies", 130, 14, 90, 17);
 
-    rangegroup = Make<TGroupBox>(this, this, "rangegroup", 12, 44, 200, 110);
-    rangeAll = Make<TRadioButton>(this, rangegroup, "rangeAll", 10, 18, 120, 17);
-    rangeCurrent = Make<TRadioButton>(this, rangegroup, "rangeCurrent", 10, 40, 120, 17);
-    rangePages = Make<TRadioButton>(this, rangegroup, "rangePages", 10, 62, 60, 17);
-    lbFrom = Make<TLabel>(this, rangegroup, "lbFrom", 10, 86, 30, 13);
-    StartRange = Make<TEdit>(this, rangegroup, "StartRange", 42, 82, 50, 21);
-    lbTo = Make<TLabel>(this, rangegroup, "lbTo", 100, 86, 20, 13);
-    EndRange = Make<TEdit>(this, rangegroup, "EndRange", 124, 82, 50, 21);
+    rangegroup = IxoPlaceControl<TGroupBox>(this, this, "rangegroup", 12, 44, 200, 110);
+    rangeAll = IxoPlaceControl<TRadioButton>(this, rangegroup, "rangeAll", 10, 18, 120, 17);
+    rangeCurrent = IxoPlaceControl<TRadioButton>(this, rangegroup, "rangeCurrent", 10, 40, 120, 17);
+    rangePages = IxoPlaceControl<TRadioButton>(this, rangegroup, "rangePages", 10, 62, 60, 17);
+    lbFrom = IxoPlaceControl<TLabel>(this, rangegroup, "lbFrom", 10, 86, 30, 13);
+    StartRange = IxoPlaceControl<TEdit>(this, rangegroup, "StartRange", 42, 82, 50, 21);
+    lbTo = IxoPlaceControl<TLabel>(this, rangegroup, "lbTo", 100, 86, 20, 13);
+    EndRange = IxoPlaceControl<TEdit>(this, rangegroup, "EndRange", 124, 82, 50, 21);
     rangeAll->SetChecked(true);
     StartRange->SetEnabled(false);
     EndRange->SetEnabled(false);
 
-    btnPrint = Make<TButton>(this, this, "btnPrint", 226, 50, 90, 25);
+    btnPrint = IxoPlaceControl<TButton>(this, this, "btnPrint", 226, 50, 90, 25);
     btnPrint->SetDefault(true);
-    btnCancel = Make<TButton>(this, this, "btnCancel", 226, 84, 90, 25);
+    btnCancel = IxoPlaceControl<TButton>(this, this, "btnCancel", 226, 84, 90, 25);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
-    printersetup = Make<TButton>(this, this, "printersetup", 226, 118, 90, 25);
+    printersetup = IxoPlaceControl<TButton>(this, this, "printersetup", 226, 118, 90, 25);
 
     Printsetup = new TPrinterSetupDialog(this);
     Printsetup->SetName(QStringLiteral("Printsetup"));
@@ -119,18 +130,8 @@ TIxoPrintDestination::TIxoPrintDestination(TComponent *AOwner) : TForm(AOwner)
 
 void TIxoPrintDestination::LoadTexts()
 {
-    SetCaption(LoadStr(56421));
-    rangegroup->SetCaption(LoadStr(56422));
-    rangeAll->SetCaption(LoadStr(56426));
+    IxoLoadPrintDialogTexts(*this);
     rangeCurrent->SetCaption(LoadStr(56440));
-    rangePages->SetCaption(LoadStr(56427));
-    lbFrom->SetCaption(LoadStr(56428));
-    lbTo->SetCaption(LoadStr(56429));
-    btnPrint->SetCaption(LoadStr(56430));
-    btnCancel->SetCaption(LoadStr(56431));
-    printersetup->SetCaption(LoadStr(56432));
-    lbCopies->SetCaption(LoadStr(56433));
-    CollatedCopies->SetCaption(LoadStr(56420));
 }
 
 void TIxoPrintDestination::FormShow(TObject *)
@@ -164,7 +165,7 @@ void TIxoPrintDestination::RangeClick(TObject *Sender)
 
 void TIxoPrintDestination::PrinterSetupClick(TObject *)
 {
-    TTopmostStepOut lowered(Viewer, this);
+    TIxoTopmostStepOut lowered(Viewer, this);
     Printsetup->Execute();
 }
 
@@ -182,15 +183,7 @@ void TIxoPrintDestination::btnPrintClick(TObject *)
         first = RangeNumber(StartRange);
         last = RangeNumber(EndRange);
     }
-    if (copies < 1 || copies > MaxCopies) {
-        UIService().ShowMessage(QStringLiteral("The number of copies must be between 1 and %1.").arg(MaxCopies));
-        SetModalResult(mrNone);
-        return;
-    }
-    // A To of 0 or less means the last page, so only a real To can be passed.
-    if (last > 0 && first > last) {
-        UIService().ShowMessage(
-            QStringLiteral("The first page of the range (%1) is after its last page (%2).").arg(first).arg(last));
+    if (!IxoPrintEntriesOk(copies, first, last)) {
         SetModalResult(mrNone);
         return;
     }

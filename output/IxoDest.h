@@ -64,4 +64,42 @@ private:
     void LoadTexts();
 };
 
+// A control of a dialog built in code: named, placed and put on its parent.
+template <class C>
+C *IxoPlaceControl(TComponent *owner, TWinControl *parent, const char *name, int32_t l, int32_t t, int32_t w, int32_t h)
+{
+    auto *c = new C(owner);
+    c->SetName(QString::fromLatin1(name));
+    c->SetBounds(l, t, w, h);
+    c->SetParent(parent);
+    return c;
+}
+
+// Takes a stay-on-top form, and its owner window when it has one, out of
+// the topmost band for as long as it lives, so that a dialog it opens (the
+// printer set-up) is not hidden behind them; puts them back after. Forms of
+// another style are left alone.
+class TIxoTopmostStepOut {
+public:
+    TIxoTopmostStepOut(TForm *owner, TForm *dialog);
+    ~TIxoTopmostStepOut();
+    TIxoTopmostStepOut(const TIxoTopmostStepOut &) = delete;
+    TIxoTopmostStepOut &operator=(const TIxoTopmostStepOut &) = delete;
+
+private:
+    TComponentRef<TForm> FOwner;
+    TComponentRef<TForm> FDialog;
+};
+
+// The texts the print dialogs share, from the string table: the window's
+// caption and those of the range choice, the buttons and the copies, each
+// control found by its name among the dialog's components.
+void IxoLoadPrintDialogTexts(TForm &dialog);
+
+// The checks a print dialog makes before it applies anything: copies from 1
+// to IxoMaxCopies, and a range whose last page, when one is given (above 0),
+// does not come before its first. A refused entry is told to the user and
+// the answer is false.
+bool IxoPrintEntriesOk(int32_t copies, int32_t first, int32_t last);
+
 } // namespace ixo

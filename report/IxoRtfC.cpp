@@ -22,15 +22,7 @@ void TVrnRichTextLabel::Publish(TPublisher<TVrnRichTextLabel> &p)
     p.Prop("Variable", &TVrnRichTextLabel::Variable, &TVrnRichTextLabel::SetVariable);
     p.Prop("BottomMargin", &TVrnRichTextLabel::BottomMargin, &TVrnRichTextLabel::SetBottomMargin);
     p.Prop("SetDefaultFont", &TVrnRichTextLabel::SetDefaultFont, &TVrnRichTextLabel::SetSetDefaultFont).Default(false);
-    PublishColor(p);
-    p.Prop("Font", &TVrnLabel::FontObject).Stored(&TVrnLabel::IsFontStored);
-    PublishParentColor(p);
-    p.Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
-    PublishTransparent(p);
-    p.Enum("ClipType", &TVrnLabel::ClipType, &TVrnLabel::SetClipType, {"ctDefault", "ctClip", "ctNoClip"})
-        .Default(ctDefault);
-    PublishAlignVertical(p);
-    PublishAlignHorizontal(p, laLeft);
+    PublishTextBox(p, laLeft);
     p.Prop("Stretch", &TVrnLabel::Stretch, &TVrnLabel::SetStretch).Default(false);
     PublishBorderType(p);
     PublishShade(p);

@@ -10,6 +10,9 @@ enum ReportUnitOrder {
     // The labels register before the report unit, whose bands they sit in.
     uoLabels = 190,
     uoReport = 200,
+    // The run's own windows and the report button, after the report unit
+    // whose run they serve.
+    uoRunWindows = 210,
 };
 
 } // namespace ixo

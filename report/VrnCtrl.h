@@ -256,6 +256,8 @@ protected:
     template <class C> static TPropInfo &PublishShade(TPublisher<C> &p);
     // What a label that prints one text shows: colours, font, transparency,
     // clipping, alignment, border, rotation, shade and margin, in that order.
+    // Colour, font, transparency, clipping and alignment, in this order.
+    template <class C> static void PublishTextBox(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign);
     template <class C> static void PublishTextAppearance(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign);
 
     TVrnClipTypes FClipType = ctDefault;
@@ -334,7 +336,7 @@ template <class C> TPropInfo &TVrnLabel::PublishShade(TPublisher<C> &p)
         .Default(spNone);
 }
 
-template <class C> void TVrnLabel::PublishTextAppearance(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign)
+template <class C> void TVrnLabel::PublishTextBox(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign)
 {
     PublishColor(p);
     p.Prop("Font", &TVrnLabel::FontObject).Stored(&TVrnLabel::IsFontStored);
@@ -345,6 +347,11 @@ template <class C> void TVrnLabel::PublishTextAppearance(TPublisher<C> &p, TVrnH
         .Default(ctDefault);
     PublishAlignVertical(p);
     PublishAlignHorizontal(p, defaultAlign);
+}
+
+template <class C> void TVrnLabel::PublishTextAppearance(TPublisher<C> &p, TVrnHorizontalAlign defaultAlign)
+{
+    PublishTextBox(p, defaultAlign);
     PublishBorderType(p);
     p.Prop("RotateFont", &TVrnLabel::RotateFont, &TVrnLabel::SetRotateFont).Default(0).OrdMax = 360;
     PublishShade(p);

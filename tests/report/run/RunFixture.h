@@ -29,6 +29,9 @@ protected:
         Rep = Report->Report;
         Rep->SetPrompt(false);
         BuildPage();
+        // The run is tested through its hooks; its own dialog and status
+        // window are tested apart.
+        SavedWindows = std::exchange(VrnRunWindows, {});
         auto ui = std::make_unique<TScriptedUI>();
         Ui = ui.get();
         UiScope = std::make_unique<TUIServiceScope>(std::move(ui));
@@ -38,6 +41,7 @@ protected:
         CustomPreview = nullptr;
         CustomPrompt = nullptr;
         CustomStatus = nullptr;
+        VrnRunWindows = std::move(SavedWindows);
         for (TIxoViewer *viewer : Viewers())
             viewer->Free();
         UiScope.reset();
@@ -132,6 +136,8 @@ protected:
     TVrnReport *Rep = nullptr;
     TScriptedUI *Ui = nullptr;
     TempDir Dir;
+    // The run's own windows, taken away for the length of a test.
+    TVrnRunWindows SavedWindows;
 
 private:
     std::unique_ptr<TUIServiceScope> UiScope;

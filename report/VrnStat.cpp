@@ -1,0 +1,193 @@
+#include "report/VrnStat.h"
+
+#include "framework/forms/ExtCtrls.h"
+#include "framework/forms/StdCtrls.h"
+#include "framework/messages/Application.h"
+#include "framework/rtl/StrTable.h"
+#include "framework/rtl/SysUtils.h"
+#include "output/IxoDest.h"
+#include "output/IxoMeter.h"
+#include "output/IxoUtil.h"
+#include "report/ReportUnitOrder.h"
+#include "report/VrnRep.h"
+
+namespace ixo {
+
+namespace {
+
+void BoldArial(TFont &font, int32_t height)
+{
+    font.SetName(QStringLiteral("Arial"));
+    font.SetHeight(height);
+    font.SetStyle(TFontStyles{fsBold});
+}
+
+// The page a run runs: the report's first.
+TVrnPage *RunningPage(const TVrnReport *report)
+{
+    return report && ListCount(report->Pages()) > 0 ? report->Pages()->front() : nullptr;
+}
+
+} // namespace
+
+TFormPrintStatus::TFormPrintStatus(TComponent *AOwner) : TForm(AOwner)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetBounds(0, 0, 302, 131);
+    Font().SetName(QStringLiteral("Arial"));
+    Font().SetHeight(-13);
+    SetCaption(QStringLiteral("Print Status"));
+
+    Panel1 = IxoPlaceControl<TPanel>(this, this, "Panel1", 0, 0, 302, 131);
+    Panel1->SetAlign(alClient);
+    Panel1->SetBevelInner(bvLowered);
+    Panel1->SetBevelWidth(2);
+    Panel1->SetCaption(QString());
+
+    lbWait = IxoPlaceControl<TLabel>(this, Panel1, "lbWait", 16, 16, 271, 19);
+    lbWait->SetAutoSize(false);
+    BoldArial(lbWait->Font(), -16);
+    lbWait->Font().SetColor(clBlack);
+    lbWait->SetCaption(QStringLiteral("Printing Please Wait..."));
+
+    lbPage = IxoPlaceControl<TLabel>(this, Panel1, "lbPage", 42, 60, 40, 19);
+    lbPage->SetAlignment(taRightJustify);
+    BoldArial(lbPage->Font(), -16);
+    lbPage->Font().SetColor(clBlack);
+    lbPage->SetCaption(QStringLiteral("Page:"));
+
+    pagenumber = IxoPlaceControl<TPanel>(this, Panel1, "pagenumber", 92, 58, 81, 23);
+    pagenumber->SetBevelOuter(bvNone);
+    BoldArial(pagenumber->Font(), -17);
+    pagenumber->SetCaption(QStringLiteral("1"));
+
+    abortbutton = IxoPlaceControl<TButton>(this, Panel1, "abortbutton", 180, 50, 109, 33);
+    abortbutton->SetCaption(QStringLiteral("Abort"));
+    abortbutton->SetDefault(true);
+
+    // The meter's own settings are the window's: red on white, single
+    // border, horizontal, 0 to 100 with its percentage shown.
+    LoadMeter = IxoPlaceControl<TIxoMeter>(this, Panel1, "LoadMeter", 16, 90, 271, 29);
+
+    OnCreate = [this](TObject *s) { FormCreate(s); };
+    OnShow = [this](TObject *s) { FormShow(s); };
+    OnClose = [this](TObject *s, TCloseAction &a) { FormClose(s, a); };
+    abortbutton->OnClick = [this](TObject *s) { abortbuttonClick(s); };
+}
+
+TFormPrintStatus::~TFormPrintStatus()
+{
+    Detach();
+}
+
+void TFormPrintStatus::Attach(TVrnPage *page)
+{
+    Detach();
+    if (!page) return;
+    FAttached = page;
+    FSavedOnUpdateStatus = page->OnUpdateStatus;
+    FSaved = true;
+    // Through a guarded reference: the page may outlive the window.
+    page->OnUpdateStatus = [self = TComponentRef<TFormPrintStatus>(this)](TVrnPage *p, TVrnStatus stat) {
+        if (self) self->UpdateStatus(p, stat);
+    };
+}
+
+void TFormPrintStatus::Detach()
+{
+    if (!FSaved) return;
+    FSaved = false;
+    if (TVrnPage *page = FAttached.Get()) page->OnUpdateStatus = std::move(FSavedOnUpdateStatus);
+    FSavedOnUpdateStatus = nullptr;
+    FAttached = nullptr;
+}
+
+void TFormPrintStatus::FormCreate(TObject *)
+{
+    Closing = false;
+}
+
+void TFormPrintStatus::FormShow(TObject *)
+{
+    lbPage->SetCaption(LoadStr(56443));
+    abortbutton->SetCaption(LoadStr(56444));
+    SetCaption(LoadStr(56445));
+}
+
+void TFormPrintStatus::UpdateStatus(TVrnPage *Page, TVrnStatus Stat)
+{
+    if (Stat == ssPrinting)
+        lbWait->SetCaption(LoadStr(56441));
+    else if (Stat == ssGenerating)
+        lbWait->SetCaption(LoadStr(56442));
+    if (Page) {
+        pagenumber->SetCaption(IntToStr(Page->PageNumber()));
+        LoadMeter->SetProgress(int32_t(Round(Page->PercentDone())));
+    }
+    if (Stat == ssEnd) {
+        Detach();
+        Closing = true;
+        Close();
+    }
+}
+
+void TFormPrintStatus::abortbuttonClick(TObject *)
+{
+    AskAbort();
+}
+
+void TFormPrintStatus::AskAbort()
+{
+    const int32_t answer = IxoAskAbort();
+    // The question lets the message loop run: the run may have ended, and
+    // the page gone, by the time the user answers.
+    TVrnReport *report = Report.Get();
+    TVrnPage *page = RunningPage(report);
+    if (!page) return;
+    if (answer == IDYES) {
+        report->SetCancelPrintJob(true);
+        page->SetAbortPrinting(true);
+    } else if (answer == IDNO) {
+        page->SetAbortPrinting(true);
+    }
+}
+
+void TFormPrintStatus::FormClose(TObject *, TCloseAction &Action)
+{
+    // A window left behind by a run that is over (or whose report is gone)
+    // has nothing to ask about and may go.
+    const TVrnReport *report = Report.Get();
+    if (Closing || !report || !report->Printing()) {
+        Action = caFree;
+        return;
+    }
+    AskAbort();
+    Action = caNone;
+}
+
+TFormPrintStatus *VrnOpenStatusWindow(TVrnReport *report, TVrnPage *page)
+{
+    auto *window = CreateForm<TFormPrintStatus>(Application);
+    window->Report = report;
+    window->Attach(page);
+    window->Show();
+    return window;
+}
+
+namespace {
+void StartStatusUnit()
+{
+    VrnRunWindows.Status = [](TVrnReport *report, TVrnPage *page) -> TCustomForm * {
+        return VrnOpenStatusWindow(report, page);
+    };
+}
+void StopStatusUnit()
+{
+    VrnRunWindows.Status = nullptr;
+}
+} // namespace
+
+IXO_UNIT(uoRunWindows, "VrnStat", StartStatusUnit, StopStatusUnit);
+
+} // namespace ixo
