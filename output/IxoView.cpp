@@ -132,7 +132,8 @@ TIxoViewer::TIxoViewer(TComponent *AOwner) : TForm(AOwner)
     // previews of two reports): the second takes the first free name, as a
     // second instance of a form does, instead of failing on the clash.
     QString name = QStringLiteral("IxoViewer");
-    for (int n = 1; Owner() && Owner()->FindComponent(name); ++n) name = QStringLiteral("IxoViewer_%1").arg(n);
+    for (int n = 1; Owner() && Owner()->FindComponent(name); ++n)
+        name = QStringLiteral("IxoViewer_%1").arg(n);
     SetName(name);
     BuildControls();
     BuildMenus();
