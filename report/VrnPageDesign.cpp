@@ -109,53 +109,47 @@ void TVrnPage::RefreshBandHeads()
 }
 
 namespace {
-// The band under the strip that holds the clicked box, or null.
-TVrnBand *BandOfBox(const std::vector<TComponentRef<TVrnBandHead>> &heads, TObject *box, TCheckOf which, bool &checked)
+// The check box `box` of one of the strips was clicked: the band under that
+// strip takes the box's state when it differs. True when it changed.
+template <class Get, class Set>
+bool Flip(const std::vector<TComponentRef<TVrnBandHead>> &heads, TObject *box, TCheckOf which, Get get, Set set)
 {
     for (const auto &ref : heads) {
         TVrnBandHead *head = ref.Get();
-        if (head && (head->*which)() == box) {
-            checked = (head->*which)()->Checked();
-            return head->Band();
-        }
+        if (!head || (head->*which)() != box) continue;
+        TVrnBand *band = head->Band();
+        const bool checked = (head->*which)()->Checked();
+        if (!band || (band->*get)() == checked) return false;
+        (band->*set)(checked);
+        return true;
     }
-    return nullptr;
-}
-
-template <class Get, class Set> bool Flip(TVrnBand *band, bool checked, Get get, Set set)
-{
-    if (!band || (band->*get)() == checked) return false;
-    (band->*set)(checked);
-    return true;
+    return false;
 }
 } // namespace
 
 void TVrnPage::FlipVisible(TObject *sender)
 {
-    bool checked = false;
-    TVrnBand *band = BandOfBox(FBandHeads, sender, &TVrnBandHead::VisibleCheck, checked);
-    if (Flip(band, checked, &TVrnBand::Visible, &TVrnBand::SetVisible)) DesignerModified();
+    if (Flip(FBandHeads, sender, &TVrnBandHead::VisibleCheck, &TVrnBand::Visible, &TVrnBand::SetVisible))
+        DesignerModified();
 }
 
 void TVrnPage::FlipNewPage(TObject *sender)
 {
-    bool checked = false;
-    TVrnBand *band = BandOfBox(FBandHeads, sender, &TVrnBandHead::NewPagecheck, checked);
-    if (Flip(band, checked, &TVrnBand::NewPage, &TVrnBand::SetNewPage)) DesignerModified();
+    if (Flip(FBandHeads, sender, &TVrnBandHead::NewPagecheck, &TVrnBand::NewPage, &TVrnBand::SetNewPage))
+        DesignerModified();
 }
 
 void TVrnPage::FlipNewPageRepeat(TObject *sender)
 {
-    bool checked = false;
-    TVrnBand *band = BandOfBox(FBandHeads, sender, &TVrnBandHead::NewPageRepeatcheck, checked);
-    if (Flip(band, checked, &TVrnBand::NewPageRepeat, &TVrnBand::SetNewPageRepeat)) DesignerModified();
+    if (Flip(FBandHeads, sender, &TVrnBandHead::NewPageRepeatcheck, &TVrnBand::NewPageRepeat,
+             &TVrnBand::SetNewPageRepeat))
+        DesignerModified();
 }
 
 void TVrnPage::FlipStretch(TObject *sender)
 {
-    bool checked = false;
-    TVrnBand *band = BandOfBox(FBandHeads, sender, &TVrnBandHead::StretchCheck, checked);
-    if (Flip(band, checked, &TVrnBand::Stretch, &TVrnBand::SetStretch)) DesignerModified();
+    if (Flip(FBandHeads, sender, &TVrnBandHead::StretchCheck, &TVrnBand::Stretch, &TVrnBand::SetStretch))
+        DesignerModified();
 }
 
 void TVrnPage::PaintArrow(TObject *sender)

@@ -4,6 +4,7 @@
 #include "DesignFixture.h"
 
 #include "framework/classes/Filer.h"
+#include "framework/gdi/RecordingDC.h"
 #include "report/VrnUtil.h"
 #include "tests/report/model/ModelFixture.h"
 
@@ -47,6 +48,19 @@ TEST_F(BandHeads, ShowTheCheckBoxesThatMeanSomethingForTheKind)
             shown.push_back(box->Visible());
         EXPECT_EQ(shown, c.Shown);
     }
+}
+
+TEST_F(BandHeads, ArrowIsASolidBlackTriangle)
+{
+    TPaintBox *arrow = page->BandHeadOf(page->Detail())->Arrow();
+    ASSERT_EQ(arrow->Width(), 14);
+    TRecordingDC dc;
+    arrow->PaintTo(&dc, 0, 0);
+    const QStringList lines = dc.Lines();
+    const int at = int(lines.indexOf(QStringLiteral("Polygon 3 1 13 7 1 13 13")));
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(lines.mid(0, at).contains(QStringLiteral("SelectObject brush 0 0x00000000 0")));
+    EXPECT_TRUE(lines.mid(0, at).contains(QStringLiteral("SelectObject pen 0 1 0x00000000")));
 }
 
 TEST_F(BandHeads, AClickSetsTheBandAndASetterTicksTheBox)
