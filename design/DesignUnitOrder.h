@@ -12,6 +12,8 @@ enum DesignUnitOrder {
     // The palette pictures the host finds by name (the number is given in
     // design/CMakeLists.txt, where their unit is made).
     uoPalettePictures = 310,
+    // The Data Control Center's button glyphs (given in design/CMakeLists.txt too).
+    uoZoomGlyphs = 320,
 };
 
 } // namespace ixo

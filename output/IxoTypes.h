@@ -6,6 +6,8 @@
 // The layout table (IxoRecordLayout) and the record reader (IxoReadRecord)
 // are the one description of the page data that the loader's checks, the
 // conversion of older files, the dump and playback share.
+#include "framework/gdi/GdiTypes.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -260,5 +262,45 @@ extern std::function<QString(QByteArrayView)> IxoAnsiDecoder;
 QString IxoAnsiToUnicode(QByteArrayView bytes);
 // Windows-1252 to UTF-16 (the five unassigned bytes map to the same code point).
 QString IxoWindows1252ToUnicode(QByteArrayView bytes);
+
+// ---- rows of the design-time Data Control Center ------------------------------------
+// Plain rows that the Data Control Center fills for its lists and hands to
+// the variable report; they hold copies, never links to the variables.
+
+// A total variable.
+struct TTotalItem {
+    QString TotalName;
+    QString TotalLevelName; // or "Fill in UpdateLevel."
+    QString TotalVarName;   // the variable it totals, or "Fill in Variable."
+    bool Used = false;
+    bool LevelMatch = true;
+};
+
+// A data-source guide.
+struct TDsgItem {
+    bool CreateVariables = false; // the guide's, when the row was made
+    QString DataSourceName;       // the data source's full name
+    QString UpdateLevelName;
+    TRect CheckRect; // where the row's check box was last drawn, in grid coordinates
+};
+
+// An expression variable.
+struct TExprItem {
+    QString ExprName;
+    QString ExprLevelName; // or "Fill in UpdateLevel."
+    QString ExprEventName; // the OnGetData handler, or "Fill in OnGetData event."
+    QString ExprTypeName;  // the word of its data type
+    bool Used = false;
+};
+
+// A database variable that is not kept by a guide.
+struct TDBItem {
+    QString DBName;
+    QString DataSourceName; // or "Fill in DataSource."
+    QString DataField;      // or "Fill in Field."
+    QString LevelName;      // or "Fill in UpdateLevel."
+    bool Used = false;
+    bool LevelMatch = true;
+};
 
 } // namespace ixo

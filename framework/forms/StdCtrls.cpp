@@ -792,18 +792,31 @@ void TListBox::SetItemIndex(int value)
     FItemIndex = value;
     if (value >= 0) {
         FSelected[size_t(value)] = true;
-        // Keep the item in view.
-        if (value < FTopIndex)
-            FTopIndex = value;
-        else {
-            int32_t y = 0;
-            for (int i = FTopIndex; i <= value; ++i)
-                y += HeightOf(i);
-            while (y > ClientHeight() && FTopIndex < value)
-                y -= HeightOf(FTopIndex++);
-        }
+        ScrollInView(value);
     }
     Invalidate();
+}
+
+void TListBox::ScrollInView(int index)
+{
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn();
+        if (index < FTopIndex)
+            FTopIndex = index - index % rows;
+        else
+            while (index >= FTopIndex + rows * FColumns)
+                FTopIndex += rows;
+        return;
+    }
+    if (index < FTopIndex) {
+        FTopIndex = index;
+        return;
+    }
+    int32_t y = 0;
+    for (int i = FTopIndex; i <= index; ++i)
+        y += HeightOf(i);
+    while (y > ClientHeight() && FTopIndex < index)
+        y -= HeightOf(FTopIndex++);
 }
 
 void TListBox::SetMultiSelect(bool value)
@@ -873,13 +886,31 @@ void TListBox::SetItemHeight(int32_t value)
 void TListBox::SetTopIndex(int value)
 {
     FTopIndex = std::clamp(value, 0, std::max(FItems.Count() - 1, 0));
+    if (FColumns > 0) FTopIndex -= FTopIndex % RowsPerColumn();
     Invalidate();
+}
+
+void TListBox::SetColumns(int value)
+{
+    FColumns = std::max(value, 0);
+    Invalidate();
+}
+
+int TListBox::RowsPerColumn() const
+{
+    return std::max(1, ClientHeight() / std::max(HeightOf(0), 1));
+}
+
+int32_t TListBox::ColumnWidth() const
+{
+    return ClientWidth() / std::max(FColumns, 1);
 }
 
 int32_t TListBox::HeightOf(int index) const
 {
     int32_t h = FItemHeight;
-    if (FStyle == lbOwnerDrawVariable && OnMeasureItem)
+    // The rows of a multi-column list are all of one height.
+    if (FStyle == lbOwnerDrawVariable && OnMeasureItem && FColumns == 0)
         OnMeasureItem(const_cast<TListBox *>(this), index, h);
     else if (FStyle == lbStandard)
         h = std::max(FItemHeight, MeasureText(Font(), QStringLiteral("Wg")).cy);
@@ -888,6 +919,14 @@ int32_t TListBox::HeightOf(int index) const
 
 TRect TListBox::ItemRect(int index) const
 {
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn();
+        const int32_t w = ColumnWidth(), h = HeightOf(index);
+        const int k = index - FTopIndex;
+        const int col = k >= 0 ? k / rows : -((rows - 1 - k) / rows); // rounded down
+        const int row = k - col * rows;
+        return Rect(col * w, row * h, (col + 1) * w, (row + 1) * h);
+    }
     int32_t y = 0;
     if (index >= FTopIndex)
         for (int i = FTopIndex; i < index; ++i)
@@ -902,6 +941,16 @@ int TListBox::ItemAtPos(TPoint pos, bool existing) const
 {
     if (pos.X < 0 || pos.X >= ClientWidth() || pos.Y < 0) // outside
         return existing ? -1 : FItems.Count();
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn();
+        const int32_t w = ColumnWidth();
+        const int row = pos.Y / std::max(HeightOf(0), 1);
+        if (w > 0 && row < rows) {
+            const int i = FTopIndex + pos.X / w * rows + row;
+            if (i < FItems.Count()) return i;
+        }
+        return existing ? -1 : FItems.Count();
+    }
     int32_t y = 0;
     for (int i = FTopIndex; i < FItems.Count(); ++i) {
         int32_t h = HeightOf(i);
@@ -933,6 +982,11 @@ void TListBox::Paint()
     for (int i = FTopIndex; i < FItems.Count() && y < ClientHeight(); ++i) {
         int32_t h = HeightOf(i);
         TRect r = Rect(0, y, ClientWidth(), y + h);
+        if (FColumns > 0) {
+            r = ItemRect(i);
+            if (r.Left >= ClientWidth()) break;
+            h = 0; // the columns, not y, end the walk
+        }
         TOwnerDrawState st = 0;
         if (FSelected[size_t(i)]) st |= odSelected;
         if (Focused() && i == FItemIndex) st |= odFocused;
@@ -952,6 +1006,8 @@ void TListBox::Paint()
 
 void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
+    TComponentRef<TListBox> self(this);
+    bool clicked = false;
     if (button == mbLeft && !(shift & ssDouble)) {
         int i = ItemAtPos({x, y}, true);
         if (i >= 0) {
@@ -970,10 +1026,14 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
                 FAnchor = i;
             }
             Invalidate();
+            clicked = true;
         }
         SetFocus();
     }
-    TCustomControl::MouseDown(button, shift, x, y);
+    // The choice is told at once, as the keys tell theirs: a press may go
+    // on as a drag, whose release clicks nothing.
+    if (clicked) Click();
+    if (self) TCustomControl::MouseDown(button, shift, x, y);
 }
 
 void TListBox::KeyDown(uint16_t &key, TShiftState shift)
@@ -994,6 +1054,12 @@ void TListBox::KeyDown(uint16_t &key, TShiftState shift)
         break;
     case VK_END:
         i = n - 1;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        // Across the columns of a multi-column list.
+        if (FColumns == 0) return;
+        i = std::clamp(i + (key == VK_LEFT ? -1 : 1) * RowsPerColumn(), 0, n - 1);
         break;
     default:
         return;

@@ -313,7 +313,11 @@ using TDrawItemEvent = TEvent<void(TWinControl *control, int index, TRect rect, 
 using TMeasureItemEvent = TEvent<void(TWinControl *control, int index, int32_t &height)>;
 
 // A list box drawn by the framework itself (so owner drawing gets the same
-// canvas on screen and in tests), with a vertical scroll by TopIndex.
+// canvas on screen and in tests), with a vertical scroll by TopIndex. With
+// Columns set it is a multi-column list: the items run down a column of
+// ItemHeight rows as far as the client height takes them, then on in the
+// next column to the right, Columns of them in view, each the client width
+// divided by Columns wide; TopIndex then scrolls by whole columns.
 class TListBox : public TCustomControl {
     IXO_CLASS(TListBox, TCustomControl)
 public:
@@ -341,6 +345,9 @@ public:
     void SetSorted(bool value) { FItems.SetSorted(value); }
     bool IntegralHeight() const { return FIntegralHeight; }
     void SetIntegralHeight(bool value) { FIntegralHeight = value; }
+    // 0 for a single list; negative values count as 0.
+    int Columns() const { return FColumns; }
+    void SetColumns(int value);
     void Clear() { FItems.Clear(); }
     // The item at a client point; with `existing` false the index one past
     // the last item below the items, else -1 there.
@@ -350,7 +357,10 @@ public:
 
     // Draws one item: OnDrawItem for the owner-drawn styles, else the text.
     virtual void DrawItem(int index, const TRect &rect, TOwnerDrawState state);
+    // A left press on an item chooses it and clicks (OnClick) at once; so
+    // do the arrow and Home/End keys. The release clicks nothing.
     void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    bool ClicksOnMouseUp() const override { return false; }
     void KeyDown(uint16_t &key, TShiftState shift) override;
 
     TDrawItemEvent OnDrawItem;
@@ -361,6 +371,11 @@ protected:
 
 private:
     void ItemsChanged();
+    // Items per column of a multi-column list (at least 1), and its column width.
+    int RowsPerColumn() const;
+    int32_t ColumnWidth() const;
+    // Moves TopIndex so that the item is in view.
+    void ScrollInView(int index);
     TItemStrings FItems;
     int FItemIndex = -1;
     bool FMultiSelect = false;
@@ -370,6 +385,7 @@ private:
     int32_t FItemHeight = 13;
     int FTopIndex = 0;
     bool FIntegralHeight = false;
+    int FColumns = 0;
     int FAnchor = -1;
 };
 

@@ -227,6 +227,79 @@ TEST(StdCtrls, OwnerDrawnListBox)
     EXPECT_EQ(list.ItemIndex(), -1);
 }
 
+TEST(StdCtrls, ListBoxClicksWhenAnItemIsChosen)
+{
+    // Also a list whose presses start drags: the click comes with the press.
+    for (TDragMode mode : {dmManual, dmAutomatic}) {
+        TForm form(nullptr);
+        auto *list = new TListBox(&form);
+        list->SetParent(&form);
+        list->SetBounds(0, 0, 100, 60);
+        list->SetDragMode(mode);
+        list->Items().Add(QStringLiteral("one"));
+        list->Items().Add(QStringLiteral("two"));
+        std::vector<int> clicks;
+        list->OnClick = [&](TObject *) { clicks.push_back(list->ItemIndex()); };
+        list->DoMouseDown(mbLeft, ssLeft, 5, 20);
+        EXPECT_EQ(clicks, std::vector<int>({1})) << int(mode);
+        if (mode == dmAutomatic) EndDragging(false);
+        list->DoMouseUp(mbLeft, ssLeft, 5, 20);
+        // Below the items, nothing is chosen.
+        list->DoMouseDown(mbLeft, ssLeft, 5, 55);
+        if (mode == dmAutomatic) EndDragging(false);
+        list->DoMouseUp(mbLeft, ssLeft, 5, 55);
+        EXPECT_EQ(clicks, std::vector<int>({1})) << int(mode);
+    }
+}
+
+TEST(StdCtrls, MultiColumnListBox)
+{
+    // 100 x 50 in two columns of 20-pixel rows: two rows of 50 pixels each
+    // per column (the ten pixels left below hold no row).
+    TListBox list(nullptr);
+    list.SetBounds(0, 0, 100, 50);
+    list.SetStyle(lbOwnerDrawFixed);
+    list.SetItemHeight(20);
+    list.SetColumns(2);
+    for (const char *s : {"a", "b", "c", "d", "e", "f"})
+        list.Items().Add(QString::fromLatin1(s));
+    std::vector<QString> drawn;
+    list.OnDrawItem = [&](TWinControl *, int index, TRect r, TOwnerDrawState) {
+        drawn.push_back(QStringLiteral("%1 %2,%3-%4,%5").arg(index).arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
+    };
+    TRecordingDC dc;
+    list.PaintTo(&dc, 0, 0);
+    EXPECT_EQ(drawn, (std::vector<QString>{QStringLiteral("0 0,0-50,20"), QStringLiteral("1 0,20-50,40"),
+                                           QStringLiteral("2 50,0-100,20"), QStringLiteral("3 50,20-100,40")}));
+    struct Hit {
+        TPoint At;
+        int Existing, Any;
+    };
+    for (const Hit &h : {Hit{{5, 5}, 0, 0}, Hit{{60, 25}, 3, 3}, Hit{{60, 45}, -1, 6}, Hit{{-1, 5}, -1, 6}})
+        EXPECT_EQ((std::pair{list.ItemAtPos(h.At, true), list.ItemAtPos(h.At, false)}), (std::pair{h.Existing, h.Any}))
+            << h.At.X << "," << h.At.Y;
+    EXPECT_EQ(list.ItemRect(4), Rect(100, 0, 150, 20));
+
+    // Bringing an item into view scrolls by whole columns, either way.
+    list.SetItemIndex(5);
+    EXPECT_EQ(list.TopIndex(), 2);
+    EXPECT_EQ(list.ItemRect(1), Rect(-50, 20, 0, 40));
+    EXPECT_EQ(list.ItemAtPos({60, 25}, true), 5);
+    list.SetItemIndex(1);
+    EXPECT_EQ(list.TopIndex(), 0);
+    list.SetTopIndex(3);
+    EXPECT_EQ(list.TopIndex(), 2);
+    // Left and right keys move across the columns.
+    list.SetTopIndex(0);
+    list.SetItemIndex(0);
+    uint16_t key = VK_RIGHT;
+    list.KeyDown(key, 0);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    key = VK_LEFT;
+    list.KeyDown(key, 0);
+    EXPECT_EQ(list.ItemIndex(), 0);
+}
+
 TEST(StdCtrls, ComboBoxSelection)
 {
     TForm form(nullptr);
