@@ -108,7 +108,6 @@ const char *const kHelpText[] = {
 
 TVrnVarHelp::TVrnVarHelp(TComponent *owner) : TForm(owner)
 {
-    SetName(QStringLiteral("VrnVarHelp"));
     SetCaption(QStringLiteral("Help for Data Control"));
     SetBounds(334, 262, 555, 440);
     SetPosition(poScreenCenter);

@@ -127,7 +127,6 @@ void FillDsgVarList(const TVrnDSGuide *guide, std::vector<TVrnDBVar *> &list)
 
 TVrnDSVariableOptions::TVrnDSVariableOptions(TComponent *owner) : TForm(owner)
 {
-    SetName(QStringLiteral("DSVariableOptions"));
     SetBounds(139, 300, 537, 397);
     SetCaption(QStringLiteral("Data Control Center"));
     SetBorderIcons(BorderIcon(biSystemMenu) | BorderIcon(biMaximize));

@@ -3,8 +3,6 @@
 // check boxes, which drags a list takes, which popup items are enabled.
 #include "design/VrnVOpt.h"
 
-#include "design/PageMan.h"
-#include "framework/designer/DesignIntf.h"
 #include "framework/forms/Menus.h"
 #include "output/IxoUtil.h"
 #include "report/IxoPage.h"

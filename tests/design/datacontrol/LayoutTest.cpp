@@ -9,6 +9,7 @@
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Screen.h"
 #include "framework/graphics/pictures/Graphic.h"
+#include "framework/messages/Application.h"
 #include "framework/rtl/SysUtils.h"
 
 using namespace ixo;
@@ -51,6 +52,21 @@ TEST_F(DataControl, TheWindowOpensAt700By500WithItsFormsSettings)
     EXPECT_EQ(window->DataSourceList->ColCount(), 3);
     EXPECT_EQ(window->ExprListPopup->Items().Find(QStringLiteral("Add Expression Type"))->Count(), 9);
     EXPECT_EQ(window->Currency1->Tag(), 9);
+}
+
+TEST_F(DataControl, EveryBandManagerHasAWindowOfItsOwnUnderTheApplication)
+{
+    // One band manager per page, each with its window, all owned by the application.
+    std::unique_ptr<TVrnDSVariableOptions> first(new TVrnDSVariableOptions(Application));
+    std::unique_ptr<TVrnDSVariableOptions> second;
+    {
+        // A denser screen gets the smaller font.
+        TScreenPixelsPerInchScope screen(120);
+        second.reset(new TVrnDSVariableOptions(Application));
+    }
+    EXPECT_EQ(first->Font().Size(), 8);
+    EXPECT_EQ(second->Font().Size(), 7);
+    EXPECT_EQ(second->Owner(), Application);
 }
 
 TEST_F(DataControl, TheColumnsShareTheHeightByZoomState)

@@ -46,6 +46,28 @@ TEST_F(DataControl, ARequestPostedDuringARefreshIsAnsweredByIt)
     EXPECT_EQ(window->Refreshes(), before + 2);
 }
 
+TEST_F(DataControl, ARefreshLetsNoOtherMessageRun)
+{
+    // A message waiting when a refresh starts (here the page's own update,
+    // which makes its date variable again) runs after the refresh, never
+    // in the middle of it.
+    auto dateVar = [this] {
+        for (TVrnVar *var : ListCopy(page->VarList()))
+            if (var->Id() == vidDateTimeVar) return var;
+        return static_cast<TVrnVar *>(nullptr);
+    };
+    ASSERT_NE(dateVar(), nullptr);
+    dateVar()->Free();
+    PostMessage(page, WM_VRN_UPDATEVARLIST);
+    bool madeDuring = true;
+    spare->OnType = [&] { madeDuring = dateVar() != nullptr; };
+    window->FormShow(window.get());
+    spare->OnType = nullptr;
+    EXPECT_FALSE(madeDuring);
+    Drain();
+    EXPECT_NE(dateVar(), nullptr);
+}
+
 TEST_F(DataControl, AFailedRefreshLeavesTheWindowRefreshing)
 {
     auto ui = std::make_unique<TScriptedUI>();
