@@ -8,8 +8,9 @@
 // with their names. Each --set then gives a property of a component of the
 // definition a value (dotted for a sub-object's: ReportPage.PageSetup.Copies=2);
 // an unknown component or property, an event and a value the property
-// refuses are errors. The report's first page is pointed at the output chosen
-// and the report runs without asking for a destination.
+// refuses are errors. The definition's databases are opened (a missing file
+// is an error), the report's first page is pointed at the output chosen and
+// the report runs without asking for a destination.
 //
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
 // the standard error), 2 for a usage error. Without --preview no display is
@@ -17,6 +18,7 @@
 // names another.
 #include "framework/classes/Filer.h"
 #include "framework/classes/PropInfo.h"
+#include "framework/db/SqlDataSets.h"
 #include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
 #include "framework/rtl/UnitInit.h"
@@ -152,6 +154,21 @@ void ApplySet(TForm *form, const QString &assignment)
     }
 }
 
+// Opens the definition's databases: a run whose data cannot be opened goes
+// on without it, so a missing file is better told by its name first.
+void ConnectDatabases(TForm *form)
+{
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto *db = dynamic_cast<TDatabase *>(form->Components(i));
+        if (!db || db->Connected()) continue;
+        try {
+            db->Open();
+        } catch (const Exception &e) {
+            throw Exception(QStringLiteral("%1: %2").arg(db->Name(), e.Message()));
+        }
+    }
+}
+
 // The report that runs: the definition's first.
 TVrnReport *FindReport(TForm *form)
 {
@@ -172,6 +189,7 @@ int RunReport(const TOptions &o)
     ReadDefinition(o.Definition, form.get());
     for (const QString &assignment : o.Sets)
         ApplySet(form.get(), assignment);
+    ConnectDatabases(form.get());
     TVrnReport *report = FindReport(form.get());
     if (!report) throw Exception(QStringLiteral("%1 holds no report").arg(o.Definition));
     if (ListCount(report->Pages()) == 0) throw Exception(QStringLiteral("The report has no page"));

@@ -321,6 +321,8 @@ TEST_F(ReportToolTest, RefusalsNameTheProblem)
         {QStringList{Definition("bands")} + set("ReportPage.PageSetup.Copies=many") + out, 1,
          QStringLiteral("Invalid property value")},
         {QStringList{Definition("bands")} + set("Db") + out, 1, QStringLiteral("Component.Property=Value expected")},
+        {QStringList{Definition("bands")} + set("Db.DatabaseName=/no/such.db") + out, 1,
+         QStringLiteral("Db: Cannot open database \"/no/such.db\"")},
         {{Definition("bands")}, 2, QStringLiteral("usage: ixoreport")},
         {QStringList{Definition("bands"), QStringLiteral("--print")} + out, 2, QStringLiteral("give one of")},
     };

@@ -261,5 +261,19 @@ TEST_F(GoldenTest, ReportsRunToTheirExpectedOutput)
     }
 }
 
+// Read into a form class without the handlers it names, a definition fails
+// with their name and leaves nothing on the form.
+TEST_F(GoldenTest, AHandlerTheFormLacksFailsTheRead)
+{
+    TForm plain(nullptr);
+    try {
+        ReadComponentFile(DefinitionFile("labels"), &plain);
+        ADD_FAILURE() << "read without its handler";
+    } catch (const EReadError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Method DrawMark not found in class TForm"))) << e.what();
+    }
+    EXPECT_EQ(plain.ComponentCount(), 0);
+}
+
 } // namespace
 } // namespace ixo::test
