@@ -135,6 +135,14 @@ public:
         db->SetReadOnly(true);
         return db;
     }
+    // The customers' columns through the query "Customers" on the database Db.
+    TDataSource *Customers(const QString &columns)
+    {
+        Db = Database();
+        TQuery *query =
+            Query(QStringLiteral("Customers"), Db, QStringLiteral("select %1 from customers order by id").arg(columns));
+        return Source(QStringLiteral("CustomersSource"), query);
+    }
     TQuery *Query(const QString &name, TDatabase *db, const QString &sql)
     {
         auto *query = Make<TQuery>(name);
@@ -151,6 +159,7 @@ public:
     }
 
     TGoldenForm &Form;
+    TDatabase *Db = nullptr;
     TVrnReport *Report = nullptr;
     TVrnGrouppage *Page = nullptr;
 };
@@ -164,11 +173,7 @@ void BuildLabels(TGoldenForm &form)
 {
     TBuilder b(form);
     TVrnGrouppage *page = b.Page;
-    TDatabase *db = b.Database();
-    TDataSource *customers = b.Source(
-        QStringLiteral("CustomersSource"),
-        b.Query(QStringLiteral("Customers"), db,
-                QStringLiteral("select id, name, city, since, active, code, notes from customers order by id")));
+    TDataSource *customers = b.Customers(QStringLiteral("id, name, city, since, active, code, notes"));
     page->SetDataSource(customers);
     TVrnBand *head = page->Head();
     head->SetVisible(true);
@@ -234,11 +239,8 @@ void BuildBands(TGoldenForm &form)
 {
     TBuilder b(form);
     TVrnGrouppage *page = b.Page;
-    TDatabase *db = b.Database();
-    TDataSource *customers = b.Source(
-        QStringLiteral("CustomersSource"),
-        b.Query(QStringLiteral("Customers"), db, QStringLiteral("select id, name from customers order by id")));
-    TQuery *orders = b.Query(QStringLiteral("Orders"), db,
+    TDataSource *customers = b.Customers(QStringLiteral("id, name"));
+    TQuery *orders = b.Query(QStringLiteral("Orders"), b.Db,
                              QStringLiteral("select item, qty, price from orders where customer = :id order by id"));
     orders->SetDataSource(customers);
     TDataSource *ordersSource = b.Source(QStringLiteral("OrdersSource"), orders);
