@@ -177,14 +177,30 @@ TVrnReport *FindReport(TForm *form)
     return nullptr;
 }
 
+// The process-wide hooks the run fills in, set for the life of the scope.
+struct THooks {
+    THooks(QStringList &reported, std::vector<TComponentRef<TIxoViewer>> &viewers)
+    {
+        // Whatever reaches the application's handler during the run fails it too.
+        Application->OnException = [&reported](TObject *, const Exception &e) { reported << e.Message(); };
+        IxoViewEvent = [&viewers](TIxoViewer *viewer) { viewers.emplace_back(viewer); };
+    }
+    ~THooks()
+    {
+        Application->OnException = nullptr;
+        IxoViewEvent = nullptr;
+    }
+    THooks(const THooks &) = delete;
+    THooks &operator=(const THooks &) = delete;
+};
+
 int RunReport(const TOptions &o)
 {
-    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
-    // Whatever reaches the application's handler during the run fails it too.
     QStringList reported;
-    Application->OnException = [&reported](TObject *, const Exception &e) { reported << e.Message(); };
     std::vector<TComponentRef<TIxoViewer>> viewers;
-    IxoViewEvent = [&viewers](TIxoViewer *viewer) { viewers.emplace_back(viewer); };
+    const THooks hooks(reported, viewers);
+    // Freed before the hooks go, also when the run fails.
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
     ReadDefinition(o.Definition, form.get());
     for (const QString &assignment : o.Sets)
@@ -259,7 +275,5 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::fprintf(stderr, "ixoreport: %s\n", e.what());
     }
-    Application->OnException = nullptr;
-    IxoViewEvent = nullptr;
     return code;
 }

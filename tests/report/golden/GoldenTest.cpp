@@ -17,7 +17,7 @@
 #include "framework/messages/Application.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/Printers.h"
-#include "framework/rtl/SysUtils.h"
+#include "framework/rtl/FormatSettings.h"
 #include "output/IxoFile.h"
 #include "report/PSetup.h"
 #include "report/VrnPage.h"
@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +155,8 @@ protected:
     {
         // Pages read the current printer when they are made.
         InstallFakePrinter(QStringLiteral("Office"));
+        // Numbers and dates in the fixed layout, whatever ran before.
+        FormatSettings() = TFormatSettings();
         Application->OnException = [this](TObject *, const Exception &e) { Reported << e.Message(); };
         SavedWindows = std::exchange(VrnRunWindows, {});
         DbFile = Dir.File(QStringLiteral("golden.db"));
@@ -240,7 +241,6 @@ TEST_F(GoldenTest, ReportsRunToTheirExpectedOutput)
         // Written again, a definition gives its own text.
         EXPECT_EQ(ComponentToText(&form).toStdString(), text.toStdString());
         const QByteArray output = Run(form, c);
-        EXPECT_TRUE(Reported.isEmpty()) << Reported.join(QLatin1Char('\n')).toStdString();
 
         const QString expectedFile = ExpectedFile(c);
         if (Updating()) {
@@ -253,11 +253,13 @@ TEST_F(GoldenTest, ReportsRunToTheirExpectedOutput)
             EXPECT_EQ(output.toStdString(), expected.toStdString());
         }
 
-        if (!c.Build) continue;
-        TGoldenForm built(nullptr);
-        c.Build(built);
-        EXPECT_EQ(ComponentToText(&built).toStdString(), text.toStdString()) << "the code-built report";
-        EXPECT_EQ(Run(built, c).toStdString(), output.toStdString()) << "the code-built report";
+        if (c.Build) {
+            TGoldenForm built(nullptr);
+            c.Build(built);
+            EXPECT_EQ(ComponentToText(&built).toStdString(), text.toStdString()) << "the code-built report";
+            EXPECT_EQ(Run(built, c).toStdString(), output.toStdString()) << "the code-built report";
+        }
+        EXPECT_TRUE(Reported.isEmpty()) << Reported.join(QLatin1Char('\n')).toStdString();
     }
 }
 
