@@ -1,0 +1,7 @@
+#include "design/PageMan.h"
+
+namespace ixo {
+
+TVrnPageManager::TVrnPageManager(TComponent *owner) : TForm(owner) {}
+
+} // namespace ixo
