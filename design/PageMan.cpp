@@ -395,7 +395,7 @@ void TVrnPageManager::AddDataLists(const QString &S)
 
 void TVrnPageManager::SelectGroupPage(TMessage &)
 {
-    ComponentSelect(FPageDesigner, Page());
+    if (TVrnPage *page = GroupPage()) ComponentSelect(FPageDesigner, page);
 }
 
 TVrnDSVariableOptions *TVrnPageManager::NeedDataControl()
@@ -1011,39 +1011,54 @@ void TVrnPageManager::BandListDragDrop(TObject *, TObject *, int32_t X, int32_t 
 
 namespace {
 
-// What deleting a band or a group frees, gathered the way the deletions walk.
+// What goes with a band that is deleted, besides the band itself.
+enum : unsigned {
+    bpLevel = 1,     // its own level
+    bpSubBands = 2,  // the sub bands on it
+    bpDataBands = 4, // the data bands on it
+    bpHeadFoot = 8,  // the data headers and footers on it
+};
+// A data band takes everything; a sub band its data bands (its level is its
+// band's); a data header or footer its level, sub and data bands; an
+// overlay its level.
+constexpr unsigned kDataParts = bpLevel | bpSubBands | bpDataBands | bpHeadFoot;
+constexpr unsigned kSubParts = bpDataBands;
+constexpr unsigned kHeadFootParts = bpLevel | bpSubBands | bpDataBands;
+constexpr unsigned kOverlayParts = bpLevel;
+
+// The bands of the list hanging on bd.
+std::vector<TVrnBand *> Hanging(const TVrnList<TVrnBand> &list, const TVrnBand *bd)
+{
+    std::vector<TVrnBand *> found;
+    for (TVrnBand *b : ListCopy(list))
+        if (b->Band() == bd) found.push_back(b);
+    return found;
+}
+
+// What deleting a band frees, gathered the way the deletions walk, to tell
+// beforehand whether any of it is inherited.
 class TCascade {
 public:
     explicit TCascade(TVrnPage *page) : FPage(page) {}
-    void SubBandsOf(TVrnBand *bd)
+    void Band(TVrnBand *band, unsigned parts)
     {
-        for (TVrnBand *b : Hanging(FPage->SubBands(), bd)) {
-            Add(b);
-            SubDataBandsOf(b);
-        }
-    }
-    void SubDataBandsOf(TVrnBand *bd)
-    {
-        for (TVrnBand *b : Hanging(FPage->SubDataBands(), bd)) {
-            Add(b);
-            Add(b->Updatelevel());
-            SubBandsOf(b);
-            SubDataBandsOf(b);
-            HFBandsOf(b);
-        }
-    }
-    void HFBandsOf(TVrnBand *bd)
-    {
-        for (TVrnBand *b : Hanging(FPage->DataHFBands(), bd)) {
-            Add(b);
-            Add(b->Updatelevel());
-            SubBandsOf(b);
-            SubDataBandsOf(b);
-        }
+        // A chain of attached bands that comes back on itself is walked once.
+        if (!band || Has(band)) return;
+        FItems.push_back(band);
+        if (parts & bpLevel) Add(band->Updatelevel());
+        if (parts & bpSubBands)
+            for (TVrnBand *b : Hanging(FPage->SubBands(), band))
+                Band(b, kSubParts);
+        if (parts & bpDataBands)
+            for (TVrnBand *b : Hanging(FPage->SubDataBands(), band))
+                Band(b, kDataParts);
+        if (parts & bpHeadFoot)
+            for (TVrnBand *b : Hanging(FPage->DataHFBands(), band))
+                Band(b, kHeadFootParts);
     }
     void Add(TComponent *c)
     {
-        if (c && std::find(FItems.begin(), FItems.end(), c) == FItems.end()) FItems.push_back(c);
+        if (c && !Has(c)) FItems.push_back(c);
     }
     bool AnyInherited() const
     {
@@ -1051,15 +1066,7 @@ public:
     }
 
 private:
-    // The bands of the list on bd not gathered yet (a chain of attached
-    // bands that comes back on itself is walked once).
-    std::vector<TVrnBand *> Hanging(const TVrnList<TVrnBand> &list, TVrnBand *bd) const
-    {
-        std::vector<TVrnBand *> found;
-        for (TVrnBand *b : ListCopy(list))
-            if (b->Band() == bd && std::find(FItems.begin(), FItems.end(), b) == FItems.end()) found.push_back(b);
-        return found;
-    }
+    bool Has(const TComponent *c) const { return std::find(FItems.begin(), FItems.end(), c) != FItems.end(); }
     TVrnPage *FPage;
     std::vector<TComponent *> FItems;
 };
@@ -1098,28 +1105,19 @@ bool TVrnPageManager::RefuseInherited(TVrnBand *band, TVrnGroup *group)
     TCascade cascade(page);
     if (group) {
         cascade.Add(group);
-        for (TVrnBand *b : {group->Header(), group->Footer()}) {
-            if (!b) continue;
-            cascade.SubBandsOf(b);
-            cascade.SubDataBandsOf(b);
-            cascade.Add(b->Updatelevel());
-            cascade.Add(b);
-        }
+        cascade.Band(group->Header(), kHeadFootParts);
+        cascade.Band(group->Footer(), kHeadFootParts);
     } else if (IsData(band)) {
-        cascade.Add(band->Updatelevel());
-        cascade.SubBandsOf(band);
-        cascade.SubDataBandsOf(band);
-        cascade.HFBandsOf(band);
+        cascade.Band(band, kDataParts);
     } else if (IsSub(band)) {
-        cascade.SubDataBandsOf(band);
+        cascade.Band(band, kSubParts);
     } else if (IsDataHF(band)) {
-        cascade.Add(band->Updatelevel());
-        cascade.SubBandsOf(band);
-        cascade.SubDataBandsOf(band);
+        cascade.Band(band, kHeadFootParts);
     } else if (IsOverlay(band)) {
-        cascade.Add(band->Updatelevel());
+        cascade.Band(band, kOverlayParts);
+    } else {
+        cascade.Add(band);
     }
-    if (band) cascade.Add(band);
     if (!cascade.AnyInherited()) return false;
     ShowMessage(QString::fromLatin1(kAncestorRefusal));
     return true;
@@ -1147,63 +1145,44 @@ void TVrnPageManager::btnDeleteClick(TObject *)
 
 void TVrnPageManager::SubdataDelete(TVrnBand *bd)
 {
-    if (!bd) return;
-    ComponentSelect(FPageDesigner, Page());
-    {
-        TComponentRef<TVrnBand> ref(bd);
-        TDeleting deleting(bd);
-        FreeLevelOf(bd);
-        DeleteSubBandsOf(bd);
-        DeleteSubDataBandsOf(bd);
-        DeleteHFBandsOf(bd);
-        if (ref) DropBand(bd);
-    }
-    Modified();
-    OrderAndArrange();
-    UpdateOutline();
+    DeleteBand(bd, kDataParts);
 }
 
 void TVrnPageManager::SubbandDelete(TVrnBand *bd)
 {
-    if (!bd) return;
-    ComponentSelect(FPageDesigner, Page());
-    {
-        TComponentRef<TVrnBand> ref(bd);
-        TDeleting deleting(bd);
-        DeleteSubDataBandsOf(bd);
-        if (ref) DropBand(bd);
-    }
-    Modified();
-    OrderAndArrange();
-    UpdateOutline();
+    DeleteBand(bd, kSubParts);
 }
 
 void TVrnPageManager::DataHFDelete(TVrnBand *bd)
 {
-    if (!bd) return;
-    ComponentSelect(FPageDesigner, Page());
-    {
-        TComponentRef<TVrnBand> ref(bd);
-        TDeleting deleting(bd);
-        FreeLevelOf(bd);
-        DeleteSubBandsOf(bd);
-        DeleteSubDataBandsOf(bd);
-        if (ref) DropBand(bd);
-    }
+    DeleteBand(bd, kHeadFootParts);
+}
+
+void TVrnPageManager::OverlayDelete(TVrnBand *bd)
+{
+    DeleteBand(bd, kOverlayParts);
+}
+
+void TVrnPageManager::DeleteBand(TVrnBand *bd, unsigned parts)
+{
+    TVrnPage *page = GroupPage();
+    if (!bd || !page) return;
+    ComponentSelect(FPageDesigner, page);
+    Cascade(bd, parts);
     Modified();
     OrderAndArrange();
     UpdateOutline();
 }
 
-void TVrnPageManager::OverlayDelete(TVrnBand *bd)
+void TVrnPageManager::Cascade(TVrnBand *band, unsigned parts)
 {
-    if (!bd) return;
-    ComponentSelect(FPageDesigner, Page());
-    FreeLevelOf(bd);
-    DropBand(bd);
-    Modified();
-    OrderAndArrange();
-    UpdateOutline();
+    TComponentRef<TVrnBand> ref(band);
+    TDeleting deleting(band);
+    if (parts & bpLevel) FreeLevelOf(band);
+    if (parts & bpSubBands) DeleteSubBandsOf(band);
+    if (parts & bpDataBands) DeleteSubDataBandsOf(band);
+    if (parts & bpHeadFoot) DeleteHFBandsOf(band);
+    if (ref) DropBand(band);
 }
 
 // Each cascade looks for the next band from the start of its list after
@@ -1211,44 +1190,23 @@ void TVrnPageManager::OverlayDelete(TVrnBand *bd)
 // that becomes empty.
 void TVrnPageManager::DeleteSubBandsOf(TVrnBand *bd)
 {
-    TVrnPage *page = GroupPage();
-    if (!page || !bd) return;
-    while (TVrnBand *sub = NextHanging(page->SubBands(), bd)) {
-        TComponentRef<TVrnBand> ref(sub);
-        TDeleting deleting(sub);
-        DeleteSubDataBandsOf(sub);
-        if (ref) DropBand(sub);
-    }
+    if (TVrnPage *page = GroupPage(); page && bd)
+        while (TVrnBand *sub = NextHanging(page->SubBands(), bd))
+            Cascade(sub, kSubParts);
 }
 
 void TVrnPageManager::DeleteSubDataBandsOf(TVrnBand *bd)
 {
-    TVrnPage *page = GroupPage();
-    if (!page || !bd) return;
-    while (TVrnBand *data = NextHanging(page->SubDataBands(), bd)) {
-        TComponentRef<TVrnBand> ref(data);
-        TDeleting deleting(data);
-        DeleteSubBandsOf(data);
-        DeleteSubDataBandsOf(data);
-        DeleteHFBandsOf(data);
-        if (!ref) continue;
-        FreeLevelOf(data);
-        DropBand(data);
-    }
+    if (TVrnPage *page = GroupPage(); page && bd)
+        while (TVrnBand *data = NextHanging(page->SubDataBands(), bd))
+            Cascade(data, kDataParts);
 }
 
 void TVrnPageManager::DeleteHFBandsOf(TVrnBand *bd)
 {
-    TVrnPage *page = GroupPage();
-    if (!page || !bd) return;
-    while (TVrnBand *hf = NextHanging(page->DataHFBands(), bd)) {
-        TComponentRef<TVrnBand> ref(hf);
-        TDeleting deleting(hf);
-        FreeLevelOf(hf);
-        DeleteSubBandsOf(hf);
-        DeleteSubDataBandsOf(hf);
-        if (ref) DropBand(hf);
-    }
+    if (TVrnPage *page = GroupPage(); page && bd)
+        while (TVrnBand *hf = NextHanging(page->DataHFBands(), bd))
+            Cascade(hf, kHeadFootParts);
 }
 
 // ---- groups ------------------------------------------------------------------------------------

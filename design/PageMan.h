@@ -204,8 +204,14 @@ private:
     void OrderAndArrange();
     // The outline rebuilt with `band` selected, and selected in the designer.
     void ShowNewBand(TVrnBand *band);
-    // Whether anything that deleting `band` would take is inherited; tells the user so.
+    // Whether anything that deleting `band` (or `group`) would take is
+    // inherited; tells the user so.
     bool RefuseInherited(TVrnBand *band, TVrnGroup *group);
+    // One of the four deletions of a band: the page selected, the band freed
+    // with the `parts` that go with it, the page ordered and the outline rebuilt.
+    void DeleteBand(TVrnBand *bd, unsigned parts);
+    // Frees the band with its `parts`, each walked down in turn.
+    void Cascade(TVrnBand *band, unsigned parts);
 
     // ---- outline geometry ----
     int RowOf(const TVrnBand *band) const;

@@ -22,8 +22,13 @@ template <class T> T *Find(TComponent *root, const char *name)
 TEST_F(BandManager, SubBandsShareTheirBandsLevelAboveOrBelowIt)
 {
     TVrnBand *detail = page->Detail();
+    RunPosted();
+    const int marks = modified.Count;
     ClickBand(detail);
     manager->addbandClick(manager->Below1);
+    // The designer counts every insertion as a change to save.
+    RunPosted();
+    EXPECT_GT(modified.Count, marks);
     ClickBand(detail);
     manager->addbandClick(manager->Below1);
     ClickBand(detail);

@@ -200,6 +200,18 @@ TEST_F(Outline, EachRowShowsItsDepthKindTextsAndTreeLines)
     EXPECT_EQ(manager->dslabel->Left(), RightLeft());
 }
 
+TEST_F(Outline, AGroupLevelPastTheGroupsEndsTheContinuationLines)
+{
+    // As a hand-edited definition may leave it until the page orders its bands.
+    auto *inner = dynamic_cast<TVrnGroup *>(form->FindComponent(QStringLiteral("Group2")));
+    ASSERT_NE(inner, nullptr);
+    inner->SetLevelDirect(7);
+    const std::vector<Drawn> drawn = PaintRows(manager->BandList);
+    EXPECT_EQ(drawn[3].Texts[0].Value, QStringLiteral("Group2 Header"));
+    EXPECT_EQ(drawn[3].Segments, TreeLines(3, 8, QStringLiteral("down"), {65}));
+    EXPECT_EQ(drawn[12].Segments, TreeLines(12, 8, QStringLiteral("up"), {65}));
+}
+
 TEST_F(Outline, ASelectedRowTakesItsKindColourAsBackground)
 {
     manager->BandList->SetItemIndex(Row(data));
