@@ -129,6 +129,18 @@ TMenuItem *NewItem(TComponent *owner, const char *name, const char *caption)
     return item;
 }
 
+// A menu item opening a submenu of `items`, which share one handler.
+TMenuItem *NewSubMenu(TComponent *owner, const char *name, const char *caption,
+                      std::initializer_list<TMenuItem *> items, const TNotifyEvent &onClick)
+{
+    TMenuItem *menu = NewItem(owner, name, caption);
+    for (TMenuItem *item : items) {
+        item->OnClick = onClick;
+        menu->Add(item);
+    }
+    return menu;
+}
+
 TPanel *NewPanel(TComponent *owner, TWinControl *parent, const char *name, TAlign align)
 {
     auto *panel = new TPanel(owner);
@@ -200,28 +212,19 @@ TVrnPageManager::TVrnPageManager(TComponent *owner) : TForm(owner)
     MoveDown1->SetTag(1);
     MoveDown1->OnClick = move;
     N1 = NewItem(this, "N1", "-");
-    AddSubBand1 = NewItem(this, "AddSubBand1", "Add Sub Band");
     Above1 = NewItem(this, "Above1", "Above");
     Below1 = NewItem(this, "Below1", "Below");
-    for (TMenuItem *item : {Above1, Below1}) {
-        item->OnClick = [this](TObject *sender) { addbandClick(sender); };
-        AddSubBand1->Add(item);
-    }
+    AddSubBand1 = NewSubMenu(this, "AddSubBand1", "Add Sub Band", {Above1, Below1},
+                             [this](TObject *sender) { addbandClick(sender); });
     AddDataBand1 = NewItem(this, "AddDataBand1", "Add Data Band");
-    AddHeadFoot1 = NewItem(this, "AddHeadFoot1", "Add Head/Foot");
     DataHeader1 = NewItem(this, "DataHeader1", "Header");
     DataFooter1 = NewItem(this, "DataFooter1", "Footer");
-    for (TMenuItem *item : {DataHeader1, DataFooter1}) {
-        item->OnClick = [this](TObject *sender) { addheadfootbandClick(sender); };
-        AddHeadFoot1->Add(item);
-    }
-    AddOverlay1 = NewItem(this, "AddOverlay1", "Add Overlay");
+    AddHeadFoot1 = NewSubMenu(this, "AddHeadFoot1", "Add Head/Foot", {DataHeader1, DataFooter1},
+                              [this](TObject *sender) { addheadfootbandClick(sender); });
     PrintFirst1 = NewItem(this, "PrintFirst1", "Print First");
     PrintLast1 = NewItem(this, "PrintLast1", "Print Last");
-    for (TMenuItem *item : {PrintFirst1, PrintLast1}) {
-        item->OnClick = [this](TObject *sender) { AddOverLayClick(sender); };
-        AddOverlay1->Add(item);
-    }
+    AddOverlay1 = NewSubMenu(this, "AddOverlay1", "Add Overlay", {PrintFirst1, PrintLast1},
+                             [this](TObject *sender) { AddOverLayClick(sender); });
     N2 = NewItem(this, "N2", "-");
     Delete1 = NewItem(this, "Delete1", "Delete");
     Delete1->OnClick = [this](TObject *sender) { btnDeleteClick(sender); };
