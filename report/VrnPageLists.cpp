@@ -6,6 +6,20 @@
 
 namespace ixo {
 
+namespace {
+// Removes the item from the list; true when it was listed.
+template <class T> bool Drop(TVrnList<T> &list, const void *item)
+{
+    const int before = ListCount(list);
+    RemoveFromList(list, item);
+    return ListCount(list) != before;
+}
+} // namespace
+
+// A label, variable, level, group or guide that goes leaves the page from
+// its own destructor, before the page hears of its removal and could tell
+// it from the lists: the band manager is told of it here.
+
 void TVrnPage::InsertLabel(TVrnLabel *label)
 {
     AddToList(FLabels, label);
@@ -13,7 +27,7 @@ void TVrnPage::InsertLabel(TVrnLabel *label)
 
 void TVrnPage::RemoveLabel(TVrnLabel *label)
 {
-    RemoveFromList(FLabels, label);
+    if (Drop(FLabels, label) && label->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertVar(TVrnVar *var)
@@ -25,8 +39,9 @@ void TVrnPage::InsertVar(TVrnVar *var)
 void TVrnPage::RemoveVar(TVrnVar *var)
 {
     // By address: a variable that goes is no longer of its own class.
-    RemoveFromList(FVarList, var);
+    const bool listed = Drop(FVarList, var);
     RemoveFromList(FTotalVars, var);
+    if (listed && var->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertLevel(TVrnLevel *level)
@@ -36,7 +51,7 @@ void TVrnPage::InsertLevel(TVrnLevel *level)
 
 void TVrnPage::RemoveLevel(TVrnLevel *level)
 {
-    RemoveFromList(FLevels, level);
+    if (Drop(FLevels, level) && level->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertBand(TVrnBand *band)
@@ -106,7 +121,7 @@ void TVrnPage::InsertGroup(TVrnGroup *group)
 
 void TVrnPage::RemoveGroup(TVrnGroup *group)
 {
-    RemoveFromList(FGroups, group);
+    if (Drop(FGroups, group) && group->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
@@ -116,7 +131,7 @@ void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
 
 void TVrnPage::RemoveDataSourceGuide(TVrnDSGuide *guide)
 {
-    RemoveFromList(FDataSourceList, guide);
+    if (Drop(FDataSourceList, guide) && guide->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::RemoveBandEverywhere(const void *band)
