@@ -2,7 +2,6 @@
 
 #include "design/PageMan.h"
 #include "design/VrnVHelp.h"
-#include "framework/designer/DesignIntf.h"
 #include "framework/designer/Registration.h"
 #include "framework/forms/Buttons.h"
 #include "framework/forms/ExtCtrls.h"
@@ -37,18 +36,6 @@ const QString kFillLevel = QStringLiteral("Fill in UpdateLevel.");
 QString LevelName(const TVrnVar *var)
 {
     return var->UpdateLevel() ? var->UpdateLevel()->Name() : kFillLevel;
-}
-
-// The name of the handler assigned to the instance's event property named
-// exactly `propName`, as the designer names it; empty when there is none.
-QString MethodValue(const TObject *instance, const QString &propName, IDesigner *designer)
-{
-    QString result;
-    if (!instance || !designer) return result;
-    for (const TPropInfo *prop : GetPropList(instance))
-        if (prop->Kind == TPropKind::pkMethod && prop->Name == propName)
-            result = designer->GetMethodName(GetMethodProp(instance, prop));
-    return result;
 }
 
 QString DataTypeWord(TVrnDataTypes type)
@@ -595,8 +582,8 @@ void TVrnDSVariableOptions::UpdateExprList()
             auto item = std::make_unique<TExprItem>();
             item->ExprName = var->Name();
             item->ExprLevelName = LevelName(var);
-            item->ExprEventName =
-                MethodValue(var, QStringLiteral("OnGetData"), PageManager ? PageManager->PageDesigner() : nullptr);
+            item->ExprEventName = IxoGetMethodValue(var, QStringLiteral("OnGetData"),
+                                                    PageManager ? PageManager->PageDesigner() : nullptr);
             if (item->ExprEventName.isEmpty()) item->ExprEventName = QStringLiteral("Fill in OnGetData event.");
             item->ExprTypeName = DataTypeWord(var->DataType());
             item->Used = VarUsed(var);
@@ -669,9 +656,8 @@ bool TVrnDSVariableOptions::VarUsed(const TVrnVar *var) const
 
 void TVrnDSVariableOptions::SelectComponent(TComponent *c)
 {
-    IDesigner *designer = PageManager ? PageManager->PageDesigner() : nullptr;
     if (!c) c = GetGroupPage();
-    if (designer && c) designer->SelectComponent(c);
+    if (PageManager && c) ComponentSelect(PageManager->PageDesigner(), c);
 }
 
 void TVrnDSVariableOptions::UnSelectStuff(TObject *Sender)

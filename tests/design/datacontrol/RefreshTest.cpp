@@ -109,3 +109,25 @@ TEST_F(DataControl, ShowingTheWindowFillsItAndSelectsTheCurrentGuide)
               0);
     EXPECT_EQ(alone.Refreshes(), 1);
 }
+
+TEST_F(DataControl, TheBandManagersDataRequestOpensTheWindowFilled)
+{
+    // The page's own band manager, made by its component editor, with the
+    // data sources the designer names.
+    page->SetLetUpdateDataList(true);
+    module->EditComponent(page);
+    auto *bandManager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(bandManager, nullptr);
+    PostMessage(bandManager, WM_VRN_DODATACONTROL);
+    Drain();
+    TVrnDSVariableOptions *control = bandManager->DataControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->Visible());
+    QStringList rows;
+    for (const auto &row : control->DsgList())
+        rows << row->DataSourceName;
+    EXPECT_EQ(rows, QStringList({"OrdersSource", "ItemsSource"}));
+    EXPECT_EQ(control->ExprVarList->Items().ToQStringList(), QStringList({"Tax", "Note", "Rate", "Spare"}));
+    control->Button1->Click();
+    EXPECT_FALSE(control->Visible());
+}
