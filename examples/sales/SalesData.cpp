@@ -226,7 +226,9 @@ int64_t SalesOrderCount(const QString &fileName)
     int64_t count = -1;
     if (sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT (SELECT COUNT(*) FROM customers), COUNT(*) FROM orders", -1, &stmt,
+        // Orders are numbered 1 to their count: the highest number is the
+        // count, read without a walk over millions of rows.
+        if (sqlite3_prepare_v2(db, "SELECT (SELECT COUNT(*) FROM customers), IFNULL(MAX(id), 0) FROM orders", -1, &stmt,
                                nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW)
             count = sqlite3_column_int64(stmt, 1);
