@@ -19,6 +19,7 @@
 // Run: build/release/bench/reportbench [--benchmark_filter=SqlReport]
 // The database of 5 000 000 orders is made once in the temporary folder
 // (reportbench-5000000.db, about 250 MB, 10 seconds) and kept there.
+#include "bench/BenchSupport.h"
 #include "examples/sales/SalesData.h"
 #include "framework/db/Fields.h"
 #include "framework/db/SqlDataSets.h"
@@ -41,9 +42,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -55,25 +54,8 @@ namespace {
 constexpr int32_t RowsPerPage = 50;
 constexpr int64_t MaxPages = 100000;
 
-// "VmHWM" (peak) or "VmRSS" (current) of this process in kB.
-int64_t ProcStatusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
-
-// Lets VmHWM start again from the current resident size.
-bool ResetPeakMemory()
-{
-    std::ofstream refs("/proc/self/clear_refs");
-    refs << "5";
-    refs.flush();
-    return bool(refs);
-}
+using bench::ProcStatusKb;
+using bench::ResetPeakMemory;
 
 QTemporaryDir &Dir()
 {
@@ -367,16 +349,5 @@ BENCHMARK(BM_MemoryReport)->Apply(Runs);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--run="))) return RunChild(a.section(u'=', 1));
-    }
-    qputenv("IXO_BENCH_SELF", QFile::encodeName(QCoreApplication::applicationFilePath()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::BenchMain(argc, argv, {{"--run=", RunChild}});
 }
