@@ -138,10 +138,13 @@ function(ixo_embed_images target)
   endif()
   string(MAKE_C_IDENTIFIER ${A_UNIT} id)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${id}_images.cpp)
+  # The list goes to the script as one argument, its separators kept.
+  string(REPLACE ";" "$<SEMICOLON>" files "${A_FILES}")
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DUNIT=${A_UNIT} -DORDER=${A_ORDER} "-DFILES=${A_FILES}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DUNIT=${A_UNIT} -DORDER=${A_ORDER} "-DFILES=${files}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
     DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
-    COMMENT "Embedding the images of ${A_UNIT}")
+    COMMENT "Embedding the images of ${A_UNIT}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -128,7 +128,13 @@ TIxoViewer::TIxoViewer(TComponent *AOwner) : TForm(AOwner)
     // Everything a viewer needs is made here, so that a viewer made by its
     // constructor alone works; only the application's hook waits for the end
     // of the creation (OnCreate).
-    SetName(QStringLiteral("IxoViewer"));
+    // Several viewers may be open at once under one owner (non-modal
+    // previews of two reports): the second takes the first free name, as a
+    // second instance of a form does, instead of failing on the clash.
+    QString name = QStringLiteral("IxoViewer");
+    for (int n = 1; Owner() && Owner()->FindComponent(name); ++n)
+        name = QStringLiteral("IxoViewer_%1").arg(n);
+    SetName(name);
     BuildControls();
     BuildMenus();
     const int32_t sw = Screen().Width(), sh = Screen().Height();

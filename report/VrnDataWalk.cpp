@@ -2,6 +2,7 @@
 // step, and a sub-data band's over its own dataset each time its main band
 // prints. Events run inside guards that hand an exception to the
 // application's exception handler; the walk then goes on or ends as below.
+#include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
 #include "framework/messages/Messages.h"
 #include "framework/rtl/StrTable.h"
@@ -265,6 +266,9 @@ void TVrnSubDataBand::DataSkip()
         if (SkipFailedInPlace(bool(OnDataSkip), ds, stamp)) FDataIsFinished = true;
         Application->HandleException(this);
     }
+    // A sub-data band steps inside its page's band printing: a form released
+    // here goes at the page's own loop between records.
+    const TReleaseHold hold;
     LetMessagesRun();
 }
 

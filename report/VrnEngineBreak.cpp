@@ -2,6 +2,7 @@
 // page counters and the range, the next output page with its printer
 // settings, then the opening overlays, the border, the page header and the
 // repeats of the new one.
+#include "framework/forms/Forms.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
 #include "report/VrnEngine.h"
@@ -42,7 +43,12 @@ void TVrnPage::NewPage()
         PrintOverLays(true);
         PrintBorder();
     }
-    UpdateStatus(ssGenerating);
+    {
+        // Deep in a band's printing: a form released from the message loop
+        // here waits for the loop between records.
+        const TReleaseHold hold;
+        UpdateStatus(ssGenerating);
+    }
     if (!(FGroupPageState & gpsPrintPageHead)) {
         if (!(FGroupPageState & gpsPrintHead)) {
             TStateScope pageHead(*this, gpsPrintPageHead);

@@ -116,7 +116,10 @@ void TVrnPage::StartReport()
     // The first page's top is a page top like any other: a band there that
     // needs more than the room prints its piece and breaks no empty page.
     FLastPagePos = FYPos;
+    // The status may let the message loop run: the page may go there.
+    const TComponentRef<TVrnPage> self(this);
     UpdateStatus(ssGenerating);
+    if (!self) return;
     // The report header shows the first record's values.
     if (!FDataIsFinished) UpdateDataLevel(LevelOf(Detail()));
     {
@@ -136,6 +139,7 @@ void TVrnPage::StartReport()
         // gives no blank first page.
         if (!FAbortPrinting && FPrintTo && !FContinuous && inRange && FPagesPrinted > 0) FPrintTo->NewPage();
         UpdateStatus(ssGenerating);
+        if (!self) return;
     }
     if (FAbortPrinting) return;
 
@@ -229,7 +233,13 @@ void TVrnPage::UnInitReport()
             if (!failure) failure = std::current_exception();
         }
     };
+    // OnDataFinish may free the form holding the page.
+    const TComponentRef<TVrnPage> self(this);
     step([this] { DataFinish(); });
+    if (!self) {
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
     for (TVrnVar *var : ListCopy(FVarList))
         step([var] { var->SetRunning(false); });
     FPageList.reset();

@@ -6,6 +6,20 @@
 
 namespace ixo {
 
+namespace {
+// Removes the item from the list; true when it was listed.
+template <class T> bool Drop(TVrnList<T> &list, const void *item)
+{
+    const int before = ListCount(list);
+    RemoveFromList(list, item);
+    return ListCount(list) != before;
+}
+} // namespace
+
+// A label, variable, level, group or guide that goes leaves the page from
+// its own destructor, before the page hears of its removal and could tell
+// it from the lists: the band manager is told of it here.
+
 void TVrnPage::InsertLabel(TVrnLabel *label)
 {
     AddToList(FLabels, label);
@@ -13,7 +27,7 @@ void TVrnPage::InsertLabel(TVrnLabel *label)
 
 void TVrnPage::RemoveLabel(TVrnLabel *label)
 {
-    RemoveFromList(FLabels, label);
+    if (Drop(FLabels, label) && label->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertVar(TVrnVar *var)
@@ -25,8 +39,9 @@ void TVrnPage::InsertVar(TVrnVar *var)
 void TVrnPage::RemoveVar(TVrnVar *var)
 {
     // By address: a variable that goes is no longer of its own class.
-    RemoveFromList(FVarList, var);
+    const bool listed = Drop(FVarList, var);
     RemoveFromList(FTotalVars, var);
+    if (listed && var->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertLevel(TVrnLevel *level)
@@ -36,21 +51,23 @@ void TVrnPage::InsertLevel(TVrnLevel *level)
 
 void TVrnPage::RemoveLevel(TVrnLevel *level)
 {
-    RemoveFromList(FLevels, level);
+    if (Drop(FLevels, level) && level->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertBand(TVrnBand *band)
 {
     if (FPageState & psInsertBand) return;
     // Also holds off the band ordering while the band joins.
-    FPageState |= psInsertBand;
+    TVrnStateScope inserting(FPageState, psInsertBand);
+    const bool listed = FBands && std::find(FBands->begin(), FBands->end(), band) != FBands->end();
     AddToList(FBands, band);
-    FPageState &= ~psInsertBand;
+    if (!listed && Designing()) AddBandHead(band);
 }
 
 void TVrnPage::RemoveBand(TVrnBand *band)
 {
     RemoveFromList(FBands, band);
+    DropBandHead(band);
 }
 
 void TVrnPage::InsertSubBand(TVrnBand *band)
@@ -104,7 +121,7 @@ void TVrnPage::InsertGroup(TVrnGroup *group)
 
 void TVrnPage::RemoveGroup(TVrnGroup *group)
 {
-    RemoveFromList(FGroups, group);
+    if (Drop(FGroups, group) && group->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
@@ -114,7 +131,7 @@ void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
 
 void TVrnPage::RemoveDataSourceGuide(TVrnDSGuide *guide)
 {
-    RemoveFromList(FDataSourceList, guide);
+    if (Drop(FDataSourceList, guide) && guide->IsDestroying()) UpdatePageManager();
 }
 
 void TVrnPage::RemoveBandEverywhere(const void *band)
@@ -124,25 +141,29 @@ void TVrnPage::RemoveBandEverywhere(const void *band)
     RemoveFromList(FSubDataBands, band);
     RemoveFromList(FDataHFBands, band);
     RemoveFromList(FBands, band);
+    DropBandHead(band);
 }
 
 void TVrnPage::Notification(TComponent *component, TOperation operation)
 {
     TScrollBox::Notification(component, operation);
     if (!component) return;
-    const bool isSource = dynamic_cast<TDataSource *>(component) != nullptr;
     if (operation == opInsert) {
-        if (isSource) UpdatePageManager();
-        if (Designing() && component->InheritsFrom(QStringLiteral("TField"))) PostUpdateVarlist();
+        // Only the band manager and the variable list care, both of the
+        // designer; what the component is shows once it is complete.
+        if (Designing()) NoteInserted(component);
         return;
     }
     // A component that goes is half destroyed by now: it is matched by
     // address, never by its class.
+    const int was = Unwatch(component);
+    bool tellManager = was == 1;
+    if (was == 2 && Designing()) PostUpdateVarlist();
     if (static_cast<const void *>(component) == FDataSourceId) {
         FDataLink->SetDataSource(nullptr);
         FDataSourceId = nullptr;
         FDataSet = nullptr;
-        UpdatePageManager();
+        tellManager = true;
     }
     const int before =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
@@ -159,7 +180,8 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
     });
     const int after =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
-    if (after != before) UpdatePageManager();
+    if (after != before) tellManager = true;
+    if (tellManager) UpdatePageManager();
 }
 
 TVrnDSGuide *TVrnPage::GetDataSourceGuide(const QString &fullDSName) const
@@ -238,6 +260,7 @@ void TVrnPage::AddMainBands()
         (this->*s.set)(band);
         top = band->Top() + band->Height() + 15;
     }
+    if (Designing()) RefreshBandHeads();
 }
 
 } // namespace ixo

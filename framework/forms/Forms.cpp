@@ -565,9 +565,36 @@ void TCustomForm::Release()
     PostMessage(this, CM_RELEASE);
 }
 
+namespace {
+int ReleaseHolds = 0;
+std::vector<TComponentRef<TCustomForm>> &HeldReleases()
+{
+    static std::vector<TComponentRef<TCustomForm>> held;
+    return held;
+}
+} // namespace
+
+TReleaseHold::TReleaseHold()
+{
+    ++ReleaseHolds;
+}
+
+TReleaseHold::~TReleaseHold()
+{
+    if (--ReleaseHolds > 0) return;
+    std::vector<TComponentRef<TCustomForm>> held;
+    held.swap(HeldReleases());
+    for (const TComponentRef<TCustomForm> &form : held)
+        if (form) PostMessage(form.Get(), CM_RELEASE);
+}
+
 void TCustomForm::DefaultHandler(TMessage &message)
 {
     if (message.Msg == CM_RELEASE) {
+        if (ReleaseHolds > 0) {
+            HeldReleases().emplace_back(this);
+            return;
+        }
         Free(); // nothing may touch the form after this
         return;
     }

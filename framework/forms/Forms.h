@@ -293,6 +293,18 @@ public:
     explicit TForm(TComponent *owner);
 };
 
+// While one of these lives, forms released (Release, a close with caFree)
+// stay until the last one ends, then go at the next turn of the event loop.
+// Code deep in a long task that lets the message loop run takes one, so a
+// form its callers still use is not freed under them.
+class TReleaseHold {
+public:
+    TReleaseHold();
+    ~TReleaseHold();
+    TReleaseHold(const TReleaseHold &) = delete;
+    TReleaseHold &operator=(const TReleaseHold &) = delete;
+};
+
 // Makes a form of class F and runs its OnCreate (AfterConstruction).
 template <class F, class... A> F *CreateForm(A &&...args)
 {

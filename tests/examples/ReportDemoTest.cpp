@@ -4,7 +4,7 @@
 // right. The definition the program carries is the code-built report written
 // out.
 //
-// IXO_REGENERATE_EXPECTED=1 writes the expected dump and the definition
+// IXO_UPDATE_GOLDEN=1 writes the expected dump and the definition
 // (examples/reports/sales.ixr) afresh from the code instead of comparing.
 #include "examples/sales/SalesData.h"
 #include "examples/sales/SalesReport.h"
@@ -40,7 +40,7 @@ QString SourceFile(const QString &relative)
 
 bool Regenerate()
 {
-    return qEnvironmentVariableIntValue("IXO_REGENERATE_EXPECTED") == 1;
+    return qEnvironmentVariableIntValue("IXO_UPDATE_GOLDEN") == 1;
 }
 
 QString ReadText(const QString &fileName)
@@ -129,7 +129,7 @@ TEST_F(ReportDemoTest, TheDefinitionIsTheReportBuiltInCodeWrittenOut)
         GTEST_SKIP() << "examples/reports/sales.ixr written";
     }
     EXPECT_EQ(sales::SalesDefinition().toStdString(), written.toStdString())
-        << "examples/reports/sales.ixr is behind the code: IXO_REGENERATE_EXPECTED=1 writes it, then rebuild";
+        << "examples/reports/sales.ixr is behind the code: IXO_UPDATE_GOLDEN=1 writes it, then rebuild";
 }
 
 TEST_F(ReportDemoTest, BuiltAndReadReportsGiveTheExpectedDocument)
@@ -147,7 +147,7 @@ TEST_F(ReportDemoTest, BuiltAndReadReportsGiveTheExpectedDocument)
         WriteText(expectedFile, dump);
     }
     const QString expected = ReadText(expectedFile);
-    ASSERT_FALSE(expected.isEmpty()) << "no expected dump: IXO_REGENERATE_EXPECTED=1 writes it";
+    ASSERT_FALSE(expected.isEmpty()) << "no expected dump: IXO_UPDATE_GOLDEN=1 writes it";
     if (expected != dump) {
         // The first line that differs, for the message.
         const QStringList want = expected.split(QLatin1Char('\n'));

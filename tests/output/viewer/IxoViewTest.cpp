@@ -266,6 +266,20 @@ TEST_F(ViewerTest, AViewerMadeByItsConstructorWorks)
     EXPECT_EQ(v->RightPreview->PageCount(), 3);
 }
 
+TEST_F(ViewerTest, SeveralViewersUnderOneOwnerTakeFreeNames)
+{
+    // Two non-modal previews at once are both owned by the application.
+    TComponent owner(nullptr);
+    auto *first = new TIxoViewer(&owner);
+    auto *second = new TIxoViewer(&owner);
+    auto *third = new TIxoViewer(&owner);
+    EXPECT_EQ(first->Name(), "IxoViewer");
+    EXPECT_EQ(second->Name(), "IxoViewer_1");
+    EXPECT_EQ(third->Name(), "IxoViewer_2");
+    delete second;
+    EXPECT_EQ(std::unique_ptr<TIxoViewer>(new TIxoViewer(&owner))->Name(), "IxoViewer_1");
+}
+
 TEST_F(ViewerTest, ViewEventAndDirectoryReachEveryNewViewer)
 {
     TIxoViewer *hooked = nullptr;

@@ -250,20 +250,40 @@ TEST_F(RunTest, FailedRecordStepIsRaisedAfterTheDocumentIsOut)
 // half made (the sanitizers watch the rest).
 TEST_F(RunTest, ReportFreedDuringItsRun)
 {
-    enum Where { BeforePrint, AfterPrint, Preview, StatusWindow, Begin, End, Printing, MessageLoop };
+    enum Where {
+        BeforePrint,
+        AfterPrint,
+        Preview,
+        StatusWindow,
+        Begin,
+        End,
+        Printing,
+        MessageLoop,
+        PageBreak,
+        SubDataStep,
+        DataFinish
+    };
     struct Case {
         const char *name;
         Where where;
         TVrnDestination dest;
     };
     const Case cases[] = {
-        {"OnBeforePrint", BeforePrint, destScreen}, {"OnAfterPrint", AfterPrint, destScreen},
-        {"OnPreview", Preview, destScreen},         {"status window", StatusWindow, destFile},
-        {"document begun", Begin, destScreen},      {"pass ended", End, destFile},
-        {"printing", Printing, destPrinter},        {"message loop between records", MessageLoop, destScreen},
+        {"OnBeforePrint", BeforePrint, destScreen},
+        {"OnAfterPrint", AfterPrint, destScreen},
+        {"OnPreview", Preview, destScreen},
+        {"status window", StatusWindow, destFile},
+        {"document begun", Begin, destScreen},
+        {"pass ended", End, destFile},
+        {"printing", Printing, destPrinter},
+        {"message loop between records", MessageLoop, destScreen},
+        {"status at a page break", PageBreak, destFile},
+        {"sub-data step", SubDataStep, destFile},
+        {"OnDataFinish", DataFinish, destFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        CustomStatus = nullptr; // the hook outlives the report it was set for
         Rebuild();
         To(c.dest);
         Setup().PreviewSettings()->SetModalPreview(mpNonModal);
@@ -298,10 +318,29 @@ TEST_F(RunTest, ReportFreedDuringItsRun)
             Rep->SetSuppressStatus(true);
             Rep->OnBeforePrint = [&](TVrnReport *) { Report->Form.release()->Release(); };
             break;
+        case PageBreak:
+            // Released while the page foot prints at the first page break:
+            // the status there lets the loop run deep inside the page's
+            // printing, where the form must stay until the loop between
+            // records.
+            Page->PageFoot()->OnBeforePrint = [&](TVrnBand *) {
+                if (Report->Form) Report->Form.release()->Release();
+            };
+            break;
+        case DataFinish:
+            Page->OnDataFinish = [&](TObject *) { freeForm(); };
+            break;
+        case SubDataStep:
+            SubData(Page->Detail(), {{"s1", 1}, {"s2", 2}})->OnBeforePrint = [&](TVrnBand *) {
+                if (Report->Form) Report->Form.release()->Release();
+            };
+            break;
         }
         TVrnReport *report = Rep;
+        const TComponentRef<TComponent> form(Report->Form.get());
         EXPECT_NO_THROW(report->Run());
         EXPECT_FALSE(Report->Form);
+        EXPECT_FALSE(form); // gone by the end of the run, not left for later
         if (c.dest != destFile) {
             EXPECT_FALSE(QFile::exists(file));
         }

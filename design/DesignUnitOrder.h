@@ -1,0 +1,17 @@
+#pragma once
+// Start-up orders of the design-time package's own units, in the order they
+// start when the package loads: after the design host's units, which are
+// part of the same library (framework/rtl/UnitInit.h).
+#include "report/ReportUnitOrder.h"
+
+namespace ixo {
+
+enum DesignUnitOrder {
+    // The registration with the design host.
+    uoVrnReg = 300,
+    // The palette pictures the host finds by name (the number is given in
+    // design/CMakeLists.txt, where their unit is made).
+    uoPalettePictures = 310,
+};
+
+} // namespace ixo
