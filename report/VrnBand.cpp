@@ -4,6 +4,8 @@
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Application.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/ui/UIService.h"
+#include "report/VrnBandHead.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
 
@@ -78,6 +80,8 @@ TVrnBand::TVrnBand(TComponent *owner)
     SetParentColor(true);
     SetParentFont(true);
     SetCaption(QStringLiteral(" "));
+    // Drags come and go through the band's own handlers (DragOver, DragDrop).
+    if (Designing()) SetDragMode(dmAutomatic);
 }
 
 TVrnBand::~TVrnBand()
@@ -112,6 +116,10 @@ void TVrnBand::Publish(TPublisher<TVrnBand> &p)
     p.Enum("Shade", &TVrnBand::Shade, &TVrnBand::SetShade,
            {"spNone", "spVeryDark", "spDark", "spMedDark", "spMedium", "spMedLight", "spLight"})
         .Default(spNone);
+    p.Message(WM_SIZE, &TVrnBand::WMSize);
+    p.Message(WM_MOVE, &TVrnBand::WMMove);
+    p.Message(WM_VRN_MODIFYLABEL, &TVrnBand::ModifyLabel);
+    p.Message(CM_DESIGNHITTEST, &TVrnBand::MouseMovement);
 }
 
 TVrnPage *TVrnBand::Page() const
@@ -151,7 +159,11 @@ void TVrnBand::SetBandName(const QString &value)
 {
     if (value == FBandName) return;
     FBandName = value;
-    if (TVrnPage *page = FPage.Get()) page->UpdatePageManager();
+    TVrnPage *page = FPage.Get();
+    if (!page) return;
+    page->UpdatePageManager();
+    if (Designing())
+        if (TVrnBandHead *head = page->BandHeadOf(this)) head->NameLabel()->SetCaption(FBandName);
 }
 
 void TVrnBand::SetUpdatelevel(TVrnLevel *value)
@@ -164,22 +176,33 @@ void TVrnBand::SetUpdatelevel(TVrnLevel *value)
 
 void TVrnBand::SetVisible(bool value)
 {
+    if (value == FVisible) return;
     FVisible = value;
+    SyncHeadCheck(&TVrnBandHead::VisibleCheck, FVisible);
 }
 
 void TVrnBand::SetStretch(bool value)
 {
+    if (value == FStretch) return;
     FStretch = value;
+    SyncHeadCheck(&TVrnBandHead::StretchCheck, FStretch);
 }
 
 void TVrnBand::SetNewPage(bool value)
 {
+    if (value == FNewPage) return;
     FNewPage = value;
+    SyncHeadCheck(&TVrnBandHead::NewPagecheck, FNewPage);
 }
 
 void TVrnBand::SetNewPageRepeat(bool value)
 {
-    FNewPageRepeat = value;
+    if (value == FNewPageRepeat) return;
+    if (value && Designing() && !HasState(csLoading | csReading) && dynamic_cast<TVrnSubDataBand *>(this))
+        ShowMessage(QStringLiteral("Look in the help on how to set repeat on a subdata band."));
+    else
+        FNewPageRepeat = value;
+    SyncHeadCheck(&TVrnBandHead::NewPageRepeatcheck, FNewPageRepeat);
 }
 
 void TVrnBand::SetBorderType(TVrnBorderType value)

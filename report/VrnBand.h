@@ -19,9 +19,12 @@
 
 namespace ixo {
 
+class TCheckBox;
 class TVrnBand;
+class TVrnBandHead;
 class TVrnPage;
 class TVrnReport;
+class TVrnRptDsgn;
 class TVrnRtfFile;
 
 using TVrnPrintWhenEvent = TEvent<void(TVrnBand *band, bool &result)>;
@@ -69,6 +72,8 @@ public:
     static void Publish(TPublisher<TVrnBand> &p);
 
     // ---- published ----
+    // While designing the band's strip shows the name, and its check boxes
+    // follow the four flags below (outside loading and reading).
     const QString &BandName() const { return FBandName; }
     void SetBandName(const QString &value);
     TVrnLevel *Updatelevel() const { return FUpdatelevel.Get(); }
@@ -81,6 +86,9 @@ public:
     bool NewPage() const { return FNewPage; }
     virtual void SetNewPage(bool value);
     bool NewPageRepeat() const { return FNewPageRepeat; }
+    // A sub-data band being designed refuses a true value with a message
+    // (repeats of a sub-data band are set up otherwise); one read from a
+    // stream, or set at run time, is kept.
     virtual void SetNewPageRepeat(bool value);
     TVrnBorderType BorderType() const { return FBorderType; }
     virtual void SetBorderType(TVrnBorderType value);
@@ -188,7 +196,32 @@ public:
     void Loaded() override;
     void Notification(TComponent *component, TOperation operation) override;
 
+    // ---- design time (VrnBandDesign.cpp) ----
+    // Drags over and onto a band being designed go to BandDragOver and
+    // BandDragDrop; at run time to the framework's events.
+    void DragOver(TObject *source, int32_t x, int32_t y, TDragState state, bool &accept) override;
+    void DragDrop(TObject *source, int32_t x, int32_t y) override;
+    // Accepts what the report's design object accepts (VrnDropOK), and then
+    // moves the rulers' cross-hair there as the mouse would.
+    void BandDragOver(TObject *Sender, TObject *Source, int32_t X, int32_t Y, TDragState State, bool &Accept);
+    // Hands the drop to the design object (VrnDroplabels), in band coordinates.
+    void BandDragDrop(TObject *Sender, TObject *Source, int32_t X, int32_t Y);
+
 protected:
+    // The design view: the panel, the shade, a dotted line where the
+    // printable width ends, and the border as the designer shows it.
+    void Paint() override;
+    // The designer's mouse over the band: the rulers follow it; the band
+    // leaves the mouse to the designer.
+    void MouseMovement(TMessage &message);
+    // The page lays its bands out again, and while designing the report
+    // places its design buttons.
+    void WMSize(TMessage &message);
+    void WMMove(TMessage &message);
+    // A text label of the band was written in the designer: its object line
+    // in the clipboard's text is retyped as a variable label's.
+    void ModifyLabel(TMessage &message);
+
     // Whether the band may sit on `page` (any page for a plain band).
     virtual bool AcceptsPage(TVrnPage *page) const;
     // Whether the band hangs on another one (Band) rather than being a main band.
@@ -203,6 +236,10 @@ protected:
     void Resize() override;
 
 private:
+    // The report's design object while the band is designed, else null.
+    TVrnRptDsgn *DesignObject() const;
+    // Sets the strip's box to `value` when it differs, while designing.
+    void SyncHeadCheck(TCheckBox *(TVrnBandHead::*box)() const, bool value);
     void LeavePage();
     // The labels whose parent is the band, in list order, guarded against
     // labels that go while they print.

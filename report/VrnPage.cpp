@@ -80,6 +80,11 @@ void TVrnPage::Publish(TPublisher<TVrnPage> &p)
     p.Prop("OnBeforeNewPage", &TVrnPage::OnBeforeNewPage);
     p.Message(WM_VRN_UPDATEVARLIST, &TVrnPage::GPUpdateVarList);
     p.Message(WM_VRN_ADDBANDS, &TVrnPage::VRNAddBands);
+    p.Message(WM_VRN_ADDBANDSNOW, &TVrnPage::VRNAddBandsNow);
+    p.Message(WM_VRN_INSERTED, &TVrnPage::VRNInserted);
+    p.Message(WM_SIZE, &TVrnPage::WMSize);
+    p.Message(WM_HSCROLL, &TVrnPage::WMHScroll);
+    p.Message(WM_VSCROLL, &TVrnPage::WMVScroll);
 }
 
 void TVrnPage::DefineProperties(TFiler *filer)
@@ -212,75 +217,17 @@ void TVrnPage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
 void TVrnPage::Loaded()
 {
     TScrollBox::Loaded();
-    if (!Designing() && detail::AdoptFontResolution(Font(), ParentFont(), PixelsPerInch())) FontChanged();
-}
-
-// ---- design-time upkeep ----------------------------------------------------------------
-
-void TVrnPage::Redraw()
-{
-    if (!Designing()) return;
-    Invalidate();
-    for (TVrnBand *band : ListCopy(FBands))
-        band->Invalidate();
-}
-
-void TVrnPage::ArrangeBands() {}
-
-void TVrnPage::UpdateVarList() {}
-
-void TVrnPage::AddDataSource(TDataSource *) {}
-
-void TVrnPage::UpdateDataLists()
-{
-    if (FInUpdateDataLists || !FLetUpdateDataList) return;
-    FInUpdateDataLists = true;
-    try {
-        FFullDSList.clear();
-        FFullDSNames.clear();
-        if (TVrnReport *report = FReport.Get(); report && report->RepDesign()) report->RepDesign()->CreatePageManager();
-        if (TWinControl *manager = FPageManager.Get()) SendMessage(manager, WM_VRN_SETDATALISTS);
-    } catch (...) {
-        FInUpdateDataLists = false;
-        throw;
+    if (Designing()) {
+        // The fixed place, the bands in order and laid out, the rulers and
+        // the strips in step with what was read.
+        SetBounds(Left(), Top(), Width(), Height());
+        OrderBands();
+        ArrangeBands();
+        if (TVrnReport *report = FReport.Get(); report && report->RepDesign()) report->RepDesign()->RulerUpdate();
+        RefreshBandHeads();
+        return;
     }
-    FInUpdateDataLists = false;
-}
-
-void TVrnPage::UpdatePageManager()
-{
-    if (!Designing() || HasState(csLoading) || IsDestroying()) return;
-    if (TWinControl *manager = FPageManager.Get()) PostMessage(manager, WM_VRN_UPDATEFORM);
-}
-
-void TVrnPage::VarChanged()
-{
-    if (IsDestroying()) return;
-    if (TWinControl *manager = FPageManager.Get()) SendMessage(manager, WM_VRN_VARCHANGED);
-}
-
-void TVrnPage::PostUpdateVarlist()
-{
-    if (Designing() && !HasState(csLoading)) PostMessage(this, WM_VRN_UPDATEVARLIST);
-}
-
-void TVrnPage::DesignerModified() {}
-
-void TVrnPage::PageSetupChanged()
-{
-    ArrangeBands();
-    Redraw();
-    if (TVrnReport *report = FReport.Get(); report && report->RepDesign()) report->RepDesign()->RulerInvalid();
-}
-
-void TVrnPage::GPUpdateVarList(TMessage &)
-{
-    if (Designing() && !HasState(csLoading) && !IsDestroying()) UpdateVarList();
-}
-
-void TVrnPage::VRNAddBands(TMessage &)
-{
-    // The design-time package adds the main bands of a page placed in the designer.
+    if (detail::AdoptFontResolution(Font(), ParentFont(), PixelsPerInch())) FontChanged();
 }
 
 } // namespace ixo

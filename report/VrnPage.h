@@ -30,6 +30,7 @@ class TIxoViewer;
 class TVrnRtfFile;
 class TVrnPage;
 class TVrnReport;
+class TVrnBandHead;
 
 // Private messages (handlers by name in the comments).
 enum : uint32_t {
@@ -46,12 +47,32 @@ enum : uint32_t {
     WM_VRN_RUNDIAGREPORT = WM_USER + 12,  // band manager: RunDiagReport
     WM_VRN_MODIFYLABEL = WM_USER + 13,    // band: ModifyLabel
     WM_VRN_NOCOPYREPORT = WM_USER + 14,   // report: NoCopyReport
+    // The page's own, outside the range above: the second step of adding
+    // the main bands of a page placed in the designer.
+    WM_VRN_ADDBANDSNOW = WM_USER + 0x101,
+    // The page's own: data sources and fields inserted into its owner, told
+    // once they are complete.
+    WM_VRN_INSERTED = WM_USER + 0x102,
 };
 
 enum TVrnOutputType : uint8_t { otNormal, otRichText };
 enum TVrnStatus : uint8_t { ssBegin, ssEnd, ssPrinting, ssNoWhere, ssGenerating };
 enum TVrnPageStateFlag : uint8_t { psArrangeBands = 1u << 0, psUpdateVarList = 1u << 1, psInsertBand = 1u << 2 };
 using TVrnPageState = uint8_t;
+// Holds a page's re-entry flag for the length of a scope and clears it on
+// the way out, an exception included, so a failure never leaves a page that
+// no longer lays out or updates.
+class TVrnStateScope {
+public:
+    TVrnStateScope(TVrnPageState &state, TVrnPageState flag) : FState(state), FFlag(flag) { FState |= flag; }
+    ~TVrnStateScope() { FState &= TVrnPageState(~FFlag); }
+    TVrnStateScope(const TVrnStateScope &) = delete;
+    TVrnStateScope &operator=(const TVrnStateScope &) = delete;
+
+private:
+    TVrnPageState &FState;
+    TVrnPageState FFlag;
+};
 // What the engine prints now.
 enum TVrnGroupPageStateFlag : uint16_t {
     gpsPrintHead = 1u << 0,
@@ -442,15 +463,51 @@ public:
     // report footer), each with a level of its own, owned by the page's owner.
     void AddMainBands();
 
-    // ---- design-time upkeep (acts only with a band manager or while designing) ----
+    // ---- design time (VrnPageDesign.cpp) ----
+    // While the page is designed each band has a strip under it (made
+    // without owner, so never written with the form), in the order of Bands
+    // once the page has laid its bands out. A strip goes with its band; the
+    // strip of a band no longer in Bands is hidden.
+    const std::vector<TComponentRef<TVrnBandHead>> &BandHeads() const { return FBandHeads; }
+    // The strip under the band, or null.
+    TVrnBandHead *BandHeadOf(const TVrnBand *band) const;
+    // Shows the strip's check boxes that mean something for the band's kind:
+    // no New Page for the report and page headers, no Repeat for the page
+    // header and sub-data bands, none of New Page, Repeat and Stretch for
+    // the page footer and overlay bands.
+    void SetBandLabels(TVrnBand *band, TVrnBandHead *head);
+    // The strips' check boxes: a click sets the band's flag to the box's
+    // state when they differ, through the band's setter, and marks the form
+    // modified.
+    virtual void FlipVisible(TObject *sender);
+    void FlipNewPage(TObject *sender);
+    void FlipNewPageRepeat(TObject *sender);
+    void FlipStretch(TObject *sender);
+    // A strip's arrow: a solid black triangle pointing up.
+    virtual void PaintArrow(TObject *sender);
+
+    // Repaints the page and every band while designing.
     virtual void Redraw();
+    // Lays the bands out top to bottom, each followed by its strip, from the
+    // scroll position; only while designing, with five bands at least, and
+    // not while loading, reading, inserting a band or laying out already.
     virtual void ArrangeBands();
+    // The system variables (once), the data-source lists from the band
+    // manager, a guide for every data source without one (unless its full
+    // name is in NoDsgList), guides and automatic field variables whose data
+    // source is gone freed; then the band manager is told.
     virtual void UpdateVarList();
+    // A guide for the data source on the detail band's level, while designing.
     virtual void AddDataSource(TDataSource *ds);
+    // Has the band manager fill FullDSList and FullDSNames.
     void UpdateDataLists();
+    // Posts the band manager its update.
     void UpdatePageManager();
+    // Tells the band manager that a variable changed.
     void VarChanged();
+    // Posts the page its variable-list refresh, while designing.
     void PostUpdateVarlist();
+    // Marks the designed form (the one up the owner chain) modified.
     void DesignerModified();
     // A dimension of the page set-up changed while designing.
     void PageSetupChanged() override;
@@ -465,9 +522,48 @@ public:
 protected:
     void DefineProperties(TFiler *filer) override;
     void GPUpdateVarList(TMessage &message);
+    // A page placed while designing gets its main bands, in a second posted
+    // step so that the placing is over first.
     void VRNAddBands(TMessage &message);
+    void VRNAddBandsNow(TMessage &message);
+    // The components inserted since the last time: a data source updates the
+    // band manager, a field refreshes the variable list.
+    void VRNInserted(TMessage &message);
+    void WMSize(TMessage &message);
+    void WMHScroll(TMessage &message);
+    void WMVScroll(TMessage &message);
 
 private:
+    // ---- design time ----
+    void AddBandHead(TVrnBand *band);
+    // Frees the strip of the band at that address (while designing and not destroyed).
+    void DropBandHead(const void *band);
+    // Names and check boxes of every strip from its band.
+    void RefreshBandHeads();
+    void SetHeadChecks(TVrnBandHead *head);
+    bool WantsMainBands() const;
+    // A component inserted into the owner is told from its constructor,
+    // before it is what it will be: it is looked at once it is complete.
+    void NoteInserted(TComponent *component);
+    struct TInserted {
+        TComponentRef<TComponent> Ref;
+        bool Tell; // not while the page was loading
+    };
+    std::vector<TInserted> FInserted;
+    // Data sources and fields seen while designing, so that their removal,
+    // told when only their address is left, is known for what it was.
+    void Watch(TComponent *component, bool field);
+    // What a removed component was: 0 none, 1 a data source, 2 a field.
+    int Unwatch(const void *component);
+    void WatchDataLists();
+    struct TWatched {
+        const void *Id;
+        TComponentRef<TComponent> Ref;
+        bool Field;
+    };
+    std::vector<TWatched> FWatched;
+    std::vector<TComponentRef<TVrnBandHead>> FBandHeads;
+
     void SetMainBand(TComponentRef<TVrnBand> &slot, TVrnBand *value);
     // ---- engine helpers ----
     // Band's member list built below the bands on `building` (their own

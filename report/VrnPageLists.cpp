@@ -43,14 +43,16 @@ void TVrnPage::InsertBand(TVrnBand *band)
 {
     if (FPageState & psInsertBand) return;
     // Also holds off the band ordering while the band joins.
-    FPageState |= psInsertBand;
+    TVrnStateScope inserting(FPageState, psInsertBand);
+    const bool listed = FBands && std::find(FBands->begin(), FBands->end(), band) != FBands->end();
     AddToList(FBands, band);
-    FPageState &= ~psInsertBand;
+    if (!listed && Designing()) AddBandHead(band);
 }
 
 void TVrnPage::RemoveBand(TVrnBand *band)
 {
     RemoveFromList(FBands, band);
+    DropBandHead(band);
 }
 
 void TVrnPage::InsertSubBand(TVrnBand *band)
@@ -124,25 +126,29 @@ void TVrnPage::RemoveBandEverywhere(const void *band)
     RemoveFromList(FSubDataBands, band);
     RemoveFromList(FDataHFBands, band);
     RemoveFromList(FBands, band);
+    DropBandHead(band);
 }
 
 void TVrnPage::Notification(TComponent *component, TOperation operation)
 {
     TScrollBox::Notification(component, operation);
     if (!component) return;
-    const bool isSource = dynamic_cast<TDataSource *>(component) != nullptr;
     if (operation == opInsert) {
-        if (isSource) UpdatePageManager();
-        if (Designing() && component->InheritsFrom(QStringLiteral("TField"))) PostUpdateVarlist();
+        // Only the band manager and the variable list care, both of the
+        // designer; what the component is shows once it is complete.
+        if (Designing()) NoteInserted(component);
         return;
     }
     // A component that goes is half destroyed by now: it is matched by
     // address, never by its class.
+    const int was = Unwatch(component);
+    bool tellManager = was == 1;
+    if (was == 2 && Designing()) PostUpdateVarlist();
     if (static_cast<const void *>(component) == FDataSourceId) {
         FDataLink->SetDataSource(nullptr);
         FDataSourceId = nullptr;
         FDataSet = nullptr;
-        UpdatePageManager();
+        tellManager = true;
     }
     const int before =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
@@ -159,7 +165,8 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
     });
     const int after =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
-    if (after != before) UpdatePageManager();
+    if (after != before) tellManager = true;
+    if (tellManager) UpdatePageManager();
 }
 
 TVrnDSGuide *TVrnPage::GetDataSourceGuide(const QString &fullDSName) const
@@ -238,6 +245,7 @@ void TVrnPage::AddMainBands()
         (this->*s.set)(band);
         top = band->Top() + band->Height() + 15;
     }
+    if (Designing()) RefreshBandHeads();
 }
 
 } // namespace ixo
