@@ -7,11 +7,15 @@
 namespace ixo {
 
 enum DesignUnitOrder {
+    // The design surface: the factory of the reports' design objects.
+    uoVrnrepds = 290,
     // The registration with the design host.
     uoVrnReg = 300,
     // The palette pictures the host finds by name (the number is given in
     // design/CMakeLists.txt, where their unit is made).
     uoPalettePictures = 310,
+    // The glyphs of the design surface's tool buttons (made the same way).
+    uoButtonGlyphs = 311,
 };
 
 } // namespace ixo
