@@ -11,6 +11,7 @@
 #include "framework/messages/Application.h"
 #include "framework/messages/Messages.h"
 #include "framework/rtl/StrTable.h"
+#include "output/IxoView.h"
 #include "report/VrnBand.h"
 
 using namespace ixo;
@@ -112,6 +113,31 @@ TEST_F(DesignSurface, RunButtonPreviewsOnTheLeftAsksOnTheRightAndIgnoresTheMiddl
     }
     CustomPreview = nullptr;
     CustomPrompt = nullptr;
+
+    // Without a hook the left button's run ends in the viewer.
+    Click(run);
+    std::vector<TIxoViewer *> viewers;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewers.push_back(viewer);
+    ASSERT_EQ(viewers.size(), 1u);
+    EXPECT_TRUE(viewers[0]->Visible());
+    EXPECT_FALSE(viewers[0]->Generating());
+    viewers[0]->Free();
+}
+
+TEST_F(DesignSurface, AReportReadMinimizedShowsTheMaxCaption)
+{
+    TVrnReport *report = NewReport();
+    report->SetMinimized(true);
+    const QString text = module->SaveToText();
+    session.CloseModule(module);
+    module = session.OpenModule(text);
+    auto *read = dynamic_cast<TVrnReport *>(module->GetRoot()->FindComponent(QStringLiteral("VrnReport1")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->Minimized());
+    EXPECT_EQ(DesignOf(read).MinMaxButton()->Caption(), QStringLiteral("Max"));
+    Click(DesignOf(read).MinMaxButton());
+    EXPECT_EQ(DesignOf(read).MinMaxButton()->Caption(), QStringLiteral("Min"));
 }
 
 TEST_F(DesignSurface, ButtonsPostTheirRequestsToTheBandManagerInOrder)
