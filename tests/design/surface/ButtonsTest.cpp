@@ -42,7 +42,7 @@ const ButtonRow kButtons[] = {
     {"", 14, "Horizontal page center", 242, 17, 17, 17, 3},
 };
 
-TEST_F(DesignSurface, ButtonsAndVersionLabelAtTheirFirstPlacesAtTwoResolutions)
+TEST_F(ReportSurface, ButtonsAndVersionLabelAtTheirFirstPlacesAtTwoResolutions)
 {
     for (int ppi : {96, 120}) {
         SCOPED_TRACE(ppi);
@@ -110,7 +110,7 @@ TEST_F(DesignSurface, ButtonsAndVersionLabelAtTheirFirstPlacesAtTwoResolutions)
     }
 }
 
-TEST_F(DesignSurface, GlyphsAreSixteenColourBitmapsOfTheirSizes)
+TEST_F(ReportSurface, GlyphsAreSixteenColourBitmapsOfTheirSizes)
 {
     const struct {
         const char *Name;
@@ -132,7 +132,7 @@ TEST_F(DesignSurface, GlyphsAreSixteenColourBitmapsOfTheirSizes)
     }
 }
 
-TEST_F(DesignSurface, NothingOfTheSurfaceIsWrittenWithTheForm)
+TEST_F(ReportSurface, NothingOfTheSurfaceIsWrittenWithTheForm)
 {
     TVrnReport *report = NewReport();
     ASSERT_NE(report->Page(), nullptr);

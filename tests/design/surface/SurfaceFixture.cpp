@@ -28,7 +28,7 @@ void RunPosted()
         ProcessMessages();
 }
 
-void DesignSurface::SetUp()
+void ReportSurface::SetUp()
 {
     // Pages read the current printer when they are made.
     InstallFakePrinter(QStringLiteral("Office"));
@@ -43,7 +43,7 @@ void DesignSurface::SetUp()
     session.AddNotification(&modified);
 }
 
-void DesignSurface::TearDown()
+void ReportSurface::TearDown()
 {
     session.RemoveNotification(&modified);
     while (session.ModuleCount() > 0)
@@ -55,14 +55,14 @@ void DesignSurface::TearDown()
 
 void PlacedReport::SetUp()
 {
-    DesignSurface::SetUp();
+    ReportSurface::SetUp();
     if (HasFatalFailure()) return;
     report = NewReport();
     page = report->Page();
     ASSERT_NE(page, nullptr);
 }
 
-TVrnReport *DesignSurface::NewReport()
+TVrnReport *ReportSurface::NewReport()
 {
     auto *report =
         static_cast<TVrnReport *>(module->CreateComponent(TVrnReport::StaticClass(), module->GetRoot(), 10, 10, 0, 0));
@@ -70,14 +70,14 @@ TVrnReport *DesignSurface::NewReport()
     return report;
 }
 
-TVrnReportDesign &DesignSurface::DesignOf(TVrnReport *report)
+TVrnReportDesign &ReportSurface::DesignOf(TVrnReport *report)
 {
     auto *design = dynamic_cast<TVrnReportDesign *>(report->RepDesign());
     EXPECT_NE(design, nullptr);
     return *design;
 }
 
-std::vector<TVrnNoScaleBtn *> DesignSurface::Buttons(TVrnReport *report)
+std::vector<TVrnNoScaleBtn *> ReportSurface::Buttons(TVrnReport *report)
 {
     std::vector<TVrnNoScaleBtn *> buttons;
     for (TControl *c : report->ControlList())
@@ -85,7 +85,7 @@ std::vector<TVrnNoScaleBtn *> DesignSurface::Buttons(TVrnReport *report)
     return buttons;
 }
 
-TVrnNoScaleBtn *DesignSurface::Button(TVrnReport *report, const QString &hint)
+TVrnNoScaleBtn *ReportSurface::Button(TVrnReport *report, const QString &hint)
 {
     for (TVrnNoScaleBtn *b : Buttons(report))
         if (b->Hint() == hint) return b;
@@ -93,13 +93,13 @@ TVrnNoScaleBtn *DesignSurface::Button(TVrnReport *report, const QString &hint)
     return nullptr;
 }
 
-void DesignSurface::Click(TControl *control, TMouseButton button)
+void ReportSurface::Click(TControl *control, TMouseButton button)
 {
     control->DoMouseDown(button, 0, 2, 2);
     control->DoMouseUp(button, 0, 2, 2);
 }
 
-TStubManager *DesignSurface::StubManager(TVrnPage *page)
+TStubManager *ReportSurface::StubManager(TVrnPage *page)
 {
     auto *manager = new TStubManager(Application);
     page->SetPageManager(manager);

@@ -42,7 +42,7 @@ private:
 // Delivers the posted messages, also those posted while delivering.
 void RunPosted();
 
-class DesignSurface : public ::testing::Test {
+class ReportSurface : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -72,7 +72,7 @@ protected:
 };
 
 // The same with one report placed, and its page.
-class PlacedReport : public DesignSurface {
+class PlacedReport : public ReportSurface {
 protected:
     void SetUp() override;
 

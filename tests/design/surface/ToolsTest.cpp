@@ -28,7 +28,7 @@ TLabel *VersionLabel(TVrnReport *report)
     return nullptr;
 }
 
-TEST_F(DesignSurface, MinimizeAndRestore)
+TEST_F(ReportSurface, MinimizeAndRestore)
 {
     TVrnReport *report = NewReport();
     TVrnNoScaleBtn *minMax = DesignOf(report).MinMaxButton();
@@ -57,7 +57,7 @@ TEST_F(DesignSurface, MinimizeAndRestore)
     EXPECT_EQ(label->BoundsRect(), Rect(35, normal.Height() - 19, 35 + label->Width(), normal.Height()));
 }
 
-TEST_F(DesignSurface, RepositionButtonsPutsTheLargeButtonsBackInTheirRow)
+TEST_F(ReportSurface, RepositionButtonsPutsTheLargeButtonsBackInTheirRow)
 {
     TVrnReport *report = NewReport();
     TVrnReportDesign &design = DesignOf(report);
@@ -82,7 +82,7 @@ TEST_F(DesignSurface, RepositionButtonsPutsTheLargeButtonsBackInTheirRow)
     EXPECT_EQ(buttons[1]->Left(), 35);
 }
 
-TEST_F(DesignSurface, RunButtonPreviewsOnTheLeftAsksOnTheRightAndIgnoresTheMiddle)
+TEST_F(ReportSurface, RunButtonPreviewsOnTheLeftAsksOnTheRightAndIgnoresTheMiddle)
 {
     TVrnReport *report = NewReport();
     report->Page()->SetDataRange(drSingleRecord);
@@ -125,7 +125,7 @@ TEST_F(DesignSurface, RunButtonPreviewsOnTheLeftAsksOnTheRightAndIgnoresTheMiddl
     viewers[0]->Free();
 }
 
-TEST_F(DesignSurface, AReportReadMinimizedShowsTheMaxCaption)
+TEST_F(ReportSurface, AReportReadMinimizedShowsTheMaxCaption)
 {
     TVrnReport *report = NewReport();
     report->SetMinimized(true);
@@ -140,7 +140,7 @@ TEST_F(DesignSurface, AReportReadMinimizedShowsTheMaxCaption)
     EXPECT_EQ(DesignOf(read).MinMaxButton()->Caption(), QStringLiteral("Min"));
 }
 
-TEST_F(DesignSurface, ButtonsPostTheirRequestsToTheBandManagerInOrder)
+TEST_F(ReportSurface, ButtonsPostTheirRequestsToTheBandManagerInOrder)
 {
     TVrnReport *report = NewReport();
     TVrnReportDesign &design = DesignOf(report);
@@ -177,7 +177,7 @@ TEST_F(DesignSurface, ButtonsPostTheirRequestsToTheBandManagerInOrder)
     EXPECT_TRUE(manager->Visible());
 }
 
-TEST_F(DesignSurface, TheBandManagerIsMadeHiddenOnDemandAndOnce)
+TEST_F(ReportSurface, TheBandManagerIsMadeHiddenOnDemandAndOnce)
 {
     TVrnReport *report = NewReport();
     TVrnPage *page = report->Page();
@@ -207,7 +207,7 @@ TEST_F(DesignSurface, TheBandManagerIsMadeHiddenOnDemandAndOnce)
     EXPECT_TRUE(manager->Visible());
 }
 
-TEST_F(DesignSurface, AReportWithoutPageIgnoresEveryButtonButMinimize)
+TEST_F(ReportSurface, AReportWithoutPageIgnoresEveryButtonButMinimize)
 {
     auto *report = new TVrnReport(module->GetRoot());
     report->SetBounds(10, 10, 400, 200);
@@ -234,7 +234,7 @@ TEST_F(DesignSurface, AReportWithoutPageIgnoresEveryButtonButMinimize)
     EXPECT_TRUE(report->Minimized());
 }
 
-TEST_F(DesignSurface, WithoutABandManagerTheRequestsGoNowhere)
+TEST_F(ReportSurface, WithoutABandManagerTheRequestsGoNowhere)
 {
     // A designing form outside the host: a double click makes nothing.
     TForm outside(nullptr);
@@ -256,7 +256,7 @@ TEST_F(DesignSurface, WithoutABandManagerTheRequestsGoNowhere)
     EXPECT_EQ(page->PageManager(), nullptr);
 }
 
-TEST_F(DesignSurface, TheFastLabelWindowIsMadeOnceAndIsTheOnlySourceOfDrops)
+TEST_F(ReportSurface, TheFastLabelWindowIsMadeOnceAndIsTheOnlySourceOfDrops)
 {
     TVrnReport *report = NewReport();
     TVrnReportDesign &design = DesignOf(report);
@@ -286,7 +286,7 @@ TEST_F(DesignSurface, TheFastLabelWindowIsMadeOnceAndIsTheOnlySourceOfDrops)
     EXPECT_FALSE(design.VrnDropOK(nullptr));
 }
 
-TEST_F(DesignSurface, DeletingTheReportInTheHostTakesItsSurfaceWithIt)
+TEST_F(ReportSurface, DeletingTheReportInTheHostTakesItsSurfaceWithIt)
 {
     TVrnReport *report = NewReport();
     TVrnReportDesign &design = DesignOf(report);
@@ -308,7 +308,7 @@ TEST_F(DesignSurface, DeletingTheReportInTheHostTakesItsSurfaceWithIt)
     EXPECT_FALSE(window);
 }
 
-TEST_F(DesignSurface, EveryReportMadeInTheDesignerGetsADesignObjectOfItsOwn)
+TEST_F(ReportSurface, EveryReportMadeInTheDesignerGetsADesignObjectOfItsOwn)
 {
     TVrnReport *first = NewReport();
     TVrnReport *second = NewReport();
