@@ -3,6 +3,7 @@
 #include "framework/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ixo {
 
@@ -1341,6 +1342,54 @@ TComponent *TextToComponent(const QString &text, TComponent *root, const QString
     TReader r(text);
     r.SetObsoleteProperties(obsolete);
     return r.ReadRootComponent(root);
+}
+
+// ---- form files ---------------------------------------------------------------------------
+
+namespace {
+// The file's bytes, refused above the size limit before they are parsed.
+// A file whose size cannot be told in advance (a pipe) is read up to one
+// byte past the limit, so it cannot run the reader out of memory either.
+QByteArray ReadFormFileBytes(const QString &fileName)
+{
+    TFileStream file(fileName, fmOpenRead);
+    auto tooLarge = [&fileName]() {
+        return EReadError(QStringLiteral("File \"%1\" is larger than %2 bytes: it is not read as a form")
+                              .arg(fileName)
+                              .arg(MaxComponentFileSize));
+    };
+    if (file.Size() > MaxComponentFileSize) throw tooLarge();
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const int64_t n = file.Read(chunk, sizeof chunk);
+        if (n < 0 || file.LastError() != 0)
+            throw EReadError(QStringLiteral("Cannot read file \"%1\". %2")
+                                 .arg(fileName, QString::fromLocal8Bit(std::strerror(file.LastError()))));
+        if (n == 0) break;
+        if (bytes.size() + n > MaxComponentFileSize) throw tooLarge();
+        bytes.append(chunk, qsizetype(n));
+    }
+    return bytes;
+}
+} // namespace
+
+TComponent *ReadComponentFile(const QString &fileName, TComponent *root,
+                              const std::function<void(TReader &reader)> &prepare)
+{
+    TMemoryStream text(ReadFormFileBytes(fileName));
+    TReader reader(text);
+    if (prepare) prepare(reader);
+    return reader.ReadRootComponent(root);
+}
+
+void WriteComponentFile(const QString &fileName, TComponent *root)
+{
+    // The whole text first: a component that fails to write costs nothing on disk.
+    TMemoryStream text;
+    TWriter writer(text);
+    writer.WriteRootComponent(root);
+    SaveFileReplacing(fileName, [&text](TStream &out) { out.WriteBytes(text.Data()); });
 }
 
 } // namespace ixo

@@ -289,6 +289,24 @@ private:
 QString ComponentToText(TComponent *root);
 TComponent *TextToComponent(const QString &text, TComponent *root = nullptr, const QStringList &obsolete = {});
 
+// Form files (a report definition, ".ixr"): the text form in UTF-8.
+//
+// ReadComponentFile reads the file into `root` (created from the class
+// registry when null) as ReadRootComponent does and returns it; `prepare`, when
+// given, sets the reader up first (its OnMethodNotFound, obsolete
+// properties). A file larger than MaxComponentFileSize bytes is refused with
+// EReadError before anything is parsed; a file that cannot be opened raises
+// EFOpenError. Errors of the text are the reader's (see above), and what
+// the reader made of a file that fails is freed again.
+inline constexpr int64_t MaxComponentFileSize = 32 * 1024 * 1024;
+TComponent *ReadComponentFile(const QString &fileName, TComponent *root,
+                              const std::function<void(TReader &reader)> &prepare = {});
+// Writes the component tree to the file. The text is made in full first and
+// goes to a new file beside the target that replaces it only once complete:
+// a failure (a component that cannot be written, a full disk, a folder that
+// cannot take the file) leaves an existing file as it was.
+void WriteComponentFile(const QString &fileName, TComponent *root);
+
 // Finding a root component by name for references to other roots
 // ("Form2.Button1"). The application object installs one that searches the
 // components it owns. Finders are asked newest first.

@@ -538,7 +538,13 @@ TempFile CreateReplacementFile(const QString &target)
 {
     QString dir = ExtractFilePath(target);
     if (dir.isEmpty()) dir = QStringLiteral("./");
-    return CreateTempFile(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."), dir, true);
+    try {
+        return CreateTempFile(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."), dir, true);
+    } catch (const EFCreateError &) {
+        // The temporary name means nothing to the user: name the target.
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+    }
 }
 
 void DiscardReplacementFile(const TempFile &tmp)

@@ -1,10 +1,14 @@
 #include "tests/common/ReportRunUtil.h"
 
+#include "framework/rtl/Exceptions.h"
 #include "output/IxoFile.h"
 #include "output/IxoOut.h"
 #include "report/VrnPage.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace ixo::test {
 
@@ -49,6 +53,21 @@ QStringList PageTexts(TIxoIxoFile &doc)
         if (m.hasMatch()) out << QStringLiteral("p%1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(3));
     }
     return out;
+}
+
+void MakeSqliteFile(const QString &fileName, const QString &sqlFile)
+{
+    QFile f(sqlFile);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(sqlFile));
+    const QByteArray sql = f.readAll();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open(fileName.toUtf8().constData(), &db);
+    char *error = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw Exception(QStringLiteral("%1: %2").arg(fileName, message));
 }
 
 } // namespace ixo::test

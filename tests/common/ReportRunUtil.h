@@ -1,6 +1,7 @@
 #pragma once
 // A report page's engine driven through one pass the way a run drives it,
 // and the recorded document read back as the texts of its pages.
+#include <QString>
 #include <QStringList>
 
 namespace ixo {
@@ -21,5 +22,10 @@ bool RunPass(TVrnPage &page, TIxoOutput *job);
 // "p<page> <y> <text>", y in document pixels (the baseline of a single text
 // line, the top of a memo line).
 QStringList PageTexts(TIxoIxoFile &doc);
+
+// A SQLite file made from a file of SQL statements (the data of the golden
+// reports, tests/data/reports/golden.sql). Raises Exception with SQLite's
+// message when a statement fails.
+void MakeSqliteFile(const QString &fileName, const QString &sqlFile);
 
 } // namespace ixo::test

@@ -1,12 +1,14 @@
 // The command-line tools, run as programs on a small document made here: the
 // dump tool lists its records, the render tool draws its pages into PNG files
-// of the right size with ink where the document put it.
+// of the right size with ink where the document put it; the report runner
+// runs the golden reports' definitions.
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/printers/DevMode.h"
 #include "output/IxoFile.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "tests/common/ReportRunUtil.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +226,110 @@ TEST_F(ToolsTest, TheOutputDemoSavesADocumentTheToolsRead)
     const Result render = Exec(QStringLiteral("ixorender"), {demo, QStringLiteral("4"), png});
     ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(1056, 816)) << "the fourth page is landscape";
+}
+
+// The report runner on the golden reports' definitions over a SQLite file
+// made here: a run to a document (its pages counted by ixodump) and to rich
+// text (the golden file), and every refusal named.
+class ReportToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Db = Dir.File(QStringLiteral("golden.db"));
+        test::MakeSqliteFile(Db, test::DataDir() + QStringLiteral("/reports/golden.sql"));
+    }
+    static QString Definition(const char *name)
+    {
+        return test::DataDir() + QStringLiteral("/reports/") + QLatin1String(name) + QStringLiteral(".ixr");
+    }
+    static QByteArray Golden(const char *file)
+    {
+        QFile f(QDir(test::DataDir()).absoluteFilePath(QStringLiteral("../report/golden/expected/")) +
+                QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList WithData(QStringList args) const
+    {
+        return args << QStringLiteral("--set") << QStringLiteral("Db.DatabaseName=") + Db;
+    }
+
+    test::TempDir Dir;
+    QString Db;
+};
+
+TEST_F(ReportToolTest, RunsADefinitionToADocumentAndToRichText)
+{
+    const QString ixo = Dir.File(QStringLiteral("bands.ixo"));
+    Result r = Exec(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--ixo"), ixo}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const Result dump = Exec(QStringLiteral("ixodump"), {ixo});
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    const QRegularExpression pages(QStringLiteral("^info pages=(\\d+) "), QRegularExpression::MultilineOption);
+    const QString expected = pages.match(QString::fromUtf8(Golden("bands.dump"))).captured(1);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(pages.match(dump.Out).captured(1), expected);
+
+    // A value set on the way: the same report from its second page on.
+    r = Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"),
+                       QStringLiteral("ReportPage.PageSetup.RangeStart=2"), QStringLiteral("--ixo"), ixo}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(pages.match(Exec(QStringLiteral("ixodump"), {ixo}).Out).captured(1),
+              QString::number(expected.toInt() - 1));
+
+    const QString rtf = Dir.File(QStringLiteral("bands.rtf"));
+    r = Exec(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--rtf"), rtf}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    QFile written(rtf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The golden run's, but for the paper code, which the printer gives.
+    const QRegularExpression paperCode(QStringLiteral("\\\\psz\\d+"));
+    EXPECT_EQ(QString::fromLatin1(written.readAll()).remove(paperCode).toStdString(),
+              QString::fromLatin1(Golden("bands_rtf.rtf")).remove(paperCode).toStdString());
+}
+
+TEST_F(ReportToolTest, RefusalsNameTheProblem)
+{
+    const QString damaged = Dir.File(QStringLiteral("damaged.ixr"));
+    {
+        QFile in(Definition("bands"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(400));
+    }
+    const QString ixo = Dir.File(QStringLiteral("out.ixo"));
+    const auto set = [](const char *assignment) {
+        return QStringList{QStringLiteral("--set"), QLatin1String(assignment)};
+    };
+    const QStringList out{QStringLiteral("--ixo"), ixo};
+    const struct {
+        QStringList Args;
+        int Exit;
+        QString Message;
+    } cases[] = {
+        {QStringList{damaged} + out, 1, damaged + QStringLiteral(": Line ")},
+        {QStringList{Dir.File(QStringLiteral("missing.ixr"))} + out, 1, QStringLiteral("missing.ixr")},
+        {WithData(QStringList{Definition("labels")} + out), 1,
+         QStringLiteral("needs event handlers, which cannot be bound when it is run here: DrawMark")},
+        {QStringList{Definition("bands")} + set("Nothing.Caption=x") + out, 1,
+         QStringLiteral("--set Nothing.Caption=x: there is no component Nothing")},
+        {QStringList{Definition("bands")} + set("Db.Colour=1") + out, 1,
+         QStringLiteral("Property Colour does not exist in class TDatabase")},
+        {QStringList{Definition("bands")} + set("ReportPage.OnDataStart=Go") + out, 1,
+         QStringLiteral("OnDataStart is an event; only values can be set")},
+        {QStringList{Definition("bands")} + set("ReportPage.PageSetup.Copies=many") + out, 1,
+         QStringLiteral("Invalid property value")},
+        {QStringList{Definition("bands")} + set("Db") + out, 1, QStringLiteral("Component.Property=Value expected")},
+        {QStringList{Definition("bands")} + set("Db.DatabaseName=/no/such.db") + out, 1,
+         QStringLiteral("Db: Cannot open database \"/no/such.db\"")},
+        {{Definition("bands")}, 2, QStringLiteral("usage: ixoreport")},
+        {QStringList{Definition("bands"), QStringLiteral("--print")} + out, 2, QStringLiteral("give one of")},
+    };
+    for (const auto &c : cases) {
+        const Result r = Exec(QStringLiteral("ixoreport"), c.Args);
+        EXPECT_EQ(r.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ixo));
 }

@@ -244,8 +244,15 @@ TEST_F(RtfWriterTest, TextIsWindows1252WithUnicodeEscapes)
 
 TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)
 {
-    // A folder that does not exist: the run fails at its start.
-    EXPECT_THROW(TVrnRtfFile(Dir.File(QStringLiteral("missing/out.rtf"))), EFCreateError);
+    // A folder that does not exist: the run fails at its start, naming the file.
+    const QString missing = Dir.File(QStringLiteral("missing/out.rtf"));
+    try {
+        TVrnRtfFile w(missing);
+        ADD_FAILURE() << "made a file in a missing folder";
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(missing)))
+            << e.Message().toStdString();
+    }
 
     const QString name = Dir.File(QStringLiteral("old.rtf"));
     {
