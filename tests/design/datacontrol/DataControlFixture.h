@@ -60,6 +60,12 @@ protected:
     void InternalInitFieldDefs() override;
 };
 
+// Counts what the designers are told was modified.
+struct ModifiedCounter : IDesignNotification {
+    int Count = 0;
+    void DesignerModified(TDesignModule &) override { ++Count; }
+};
+
 class DataControl : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -79,6 +85,11 @@ protected:
     TDataSource *MakeSource(const char *name, TMemDataSet *data, const QStringList &fields, bool listed);
     TVrnDataSourceGuide *MakeGuide(const char *name, TDataSource *source);
     TVrnDBVar *MakeAutoVar(const char *name, TDataSource *source, const char *field);
+    // A guide of a listed data source whose data set has `fields` fields F1, F2, ...
+    TVrnDataSourceGuide *WideGuide(const char *name, int fields);
+    // The names of the guide's automatic variables, in the page's order.
+    static QStringList AutoVarNames(const TVrnDSGuide *guide);
+    static QStringList SelectedTexts(TListBox *list);
     // Delivers posted messages until none is left.
     static void Drain();
     // Refreshes the window the band manager's way.
@@ -87,6 +98,7 @@ protected:
     QStringList Selection();
 
     TDesignSession session;
+    ModifiedCounter modified;
     std::unique_ptr<TVrnPageManager> manager;
     std::unique_ptr<TVrnDSVariableOptions> window;
     TDesignModule *module = nullptr;
