@@ -5,6 +5,7 @@
 
 #include "framework/db/SqlDataSets.h"
 #include "framework/forms/Menus.h"
+#include "framework/messages/Messages.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/ui/ScriptedUI.h"
 #include "tests/common/TestUtil.h"
@@ -256,4 +257,36 @@ TEST_F(DataControl, FieldsAreDefinedAndUndefinedOneByOne)
     w.Delete1->Click();
     EXPECT_EQ(script->Texts(), QStringList({kDefineRefusal, kDeleteRefusal}));
     EXPECT_EQ(AutoVarNames(guide1), QStringList({"kept"}));
+}
+
+TEST_F(DataControl, ThePagesUpdateMakesTheVariablesThroughItsBandManager)
+{
+    // The page's own band manager, with the data sources the designer names.
+    page->SetLetUpdateDataList(true);
+    module->EditComponent(page);
+    auto *bandManager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(bandManager, nullptr);
+    ordersSource->DataSet()->FieldDefs().Add(QStringLiteral("Total"), ftFloat);
+    page->UpdateVarList();
+    TVrnDSVariableOptions *control = bandManager->DataControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(control->Visible());
+    EXPECT_EQ(AutoVarNames(guide1), QStringList({"ordersAmountVar", "ordersCustomerVar", "orderssourcedataTotalVar"}));
+    EXPECT_EQ(AutoVarNames(guide2).size(), 2);
+    // Making them leaves nothing that would ask again and again.
+    Drain();
+    EXPECT_EQ(PendingMessageCount(), 0);
+
+    // Too many: the page's update waits while the window is shown modally.
+    WideGuide("Wide", 100);
+    auto ui = std::make_unique<TScriptedUI>();
+    bool pageWaits = false;
+    ui->AnswerWith(QStringLiteral("TVrnDSVariableOptions"), [&](TObject *shown, TDialogValues &) {
+        pageWaits = shown == control && (page->PageState() & psUpdateVarList);
+        return int(mrOk);
+    });
+    TUIServiceScope scope(std::move(ui));
+    page->UpdateVarList();
+    EXPECT_TRUE(pageWaits);
+    EXPECT_FALSE(control->Visible());
 }

@@ -27,7 +27,8 @@ TEST_F(DataControl, TheTypeItemsMakeExpressionVariables)
     w.Currency1->Click();
     w.String1->Click();
     EXPECT_GT(modified.Count, 0);
-    EXPECT_EQ(w.ExprVarList->Items().ToQStringList(), QStringList({"Tax", "Note", "Rate", "Spare", "ExprVar", "ExprVar1"}));
+    EXPECT_EQ(w.ExprVarList->Items().ToQStringList(),
+              QStringList({"Tax", "Note", "Rate", "Spare", "ExprVar", "ExprVar1"}));
     auto *first = dynamic_cast<TVrnExprVar *>(form->FindComponent(QStringLiteral("ExprVar")));
     auto *second = dynamic_cast<TVrnExprVar *>(form->FindComponent(QStringLiteral("ExprVar1")));
     ASSERT_TRUE(first && second);
@@ -48,8 +49,8 @@ TEST_F(DataControl, DropsOntoTheTotalsTotalEachSelectedVariable)
     struct Case {
         TListBox *Source;
         QStringList Items;
-        QStringList Totals;        // made, in order
-        QList<TVrnVar *> Bases;    // what each totals
+        QStringList Totals;     // made, in order
+        QList<TVrnVar *> Bases; // what each totals
     };
     const std::vector<Case> cases{
         // Expression variables by name; a taken name gets a digit.
