@@ -273,8 +273,12 @@ private:
     // Deletes every unused automatic variable of the guides not inherited,
     // and those guides left without one.
     void Optimize();
-    // Records that the data source of the guide, which goes, gets no new guide.
-    void ForgetGuide(const TVrnDSGuide *guide);
+    // Deletes the guide; its data source, when the page lists it, gets no
+    // new guide until "Add" brings it back.
+    void DeleteGuide(TVrnDSGuide *guide);
+    // After guides went or came back: the form marked modified, the page's
+    // variable list and the automatic variables updated, the lists refilled.
+    void GuidesChanged();
 
     std::vector<std::unique_ptr<TDsgItem>> FDsgList;
     // The guide of each row of FDsgList.

@@ -35,19 +35,6 @@ constexpr int kMaxAutoVars = 99;
 const QString kAncestorDelete =
     QStringLiteral("Selection contains a component introduced in an ancestor form which cannot be deleted");
 
-// Sets a flag of the window's state for as long as it lives.
-class TStateScope {
-public:
-    TStateScope(TIxoDSOptionsState &state, TIxoDSOptionsState flag) : FState(state), FFlag(flag) { FState |= flag; }
-    ~TStateScope() { FState &= TIxoDSOptionsState(~FFlag); }
-    TStateScope(const TStateScope &) = delete;
-    TStateScope &operator=(const TStateScope &) = delete;
-
-private:
-    TIxoDSOptionsState &FState;
-    TIxoDSOptionsState FFlag;
-};
-
 bool ListsField(const TStringList &fields, const QString &field)
 {
     for (int i = 0; i < fields.Count(); ++i)
@@ -119,7 +106,7 @@ void TVrnDSVariableOptions::DeleteVar(TVrnVar *var)
 bool TVrnDSVariableOptions::UpdateVars()
 {
     if (FDSOptionsState & dsoUpdatingVars) return true;
-    TStateScope updating(FDSOptionsState, dsoUpdatingVars);
+    TVrnStateScope updating(FDSOptionsState, dsoUpdatingVars);
     TVrnPage *page = GetGroupPage();
     if (!page) return true;
     const std::vector<TVrnDSGuide *> guides = ListCopy(page->DataSourceList());
@@ -387,20 +374,29 @@ void TVrnDSVariableOptions::DBDeleteClick(TObject *)
 
 // ---- guides ------------------------------------------------------------------------------
 
-void TVrnDSVariableOptions::ForgetGuide(const TVrnDSGuide *guide)
+void TVrnDSVariableOptions::DeleteGuide(TVrnDSGuide *guide)
 {
     TVrnPage *page = GetGroupPage();
     const TDataSource *source = guide->DataSource();
-    if (!page || !source) return;
-    const auto &sources = page->FullDSList();
-    const QStringList &names = page->FullDSNames();
-    for (size_t i = 0; i < sources.size() && qsizetype(i) < names.size(); ++i)
-        if (sources[i] == source) {
-            // Listed once, so that one "Add" brings the guide back.
-            if (!page->NoDsgList().contains(names[qsizetype(i)], Qt::CaseInsensitive))
-                page->NoDsgList() << names[qsizetype(i)];
-            return;
-        }
+    if (page && source) {
+        const auto &sources = page->FullDSList();
+        const QStringList &names = page->FullDSNames();
+        const auto at = std::find(sources.begin(), sources.end(), source);
+        const qsizetype i = at - sources.begin();
+        // Listed once, so that one "Add" brings the guide back.
+        if (at != sources.end() && i < names.size() && !page->NoDsgList().contains(names[i], Qt::CaseInsensitive))
+            page->NoDsgList() << names[i];
+    }
+    guide->SetParent(nullptr);
+    guide->Free();
+}
+
+void TVrnDSVariableOptions::GuidesChanged()
+{
+    MarkModified();
+    if (TVrnPage *page = GetGroupPage()) page->UpdateVarList();
+    UpdateVars();
+    RefreshLists();
 }
 
 void TVrnDSVariableOptions::DeleteDsgItemClick(TObject *)
@@ -419,15 +415,10 @@ void TVrnDSVariableOptions::DeleteDsgItemClick(TObject *)
         Application->MessageBox(QStringLiteral("There are variables that are being used from this DataSource."),
                                 QStringLiteral("Confirm Delete?"), MB_YESNO) != IDYES)
         return;
-    ForgetGuide(guide);
     for (TVrnDBVar *var : vars)
         if (!IxoIsAncestor(var)) DeleteVar(var);
-    guide->SetParent(nullptr);
-    guide->Free();
-    page->UpdateVarList();
-    UpdateVars();
-    RefreshLists();
-    MarkModified();
+    DeleteGuide(guide);
+    GuidesChanged();
 }
 
 void TVrnDSVariableOptions::AddDsgItemClick(TObject *Sender)
@@ -440,10 +431,7 @@ void TVrnDSVariableOptions::AddDsgItemClick(TObject *Sender)
     const auto at = std::find_if(forgotten.begin(), forgotten.end(),
                                  [&name](const QString &entry) { return SameText(entry, name); });
     if (at != forgotten.end()) forgotten.erase(at);
-    MarkModified();
-    page->UpdateVarList();
-    UpdateVars();
-    RefreshLists();
+    GuidesChanged();
 }
 
 void TVrnDSVariableOptions::RevertDsgItemClick(TObject *)
@@ -486,15 +474,9 @@ void TVrnDSVariableOptions::Optimize()
     }
     for (const TComponentRef<TVrnDSGuide> &ref : own) {
         TVrnDSGuide *guide = ref.Get();
-        if (!guide || AutoVarCount(guide) > 0) continue;
-        ForgetGuide(guide);
-        guide->SetParent(nullptr);
-        guide->Free();
+        if (guide && AutoVarCount(guide) == 0) DeleteGuide(guide);
     }
-    page->UpdateVarList();
-    UpdateVars();
-    RefreshLists();
-    MarkModified();
+    GuidesChanged();
 }
 
 } // namespace ixo

@@ -53,18 +53,16 @@ TEST_P(Limit, UpToNinetyNineVariablesAreMadeWithoutAsking)
     // The band manager showed the window already.
     window->Show();
 
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
+    TScriptedUI *script = &Script();
     bool visible = false, modal = false, reentered = false;
     if (!c.Made)
-        ui->AnswerWith(QStringLiteral("TVrnDSVariableOptions"), [&](TObject *, TDialogValues &) {
+        script->AnswerWith(QStringLiteral("TVrnDSVariableOptions"), [&](TObject *, TDialogValues &) {
             visible = window->Visible();
             modal = window->Modal();
             // What the page's updates ask meanwhile is answered at once.
             reentered = window->UpdateVars();
             return int(mrOk);
         });
-    TUIServiceScope scope(std::move(ui));
     modified.Count = 0;
 
     EXPECT_EQ(window->UpdateVars(), c.Made);
@@ -109,11 +107,9 @@ TEST_F(DataControl, AFailureWhileTheWindowIsModalLeavesUpdatesWorking)
 {
     guide2->SetCreateVariables(false);
     WideGuide("Wide", 100);
-    {
-        // Nothing answers the modal window: showing it fails.
-        TUIServiceScope scope(std::make_unique<TScriptedUI>());
-        EXPECT_THROW(window->UpdateVars(), EInvalidOperation);
-    }
+    // Nothing answers the modal window: showing it fails.
+    Script();
+    EXPECT_THROW(window->UpdateVars(), EInvalidOperation);
     EXPECT_FALSE(window->DSOptionsState() & dsoUpdatingVars);
     EXPECT_FALSE(window->Modal());
     // The wide guide is switched off now; a new field of another gets its variable.
@@ -244,9 +240,7 @@ TEST_F(DataControl, FieldsAreDefinedAndUndefinedOneByOne)
     EXPECT_TRUE(AutoVarNames(guide1).isEmpty());
 
     // Nothing of an inherited guide.
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
-    TUIServiceScope scope(std::move(ui));
+    TScriptedUI *script = &Script();
     guide1->SetAncestor(true);
     Refresh();
     w.flist->SelectAll();
@@ -279,13 +273,11 @@ TEST_F(DataControl, ThePagesUpdateMakesTheVariablesThroughItsBandManager)
 
     // Too many: the page's update waits while the window is shown modally.
     WideGuide("Wide", 100);
-    auto ui = std::make_unique<TScriptedUI>();
     bool pageWaits = false;
-    ui->AnswerWith(QStringLiteral("TVrnDSVariableOptions"), [&](TObject *shown, TDialogValues &) {
+    Script().AnswerWith(QStringLiteral("TVrnDSVariableOptions"), [&](TObject *shown, TDialogValues &) {
         pageWaits = shown == control && (page->PageState() & psUpdateVarList);
         return int(mrOk);
     });
-    TUIServiceScope scope(std::move(ui));
     page->UpdateVarList();
     EXPECT_TRUE(pageWaits);
     EXPECT_FALSE(control->Visible());

@@ -159,6 +159,17 @@ void DataControl::TearDown()
     window.reset();
     manager.reset();
     Drain();
+    FScriptScope.reset();
+}
+
+TScriptedUI &DataControl::Script()
+{
+    if (!FScript) {
+        auto ui = std::make_unique<TScriptedUI>();
+        FScript = ui.get();
+        FScriptScope = std::make_unique<TUIServiceScope>(std::move(ui));
+    }
+    return *FScript;
 }
 
 void DataControl::Drain()

@@ -21,6 +21,7 @@
 #include "design/VrnVOpt.h"
 #include "framework/db/MemDataSet.h"
 #include "framework/designer/DesignSession.h"
+#include "framework/ui/ScriptedUI.h"
 #include "report/IxoPage.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
@@ -96,6 +97,8 @@ protected:
     void Refresh();
     // The designer's selection, by name.
     QStringList Selection();
+    // A scripted UI service for the rest of the test, installed on first use.
+    TScriptedUI &Script();
 
     TDesignSession session;
     ModifiedCounter modified;
@@ -111,6 +114,10 @@ protected:
     TVrnDBVar *amountVar = nullptr, *customerVar = nullptr, *dbCustomer = nullptr, *db = nullptr;
     TVrnExprVar *tax = nullptr, *note = nullptr, *rate = nullptr;
     TProbeVar *spare = nullptr;
+
+private:
+    TScriptedUI *FScript = nullptr;
+    std::unique_ptr<TUIServiceScope> FScriptScope;
     TVrnTotalvar *taxTotal = nullptr, *noteTotal = nullptr, *emptyTotal = nullptr;
 };
 

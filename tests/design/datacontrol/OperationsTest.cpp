@@ -119,9 +119,7 @@ TEST_F(DataControl, ManualDatabaseVariablesComeFromFieldsOrTheAddItem)
 
 TEST_F(DataControl, DeletingSkipsInheritedVariablesAndSaysSoOnce)
 {
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
-    TUIServiceScope scope(std::move(ui));
+    TScriptedUI *script = &Script();
     note->SetAncestor(true);
     spare->SetAncestor(true);
     Refresh();
@@ -146,9 +144,7 @@ TEST_F(DataControl, DeletingSkipsInheritedVariablesAndSaysSoOnce)
 
 TEST_F(DataControl, AGuideDeletedComesBackFromTheAddMenu)
 {
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
-    TUIServiceScope scope(std::move(ui));
+    TScriptedUI *script = &Script();
     ordersSource->DataSet()->SetName(QStringLiteral("Orders"));
     WideGuide("Extra", 2);
     window->UpdateVars();
@@ -202,9 +198,7 @@ TEST_F(DataControl, AGuideDeletedComesBackFromTheAddMenu)
 
 TEST_F(DataControl, AnInheritedGuideIsNotDeleted)
 {
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
-    TUIServiceScope scope(std::move(ui));
+    TScriptedUI *script = &Script();
     guide1->SetAncestor(true);
     Refresh();
     window->DeleteDsgItem->Click();
@@ -215,9 +209,7 @@ TEST_F(DataControl, AnInheritedGuideIsNotDeleted)
 
 TEST_F(DataControl, OptimizeDeletesWhatTheReportDoesNotUse)
 {
-    auto ui = std::make_unique<TScriptedUI>();
-    TScriptedUI *script = ui.get();
-    TUIServiceScope scope(std::move(ui));
+    TScriptedUI *script = &Script();
     // Guide1's data set has a third field; the report uses two of the three.
     ordersSource->DataSet()->SetName(QStringLiteral("Orders"));
     ordersSource->DataSet()->FieldDefs().Add(QStringLiteral("Region"), ftString, 20);
