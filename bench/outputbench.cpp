@@ -22,6 +22,7 @@
 //                 the faces the cache keeps
 //
 // Run: build/release/bench/outputbench [--benchmark_filter=Record]
+#include "bench/BenchSupport.h"
 #include "framework/gdi/FontEngine.h"
 #include "framework/gdi/PainterDC.h"
 #include "framework/graphics/Color.h"
@@ -54,25 +55,8 @@ namespace {
 
 constexpr int32_t Dpi = 300;
 
-// "VmHWM" (peak) or "VmRSS" (current) of this process in kB.
-int64_t ProcStatusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
-
-// Lets VmHWM start again from the current resident size.
-bool ResetPeakMemory()
-{
-    std::ofstream refs("/proc/self/clear_refs");
-    refs << "5";
-    refs.flush();
-    return bool(refs);
-}
+using bench::ProcStatusKb;
+using bench::ResetPeakMemory;
 
 // Bytes this process has written so far (/proc/self/io "wchar").
 int64_t BytesWritten()
@@ -446,17 +430,7 @@ BENCHMARK(BM_DistinctFaces)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmar
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--peak-record="))) return PeakRecordChild(a.section(u'=', 1).toInt());
-        if (a.startsWith(QLatin1String("--first-play="))) return FirstPlayChild(a.section(u'=', 1));
-    }
-    qputenv("IXO_BENCH_SELF", QFile::encodeName(QCoreApplication::applicationFilePath()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::BenchMain(argc, argv,
+                            {{"--peak-record=", [](const QString &v) { return PeakRecordChild(v.toInt()); }},
+                             {"--first-play=", FirstPlayChild}});
 }

@@ -7,13 +7,16 @@
 namespace ixo {
 
 enum DesignUnitOrder {
+    // The design surface: the factory of the reports' design objects.
+    uoVrnrepds = 290,
     // The registration with the design host.
     uoVrnReg = 300,
     // The palette pictures the host finds by name (the number is given in
     // design/CMakeLists.txt, where their unit is made).
     uoPalettePictures = 310,
-    // The Data Control Center's button glyphs (given in design/CMakeLists.txt too).
-    uoZoomGlyphs = 320,
+    // The button glyphs of the design surface and the Data Control Center
+    // (made the same way).
+    uoGlyphs = 311,
 };
 
 } // namespace ixo

@@ -2,6 +2,7 @@
 
 #include "framework/gdi/DeviceContext.h"
 #include "framework/gdi/GdiTypes.h"
+#include "framework/printers/PaperSizes.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/Streams.h"
@@ -214,6 +215,22 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
         return v;
     };
 
+    // A record that names its paper by code alone, as a run on a printer
+    // whose sheet is that paper writes it, still says how big the sheet is:
+    // the code's size from the paper table (a value only, nothing flagged).
+    // Without it a reader with no printer state of its own, the viewer of a
+    // saved file or a page rendered to an image, would draw the page on
+    // the default sheet.
+    bool named = false, sized = false;
+    auto sheetOfCode = [&] {
+        const TPaperSizeEntry *paper = named && !sized ? FindPaperSize(FPaperSize) : nullptr;
+        // Custom (256) has no size of its own.
+        if (!paper || paper->Width <= 0 || paper->Height <= 0) return;
+        const double toInches = paper->Inches ? 1.0 : 1.0 / 25.4;
+        FLength = paper->Height * toInches;
+        FWidth = paper->Width * toInches;
+    };
+
     // An entry stored in a document is a setting the document asks for, so
     // each one read is flagged, also when it equals the current value.
     while (Stream.Position() < end) {
@@ -224,12 +241,15 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
             break;
         case apsPaperSize:
             SetPaperSize(read16());
+            named = true;
             break;
         case apsPaperLength:
             SetLength(read32() / 254.0);
+            sized = true;
             break;
         case apsPaperWidth:
             SetWidth(read32() / 254.0);
+            sized = true;
             break;
         case apsScale:
             SetScale(read16());
@@ -276,11 +296,13 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
             // Not an entry this system writes: the rest of the record is skipped.
             const int64_t size = Stream.Size();
             Stream.SetPosition(std::min(end, std::max(size, start)));
+            sheetOfCode();
             return true;
         }
         }
         FPrintSet[id] = true;
     }
+    sheetOfCode();
     return true;
 }
 

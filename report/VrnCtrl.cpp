@@ -108,9 +108,10 @@ void TVrnLabel::SetParent(TWinControl *parent)
 
 TVrnPage *TVrnLabel::Page() const
 {
-    if (auto *page = dynamic_cast<TVrnPage *>(Parent())) return page;
+    // A band first: nearly every label sits on one, and a cast that fails
+    // costs a walk over the class's ancestors, read once per label printed.
     if (auto *band = dynamic_cast<TVrnBand *>(Parent())) return band->Page();
-    return nullptr;
+    return dynamic_cast<TVrnPage *>(Parent());
 }
 
 TVrnBand *TVrnLabel::Band() const

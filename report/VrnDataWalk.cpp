@@ -4,6 +4,7 @@
 // application's exception handler; the walk then goes on or ends as below.
 #include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
+#include "framework/messages/Messages.h"
 #include "framework/rtl/StrTable.h"
 #include "report/IxoDS.h"
 #include "report/VrnBand.h"
@@ -11,6 +12,7 @@
 #include "report/VrnRep.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ixo {
 
@@ -29,6 +31,24 @@ void Activate(TVrnPage *page, TDataSource *source)
 {
     if (TIxoDataSourceManager *manager = page ? page->DataSourceManager() : nullptr)
         manager->ActivateDataSource(source);
+}
+
+// The message loop between two records. Posted messages (a form released,
+// a page's own notices) are delivered at every record; the window system's
+// events (the abort buttons of the preview and the status window, painting)
+// at most every few milliseconds: asking for them costs more than laying out
+// a record.
+void LetMessagesRun()
+{
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point next;
+    const Clock::time_point now = Clock::now();
+    if (now < next) {
+        DeliverPostedMessages();
+        return;
+    }
+    Application->ProcessMessages();
+    next = Clock::now() + std::chrono::milliseconds(5);
 }
 
 // An event when assigned; its exception goes to the application's handler.
@@ -156,7 +176,7 @@ void TVrnPage::DataSkip()
     // The preview, the status window and their abort buttons answer between
     // records; the page, or the form holding it, may be freed meanwhile.
     const TComponentRef<TVrnPage> self(this);
-    Application->ProcessMessages();
+    LetMessagesRun();
     if (!self) return;
     // 100 belongs to the finished document; a count that was too low must
     // not push the walk past it either.
@@ -249,7 +269,7 @@ void TVrnSubDataBand::DataSkip()
     // A sub-data band steps inside its page's band printing: a form released
     // here goes at the page's own loop between records.
     const TReleaseHold hold;
-    Application->ProcessMessages();
+    LetMessagesRun();
 }
 
 void TVrnSubDataBand::DataFinish()

@@ -43,6 +43,10 @@ TVrnReport::TVrnReport(TComponent *owner) : TScrollBox(owner)
 TVrnReport::~TVrnReport()
 {
     FDestroying = true;
+    // The design object takes its buttons, label and rulers off the report
+    // itself, so it goes while they are still here.
+    FRepDesign = nullptr;
+    FOwnedRepDesign.reset();
     // Freed while its run lets the message loop run: the run is abandoned
     // here, and Run, seeing the report gone, returns without touching it.
     if (FPrinting) AbortRunOnDestroy();
@@ -102,6 +106,12 @@ void TVrnReport::DefineProperties(TFiler *filer)
             if (SameText(r.ReadIdent(), QString::fromLatin1(kVersionName))) FVersion = vIXO1_0;
         },
         [](TWriter &w) { w.WriteIdent(QString::fromLatin1(kVersionName)); }, true);
+}
+
+void TVrnReport::AdoptRepDesign(std::unique_ptr<TVrnRptDsgn> design)
+{
+    FRepDesign = design.get();
+    FOwnedRepDesign = std::move(design);
 }
 
 // ---- pages ----------------------------------------------------------------------------------

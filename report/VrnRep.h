@@ -104,8 +104,12 @@ public:
 
     // ---- public ----
     TVrnRptDsgn *RepDesign() const { return FRepDesign; }
-    // Not owned: the design-time package releases its design object.
+    // Not owned: whoever sets a design object this way keeps it.
     void SetRepDesign(TVrnRptDsgn *value) { FRepDesign = value; }
+    // Hands a design object over: it becomes RepDesign (one handed over
+    // before is freed), and the report frees it first when the report goes,
+    // while the controls it put on the report are still there.
+    void AdoptRepDesign(std::unique_ptr<TVrnRptDsgn> design);
     // The pages in insertion order; null when the report has none.
     const TVrnList<TVrnPage> &Pages() const { return FPages; }
     // The page inserted last; null after any page was removed.
@@ -183,6 +187,7 @@ protected:
 
 private:
     TVrnRptDsgn *FRepDesign = nullptr;
+    std::unique_ptr<TVrnRptDsgn> FOwnedRepDesign;
     TVrnList<TVrnPage> FPages;
     TComponentRef<TVrnPage> FPage;
     bool FPrompt = true;

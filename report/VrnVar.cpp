@@ -487,9 +487,27 @@ TVrnDataTypes TVrnDBVar::GetDataType() const
     return field ? GetIxoDataType(field->DataType()) : dtypeUnknown;
 }
 
+const QString &TVrnDBVar::DisplayText() const
+{
+    if (FDisplayPending) {
+        FDisplayPending = false;
+        const TField *field = FDisplayField.Get();
+        try {
+            FDisplayText = field ? field->DisplayTextOf(FDisplayValue) : QString();
+        } catch (const std::exception &) {
+            FDisplayText.clear();
+        }
+        FDisplayValue = QVariant();
+    }
+    return FDisplayText;
+}
+
 void TVrnDBVar::ActiveChange(TObject *)
 {
     if (IsDestroying()) return;
+    // A closing dataset frees its fields: the text of the last update is
+    // made while the field is there.
+    DisplayText();
     // The bound state follows the dataset itself: a toggled flag would go
     // out of step with an event that changed nothing, such as the open that
     // Initialize itself causes.
@@ -541,14 +559,13 @@ void TVrnDBVar::UpdateData()
         // Unbound: an empty value that is not null, and no stale text.
         now.Reset();
         FDisplayText.clear();
+        FDisplayPending = false;
         FUpdateMode = umNoUpdate;
         return;
     }
-    try {
-        FDisplayText = field->DisplayText();
-    } catch (const std::exception &) {
-        FDisplayText.clear();
-    }
+    FDisplayValue = field->Value();
+    if (FDisplayField.Get() != field) FDisplayField = field;
+    FDisplayPending = true;
     const bool isNull = field->IsNull();
     if (isNull && !ReadsNullsAsValues(*field)) {
         now.Reset();

@@ -221,8 +221,8 @@ public:
     // definition of that name, ftUnknown when there is none.
     virtual TFieldType GetFieldDataType() const;
     TFieldType FieldDataType() const { return GetFieldDataType(); }
-    // The field's display text at the last update.
-    const QString &DisplayText() const { return FDisplayText; }
+    // The field's display text at the last update (made when first asked for).
+    const QString &DisplayText() const;
     TFieldDataLink &DataLink() const { return *FDataLink; }
 
     TVrnDataTypes GetDataType() const override;
@@ -235,7 +235,13 @@ private:
     int32_t FFieldNo = -1;
     QString FDataField;
     std::unique_ptr<TFieldDataLink> FDataLink;
-    QString FDisplayText;
+    // The display text is made from the value the last update read, when it
+    // is asked for: most reports never ask, and making it costs more than
+    // the rest of the update.
+    mutable QString FDisplayText;
+    mutable QVariant FDisplayValue;
+    mutable TComponentRef<TField> FDisplayField;
+    mutable bool FDisplayPending = false;
 };
 
 // A value the application computes in OnGetData.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the palette pictures of the design package: one 24 x 24 bitmap with
-16 colours (4 bits per pixel) per component, named by the class name in
-upper case. The bitmaps are kept beside this script and embedded in the
+"""Draws the bitmaps of the design package, all with 16 colours (4 bits per
+pixel): the palette pictures, one 24 x 24 bitmap per component named by the
+class name in upper case and kept beside this script, and the glyphs of the
+design surface's tool buttons, kept in ../glyphs. Both are embedded in the
 package at build time; run it again after changing a picture:
 
     python3 design/palette/draw_palette.py
@@ -39,11 +40,12 @@ FONT = {
 
 
 class Picture:
-    def __init__(self):
-        self.px = [[BACK] * SIZE for _ in range(SIZE)]
+    def __init__(self, width=SIZE, height=SIZE):
+        self.width, self.height = width, height
+        self.px = [[BACK] * width for _ in range(height)]
 
     def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = c
 
     def fill(self, x0, y0, x1, y1, c):
@@ -76,8 +78,8 @@ class Picture:
                 y0 += sy
 
     def ellipse(self, cx, cy, rx, ry, c, filled):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.height):
+            for x in range(self.width):
                 d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
                 if d <= 1.0 and (filled or d >= 0.6):
                     self.dot(x, y, c)
@@ -104,16 +106,18 @@ class Picture:
         self.line(x1 - 4, y0, x1, y0 + 4, BLACK)
 
     def bmp(self):
-        row_bytes = SIZE // 2  # 12: already a multiple of four
+        # Two pixels a byte, each row padded to a multiple of four bytes.
+        row_bytes = ((self.width + 1) // 2 + 3) // 4 * 4
         pixels = b""
-        for y in reversed(range(SIZE)):  # bottom-up
-            row = self.px[y]
-            pixels += bytes((row[x] << 4) | row[x + 1] for x in range(0, SIZE, 2))
-        assert len(pixels) == row_bytes * SIZE
+        for y in reversed(range(self.height)):  # bottom-up
+            row = self.px[y] + [0]
+            packed = bytes((row[x] << 4) | row[x + 1] for x in range(0, self.width, 2))
+            pixels += packed + bytes(row_bytes - len(packed))
+        assert len(pixels) == row_bytes * self.height
         colours = b"".join(bytes((b, g, r, 0)) for (r, g, b) in PALETTE)
         offset = 14 + 40 + len(colours)
         head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-        info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 4, 0, len(pixels), 2835, 2835, 16, 16)
+        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 4, 0, len(pixels), 2835, 2835, 16, 16)
         return head + info + colours + pixels
 
 
@@ -270,14 +274,81 @@ PICTURES = {
 }
 
 
+# ---- the tool buttons' glyphs ----
+# Their background is the colour of the bottom-left pixel, which the buttons
+# leave out.
+
+
+def glasses(p):
+    """The select button: a pair of glasses."""
+    for cx in (7, 16):
+        p.ellipse(cx, 13, 4.6, 3.8, AQUA, True)
+        p.ellipse(cx, 13, 4.6, 3.8, BLACK, False)
+        p.dot(cx - 1, 12, WHITE)
+    p.line(11, 12, 12, 12, BLACK)
+    p.line(2, 12, 1, 8, BLACK)
+    p.line(21, 12, 22, 8, BLACK)
+
+
+def bars(p, lefts, line_x):
+    """Three bars of the align glyphs and the edge or axis they meet at."""
+    for y, (x0, x1) in zip((2, 6, 10), lefts):
+        p.fill(x0, y, x1, y + 2, NAVY)
+    for y in range(0, 14):
+        p.dot(line_x, y, BLACK)
+
+
+def left_align(p):
+    bars(p, [(2, 11), (2, 7), (2, 9)], 1)
+
+
+def center_align(p):
+    bars(p, [(1, 11), (3, 9), (2, 10)], 6)
+
+
+def right_align(p):
+    bars(p, [(2, 11), (6, 11), (4, 11)], 12)
+
+
+def page_center(p):
+    """A sheet with a block in its middle and arrows towards it."""
+    p.fill(0, 0, 13, 13, WHITE)
+    p.frame(0, 0, 13, 13, BLACK)
+    p.fill(6, 4, 7, 9, NAVY)
+    for shaft, head, tip in ((1, 3, 4), (12, 10, 9)):
+        p.fill(min(shaft, head), 6, max(shaft, head), 7, RED)
+        p.fill(head, 5, head, 8, RED)
+        p.fill(tip, 6, tip, 7, RED)
+    p.dot(0, 13, BACK)
+
+
+GLYPHS = {
+    "VRNGLASSES": (24, glasses),
+    "VRNLEFTALIGN": (14, left_align),
+    "VRNCENTERALIGN": (14, center_align),
+    "VRNRIGHTALIGN": (14, right_align),
+    "VRNPAGECENTER": (14, page_center),
+}
+
+
+def write(path, p):
+    with open(path, "wb") as f:
+        f.write(p.bmp())
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, draw in PICTURES.items():
         p = Picture()
         draw(p)
         p.dot(0, SIZE - 1, BACK)
-        with open(os.path.join(here, name + ".bmp"), "wb") as f:
-            f.write(p.bmp())
+        write(os.path.join(here, name + ".bmp"), p)
+    glyphs = os.path.join(os.path.dirname(here), "glyphs")
+    os.makedirs(glyphs, exist_ok=True)
+    for name, (size, draw) in GLYPHS.items():
+        p = Picture(size, size)
+        draw(p)
+        write(os.path.join(glyphs, name + ".bmp"), p)
 
 
 if __name__ == "__main__":

@@ -249,7 +249,18 @@ bool TField::IsBlob() const
 
 QVariant TField::Value() const
 {
+    if (FValueOverride) return *FValueOverride;
     return FDataSet ? FDataSet->GetFieldValue(this) : QVariant();
+}
+
+QString TField::DisplayTextOf(const QVariant &value) const
+{
+    struct Reading {
+        const TField &Field;
+        Reading(const TField &field, const QVariant &v) : Field(field) { Field.FValueOverride = &v; }
+        ~Reading() { Field.FValueOverride = nullptr; }
+    } reading(*this, value);
+    return DisplayText();
 }
 
 void TField::ConvertError(const QString &detail) const

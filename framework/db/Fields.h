@@ -64,6 +64,9 @@ public:
     // The value's text for display: DisplayFormat or EditMask applied.
     QString DisplayText() const { return GetText(true); }
     QString Text() const { return GetText(false); }
+    // The display text of `value`, a storage value as Value gave it earlier,
+    // whatever record the dataset is on now.
+    QString DisplayTextOf(const QVariant &value) const;
 
 protected:
     friend class TDataSet;
@@ -86,6 +89,8 @@ private:
     TAlignment FAlignment = taLeftJustify;
     QString FEditMask;
     bool FVisible = true;
+    // The value the field reads while DisplayTextOf makes its text.
+    mutable const QVariant *FValueOverride = nullptr;
 };
 
 // Text fields: ftString, ftFixedChar; the wide ones below.

@@ -196,6 +196,22 @@ QImage TSpeedButton::IconImage(double ratio) const
     return face;
 }
 
+QImage TSpeedButton::GlyphImage(int32_t index, int32_t width) const
+{
+    const QImage all = FGlyph->ToImage().convertToFormat(QImage::Format_RGB32);
+    // The colour of the bottom-left pixel is the glyph's background; the
+    // device context copies images as they are, so the face is put in.
+    const QRgb background = all.pixel(0, all.height() - 1);
+    const QRgb face = QColorOf(Color()).rgb();
+    QImage glyph = all.copy(index * width, 0, width, all.height());
+    for (int y = 0; y < glyph.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(glyph.scanLine(y));
+        for (int x = 0; x < glyph.width(); ++x)
+            if (row[x] == background) row[x] = face;
+    }
+    return glyph;
+}
+
 void TSpeedButton::Paint()
 {
     TCanvas &cv = Canvas();
@@ -223,6 +239,22 @@ void TSpeedButton::Paint()
     int32_t totalW = horizontal ? gw + spacing + ts.cx : std::max(gw, ts.cx);
     int32_t totalH = horizontal ? std::max(gh, ts.cy) : gh + spacing + ts.cy;
     int32_t x0 = (Width() - totalW) / 2 + off, y0 = (Height() - totalH) / 2 + off;
+    if (FMargin >= 0 && gw > 0) {
+        switch (FLayout) {
+        case blGlyphLeft:
+            x0 = FMargin + off;
+            break;
+        case blGlyphRight:
+            x0 = Width() - FMargin - totalW + off;
+            break;
+        case blGlyphTop:
+            y0 = FMargin + off;
+            break;
+        case blGlyphBottom:
+            y0 = Height() - FMargin - totalH + off;
+            break;
+        }
+    }
     int32_t gx = x0, gy = y0, tx = x0, ty = y0;
     switch (FLayout) {
     case blGlyphLeft:
@@ -253,10 +285,7 @@ void TSpeedButton::Paint()
     } else if (gw > 0) {
         // With several glyphs side by side, the first is the normal one, the second the disabled one.
         int32_t index = !Enabled() && FNumGlyphs > 1 ? 1 : 0;
-        int32_t level = cv.Handle()->SaveDC();
-        cv.Handle()->IntersectClipRect(gx, gy, gx + gw, gy + gh);
-        cv.StretchDraw(Rect(gx - index * gw, gy, gx - index * gw + FGlyph->Width(), gy + gh), FGlyph.get());
-        cv.Handle()->RestoreDC(level);
+        cv.Handle()->DrawImage(Rect(gx, gy, gx + gw, gy + gh), GlyphImage(index, gw));
     }
     if (!text.isEmpty()) {
         cv.Brush().SetStyle(bsClear);

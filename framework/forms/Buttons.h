@@ -78,8 +78,18 @@ public:
         FFlat = value;
         Invalidate();
     }
+    // The glyph's pixels of the colour of its bottom-left pixel are not
+    // drawn: the button's face shows through them.
     TGraphic *Glyph() const { return FGlyph.get(); }
     void SetGlyph(std::shared_ptr<TGraphic> glyph);
+    // Pixels between the button's edge and the glyph on the side of the
+    // layout (the left edge for blGlyphLeft ...); -1 centres glyph and text.
+    int32_t Margin() const { return FMargin; }
+    void SetMargin(int32_t value)
+    {
+        FMargin = std::max(-1, value);
+        Invalidate();
+    }
     // Drawn where a glyph would be when the button has none, IconSize
     // logical pixels square, from a bitmap of the screen's pixel ratio so
     // that it stays sharp; laid on the button's colour.
@@ -122,6 +132,8 @@ private:
     void UpdateExclusive();
     // The icon at `ratio` device pixels per logical one.
     QImage IconImage(double ratio) const;
+    // Glyph number `index` of the glyph bitmap, `width` wide, on the button's face.
+    QImage GlyphImage(int32_t index, int32_t width) const;
     int32_t FGroupIndex = 0;
     bool FDown = false;
     bool FAllowAllUp = false;
@@ -131,6 +143,7 @@ private:
     int32_t FIconSize = 16;
     int32_t FNumGlyphs = 1;
     TButtonLayout FLayout = blGlyphLeft;
+    int32_t FMargin = -1;
     bool FTransparent = true;
     bool FPressed = false;
 };

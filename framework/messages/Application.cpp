@@ -14,9 +14,24 @@ namespace ixo {
 // after static objects may already be gone, and still reaches it.
 TApplication *const Application = new TApplication(nullptr);
 
-// Application-owned components go before the Qt application object does:
-// the last unit to shut down.
-IXO_UNIT(uoApplication, "Application", nullptr, [] { Application->DestroyComponents(); });
+namespace {
+void DestroyApplicationComponents()
+{
+    Application->DestroyComponents();
+}
+} // namespace
+
+// Application-owned components go before the Qt application object does.
+// A program's Qt application object usually ends with its main, before the
+// library's shut-down work: its destructor then takes the windows still
+// open (a form freed by a message that never came, say) while Qt can still
+// destroy them. Otherwise the last unit to shut down takes them.
+IXO_UNIT(
+    uoApplication, "Application", [] { qAddPostRoutine(DestroyApplicationComponents); },
+    [] {
+        qRemovePostRoutine(DestroyApplicationComponents);
+        DestroyApplicationComponents();
+    });
 
 TApplication::TApplication(TComponent *owner) : TComponent(owner)
 {

@@ -77,6 +77,11 @@ void ProcessMessages()
     QCoreApplication::processEvents();
 }
 
+void DeliverPostedMessages()
+{
+    if (gPending > 0) QCoreApplication::sendPostedEvents(Dispatcher(), kMessageEvent);
+}
+
 int PendingMessageCount()
 {
     return gPending;

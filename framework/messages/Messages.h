@@ -23,6 +23,9 @@ intptr_t SendMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intp
 bool PostMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
 // Delivers the posted messages and other pending events of the calling thread's loop once.
 void ProcessMessages();
+// Delivers the posted messages alone, without asking the window system for
+// its events: cheap when none is pending.
+void DeliverPostedMessages();
 // The number of posted messages not yet delivered or dropped.
 int PendingMessageCount();
 

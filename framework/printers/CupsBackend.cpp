@@ -227,9 +227,15 @@ std::vector<QString> TCupsBackend::PrinterNames()
 
 QString TCupsBackend::DefaultPrinter()
 {
+    const QByteArray environment = qgetenv("LPDEST") + '\n' + qgetenv("PRINTER");
+    const auto now = std::chrono::steady_clock::now();
+    if (now < FDefaultUntil && environment == FDefaultEnvironment) return FDefault;
     TDests dests;
     cups_dest_t *d = dests.Default();
-    return d ? QString::fromUtf8(d->name) : QString();
+    FDefault = d ? QString::fromUtf8(d->name) : QString();
+    FDefaultEnvironment = environment;
+    FDefaultUntil = now + std::chrono::milliseconds(500);
+    return FDefault;
 }
 
 TPrinterCaps TCupsBackend::Capabilities(const QString &printer)

@@ -5,15 +5,25 @@
 // jobs rendered to PDF with QPdfWriter and submitted through the CUPS API.
 #include "framework/printers/PrinterBackend.h"
 
+#include <chrono>
+
 namespace ixo {
 
 class TCupsBackend : public TPrinterBackend {
 public:
     std::vector<QString> PrinterNames() override;
+    // The answer is kept for half a second (while LPDEST and PRINTER stay):
+    // asking the scheduler takes several milliseconds, and preparing one
+    // report run asks a dozen times whether there is a default printer.
     QString DefaultPrinter() override;
     TPrinterCaps Capabilities(const QString &printer) override;
     std::unique_ptr<TPrintJob> StartJob(const QString &printer, const QString &title, const TDevMode &devMode,
                                         const TPrinterCaps &caps) override;
+
+private:
+    QString FDefault;
+    QByteArray FDefaultEnvironment;
+    std::chrono::steady_clock::time_point FDefaultUntil;
 };
 
 // The bin code of an IPP media-source keyword ("top" 1, "bottom" 2, ...);

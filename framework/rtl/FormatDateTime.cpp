@@ -33,6 +33,7 @@ public:
         if (!std::isfinite(value)) throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
         FDate = DecodeDate(value);
         FTime = DecodeTime(value);
+        Out.reserve(32);
     }
 
     void Append(const QString &picture, int level)
@@ -136,7 +137,24 @@ public:
     QString Out;
 
 private:
-    void Number(int v, int digits) { Out += QString::number(v).rightJustified(digits, QLatin1Char('0')); }
+    // At least `digits` digits, zeros in front; no text made on the way.
+    void Number(int v, int digits)
+    {
+        char buf[16];
+        int n = 0;
+        const bool negative = v < 0;
+        unsigned u = negative ? 0u - unsigned(v) : unsigned(v);
+        do {
+            buf[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        // As rightJustified pads the text of the number: before its sign.
+        for (int pad = digits - n - (negative ? 1 : 0); pad > 0; --pad)
+            Out += QLatin1Char('0');
+        if (negative) Out += QLatin1Char('-');
+        while (n > 0)
+            Out += QLatin1Char(buf[--n]);
+    }
 
     // An am/pm element between here and the next hour element switches the hour to 12-hour form.
     static bool TwelveHourClock(const QString &p, qsizetype i)

@@ -1,6 +1,7 @@
 #include "framework/rtl/FormatNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,27 @@ namespace {
 
 // A number as sign, significant digits and decimal exponent:
 // value = 0.d1d2d3... x 10^Exponent. Zero has no digits and exponent 0.
+//
+// A double's digits are those of its exact binary value rounded to 18
+// digits. Making them is slow, and most doubles a report shows are short
+// decimals: such a number starts with the shortest digits that read back as
+// the same double (Shortest), which give the same text wherever it is
+// rounded at 15 digits or fewer, except at a tie of the shortest digits,
+// where only the exact value can tell; RoundAt takes the exact digits then.
 struct Decimal {
     bool Negative = false;
     int Exponent = 0;
     std::string Digits; // no trailing zeros
+    bool Shortest = false;
+    double Value = 0;
 };
 
 // A double keeps more precision than anything shown; currency all of its digits.
 constexpr int kDoublePrecision = 18;
 constexpr int kCurrencyPrecision = 19;
 constexpr int kPicturePrecision = 15; // what FormatFloat shows of a double
+// The most digits at which the shortest digits round as the exact ones.
+constexpr int kShortestPrecision = 15;
 
 void StripZeros(Decimal &d)
 {
@@ -30,19 +42,48 @@ void StripZeros(Decimal &d)
     if (d.Digits.empty()) d.Exponent = 0;
 }
 
-Decimal FromDouble(double v)
+// The digits and exponent of the text to_chars wrote, "d.ddde[+-]x".
+void ReadScientific(Decimal &d, const char *p)
+{
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') d.Digits.push_back(*p);
+    d.Exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    StripZeros(d);
+}
+
+// The exact binary value rounded correctly to 18 digits, as printf's "%.17e"
+// gives them.
+Decimal ExactFromDouble(double v)
 {
     Decimal d;
     if (v == 0) return d;
     d.Negative = v < 0;
     char buf[64];
-    // glibc rounds the exact binary value correctly to 18 digits.
-    std::snprintf(buf, sizeof buf, "%.*e", kDoublePrecision - 1, std::fabs(v));
-    const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') d.Digits.push_back(*p);
-    d.Exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
-    StripZeros(d);
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific, kDoublePrecision - 1);
+    *r.ptr = 0;
+    d.Digits.reserve(kDoublePrecision);
+    ReadScientific(d, buf);
+    return d;
+}
+
+Decimal FromDouble(double v)
+{
+    if (v == 0) return Decimal();
+    // Below the normal range the shortest digits say far less than 15 digits' worth.
+    if (!std::isnormal(v)) return ExactFromDouble(v);
+    char buf[64];
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(v), std::chars_format::scientific);
+    *r.ptr = 0;
+    Decimal d;
+    d.Negative = v < 0;
+    ReadScientific(d, buf);
+    // A power of ten may lie a hair above its double, whose exact digits then
+    // have an exponent one lower: the exact digits from the start.
+    if (int(d.Digits.size()) > kShortestPrecision || d.Digits == "1") return ExactFromDouble(v);
+    d.Shortest = true;
+    d.Value = v;
     return d;
 }
 
@@ -61,6 +102,12 @@ Decimal FromCurrency(Currency c)
 // Keeps n significant digits, rounding the rest half away from zero.
 void RoundAt(Decimal &d, int n)
 {
+    if (d.Shortest) {
+        const int size = int(d.Digits.size());
+        const bool tie = n >= 0 && n == size - 1 && d.Digits[size_t(n)] == '5';
+        if (n > kShortestPrecision || tie) d = ExactFromDouble(d.Value);
+        d.Shortest = false;
+    }
     if (d.Digits.empty() || n >= int(d.Digits.size())) return;
     if (n < 0) {
         d.Digits.clear();
@@ -101,8 +148,10 @@ void AppendExponent(QString &out, int exponent, bool forceSign, int minDigits)
 // The integer digits (at least "0") with optional thousand separators.
 QString IntegerPart(const Decimal &d, const QChar *thousands)
 {
-    QString s;
     if (d.Exponent <= 0) return QStringLiteral("0");
+    QString s;
+    // Room for the decimals that usually follow: built without reallocating.
+    s.reserve(d.Exponent + d.Exponent / 3 + 24);
     for (int i = 0; i < d.Exponent; ++i) {
         s += QLatin1Char(DigitAt(d, i));
         int place = d.Exponent - 1 - i;
@@ -116,6 +165,7 @@ QString GeneralText(const Decimal &d, int precision, int expDigits, const TForma
 {
     if (d.Digits.empty()) return QStringLiteral("0");
     QString s;
+    s.reserve(32);
     if (d.Negative) s += QLatin1Char('-');
     int n = int(d.Digits.size());
     if (d.Exponent > precision || d.Exponent < -4) {
@@ -128,7 +178,12 @@ QString GeneralText(const Decimal &d, int precision, int expDigits, const TForma
         AppendExponent(s, d.Exponent - 1, false, expDigits);
         return s;
     }
-    s += IntegerPart(d, nullptr);
+    if (d.Exponent > 0) {
+        for (int i = 0; i < d.Exponent; ++i)
+            s += QLatin1Char(DigitAt(d, i));
+    } else {
+        s += QLatin1Char('0');
+    }
     if (n > d.Exponent) {
         s += fs.DecimalSeparator;
         for (int i = d.Exponent; i < n; ++i)

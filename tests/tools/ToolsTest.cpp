@@ -1,7 +1,8 @@
 // The command-line tools, run as programs on a small document made here: the
 // dump tool lists its records, the render tool draws its pages into PNG files
 // of the right size with ink where the document put it; the report runner
-// runs the golden reports' definitions.
+// runs the golden reports' definitions. The two examples a newcomer runs save
+// documents that the tools read back.
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/printers/DevMode.h"
@@ -226,6 +227,78 @@ TEST_F(ToolsTest, TheOutputDemoSavesADocumentTheToolsRead)
     const Result render = Exec(QStringLiteral("ixorender"), {demo, QStringLiteral("4"), png});
     ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(1056, 816)) << "the fourth page is landscape";
+}
+
+// The report example as the newcomer's first command runs it without a
+// display: it makes its database, saves the report and renders page 1, and
+// the tools read the document back.
+TEST_F(ToolsTest, TheReportDemoSavesAReportTheToolsRead)
+{
+    const QString demo = Dir.File(QStringLiteral("report.ixo"));
+    const QString database = Dir.File(QStringLiteral("sales.db"));
+    const Result r =
+        Exec(QStringLiteral("examples/reportdemo"), {QStringLiteral("--rows"), QStringLiteral("400"),
+                                                     QStringLiteral("--db"), database, QStringLiteral("--ixo"), demo});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QRegularExpressionMatch saved =
+        QRegularExpression(QStringLiteral("The document is (.*) \\((\\d+) pages\\)")).match(r.Out);
+    ASSERT_TRUE(saved.hasMatch()) << r.Out.toStdString();
+    EXPECT_EQ(saved.captured(1), QDir::toNativeSeparators(demo));
+    const QString pages = saved.captured(2);
+    EXPECT_GT(pages.toInt(), 1);
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("Made the database ") + QDir::toNativeSeparators(database)))
+        << r.Out.toStdString();
+    const QString png = Dir.File(QStringLiteral("report.png"));
+    EXPECT_TRUE(r.Out.contains(QStringLiteral("Page 1 is ") + QDir::toNativeSeparators(png))) << r.Out.toStdString();
+
+    const Result dump = Exec(QStringLiteral("ixodump"), {demo});
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("info pages=%1 ").arg(pages))) << dump.Out.left(400).toStdString();
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("\"Page %1 of %1\"").arg(pages)));
+
+    // The tool draws page 1 as the demo did: A4 at 96 pixels per inch.
+    const QString rendered = Dir.File(QStringLiteral("rendered.png"));
+    const Result render = Exec(QStringLiteral("ixorender"), {demo, QStringLiteral("1"), rendered});
+    ASSERT_EQ(render.ExitCode, 0) << render.Err.toStdString();
+    const QImage page1(rendered);
+    EXPECT_EQ(page1.size(), QSize(794, 1123));
+    EXPECT_EQ(QImage(png), page1);
+    int inside = 0, outside = 0;
+    CountInk(page1, QRect(0, 0, 794, 1123), inside, outside);
+    EXPECT_GT(inside, 5000) << "the page has text on it";
+
+    // Run again: the database is there and is used as it is.
+    const Result again = Exec(QStringLiteral("examples/reportdemo"),
+                              {QStringLiteral("--rows"), QStringLiteral("400"), QStringLiteral("--db"), database,
+                               QStringLiteral("--definition"), QStringLiteral("--ixo"), demo});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    EXPECT_TRUE(again.Out.contains(QStringLiteral("The database is "))) << again.Out.toStdString();
+    EXPECT_TRUE(again.Out.contains(QStringLiteral("(%1 pages)").arg(pages))) << again.Out.toStdString();
+}
+
+TEST_F(ToolsTest, TheReportDemoRefusesBadArgumentsAndAFileThatIsNoDatabase)
+{
+    const struct {
+        QStringList Args;
+        int Exit;
+        const char *Message;
+    } cases[] = {
+        {{QStringLiteral("--rows"), QStringLiteral("0")}, 2, "--rows takes 1 to"},
+        {{QStringLiteral("--rows")}, 2, "usage"},
+        {{QStringLiteral("--colour")}, 2, "usage"},
+        {{QStringLiteral("--db"), File, QStringLiteral("--ixo"), Dir.File(QStringLiteral("x.ixo"))},
+         1,
+         "is not a sales database"},
+    };
+    for (const auto &c : cases) {
+        const Result r = Exec(QStringLiteral("examples/reportdemo"), c.Args);
+        EXPECT_EQ(r.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String(c.Message))) << r.Err.toStdString();
+    }
+    // The document named as a database is left as it was.
+    TIxoIxoFile doc;
+    doc.LoadFromFile(File);
+    EXPECT_EQ(doc.PageCount(), 2);
 }
 
 // The report runner on the golden reports' definitions over a SQLite file

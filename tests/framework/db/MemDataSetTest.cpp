@@ -329,6 +329,15 @@ TEST(MemFields, DisplaySettingsAndBlobStreams)
     when->SetDisplayFormat("yyyy-mm-dd hh:nn");
     EXPECT_EQ(when->DisplayText(), "2024-02-29 18:00");
 
+    // The text of a value read earlier, with the field's settings, whatever
+    // the record is now; the field reads its own record again afterwards.
+    const QVariant earlier = when->Value();
+    EXPECT_EQ(when->DisplayTextOf(QVariant(45000.5)), "2023-03-15 12:00");
+    EXPECT_EQ(when->DisplayTextOf(QVariant()), "");
+    EXPECT_EQ(when->DisplayTextOf(earlier), "2024-02-29 18:00");
+    EXPECT_EQ(amount->DisplayTextOf(QVariant(0.25)), "0.3");
+    EXPECT_EQ(when->DisplayText(), "2024-02-29 18:00");
+
     TField *phone = ds.FieldByName("Phone");
     EXPECT_EQ(phone->DisplayWidth(), 10);
     EXPECT_EQ(phone->DisplayLabel(), "Phone");

@@ -3,8 +3,12 @@
 #include "tests/framework/format/PrintQString.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace ixo;
 
@@ -88,6 +92,60 @@ TEST(FloatToStrF, EveryLayoutWithPrecisionAndDigits)
     for (const auto &c : cases)
         EXPECT_EQ(FloatToStrF(c.v, c.f, c.prec, c.digits, fs), QString::fromLatin1(c.out))
             << c.v << " format " << c.f << " " << c.prec << " " << c.digits;
+}
+
+// Decimals are rounded from the double's exact binary value: against a
+// reference made from printf's exact digits, for short decimals (the
+// usual amounts, ties among them) and for arbitrary doubles.
+TEST(FloatToStrF, RoundsTheExactValue)
+{
+    TFormatSettings fs;
+    auto reference = [](double v, int decimals) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17e", std::fabs(v));
+        std::string digits;
+        const char *p = buf;
+        for (; *p != 'e'; ++p)
+            if (*p != '.') digits += *p;
+        const int exponent = std::atoi(p + 1) + 1; // value = 0.digits x 10^exponent
+        // Half away from zero at `decimals` decimals, on the digits as text.
+        const int keep = exponent + decimals;
+        std::string kept = keep > 0 ? digits.substr(0, size_t(std::min<int>(keep, 18))) : std::string();
+        kept.resize(size_t(std::max(keep, 0)), '0');
+        int carry = keep >= 0 && keep < 18 && digits[size_t(keep)] >= '5' ? 1 : 0;
+        for (int i = int(kept.size()) - 1; i >= 0 && carry; --i) {
+            if (kept[size_t(i)] == '9') {
+                kept[size_t(i)] = '0';
+            } else {
+                ++kept[size_t(i)];
+                carry = 0;
+            }
+        }
+        if (carry) kept.insert(kept.begin(), '1');
+        std::string whole = kept.size() > size_t(decimals) ? kept.substr(0, kept.size() - size_t(decimals)) : "0";
+        std::string part = kept.size() >= size_t(decimals) ? kept.substr(kept.size() - size_t(decimals))
+                                                           : std::string(size_t(decimals) - kept.size(), '0') + kept;
+        const bool zero = (whole + part).find_first_not_of('0') == std::string::npos;
+        return QString::fromStdString((v < 0 && !zero ? "-" : "") + whole + (decimals ? "." + part : ""));
+    };
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        if (i % 2) {
+            // Amounts of up to three decimals: many lie a hair below or above a half.
+            v = double(int64_t(random() % 2000000) - 1000000) / (i % 4 == 1 ? 1000.0 : 200.0);
+        } else {
+            const uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v) || std::fabs(v) > 1e12 || std::fabs(v) < 1e-6) continue;
+        }
+        for (int decimals : {0, 1, 2, 3}) {
+            const QString text = FloatToStrF(v, ffFixed, 15, decimals, fs);
+            // Beyond 15 significant digits the layout keeps only 15.
+            if (std::fabs(v) >= 1 && int(std::log10(std::fabs(v))) + 1 + decimals > 15) continue;
+            ASSERT_EQ(text, reference(v, decimals)) << std::hexfloat << v << " with " << decimals << " decimals";
+        }
+    }
 }
 
 TEST(FloatToStrF, CurrencyLayouts)

@@ -5,6 +5,7 @@
 #include "framework/forms/Forms.h"
 #include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/graphics/pictures/Bitmap.h"
 #include "framework/messages/Messages.h"
 #include "tests/common/ScreenTestUtil.h"
 
@@ -312,6 +313,55 @@ TEST(Controls, SpeedButtonIconsAtTheScreensPixelRatio)
     EXPECT_EQ(shot.pixel(23, 20), qRgb(0, 0, 255));
     const COLORREF face = ColorToColorRef(sb.Color());
     EXPECT_EQ(shot.pixel(24, 20), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
+}
+
+// A glyph stands Margin pixels from the edge of its layout's side (centred
+// with -1), and the colour of its bottom-left pixel is left out: the face
+// shows there.
+TEST(Controls, SpeedButtonGlyphMarginAndBackground)
+{
+    TPanel bar(nullptr);
+    TSpeedButton sb(&bar);
+    sb.SetParent(&bar);
+    sb.SetBounds(0, 0, 20, 20);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        image.setPixel(x, 3, qRgb(0, 128, 0)); // the bottom row: background
+    auto glyph = std::make_shared<TBitmap>();
+    glyph->SetImage(image);
+    sb.SetGlyph(glyph);
+    auto drawn = [&] {
+        TRecordingDC dc(TDeviceCaps::Display(100, 40));
+        sb.PaintTo(&dc, 0, 0);
+        const QString log = dc.Text();
+        const qsizetype at = log.indexOf(QStringLiteral("DrawImage"));
+        return at < 0 ? QString() : log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    };
+    const struct {
+        TButtonLayout Layout;
+        int32_t Margin;
+        const char *Expected;
+    } cases[] = {
+        {blGlyphLeft, -1, "DrawImage 8 8 12 12 4 4"},   {blGlyphLeft, 3, "DrawImage 3 8 7 12 4 4"},
+        {blGlyphRight, 3, "DrawImage 13 8 17 12 4 4"},  {blGlyphTop, 5, "DrawImage 8 5 12 9 4 4"},
+        {blGlyphBottom, 5, "DrawImage 8 11 12 15 4 4"}, {blGlyphLeft, -7, "DrawImage 8 8 12 12 4 4"},
+    };
+    for (const auto &c : cases) {
+        sb.SetLayout(c.Layout);
+        sb.SetMargin(c.Margin);
+        EXPECT_EQ(drawn(), QString::fromLatin1(c.Expected)) << int(c.Layout) << " " << c.Margin;
+    }
+    EXPECT_EQ(sb.Margin(), -1);
+
+    test::TScaledScreen screen(20, 20, 1);
+    sb.SetLayout(blGlyphLeft);
+    sb.SetMargin(3);
+    sb.PaintTo(screen.DC(), 0, 0);
+    const QImage &shot = screen.Image();
+    const COLORREF face = ColorToColorRef(sb.Color());
+    EXPECT_EQ(shot.pixel(4, 9), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(4, 11), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
 }
 
 TEST(Controls, WidgetMouseReachesGraphicChildren)

@@ -2,6 +2,7 @@
 // ixocore start when it is loaded, in their order and after ixocore's, and
 // stop in the reverse order when it is unloaded, while ixocore's stay.
 #include "framework/rtl/UnitInit.h"
+#include "report/VrnRep.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,17 @@ TEST(Units, TheDesignPackageStartsItsUnitsOnceWhenLoadedAndStopsThemWhenUnloaded
 {
     const std::vector<std::string> before = StartedUnits();
     ASSERT_EQ(Position(before, "DesignHost"), -1);
+    ASSERT_FALSE(VrnDesignCreate);
     void *design = dlopen(IXO_DESIGN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(design, nullptr) << dlerror();
     const std::vector<std::string> loaded = StartedUnits();
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "DesignHost"), 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), loaded.begin())); // after ixocore's
+    // Reports made in the designer ask the package for their design objects
+    // from its start-up on, and before it registers with the host.
+    EXPECT_TRUE(VrnDesignCreate);
+    EXPECT_GE(Position(loaded, "Vrnrepds"), 0);
+    EXPECT_LT(Position(loaded, "Vrnrepds"), Position(loaded, "VrnReg"));
 
     // A second load of the loaded package starts nothing, nor does its unload stop anything.
     void *again = dlopen(IXO_DESIGN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -66,4 +73,6 @@ TEST(Units, TheDesignPackageStartsItsUnitsOnceWhenLoadedAndStopsThemWhenUnloaded
 
     ASSERT_EQ(dlclose(design), 0);
     EXPECT_EQ(StartedUnits(), before);
+    // Unloaded, the package takes its factory back: no report calls into it.
+    EXPECT_FALSE(VrnDesignCreate);
 }

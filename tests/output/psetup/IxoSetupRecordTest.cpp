@@ -137,6 +137,39 @@ TEST(PrinterSetupRecord, ReadingFlagsEveryEntryEvenWhenUnchanged)
     EXPECT_EQ(Flags(ps2), (std::vector<int>{apsCopies, apsCollate, apsFormName}));
 }
 
+// A record that names its paper by code alone (the printer's sheet was that
+// paper already) still gives the sheet's size, unflagged, so that a reader
+// without the printer's state draws the page on its paper.
+TEST(PrinterSetupRecord, APaperCodeAloneBringsItsSize)
+{
+    const struct {
+        const char *Body;
+        double Length, Width;
+        std::vector<int> Flags;
+    } cases[] = {
+        // A4 (9) by code: 297 x 210 mm.
+        {"10 00 00 00  00 00 01 00  01 00 09 00  06 00 01 00  09 00 01 00",
+         297 / 25.4,
+         210 / 25.4,
+         {apsOrientation, apsPaperSize, apsDefaultSource, apsDuplex}},
+        // Legal (5) in inches.
+        {"04 00 00 00  01 00 05 00", 14, 8.5, {apsPaperSize}},
+        // A size of its own wins over the code's.
+        {"0A 00 00 00  01 00 09 00  02 00 E8 03 00 00", 1000 / 254.0, 8.5, {apsPaperSize, apsPaperLength}},
+        // Custom (256) and codes without a size keep what the set-up held.
+        {"04 00 00 00  01 00 00 01", 11, 8.5, {apsPaperSize}},
+        {"04 00 00 00  01 00 30 00", 11, 8.5, {apsPaperSize}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Body);
+        TIxoPrinterSetup ps;
+        ASSERT_TRUE(ReadBody(ps, Hex(c.Body)));
+        EXPECT_NEAR(ps.Length(), c.Length, 1e-9);
+        EXPECT_NEAR(ps.Width(), c.Width, 1e-9);
+        EXPECT_EQ(Flags(ps), c.Flags);
+    }
+}
+
 TEST(PrinterSetupRecord, EmptyOrNegativeLengthIsNoSetup)
 {
     for (const char *body : {"00 00 00 00", "FF FF FF FF"}) {

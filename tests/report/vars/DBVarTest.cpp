@@ -127,6 +127,27 @@ TEST_F(DBVarTest, TheDisplayTextIsTheFieldsAndAFieldWithoutABlobStreamReadsEmpty
     EXPECT_FALSE(code->IsNull());
 }
 
+// The text is that of the record the last update read, also when it is
+// first asked for after the dataset has moved on, or closed and freed its
+// fields.
+TEST_F(DBVarTest, TheDisplayTextIsThatOfTheRecordTheUpdateRead)
+{
+    Data->AppendRecord({QStringLiteral("Gadget"), qint64(7)});
+    Data->Open();
+    auto *name = FieldVar("Name");
+    auto *qty = FieldVar("Qty");
+    Start({name, qty});
+    Next();
+    Data->Last();
+    EXPECT_EQ(name->DisplayText(), QStringLiteral("Widget"));
+    EXPECT_EQ(qty->DisplayText(), QStringLiteral("42"));
+    Next();
+    Data->First();
+    Data->Close();
+    EXPECT_EQ(name->DisplayText(), QStringLiteral("Gadget"));
+    EXPECT_EQ(qty->DisplayText(), QStringLiteral("7"));
+}
+
 TEST_F(DBVarTest, AMissingFieldLeavesTheVariableUnbound)
 {
     Data->Open();
