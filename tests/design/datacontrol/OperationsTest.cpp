@@ -254,3 +254,53 @@ TEST_F(DataControl, OptimizeDeletesWhatTheReportDoesNotUse)
     window->UpdateVars();
     EXPECT_EQ(AutoVarNames(guide1).size(), 2);
 }
+
+TEST_F(DataControl, RevertBringsBackTheAncestorsGuideAndItsVariables)
+{
+    // A form whose page has a guide with one automatic variable, and a form
+    // that inherits it.
+    TDesignModule *base = session.OpenModule(QStringLiteral("object BaseForm: TBaseForm\nend\n"));
+    auto *root = static_cast<TWinControl *>(base->GetRoot());
+    auto make = [root](auto *c, const char *name, TWinControl *parent) {
+        c->SetName(QString::fromLatin1(name));
+        if constexpr (std::is_base_of_v<TControl, std::remove_pointer_t<decltype(c)>>) c->SetParent(parent);
+        return c;
+    };
+    auto *baseReport = make(new TVrnReport(root), "Report1", root);
+    auto *basePage = make(new TVrnGrouppage(root), "ReportPage", baseReport);
+    basePage->AddMainBands();
+    auto *source = make(new TDataSource(root), "Orders", nullptr);
+    auto *baseGuide = make(new TVrnDataSourceGuide(root), "OrdersGuide", basePage);
+    baseGuide->SetDataSource(source);
+    auto *baseVar = make(new TVrnDBVar(root), "ordersAmountVar", basePage);
+    baseVar->SetId(vidAutoDataVar);
+    baseVar->SetDataSource(source);
+    baseVar->SetDataField(QStringLiteral("Amount"));
+    Drain();
+    TDesignSession::TOpenOptions options;
+    options.AncestorText = base->SaveToText();
+    TDesignModule *child = session.OpenModule(QStringLiteral("inherited Child: TChildForm\nend\n"), options);
+    Drain();
+    auto find = [child](const char *name) { return child->GetRoot()->FindComponent(QString::fromLatin1(name)); };
+    auto *childPage = dynamic_cast<TVrnGrouppage *>(find("ReportPage"));
+    auto *guide = dynamic_cast<TVrnDataSourceGuide *>(find("OrdersGuide"));
+    auto *var = dynamic_cast<TVrnDBVar *>(find("ordersAmountVar"));
+    ASSERT_TRUE(childPage && guide && var);
+    TVrnLevel *detailLevel = childPage->Detail()->Updatelevel();
+    ASSERT_EQ(var->UpdateLevel(), detailLevel);
+    childPage->FullDSList().emplace_back(guide->DataSource());
+    childPage->FullDSNames() << QStringLiteral("Orders");
+
+    TVrnPageManager childManager(nullptr);
+    childManager.SetPage(childPage);
+    childManager.SetPageDesigner(child);
+    TVrnDSVariableOptions childWindow(nullptr);
+    childWindow.PageManager = &childManager;
+    childWindow.FormShow(&childWindow);
+    guide->SetCreateVariables(false);
+    var->SetUpdateLevel(childPage->PageHead()->Updatelevel());
+    childWindow.RevertDsgItem->Click();
+    EXPECT_TRUE(guide->CreateVariables());
+    EXPECT_EQ(var->UpdateLevel(), detailLevel);
+    EXPECT_EQ(var->DataField(), QStringLiteral("Amount"));
+}
