@@ -127,18 +127,19 @@ TEST_F(FastLabels, EachValueTypeGetsItsLabelClassNameFormatAndSize)
 
 TEST_F(FastLabels, DatabaseVariablesTakeTheirFieldsFormatSizeAndCaption)
 {
-    TMemDataSet *orders = MakeData(
-        "orders",
-        {{"Name", ftString}, {"Price", ftCurrency}, {"Paid", ftBoolean}, {"Logo", ftGraphic}, {"Remark", ftMemo}});
-    // Price has a field of its own, with a label and a width.
-    TField *price = orders->FieldDefs().Items(1)->CreateField(form);
-    price->SetDisplayLabel(QStringLiteral("Unit price"));
-    price->SetDisplayWidth(7);
+    // Orders has no field objects of its own; prices has one, with a label
+    // and a width.
+    TMemDataSet *orders =
+        MakeData("orders", {{"Name", ftString}, {"Paid", ftBoolean}, {"Logo", ftGraphic}, {"Remark", ftMemo}});
     AutoVar("ordersNameVar", "Name");
-    TVrnDBVar *priceVar = AutoVar("ordersPriceVar", "Price");
     AutoVar("ordersPaidVar", "Paid");
     AutoVar("ordersLogoVar", "Logo");
     AutoVar("ordersRemarkVar", "Remark");
+    TMemDataSet *prices = MakeData("prices", {{"Price", ftCurrency}});
+    TField *price = prices->FieldDefs().Items(0)->CreateField(form);
+    price->SetDisplayLabel(QStringLiteral("Unit price"));
+    price->SetDisplayWidth(7);
+    TVrnDBVar *priceVar = AutoVar("pricesPriceVar", "Price");
     MakeVar<TVrnDBVar>("Loose"); // no data source
     Total("PriceSum", priceVar);
     Offer(0);
@@ -154,16 +155,16 @@ TEST_F(FastLabels, DatabaseVariablesTakeTheirFieldsFormatSizeAndCaption)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->Width(), 20 * x(name)); // the string field's size
     EXPECT_EQ(name->AlignHorizontal(), laLeft);
-    auto *unit = dynamic_cast<TVrnvarlabel *>(labels[1]);
+    EXPECT_EQ(labels[1]->ClassName(), QStringLiteral("TVrnCheckLabel"));
+    EXPECT_EQ(labels[2]->ClassName(), QStringLiteral("TVrnImageLabel"));
+    EXPECT_TRUE(labels[3]->WrapText());
+    EXPECT_EQ(labels[3]->Width(), 192);
+    auto *unit = dynamic_cast<TVrnvarlabel *>(labels[4]);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->Width(), 7 * x(unit));
     EXPECT_EQ(unit->AlignHorizontal(), laRight);
     EXPECT_EQ(unit->DataFormat()->FloatFormat(), ffCurrency);
     EXPECT_TRUE(unit->DataFormat()->UseCurrencyDecimals());
-    EXPECT_EQ(labels[2]->ClassName(), QStringLiteral("TVrnCheckLabel"));
-    EXPECT_EQ(labels[3]->ClassName(), QStringLiteral("TVrnImageLabel"));
-    EXPECT_TRUE(labels[4]->WrapText());
-    EXPECT_EQ(labels[4]->Width(), 192);
     // Without a data source: a plain variable label, as first made.
     auto *loose = dynamic_cast<TVrnvarlabel *>(labels[5]);
     ASSERT_NE(loose, nullptr);
@@ -186,10 +187,11 @@ TEST_F(FastLabels, DatabaseVariablesTakeTheirFieldsFormatSizeAndCaption)
         EXPECT_EQ(t->Width(), TextWidth(t->Font(), t->Caption()) + 15);
         EXPECT_EQ(t->Height(), LineHeight(pageHead));
     }
-    EXPECT_EQ(captions, QStringList({"Name", "Unit price", "Paid", "Logo", "Remark", "Loose", "PriceSum"}));
+    EXPECT_EQ(captions, QStringList({"Name", "Paid", "Logo", "Remark", "Unit price", "Loose", "PriceSum"}));
     // The field objects made for the drop are gone again; Price's own stays.
-    ASSERT_EQ(orders->FieldCount(), 1);
-    EXPECT_EQ(orders->Fields(0), price);
+    EXPECT_EQ(orders->FieldCount(), 0);
+    ASSERT_EQ(prices->FieldCount(), 1);
+    EXPECT_EQ(prices->Fields(0), price);
 }
 
 } // namespace
