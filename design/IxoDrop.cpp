@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace ixo {
 
@@ -277,21 +278,24 @@ void TIxoDropLabels::CreateControls()
         return c;
     };
 
+    // Exclusive buttons, the first one down.
+    auto group = [](std::initializer_list<TSpeedButton *> buttons, int32_t index) {
+        for (TSpeedButton *b : buttons)
+            b->SetGroupIndex(index);
+        (*buttons.begin())->SetDown(true);
+    };
+
     Panel2 = panel("Panel2", 3, 197);
     sbHoriz = button(Panel2, "sbHoriz", 1, 3, 23, 22, "Horizontal Layout", 0);
     sbHorizdiv = button(Panel2, "sbHorizdiv", 24, 3, 23, 22, "Horizontal Layout with dividers", 1);
     sbVert = button(Panel2, "sbVert", 47, 3, 23, 22, "Vertical Layout", 2);
-    for (TSpeedButton *b : {sbHoriz, sbHorizdiv, sbVert})
-        b->SetGroupIndex(1);
-    sbHoriz->SetDown(true);
+    group({sbHoriz, sbHorizdiv, sbVert}, 1);
     VariableSelection = combo(Panel2, "VariableSelection", 70, "Select Variables here");
 
     Panel1 = panel("Panel1", 201, 175);
     sbTop = button(Panel1, "sbTop", 1, 3, 23, 22, "Text Label above VarLabel", 3);
     sbLeft = button(Panel1, "sbLeft", 24, 3, 23, 22, "Text Label To Left of VarLabel", 4);
-    for (TSpeedButton *b : {sbTop, sbLeft})
-        b->SetGroupIndex(2);
-    sbTop->SetDown(true);
+    group({sbTop, sbLeft}, 2);
     TextBand = combo(Panel1, "TextBand", 48, "Text Field Destination");
 
     UndoPanel = panel("UndoPanel", 377, 70);
