@@ -706,6 +706,10 @@ void TVrnDSVariableOptions::clistDragDrop(TObject *, TObject *, int32_t, int32_t
 void TVrnDSVariableOptions::TotalVarListDragDrop(TObject *, TObject *, int32_t, int32_t) {}
 void TVrnDSVariableOptions::DBVarListDragDrop(TObject *, TObject *, int32_t, int32_t) {}
 void TVrnDSVariableOptions::Button3Click(TObject *) {}
-void TVrnDSVariableOptions::Button4Click(TObject *) {}
+void TVrnDSVariableOptions::Button4Click(TObject *)
+{
+    if (VrnDesignReports.Variables)
+        VrnDesignReports.Variables(GetGroupPage(), FDsgList, FExprList, FTotalList, FDBList);
+}
 
 } // namespace ixo
