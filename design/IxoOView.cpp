@@ -31,14 +31,6 @@ QString NameOr(const TComponent *c, const QString &none)
     return c ? c->Name() : none;
 }
 
-void SetFinished(TObject *sender, bool finished)
-{
-    if (auto *page = dynamic_cast<TVrnPage *>(sender))
-        page->SetDataIsFinished(finished);
-    else if (auto *band = dynamic_cast<TVrnSubDataBand *>(sender))
-        band->SetDataIsFinished(finished);
-}
-
 // The property lines of a label: names and values, each line ended by a
 // single carriage return.
 class TPropertyLines {
@@ -108,9 +100,7 @@ TVrnReport *TIxoOverview::VrnReport1() const
 
 TVrnVar *TIxoOverview::Var(const char *name) const
 {
-    auto *var = dynamic_cast<TVrnVar *>(FindComponent(QLatin1String(name)));
-    if (!var) throw Exception(QStringLiteral("The overview has no variable %1").arg(QLatin1String(name)));
-    return var;
+    return FormVar(*this, name);
 }
 
 void TIxoOverview::SetText(const char *name, const QString &value) const
@@ -190,7 +180,7 @@ void TIxoOverview::ReportPageDataStart(TObject *Sender)
 {
     BandSpot = 0;
     BandCount = GP ? ListCount(GP->Bands()) : 0;
-    SetFinished(Sender, BandCount == 0);
+    SetDataFinished(Sender, BandCount == 0);
     Band = BandAt(0);
     ReportGroup = nullptr;
     if (!GP) return;
@@ -205,7 +195,7 @@ void TIxoOverview::ReportPageDataSkip(TObject *Sender)
 {
     ++BandSpot;
     if (BandSpot >= BandCount) {
-        SetFinished(Sender, true);
+        SetDataFinished(Sender, true);
         return;
     }
     Band = BandAt(BandSpot);
@@ -246,7 +236,7 @@ void TIxoOverview::LabelsDataStart(TObject *Sender)
     LabelSpot = 0;
     TVrnBand *band = Band.Get();
     LabelCount = band ? ListCount(band->Labels()) : 0;
-    SetFinished(Sender, LabelCount == 0);
+    SetDataFinished(Sender, LabelCount == 0);
     BandLabel = LabelCount > 0 ? band->Labels()->front() : nullptr;
 }
 
@@ -258,7 +248,7 @@ void TIxoOverview::LabelsDataSkip(TObject *Sender)
     if (band && LabelSpot < LabelCount && LabelSpot < ListCount(band->Labels()))
         BandLabel = (*band->Labels())[size_t(LabelSpot)];
     else
-        SetFinished(Sender, true);
+        SetDataFinished(Sender, true);
 }
 
 void TIxoOverview::LabelsAfterDataSkip(TVrnBand *)
@@ -332,13 +322,13 @@ void TIxoOverview::DetailAfterPrint(TVrnBand *)
 void TIxoOverview::BandListDataStart(TObject *Sender)
 {
     Spot = 0;
-    SetFinished(Sender, !GP || ListCount(GP->Bands()) == 0);
+    SetDataFinished(Sender, !GP || ListCount(GP->Bands()) == 0);
 }
 
 void TIxoOverview::BandListDataSkip(TObject *Sender)
 {
     ++Spot;
-    if (!GP || Spot >= ListCount(GP->Bands())) SetFinished(Sender, true);
+    if (!GP || Spot >= ListCount(GP->Bands())) SetDataFinished(Sender, true);
 }
 
 void TIxoOverview::DrawBandTree(TVrnLabel *, TIxoCanvas *Canvas, const TRect &Rect)

@@ -24,11 +24,6 @@ const QString ReportComponent = QStringLiteral("VRNVRpt");
 const char *const SectionTitles[] = {"DSGTitle", "TotalTitle", "ExprTitle", "DBTitle"};
 constexpr TColor MoneyGreen = TColor(192 | (220 << 8) | (192 << 16));
 
-void SetFinished(TObject *sender, bool finished)
-{
-    if (auto *band = dynamic_cast<TVrnSubDataBand *>(sender)) band->SetDataIsFinished(finished);
-}
-
 // The row's band in bold for a used item, else plain.
 void SetUsed(TVrnBand *band, bool used)
 {
@@ -88,9 +83,7 @@ TVrnReport *TVRNVREPForm::VRNVRpt() const
 
 TVrnVar *TVRNVREPForm::Var(const char *name) const
 {
-    auto *var = dynamic_cast<TVrnVar *>(FindComponent(QLatin1String(name)));
-    if (!var) throw Exception(QStringLiteral("The variable report has no variable %1").arg(QLatin1String(name)));
-    return var;
+    return FormVar(*this, name);
 }
 
 void TVRNVREPForm::SetText(const char *name, const QString &value) const
@@ -113,13 +106,13 @@ TVrnDSGuide *TVRNVREPForm::Guide() const
 void TVRNVREPForm::Start(TObject *sender, size_t count)
 {
     DataSpot = 0;
-    SetFinished(sender, count == 0);
+    SetDataFinished(sender, count == 0);
 }
 
 void TVRNVREPForm::Skip(TObject *sender, size_t count)
 {
     ++DataSpot;
-    if (size_t(DataSpot) >= count) SetFinished(sender, true);
+    if (size_t(DataSpot) >= count) SetDataFinished(sender, true);
 }
 
 // ---- totals, expression and database variables -----------------------------------------------
@@ -193,13 +186,13 @@ void TVRNVREPForm::Data2AfterDataSkip(TVrnBand *Sender)
 void TVRNVREPForm::Data3DataStart(TObject *Sender)
 {
     dsgSpot = 0;
-    SetFinished(Sender, !pg || ListCount(pg->DataSourceList()) == 0);
+    SetDataFinished(Sender, !pg || ListCount(pg->DataSourceList()) == 0);
 }
 
 void TVRNVREPForm::Data3DataSkip(TObject *Sender)
 {
     ++dsgSpot;
-    if (!pg || dsgSpot >= ListCount(pg->DataSourceList())) SetFinished(Sender, true);
+    if (!pg || dsgSpot >= ListCount(pg->DataSourceList())) SetDataFinished(Sender, true);
 }
 
 void TVRNVREPForm::Data3AfterDataSkip(TVrnBand *)

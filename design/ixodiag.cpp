@@ -25,14 +25,6 @@ namespace {
 
 const QString ReportName = QStringLiteral("VrnReport1");
 
-void SetFinished(TObject *sender, bool finished)
-{
-    if (auto *page = dynamic_cast<TVrnPage *>(sender))
-        page->SetDataIsFinished(finished);
-    else if (auto *band = dynamic_cast<TVrnSubDataBand *>(sender))
-        band->SetDataIsFinished(finished);
-}
-
 // A memory stream of UTF-16 little-endian texts behind a byte-order mark,
 // which the first text writes.
 class TUtf16Stream {
@@ -104,9 +96,7 @@ TVrnReport *TIxoDiagForm::VrnReport1() const
 
 TVrnVar *TIxoDiagForm::Var(const char *name) const
 {
-    auto *var = dynamic_cast<TVrnVar *>(FindComponent(QLatin1String(name)));
-    if (!var) throw Exception(QStringLiteral("The diagnostic report has no variable %1").arg(QLatin1String(name)));
-    return var;
+    return FormVar(*this, name);
 }
 
 void TIxoDiagForm::DiagProc(TVrnReport *Rep, TVrnPage *page)
@@ -117,6 +107,11 @@ void TIxoDiagForm::DiagProc(TVrnReport *Rep, TVrnPage *page)
     FMiscError = false;
     if (!page) return;
     if (TVrnReport *report = VrnReport1()) report->Run();
+}
+
+TVrnPage *TIxoDiagForm::RPage() const
+{
+    return FRPage.Get();
 }
 
 int TIxoDiagForm::LabelCount() const
@@ -140,7 +135,7 @@ void TIxoDiagForm::ReportPageDataStart(TObject *Sender)
 {
     Var("VersionVar")->SetAsString(IxoVersion());
     Var("OwnerVar")->SetAsString(FRPage ? NameOf(FRPage->Owner()) : QString());
-    SetFinished(Sender, true);
+    SetDataFinished(Sender, true);
 }
 
 // ---- data-source errors -------------------------------------------------------------------------
@@ -148,13 +143,13 @@ void TIxoDiagForm::ReportPageDataStart(TObject *Sender)
 void TIxoDiagForm::BlankDataStart(TObject *Sender)
 {
     Spot = -1;
-    SetFinished(Sender, !FRPage);
+    SetDataFinished(Sender, !FRPage);
 }
 
 void TIxoDiagForm::BlankDataSkip(TObject *Sender)
 {
     ++Spot;
-    if (!FRPage || Spot >= ListCount(FRPage->SubDataBands())) SetFinished(Sender, true);
+    if (!FRPage || Spot >= ListCount(FRPage->SubDataBands())) SetDataFinished(Sender, true);
 }
 
 void TIxoDiagForm::BlankDataFilter(TObject *, bool &Result)
@@ -185,13 +180,13 @@ void TIxoDiagForm::BlankDataFilter(TObject *, bool &Result)
 void TIxoDiagForm::UpdateDataStart(TObject *Sender)
 {
     Spot = -1;
-    SetFinished(Sender, LabelCount() == 0);
+    SetDataFinished(Sender, LabelCount() == 0);
 }
 
 void TIxoDiagForm::UpdateDataSkip(TObject *Sender)
 {
     ++Spot;
-    if (Spot >= LabelCount()) SetFinished(Sender, true);
+    if (Spot >= LabelCount()) SetDataFinished(Sender, true);
 }
 
 QString TIxoDiagForm::UpdateFinding(TVrnLabel *label) const
@@ -246,13 +241,13 @@ void TIxoDiagForm::UpdateDataFilter(TObject *, bool &Result)
 void TIxoDiagForm::BlankLabelsDataStart(TObject *Sender)
 {
     bl = 0;
-    SetFinished(Sender, LabelCount() == 0);
+    SetDataFinished(Sender, LabelCount() == 0);
 }
 
 void TIxoDiagForm::BlankLabelsDataSkip(TObject *Sender)
 {
     ++bl;
-    if (bl >= LabelCount()) SetFinished(Sender, true);
+    if (bl >= LabelCount()) SetDataFinished(Sender, true);
 }
 
 QString TIxoDiagForm::BlankLabelFinding(TVrnLabel *label) const
@@ -388,18 +383,18 @@ void TIxoDiagForm::MiscDataStart(TObject *Sender)
     m = 0;
     if (LabelCount() == 0) {
         Var("MiscSumVar")->SetAsString(QStringLiteral("There are no Labels to check."));
-        SetFinished(Sender, true);
+        SetDataFinished(Sender, true);
         return;
     }
     // A page whose labels all pass still has its summary.
     SetMiscSummary();
-    SetFinished(Sender, false);
+    SetDataFinished(Sender, false);
 }
 
 void TIxoDiagForm::MiscDataSkip(TObject *Sender)
 {
     ++m;
-    if (m >= LabelCount()) SetFinished(Sender, true);
+    if (m >= LabelCount()) SetDataFinished(Sender, true);
 }
 
 void TIxoDiagForm::MiscDataFilter(TObject *, bool &Result)

@@ -41,7 +41,7 @@ public:
     // the report; nothing runs for a report without pages.
     void DiagProc(TVrnReport *Rep, TVrnPage *page = nullptr);
 
-    TVrnPage *RPage() const { return FRPage.Get(); }
+    TVrnPage *RPage() const;
     bool MiscError() const { return FMiscError; }
     bool BlankLabError() const { return FBlankLabError; }
 
