@@ -386,8 +386,7 @@ void TIxoDiagForm::MiscDataStart(TObject *Sender)
         SetDataFinished(Sender, true);
         return;
     }
-    // A page whose labels all pass still has its summary.
-    SetMiscSummary();
+    // The filter, asked for every label, sets the summary.
     SetDataFinished(Sender, false);
 }
 
