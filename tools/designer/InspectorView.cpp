@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -161,6 +162,19 @@ TInspectorPanel::TInspectorPanel(TDesignSession &session, QWidget *parent)
     FTabs->addTab(FPropertyGrid, QStringLiteral("Properties"));
     FTabs->addTab(FEventGrid, QStringLiteral("Events"));
     layout->addWidget(FTabs);
+    FVerbLinks = new QLabel(this);
+    FVerbLinks->setTextFormat(Qt::RichText);
+    FVerbLinks->setWordWrap(true);
+    layout->addWidget(FVerbLinks);
+    connect(FVerbLinks, &QLabel::linkActivated, this, [this](const QString &link) {
+        TComponent *c = FVerbComponent.Get();
+        if (!FModule || !c) return;
+        try {
+            FModule->ExecuteComponentVerb(c, link.toInt());
+        } catch (...) {
+            Application->HandleException(nullptr);
+        }
+    });
 
     FProperties.OnChange = [this] { Schedule(); };
     FEvents.OnChange = [this] { Schedule(); };
@@ -230,6 +244,7 @@ void TInspectorPanel::Refresh()
 {
     FScheduled = false;
     FillSelector();
+    FillVerbs();
     FillGrid(FPropertyGrid, FProperties);
     FillGrid(FEventGrid, FEvents);
 }
@@ -254,6 +269,28 @@ void TInspectorPanel::FillSelector()
         FSelector->setCurrentIndex(current);
     }
     FFilling = false;
+}
+
+void TInspectorPanel::FillVerbs()
+{
+    FVerbs.clear();
+    FVerbComponent = nullptr;
+    auto list = CreateSelectionList();
+    if (FModule) FModule->GetSelections(*list);
+    auto *c = list->Count() == 1 ? dynamic_cast<TComponent *>(list->Get(0)) : nullptr;
+    QStringList links;
+    if (c && c != FModule->GetRoot()) {
+        try {
+            FVerbs = FModule->ComponentVerbs(c);
+        } catch (...) {
+            Application->HandleException(nullptr);
+        }
+        FVerbComponent = c;
+        for (int i = 0; i < FVerbs.size(); ++i)
+            links << QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(FVerbs[i].toHtmlEscaped());
+    }
+    FVerbLinks->setText(links.join(QStringLiteral(" &nbsp; ")));
+    FVerbLinks->setVisible(!links.isEmpty());
 }
 
 void TInspectorPanel::FillGrid(QTreeWidget *grid, TInspectorModel &model)

@@ -4,13 +4,15 @@
 // grids, properties and events, drawn from the host's inspector model. A
 // value is typed in place or chosen from the editor's list; a row with a
 // dialog opens it on a double click, as do fonts and colours (the
-// framework's common dialogs). What an edit raises is shown as the
+// framework's common dialogs). Below them, the verbs of the selected
+// component's editor, as links. What an edit raises is shown as the
 // framework shows exceptions, and the property keeps its value.
 #include "framework/designer/Inspector.h"
 
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QTabWidget;
@@ -27,6 +29,8 @@ public:
     QTreeWidget *PropertyGrid() const { return FPropertyGrid; }
     QTreeWidget *EventGrid() const { return FEventGrid; }
     QComboBox *Selector() const { return FSelector; }
+    // The verbs shown for the selected component.
+    QStringList Verbs() const { return FVerbs; }
 
     // Shows the module's selection (null: nothing).
     void ShowModule(TDesignModule *module);
@@ -50,6 +54,7 @@ private:
     void Schedule();
     void FillSelector();
     void FillGrid(QTreeWidget *grid, TInspectorModel &model);
+    void FillVerbs();
     TInspectorModel &ModelOf(ixo::TInspectorView view)
     {
         return view == TInspectorView::ivEvents ? FEvents : FProperties;
@@ -65,6 +70,9 @@ private:
     QTabWidget *FTabs = nullptr;
     QTreeWidget *FPropertyGrid = nullptr;
     QTreeWidget *FEventGrid = nullptr;
+    QLabel *FVerbLinks = nullptr;
+    QStringList FVerbs;
+    TComponentRef<TComponent> FVerbComponent;
     bool FScheduled = false;
     bool FFilling = false;
 };

@@ -1,0 +1,129 @@
+// The mouse on a designed form as a user works it: the host's routing
+// through the widgets, the palette's choice, and the report's own controls.
+#include "DesignerFixture.h"
+
+#include "framework/forms/StdCtrls.h"
+#include "report/VrnBand.h"
+#include "report/VrnBandHead.h"
+#include "report/VrnCtrl.h"
+#include "report/VrnPage.h"
+#include "report/VrnRep.h"
+#include "tools/designer/InspectorView.h"
+#include "tools/designer/PaletteView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace ixo::test {
+
+namespace {
+
+class DesignerInput : public Designer {
+protected:
+    void SetUp() override
+    {
+        Designer::SetUp();
+        module = window->OpenFile(DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"));
+        ASSERT_NE(module, nullptr);
+        Pump();
+        page = Find<TVrnGrouppage>(module, "SalesPage");
+        ASSERT_NE(page, nullptr);
+    }
+    // A spot of the page below its last band.
+    QPoint PageSpot() const { return PointIn(module, page, QPoint(300, page->Height() - 60)); }
+
+    TDesignModule *module = nullptr;
+    TVrnGrouppage *page = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerInput, DraggingALabelMovesItByTheDistanceAndMarksTheFormModified)
+{
+    auto *label = Find<TVrnvarlabel>(module, "ProductLabel");
+    ASSERT_NE(label, nullptr);
+    const int32_t left = label->Left(), top = label->Top();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SalesForm - IxoReport Designer"));
+    const QPoint from = CentreOf(module, label);
+    Drag(module, from, from + QPoint(24, 3));
+    EXPECT_EQ(Selection(module), QStringList{QStringLiteral("ProductLabel")});
+    EXPECT_EQ(label->Left(), left + 24);
+    EXPECT_EQ(label->Top(), top + 3);
+    EXPECT_TRUE(module->IsModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SalesForm* - IxoReport Designer"));
+    // The inspector shows the label where it went.
+    const TInspectorRow *row = window->Inspector().Properties().FindRow(QStringLiteral("Left"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Value, QString::number(left + 24));
+}
+
+TEST_F(DesignerInput, DoubleClickOnThePageShowsItsBandManager)
+{
+    DoubleClick(module, PageSpot());
+    EXPECT_EQ(window->Inspector().Verbs(), QStringList{QStringLiteral("Page Manager")});
+    auto *manager = dynamic_cast<TCustomForm *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->Visible());
+}
+
+TEST_F(DesignerInput, TickingStretchInABandHeadSetsTheBandsStretch)
+{
+    TVrnBand *detail = page->Detail();
+    ASSERT_FALSE(detail->Stretch());
+    TVrnBandHead *head = page->BandHeadOf(detail);
+    ASSERT_NE(head, nullptr);
+    Click(module, CentreOf(module, head->StretchCheck()));
+    EXPECT_TRUE(detail->Stretch());
+    EXPECT_TRUE(module->IsModified());
+}
+
+TEST_F(DesignerInput, PaletteChoicePlacesAComponentWhereClickedAndEscapeCancelsIt)
+{
+    auto *form = dynamic_cast<TControl *>(module->GetRoot());
+    const int before = form->ComponentCount();
+    // Escape gives the choice up: the click then only selects.
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnShape")));
+    EXPECT_TRUE(window->Palette().ActionFor(QStringLiteral("TVrnShape"))->isChecked());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window->FormWidget(module), &escape);
+    EXPECT_EQ(window->Session().PaletteClass(), nullptr);
+    EXPECT_FALSE(window->Palette().ActionFor(QStringLiteral("TVrnShape"))->isChecked());
+    auto *detail = page->Detail();
+    const QPoint spot = PointIn(module, detail, QPoint(600, 4));
+    Click(module, spot);
+    EXPECT_EQ(form->ComponentCount(), before);
+
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnShape")));
+    Click(module, spot);
+    EXPECT_EQ(form->ComponentCount(), before + 1);
+    const QStringList selected = Selection(module);
+    ASSERT_EQ(selected.size(), 1);
+    auto *shape = Find<TControl>(module, qPrintable(selected[0]));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->ClassName(), QStringLiteral("TVrnShape"));
+    EXPECT_EQ(shape->Parent(), detail);
+    // The choice is used up, and the palette shows it.
+    Pump();
+    EXPECT_EQ(window->Session().PaletteClass(), nullptr);
+    EXPECT_TRUE(window->Palette().ActionFor(QStringLiteral("TVrnShape")) &&
+                !window->Palette().ActionFor(QStringLiteral("TVrnShape"))->isChecked());
+}
+
+TEST_F(DesignerInput, RightClickShowsTheEditorsVerbsAndTheHostsItems)
+{
+    Click(module, PageSpot(), Qt::RightButton);
+    ASSERT_NE(window->ContextMenu(), nullptr);
+    QStringList captions;
+    for (QAction *a : window->ContextMenu()->actions())
+        if (!a->isSeparator()) captions << a->text();
+    EXPECT_EQ(captions.value(0), QStringLiteral("Page Manager"));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Select parent"))) << captions.join(QLatin1Char('|')).toStdString();
+    window->ContextMenu()->actions().first()->trigger();
+    Pump();
+    auto *manager = dynamic_cast<TCustomForm *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->Visible());
+}
+
+} // namespace ixo::test
