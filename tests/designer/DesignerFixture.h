@@ -9,6 +9,9 @@
 #include "tests/common/TestUtil.h"
 #include "tests/framework/format/PrintQString.h"
 #include "tools/designer/DesignerWindow.h"
+#include "tools/designer/FormViews.h"
+#include "tools/designer/InspectorView.h"
+#include "tools/designer/PaletteView.h"
 
 #include <QEvent>
 #include <QPoint>
