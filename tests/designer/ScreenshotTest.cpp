@@ -23,7 +23,11 @@ TEST(DesignerProgram, OpensTheSampleUnderXvfbAndWritesAScreenshot)
                          QStringLiteral(IXO_DESIGNER_PROGRAM), QStringLiteral("--open"),
                          DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"),
                          QStringLiteral("--screenshot"), shot});
-    ASSERT_TRUE(program.waitForFinished(60000)) << "the designer did not finish";
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished(5000);
+        FAIL() << "the designer did not finish";
+    }
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     QImage image(shot);
     ASSERT_FALSE(image.isNull()) << "no screenshot at " << shot.toStdString();

@@ -45,6 +45,9 @@ int main(int argc, char **argv)
             const bool ok = screen && screen->grabWindow(0).save(shot);
             std::fprintf(ok ? stdout : stderr, ok ? "Screenshot written to %s\n" : "Could not write %s\n",
                          qPrintable(shot));
+            std::fflush(stdout);
+            // The modules go without questions: nothing was edited.
+            window.reset();
             Application->Terminate();
         });
     }
