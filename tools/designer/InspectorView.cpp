@@ -2,6 +2,7 @@
 
 #include "framework/designer/DefaultEditors.h"
 #include "framework/forms/Dialogs.h"
+#include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/messages/Application.h"
 
@@ -136,11 +137,6 @@ int StringsDialog(const QString &, TDialogValues &values)
         lines.removeLast();
     values[QStringLiteral("Lines")] = lines;
     return mrOk;
-}
-
-QString ColorText(TColor color)
-{
-    return QStringLiteral("$%1").arg(uint32_t(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace
@@ -369,6 +365,7 @@ bool TInspectorPanel::EditFont(const QString &path)
     for (const auto &[name, s] : names)
         if (style.contains(QLatin1String(name), Qt::CaseInsensitive)) styles.Include(s);
     font.SetStyle(styles);
+    if (const QString color = value("Color"); !color.isEmpty()) font.SetColor(StringToColor(color));
     if (!dialog.Execute()) return false;
     QStringList chosen;
     for (const auto &[name, s] : names)
@@ -379,20 +376,18 @@ bool TInspectorPanel::EditFont(const QString &path)
         model.SetValue(prefix + QStringLiteral("Size"), QString::number(font.Size()));
     const QString styleText = QLatin1Char('[') + chosen.join(QLatin1Char(',')) + QLatin1Char(']');
     if (value("Style") != styleText) model.SetValue(prefix + QStringLiteral("Style"), styleText);
+    if (value("Color") != ColorToString(font.Color()))
+        model.SetValue(prefix + QStringLiteral("Color"), ColorToString(font.Color()));
     return true;
 }
 
 bool TInspectorPanel::EditColor(const QString &path)
 {
     TColorDialog dialog(nullptr);
-    if (const TInspectorRow *row = FProperties.FindRow(path)) {
-        // The row shows an identifier or "$00BBGGRR"; the dialog starts from the number.
-        bool ok = false;
-        const uint v = row->Value.startsWith(QLatin1Char('$')) ? row->Value.mid(1).toUInt(&ok, 16) : 0;
-        if (ok) dialog.SetColor(TColor(v));
-    }
+    if (const TInspectorRow *row = FProperties.FindRow(path); row && !row->Value.isEmpty())
+        dialog.SetColor(StringToColor(row->Value));
     if (!dialog.Execute()) return false;
-    FProperties.SetValue(path, ColorText(dialog.Color()));
+    FProperties.SetValue(path, ColorToString(dialog.Color()));
     return true;
 }
 
