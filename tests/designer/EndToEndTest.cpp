@@ -5,11 +5,15 @@
 #include "design/PageMan.h"
 #include "design/Vrnrepds.h"
 #include "framework/db/SqlDataSets.h"
+#include "framework/forms/Controls.h"
 #include "framework/forms/Menus.h"
+#include "framework/forms/StdCtrls.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoView.h"
+#include "report/IxoPage.h"
 #include "report/VrnBand.h"
+#include "report/VrnBandHead.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
@@ -30,15 +34,6 @@ template <class T> std::vector<T *> All(TDesignModule *module)
     TComponent *root = module->GetRoot();
     for (int i = 0; i < root->ComponentCount(); ++i)
         if (auto *c = dynamic_cast<T *>(root->Components(i))) out.push_back(c);
-    return out;
-}
-
-QStringList Names(TDesignModule *module)
-{
-    QStringList out;
-    TComponent *root = module->GetRoot();
-    for (int i = 0; i < root->ComponentCount(); ++i)
-        out << root->Components(i)->Name() + QLatin1Char(':') + root->Components(i)->ClassName();
     return out;
 }
 
@@ -87,19 +82,77 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     EXPECT_TRUE(set("DataSet", query->Name()));
     EXPECT_EQ(source->DataSet(), query);
     Pump();
-    std::fprintf(stderr, "%s\n", qPrintable(Names(module).join(QLatin1Char(' '))));
 
+    // The page reads the data source; its Data button makes the guide and
+    // the page's own variables.
     ASSERT_TRUE(inspector.SelectByName(page->Name()));
     EXPECT_TRUE(set("DataSource", source->Name()));
-    Pump();
-    std::fprintf(stderr, "%s\n", qPrintable(Names(module).join(QLatin1Char(' '))));
     auto *design = dynamic_cast<TVrnReportDesign *>(report->RepDesign());
     ASSERT_NE(design, nullptr);
     Click(module, CentreOf(module, design->DataButton()));
     Pump();
-    std::fprintf(stderr, "%s\n", qPrintable(Names(module).join(QLatin1Char(' '))));
-    for (const auto &r : ui->Requests())
-        std::fprintf(stderr, "asked %s\n", qPrintable(r.Text));
+    ASSERT_EQ(All<TVrnDataSourceGuide>(module).size(), 1u);
+    EXPECT_EQ(All<TVrnDataSourceGuide>(module)[0]->DataSource(), source);
+    EXPECT_EQ(All<TVrnPageVar>(module).size(), 1u);
+    EXPECT_EQ(All<TVrnDateTimeVar>(module).size(), 1u);
+
+    // The report made large enough to show every band with room below.
+    ASSERT_TRUE(inspector.SelectByName(report->Name()));
+    EXPECT_TRUE(set("Width", QString::number(form->ClientWidth() - 16)));
+    EXPECT_TRUE(set("Height", QString::number(form->ClientHeight() - 16)));
+    Pump();
+
+    // The band manager, from a double click on the page: a group, and a sub band under the detail band.
+    const TRect lastHead = BoundsInRoot(page->BandHeadOf(page->Foot()), form);
+    DoubleClick(module, QPoint(lastHead.Left + 100, lastHead.Bottom + 12));
+    EXPECT_EQ(Selection(module), QStringList{page->Name()});
+    auto *manager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->Visible());
+    manager->GroupAdd->Click();
+    Pump();
+    ASSERT_EQ(All<TVrnGroup>(module).size(), 1u);
+    TVrnGroup *group = All<TVrnGroup>(module)[0];
+    ASSERT_NE(group->Header(), nullptr);
+    int detailRow = -1;
+    for (int i = 0; i < manager->BandList->Items().Count(); ++i)
+        if (manager->RowBand(i) == page->Detail()) detailRow = i;
+    ASSERT_GE(detailRow, 0);
+    const TRect row = manager->BandList->ItemRect(detailRow);
+    manager->BandList->DoMouseDown(mbLeft, ssLeft, 5, row.Top + 2);
+    EndDragging(false);
+    manager->BandList->DoMouseUp(mbLeft, ssLeft, 5, row.Top + 2);
+    manager->Below1->Click();
+    Pump();
+    ASSERT_EQ(All<TVrnSubBand>(module).size(), 1u);
+    EXPECT_EQ(All<TVrnSubBand>(module)[0]->Band(), page->Detail());
+
+    // A band's height in the inspector.
+    ASSERT_TRUE(inspector.SelectByName(page->Detail()->Name()));
+    EXPECT_TRUE(set("Height", QStringLiteral("22")));
+    EXPECT_EQ(page->Detail()->Height(), 22);
+
+    // Saved and closed: the file holds the text of the form as it was.
+    const QString file = dir.File(QStringLiteral("designed.ixr"));
+    SaveAs(module, file);
+    const QString saved = module->SaveToText();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), saved);
+    f.close();
+    EXPECT_TRUE(window->CloseModule(module));
+    EXPECT_EQ(window->Session().ModuleCount(), 0);
+
+    // Opened again: the report as it was designed.
+    TDesignModule *again = window->OpenFile(file);
+    ASSERT_NE(again, nullptr);
+    Pump();
+    auto *reread = Find<TVrnGrouppage>(again, "ReportPage");
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->Detail()->Height(), 22);
+    EXPECT_EQ(All<TVrnGroup>(again).size(), 1u);
+    EXPECT_EQ(All<TVrnSubBand>(again).size(), 1u);
+    EXPECT_FALSE(again->IsModified());
 }
 
 } // namespace ixo::test
