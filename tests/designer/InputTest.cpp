@@ -2,12 +2,14 @@
 // through the widgets, the palette's choice, and the report's own controls.
 #include "DesignerFixture.h"
 
+#include "design/Vrnrepds.h"
 #include "framework/forms/StdCtrls.h"
 #include "report/VrnBand.h"
 #include "report/VrnBandHead.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "report/VrnRuler.h"
 #include "tools/designer/InspectorView.h"
 #include "tools/designer/PaletteView.h"
 
@@ -56,6 +58,20 @@ TEST_F(DesignerInput, DraggingALabelMovesItByTheDistanceAndMarksTheFormModified)
     const TInspectorRow *row = window->Inspector().Properties().FindRow(QStringLiteral("Left"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Value, QString::number(left + 24));
+}
+
+TEST_F(DesignerInput, TheRulersCrossHairFollowsTheMouseOverTheBands)
+{
+    auto *design = dynamic_cast<TVrnReportDesign *>(Find<TVrnReport>(module, "SalesReport")->RepDesign());
+    ASSERT_NE(design, nullptr);
+    TVrnRuler *ruler = design->TopRuler();
+    ASSERT_NE(ruler, nullptr);
+    // Moves without a button: the host asks the band its design hit test on each.
+    MoveTo(module, PointIn(module, page->Detail(), QPoint(100, 5)), Qt::NoButton);
+    const int32_t first = ruler->CrossHairPosition();
+    MoveTo(module, PointIn(module, page->Detail(), QPoint(160, 5)), Qt::NoButton);
+    EXPECT_EQ(ruler->CrossHairPosition() - first, 60);
+    EXPECT_FALSE(module->IsModified());
 }
 
 TEST_F(DesignerInput, DoubleClickOnThePageShowsItsBandManager)

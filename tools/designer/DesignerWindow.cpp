@@ -152,9 +152,13 @@ TDesignerWindow::~TDesignerWindow()
 {
     qApp->removeEventFilter(this);
     FSession.RemoveNotification(this);
-    // The modules go with the session; the views that follow it go first.
+    // The modules go unasked, then the views that listen to the session,
+    // while the session is still there to hear them leave.
     while (FSession.ModuleCount() > 0)
         FSession.CloseModule(FSession.Modules(FSession.ModuleCount() - 1));
+    delete FInspector;
+    delete FTray;
+    delete FPalette;
 }
 
 QAction *TDesignerWindow::AddAction(QMenu *menu, const QString &caption, const QKeySequence &keys,
@@ -191,9 +195,11 @@ void TDesignerWindow::BuildMenus()
             if (TDesignModule *m = ActiveModule()) Guard([&] { (m->Editor().*op)(); });
         };
     };
-    AddAction(edit, QStringLiteral("Cu&t"), {}, onEditor(&TDesignEditor::CutSelection));
-    AddAction(edit, QStringLiteral("&Copy"), {}, onEditor(&TDesignEditor::CopySelection));
-    AddAction(edit, QStringLiteral("&Paste"), {}, onEditor(&TDesignEditor::Paste));
+    // The keys work while the main window has the focus; on a designed
+    // form every key is the host's.
+    AddAction(edit, QStringLiteral("Cu&t"), QKeySequence::Cut, onEditor(&TDesignEditor::CutSelection));
+    AddAction(edit, QStringLiteral("&Copy"), QKeySequence::Copy, onEditor(&TDesignEditor::CopySelection));
+    AddAction(edit, QStringLiteral("&Paste"), QKeySequence::Paste, onEditor(&TDesignEditor::Paste));
     AddAction(edit, QStringLiteral("&Delete"), {}, onEditor(&TDesignEditor::DeleteSelection));
     AddAction(edit, QStringLiteral("Select p&arent"), {}, onEditor(&TDesignEditor::SelectParent));
 
@@ -487,15 +493,9 @@ void TDesignerWindow::Changed()
     });
 }
 
-QString TDesignerWindow::TitleFor(TDesignModule *module)
-{
-    if (!module) return {};
-    return module->Name() + (module->IsModified() ? QStringLiteral("*") : QString());
-}
-
 void TDesignerWindow::UpdateTitle()
 {
-    const QString name = TitleFor(ActiveModule());
+    const QString name = ModuleTitle(ActiveModule());
     setWindowTitle(name.isEmpty() ? QStringLiteral("IxoReport Designer")
                                   : QStringLiteral("%1 - IxoReport Designer").arg(name));
 }

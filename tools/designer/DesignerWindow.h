@@ -84,9 +84,6 @@ public:
     // The context menu last shown for a designed form (null when none is open).
     QMenu *ContextMenu() const { return FContextMenu; }
 
-    // The window title: the active module's name, "*" when it is modified.
-    static QString TitleFor(TDesignModule *module);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

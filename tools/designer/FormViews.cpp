@@ -2,7 +2,6 @@
 
 #include "framework/designer/DesignSurface.h"
 #include "framework/messages/Application.h"
-#include "tools/designer/DesignerWindow.h"
 #include "tools/designer/PaletteView.h"
 
 #include <QComboBox>
@@ -14,6 +13,12 @@
 #include <QVBoxLayout>
 
 namespace ixo::designer {
+
+QString ModuleTitle(TDesignModule *module)
+{
+    if (!module) return {};
+    return module->Name() + (module->IsModified() ? QStringLiteral("*") : QString());
+}
 
 // ---- the tray ----------------------------------------------------------------------------
 
@@ -62,7 +67,7 @@ void TComponentTray::Refresh()
     FModules->clear();
     for (int i = 0; i < FSession.ModuleCount(); ++i) {
         TDesignModule *m = FSession.Modules(i);
-        FModules->addItem(TDesignerWindow::TitleFor(m), m->Name());
+        FModules->addItem(ModuleTitle(m), m->Name());
         if (m == FModule) FModules->setCurrentIndex(i);
     }
     FList->clear();

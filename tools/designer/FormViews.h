@@ -14,6 +14,9 @@ class QListWidget;
 
 namespace ixo::designer {
 
+// A module as the designer names it: its root's name, with "*" when it is modified.
+QString ModuleTitle(TDesignModule *module);
+
 class TComponentTray final : public QWidget {
 public:
     explicit TComponentTray(TDesignSession &session, QWidget *parent = nullptr);
