@@ -10,6 +10,19 @@
 
 namespace ixo::test {
 
+QString SampleForm()
+{
+    return DataDir() + QStringLiteral("/../../examples/designer/sales.ixr");
+}
+
+void SampleDesigner::SetUp()
+{
+    Designer::SetUp();
+    module = window->OpenFile(SampleForm());
+    ASSERT_NE(module, nullptr);
+    Pump();
+}
+
 void Designer::SetUp()
 {
     InstallFakePrinter(QStringLiteral("Office"));

@@ -66,4 +66,14 @@ private:
     std::unique_ptr<TUIServiceScope> uiScope;
 };
 
+// The sample form of examples/designer.
+QString SampleForm();
+
+// The designer with the sample form open.
+class SampleDesigner : public Designer {
+protected:
+    void SetUp() override;
+    TDesignModule *module = nullptr;
+};
+
 } // namespace ixo::test

@@ -27,11 +27,6 @@ void Write(const QString &fileName, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QString Sample()
-{
-    return DataDir() + QStringLiteral("/../../examples/designer/sales.ixr");
-}
-
 } // namespace
 
 TEST_F(Designer, ClosingAFormWithChangesAsksAndDoesWhatTheAnswerSays)
@@ -44,7 +39,7 @@ TEST_F(Designer, ClosingAFormWithChangesAsksAndDoesWhatTheAnswerSays)
     for (const Case c : {Case{mrCancel, true, false}, Case{mrNo, false, false}, Case{mrYes, false, true}}) {
         SCOPED_TRACE(c.answer);
         const QString file = dir.File(QStringLiteral("close.ixr"));
-        Write(file, Bytes(Sample()));
+        Write(file, Bytes(SampleForm()));
         TDesignModule *module = window->OpenFile(file);
         ASSERT_NE(module, nullptr);
         ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Title")));
@@ -84,7 +79,7 @@ TEST_F(Designer, AFormSavedOpenedAndSavedAgainIsWrittenBackByteForByte)
     SaveAs(made, dir.File(QStringLiteral("made.ixr")));
     EXPECT_FALSE(made->IsModified());
     EXPECT_TRUE(window->CloseModule(made));
-    TDesignModule *sample = window->OpenFile(Sample());
+    TDesignModule *sample = window->OpenFile(SampleForm());
     ASSERT_NE(sample, nullptr);
     SaveAs(sample, dir.File(QStringLiteral("sample.ixr")));
     EXPECT_TRUE(window->CloseModule(sample));

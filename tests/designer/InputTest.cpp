@@ -21,21 +21,17 @@ namespace ixo::test {
 
 namespace {
 
-class DesignerInput : public Designer {
+class DesignerInput : public SampleDesigner {
 protected:
     void SetUp() override
     {
-        Designer::SetUp();
-        module = window->OpenFile(DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"));
-        ASSERT_NE(module, nullptr);
-        Pump();
+        SampleDesigner::SetUp();
         page = Find<TVrnGrouppage>(module, "SalesPage");
         ASSERT_NE(page, nullptr);
     }
     // A spot of the page below its last band.
     QPoint PageSpot() const { return PointIn(module, page, QPoint(300, page->Height() - 60)); }
 
-    TDesignModule *module = nullptr;
     TVrnGrouppage *page = nullptr;
 };
 

@@ -17,15 +17,8 @@ namespace ixo::test {
 
 namespace {
 
-class DesignerInspector : public Designer {
+class DesignerInspector : public SampleDesigner {
 protected:
-    void SetUp() override
-    {
-        Designer::SetUp();
-        module = window->OpenFile(DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"));
-        ASSERT_NE(module, nullptr);
-        Pump();
-    }
     designer::TInspectorPanel &Inspector() const { return window->Inspector(); }
     bool Set(const char *path, const QString &value) const
     {
@@ -37,7 +30,6 @@ protected:
             if ((*it)->data(0, Qt::UserRole).toString() == path) return *it;
         return nullptr;
     }
-    TDesignModule *module = nullptr;
 };
 
 } // namespace

@@ -14,14 +14,11 @@ namespace ixo::test {
 
 namespace {
 
-class DesignerPreview : public Designer {
+class DesignerPreview : public SampleDesigner {
 protected:
     void SetUp() override
     {
-        Designer::SetUp();
-        module = window->OpenFile(DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"));
-        ASSERT_NE(module, nullptr);
-        Pump();
+        SampleDesigner::SetUp();
         // The sample reads its database beside it; here it is in the temporary folder.
         ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
         ASSERT_TRUE(
@@ -48,7 +45,6 @@ protected:
         auto doc = std::dynamic_pointer_cast<TIxoIxoFile>(viewers[0]->CurrentPreview()->Filer()->IxoFile());
         return doc ? PageTexts(*doc) : QStringList();
     }
-    TDesignModule *module = nullptr;
 };
 
 } // namespace

@@ -20,8 +20,7 @@ TEST(DesignerProgram, OpensTheSampleUnderXvfbAndWritesAScreenshot)
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(dir.Path());
     program.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 800x600x24"),
-                         QStringLiteral(IXO_DESIGNER_PROGRAM), QStringLiteral("--open"),
-                         DataDir() + QStringLiteral("/../../examples/designer/sales.ixr"),
+                         QStringLiteral(IXO_DESIGNER_PROGRAM), QStringLiteral("--open"), SampleForm(),
                          QStringLiteral("--screenshot"), shot});
     if (!program.waitForFinished(60000)) {
         program.kill();
