@@ -639,15 +639,6 @@ TVrnVar *TVrnDSVariableOptions::GetVar(const QString &name) const
     return nullptr;
 }
 
-TVrnDBVar *TVrnDSVariableOptions::GetDbVar(const TVrnDSGuide *guide, const QString &field) const
-{
-    TVrnPage *page = GetGroupPage();
-    if (!guide || !page) return nullptr;
-    for (TVrnVar *var : ListCopy(page->VarList()))
-        if (TVrnDBVar *db = AutoVarOf(var, guide->DataSource()); db && db->DataField() == field) return db;
-    return nullptr;
-}
-
 bool TVrnDSVariableOptions::VarUsed(const TVrnVar *var) const
 {
     TVrnPage *page = GetGroupPage();
@@ -679,33 +670,7 @@ void TVrnDSVariableOptions::Button2Click(TObject *)
     help->ShowModal();
 }
 
-// ---- operations on variables and guides ------------------------------------------------
-// The menus, drops and buttons that create, define, delete and optimise
-// variables and guides, and the upkeep of the automatic variables. They
-// change nothing yet: UpdateVars lets the window show, and printing the
-// variable report is not offered yet.
-
-bool TVrnDSVariableOptions::UpdateVars()
-{
-    return true;
-}
-
-void TVrnDSVariableOptions::UpdateDSG(TVrnDSGuide *) {}
-void TVrnDSVariableOptions::RevertDsgItemClick(TObject *) {}
-void TVrnDSVariableOptions::DeleteDsgItemClick(TObject *) {}
-void TVrnDSVariableOptions::AddDsgItemClick(TObject *) {}
-void TVrnDSVariableOptions::flistAddClick(TObject *) {}
-void TVrnDSVariableOptions::Delete1Click(TObject *) {}
-void TVrnDSVariableOptions::ExprDeleteClick(TObject *) {}
-void TVrnDSVariableOptions::ExprAddClick(TObject *) {}
-void TVrnDSVariableOptions::TotalDeleteClick(TObject *) {}
-void TVrnDSVariableOptions::DBDeleteClick(TObject *) {}
-void TVrnDSVariableOptions::Add1Click(TObject *) {}
-void TVrnDSVariableOptions::flistDragDrop(TObject *, TObject *, int32_t, int32_t) {}
-void TVrnDSVariableOptions::clistDragDrop(TObject *, TObject *, int32_t, int32_t) {}
-void TVrnDSVariableOptions::TotalVarListDragDrop(TObject *, TObject *, int32_t, int32_t) {}
-void TVrnDSVariableOptions::DBVarListDragDrop(TObject *, TObject *, int32_t, int32_t) {}
-void TVrnDSVariableOptions::Button3Click(TObject *) {}
+// The variable report is not offered yet.
 void TVrnDSVariableOptions::Button4Click(TObject *) {}
 
 } // namespace ixo

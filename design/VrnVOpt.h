@@ -64,8 +64,19 @@ public:
     TVrnPageManager *PageManager = nullptr;
 
     // Brings the page's automatic variables in step with its guides; true
-    // when the window may be shown.
+    // when the window may be shown. More than 99 variables to make switches
+    // the guides concerned off and shows the window modally instead (false).
+    // A call made while one runs answers true at once.
     bool UpdateVars();
+    // Brings the guide's automatic variables in step with its data set:
+    // those of fields gone are deleted (unless inherited), those of new
+    // fields made while the guide creates them; field names match whatever
+    // their letter case. Marks the form modified.
+    void UpdateDSG(TVrnDSGuide *guide);
+    // The guide's automatic variable of the field (letter case ignored); null when none.
+    TVrnDBVar *GetDbVar(const TVrnDSGuide *guide, const QString &field) const;
+    // Makes the guide's automatic variable of the field unless it has one.
+    void AddDbVar(TVrnDSGuide *guide, const QString &field);
     // A design-time object of the page changed: a refresh is posted, to run
     // from the message loop (every post refreshes once).
     void ObjectChanged();
@@ -219,8 +230,6 @@ private:
     void UpdateDBVarList();
     void UpdateExprList();
     void UpdateTotalList();
-    // Brings the guide's automatic variables in step with its data set.
-    void UpdateDSG(TVrnDSGuide *guide);
 
     // The band manager's page; nil without band manager.
     TVrnPage *GetGroupPage() const;
@@ -230,8 +239,6 @@ private:
     TVrnDSGuide *CurrentGuide() const;
     // The page's first variable named exactly `name`.
     TVrnVar *GetVar(const QString &name) const;
-    // The guide's automatic variable of the field named exactly `field`.
-    TVrnDBVar *GetDbVar(const TVrnDSGuide *guide, const QString &field) const;
     bool VarUsed(const TVrnVar *var) const;
     // Makes the component, or the page for nil, the designer's selection.
     void SelectComponent(TComponent *c);
@@ -241,6 +248,37 @@ private:
     void SelectUnused(TListBox *list, bool byField);
     // The square of a guide's check box in its grid cell.
     static TRect CheckSquare(const TRect &cell);
+
+    // ---- operations on variables and guides ----
+    // Marks the designed form modified; nothing without a designer.
+    void MarkModified();
+    // A new variable of the page, owned by the designed form and named from
+    // `base`; null without page. Freed again when naming or placing fails.
+    template <class T> T *NewVar(const QString &base);
+    // Takes the variable off the page and frees it.
+    static void DeleteVar(TVrnVar *var);
+    // Defines the selected available fields, or undefines the selected
+    // defined ones, of the current guide.
+    void FListDefine();
+    void CListDelete();
+    // A total of each selected variable of the list, and a manual database
+    // variable of each selected field; the new rows selected.
+    void AddTotal(TListBox *source);
+    void AddManualDBVar(TListBox *source);
+    // Selects the rows from `first` to the end, the last current, and lets
+    // the list's click select it in the designer.
+    void SelectNewRows(TListBox *list, int first, void (TVrnDSVariableOptions::*click)(TObject *));
+    // Deletes the variables selected in the list, all but inherited ones.
+    void DeleteETList(TListBox *list);
+    // Deletes every unused automatic variable of the guides not inherited,
+    // and those guides left without one.
+    void Optimize();
+    // Deletes the guide; its data source, when the page lists it, gets no
+    // new guide until "Add" brings it back.
+    void DeleteGuide(TVrnDSGuide *guide);
+    // After guides went or came back: the form marked modified, the page's
+    // variable list and the automatic variables updated, the lists refilled.
+    void GuidesChanged();
 
     std::vector<std::unique_ptr<TDsgItem>> FDsgList;
     // The guide of each row of FDsgList.

@@ -52,6 +52,33 @@ TVrnDBVar *DataControl::MakeAutoVar(const char *name, TDataSource *source, const
     return var;
 }
 
+TVrnDataSourceGuide *DataControl::WideGuide(const char *name, int fields)
+{
+    QStringList names;
+    for (int i = 1; i <= fields; ++i)
+        names << QStringLiteral("F%1").arg(i);
+    const QByteArray source = QByteArray(name) + "Source";
+    return MakeGuide(name, MakeSource(source.constData(), new TMemDataSet(form), names, true));
+}
+
+QStringList DataControl::AutoVarNames(const TVrnDSGuide *guide)
+{
+    std::vector<TVrnDBVar *> vars;
+    FillDsgVarList(guide, vars);
+    QStringList names;
+    for (const TVrnDBVar *var : vars)
+        names << var->Name();
+    return names;
+}
+
+QStringList DataControl::SelectedTexts(TListBox *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Selected(i)) out << list->Items()[i];
+    return out;
+}
+
 void DataControl::SetUp()
 {
     module = session.NewModule();
@@ -123,13 +150,26 @@ void DataControl::SetUp()
     manager->SetPageDesigner(module);
     window = std::make_unique<TVrnDSVariableOptions>(nullptr);
     window->PageManager = manager.get();
+    session.AddNotification(&modified);
 }
 
 void DataControl::TearDown()
 {
+    session.RemoveNotification(&modified);
     window.reset();
     manager.reset();
     Drain();
+    FScriptScope.reset();
+}
+
+TScriptedUI &DataControl::Script()
+{
+    if (!FScript) {
+        auto ui = std::make_unique<TScriptedUI>();
+        FScript = ui.get();
+        FScriptScope = std::make_unique<TUIServiceScope>(std::move(ui));
+    }
+    return *FScript;
 }
 
 void DataControl::Drain()

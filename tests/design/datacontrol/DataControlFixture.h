@@ -21,6 +21,7 @@
 #include "design/VrnVOpt.h"
 #include "framework/db/MemDataSet.h"
 #include "framework/designer/DesignSession.h"
+#include "framework/ui/ScriptedUI.h"
 #include "report/IxoPage.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
@@ -60,6 +61,12 @@ protected:
     void InternalInitFieldDefs() override;
 };
 
+// Counts what the designers are told was modified.
+struct ModifiedCounter : IDesignNotification {
+    int Count = 0;
+    void DesignerModified(TDesignModule &) override { ++Count; }
+};
+
 class DataControl : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -79,14 +86,22 @@ protected:
     TDataSource *MakeSource(const char *name, TMemDataSet *data, const QStringList &fields, bool listed);
     TVrnDataSourceGuide *MakeGuide(const char *name, TDataSource *source);
     TVrnDBVar *MakeAutoVar(const char *name, TDataSource *source, const char *field);
+    // A guide of a listed data source whose data set has `fields` fields F1, F2, ...
+    TVrnDataSourceGuide *WideGuide(const char *name, int fields);
+    // The names of the guide's automatic variables, in the page's order.
+    static QStringList AutoVarNames(const TVrnDSGuide *guide);
+    static QStringList SelectedTexts(TListBox *list);
     // Delivers posted messages until none is left.
     static void Drain();
     // Refreshes the window the band manager's way.
     void Refresh();
     // The designer's selection, by name.
     QStringList Selection();
+    // A scripted UI service for the rest of the test, installed on first use.
+    TScriptedUI &Script();
 
     TDesignSession session;
+    ModifiedCounter modified;
     std::unique_ptr<TVrnPageManager> manager;
     std::unique_ptr<TVrnDSVariableOptions> window;
     TDesignModule *module = nullptr;
@@ -99,6 +114,10 @@ protected:
     TVrnDBVar *amountVar = nullptr, *customerVar = nullptr, *dbCustomer = nullptr, *db = nullptr;
     TVrnExprVar *tax = nullptr, *note = nullptr, *rate = nullptr;
     TProbeVar *spare = nullptr;
+
+private:
+    TScriptedUI *FScript = nullptr;
+    std::unique_ptr<TUIServiceScope> FScriptScope;
     TVrnTotalvar *taxTotal = nullptr, *noteTotal = nullptr, *emptyTotal = nullptr;
 };
 

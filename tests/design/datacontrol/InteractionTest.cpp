@@ -29,14 +29,6 @@ void ClickAt(TControl *control, int32_t x, int32_t y)
     control->DoMouseUp(mbLeft, ssLeft, x, y);
 }
 
-QStringList SelectedTexts(TListBox *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->Items().Count(); ++i)
-        if (list->Selected(i)) out << list->Items()[i];
-    return out;
-}
-
 } // namespace
 
 TEST_F(DataControl, ClicksSelectTheComponentInTheDesigner)
