@@ -8,6 +8,8 @@
 #include "framework/forms/Controls.h"
 #include "framework/forms/Menus.h"
 #include "framework/forms/StdCtrls.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/messages/Application.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoView.h"
@@ -22,7 +24,10 @@
 #include "tools/designer/InspectorView.h"
 #include "tools/designer/PaletteView.h"
 
+#include <QAction>
 #include <QFile>
+
+#include <map>
 
 namespace ixo::test {
 
@@ -95,6 +100,13 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     EXPECT_EQ(All<TVrnDataSourceGuide>(module)[0]->DataSource(), source);
     EXPECT_EQ(All<TVrnPageVar>(module).size(), 1u);
     EXPECT_EQ(All<TVrnDateTimeVar>(module).size(), 1u);
+    // An automatic variable for each field of the query.
+    std::map<QString, TVrnDBVar *> fields;
+    for (TVrnDBVar *var : All<TVrnDBVar>(module))
+        fields[var->DataField()] = var;
+    ASSERT_EQ(fields.size(), 3u);
+    for (const char *field : {"name", "product", "amount"})
+        ASSERT_TRUE(fields.count(QString::fromLatin1(field))) << field;
 
     // The report made large enough to show every band with room below.
     ASSERT_TRUE(inspector.SelectByName(report->Name()));
@@ -114,6 +126,11 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     ASSERT_EQ(All<TVrnGroup>(module).size(), 1u);
     TVrnGroup *group = All<TVrnGroup>(module)[0];
     ASSERT_NE(group->Header(), nullptr);
+    // The group breaks on the customer: its Variable chosen in the inspector.
+    ASSERT_TRUE(inspector.SelectByName(group->Name()));
+    EXPECT_TRUE(inspector.Properties().GetValues(QStringLiteral("Variable")).contains(fields["name"]->Name()));
+    EXPECT_TRUE(set("Variable", fields["name"]->Name()));
+    EXPECT_EQ(group->Variable(), fields["name"]);
     int detailRow = -1;
     for (int i = 0; i < manager->BandList->Items().Count(); ++i)
         if (manager->RowBand(i) == page->Detail()) detailRow = i;
@@ -131,6 +148,30 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     ASSERT_TRUE(inspector.SelectByName(page->Detail()->Name()));
     EXPECT_TRUE(set("Height", QStringLiteral("22")));
     EXPECT_EQ(page->Detail()->Height(), 22);
+
+    // Labels of the three fields on the detail band, placed from the
+    // palette, bound in the inspector; the customer's in bold.
+    const QString detailName = page->Detail()->Name();
+    int left = 4;
+    for (const char *field : {"name", "product", "amount"}) {
+        ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnvarlabel")));
+        Click(module, PointIn(module, page->Detail(), QPoint(left, 2)));
+        left += 180;
+        const QStringList selected = Selection(module);
+        ASSERT_EQ(selected.size(), 1);
+        auto *label = Find<TVrnvarlabel>(module, qPrintable(selected[0]));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Parent(), page->Detail());
+        EXPECT_TRUE(set("Variable", fields[QString::fromLatin1(field)]->Name()));
+        EXPECT_TRUE(set("Width", QStringLiteral("170")));
+        if (QLatin1String(field) == QLatin1String("name")) {
+            inspector.Properties().Expand(QStringLiteral("Font"));
+            EXPECT_TRUE(set("Font.Style", QStringLiteral("[fsBold]")));
+            EXPECT_TRUE(label->Font().Style().Contains(fsBold));
+        }
+    }
+    EXPECT_TRUE(module->IsModified());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Form1*")));
 
     // Saved and closed: the file holds the text of the form as it was.
     const QString file = dir.File(QStringLiteral("designed.ixr"));
@@ -152,7 +193,32 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     EXPECT_EQ(reread->Detail()->Height(), 22);
     EXPECT_EQ(All<TVrnGroup>(again).size(), 1u);
     EXPECT_EQ(All<TVrnSubBand>(again).size(), 1u);
+    EXPECT_EQ(All<TVrnvarlabel>(again).size(), 3u);
     EXPECT_FALSE(again->IsModified());
+
+    // Report > Preview: the viewer's document holds the pages with the first rows' values.
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    std::vector<TIxoViewer *> viewers;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewers.push_back(viewer);
+    ASSERT_EQ(viewers.size(), 1u);
+    auto doc = std::dynamic_pointer_cast<TIxoIxoFile>(viewers[0]->CurrentPreview()->Filer()->IxoFile());
+    ASSERT_TRUE(doc);
+    EXPECT_GE(doc->PageCount(), 1);
+    const QStringList texts = PageTexts(*doc);
+    ASSERT_GE(texts.size(), 3);
+    // The first row: "Alder & Sons", "Toner", 94.5.
+    EXPECT_TRUE(texts[0].endsWith(QStringLiteral(" Alder & Sons"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(QStringLiteral(" Toner"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("p1 ")) && texts[2].contains(QStringLiteral("94")))
+        << texts[2].toStdString();
+    // Every one of the 44 orders printed, the last customer's seven among them.
+    EXPECT_EQ(texts.size(), 44 * 3);
+    EXPECT_EQ(texts.filter(QStringLiteral("Elm Street Cafe")).size(), 7);
+    for (TIxoViewer *viewer : viewers)
+        viewer->Free();
 }
 
 } // namespace ixo::test
