@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 
 namespace ixo::test {
 
@@ -120,6 +121,25 @@ TEST_F(DesignerInput, PaletteChoicePlacesAComponentWhereClickedAndEscapeCancelsI
     EXPECT_EQ(window->Session().PaletteClass(), nullptr);
     EXPECT_TRUE(window->Palette().ActionFor(QStringLiteral("TVrnShape")) &&
                 !window->Palette().ActionFor(QStringLiteral("TVrnShape"))->isChecked());
+}
+
+TEST_F(DesignerInput, TheTrayListsTheNonVisualComponentsToSelectAndDelete)
+{
+    QListWidget *tray = window->Tray().List();
+    QStringList names;
+    for (int i = 0; i < tray->count(); ++i)
+        names << tray->item(i)->text();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Orders"), QStringLiteral("OrdersSource")}));
+    tray->item(1)->setSelected(true);
+    Pump();
+    EXPECT_EQ(Selection(module), QStringList{QStringLiteral("OrdersSource")});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(tray, &del);
+    Pump();
+    EXPECT_EQ(Find(module, "OrdersSource"), nullptr);
+    EXPECT_TRUE(module->IsModified());
+    ASSERT_EQ(tray->count(), 1);
+    EXPECT_EQ(tray->item(0)->text(), QStringLiteral("Orders"));
 }
 
 TEST_F(DesignerInput, RightClickShowsTheEditorsVerbsAndTheHostsItems)
