@@ -2,6 +2,7 @@
 // inspector and the band manager, saved, opened again and previewed.
 #include "DesignerFixture.h"
 
+#include "design/IxoDrop.h"
 #include "design/PageMan.h"
 #include "design/Vrnrepds.h"
 #include "framework/db/SqlDataSets.h"
@@ -149,27 +150,43 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     EXPECT_TRUE(set("Height", QStringLiteral("22")));
     EXPECT_EQ(page->Detail()->Height(), 22);
 
-    // Labels of the three fields on the detail band, placed from the
-    // palette, bound in the inspector; the customer's in bold.
-    const QString detailName = page->Detail()->Name();
-    int left = 4;
+    // Fast label placement, from the report's Fast button: the query's
+    // three fields picked in its list and dropped on the detail band, with
+    // their captions on the page header.
+    Click(module, CentreOf(module, design->AutoLabelButton()));
+    TIxoDropLabels *fast = design->DropForm();
+    ASSERT_NE(fast, nullptr);
+    EXPECT_TRUE(fast->Visible());
+    const int choice = fast->VariableSelection->Items().IndexOf(source->Name());
+    ASSERT_GT(choice, 0) << fast->VariableSelection->Items().ToQStringList().join(QLatin1Char('|')).toStdString();
+    fast->VariableSelection->Select(choice);
     for (const char *field : {"name", "product", "amount"}) {
-        ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnvarlabel")));
-        Click(module, PointIn(module, page->Detail(), QPoint(left, 2)));
-        left += 180;
-        const QStringList selected = Selection(module);
-        ASSERT_EQ(selected.size(), 1);
-        auto *label = Find<TVrnvarlabel>(module, qPrintable(selected[0]));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->Parent(), page->Detail());
-        EXPECT_TRUE(set("Variable", fields[QString::fromLatin1(field)]->Name()));
-        EXPECT_TRUE(set("Width", QStringLiteral("170")));
-        if (QLatin1String(field) == QLatin1String("name")) {
-            inspector.Properties().Expand(QStringLiteral("Font"));
-            EXPECT_TRUE(set("Font.Style", QStringLiteral("[fsBold]")));
-            EXPECT_TRUE(label->Font().Style().Contains(fsBold));
-        }
+        // The list shows a data source's variables by their fields.
+        const int item = fast->SList()->Items().IndexOf(QString::fromLatin1(field));
+        ASSERT_GE(item, 0) << field;
+        EXPECT_EQ(fast->ItemVariable(item), fields[QString::fromLatin1(field)]);
+        const TRect r = fast->SList()->ItemRect(item);
+        fast->SList()->DoMouseDown(mbLeft, ssCtrl, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        fast->SList()->DoMouseUp(mbLeft, ssCtrl, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
+    fast->TextBand->SetItemIndex(fast->TextBand->Items().IndexOf(page->PageHead()->Name()));
+    // The drop as the host's drag over the band ends it.
+    ASSERT_TRUE(design->VrnDropOK(fast->SList()));
+    design->VrnDroplabels(fast->SList(), page->Detail(), 4, 2);
+    Pump();
+    ASSERT_EQ(fast->VarLabels().size(), 3u);
+    ASSERT_EQ(fast->TextLabels().size(), 3u);
+    for (TVrnLabel *label : fast->VarLabels())
+        EXPECT_EQ(label->Parent(), page->Detail());
+    for (TVrnLabel *label : fast->TextLabels())
+        EXPECT_EQ(label->Parent(), page->PageHead());
+
+    // The customer's label in bold, through the inspector's font rows.
+    TVrnLabel *nameLabel = fast->VarLabels()[0];
+    ASSERT_TRUE(inspector.SelectByName(nameLabel->Name()));
+    inspector.Properties().Expand(QStringLiteral("Font"));
+    EXPECT_TRUE(set("Font.Style", QStringLiteral("[fsBold]")));
+    EXPECT_TRUE(nameLabel->Font().Style().Contains(fsBold));
     EXPECT_TRUE(module->IsModified());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Form1*")));
 
@@ -193,7 +210,8 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     EXPECT_EQ(reread->Detail()->Height(), 22);
     EXPECT_EQ(All<TVrnGroup>(again).size(), 1u);
     EXPECT_EQ(All<TVrnSubBand>(again).size(), 1u);
-    EXPECT_EQ(All<TVrnvarlabel>(again).size(), 3u);
+    // The three field labels and their three captions.
+    EXPECT_EQ(All<TVrnLabel>(again).size(), 6u);
     EXPECT_FALSE(again->IsModified());
 
     // Report > Preview: the viewer's document holds the pages with the first rows' values.
@@ -208,14 +226,16 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     ASSERT_TRUE(doc);
     EXPECT_GE(doc->PageCount(), 1);
     const QStringList texts = PageTexts(*doc);
-    ASSERT_GE(texts.size(), 3);
-    // The first row: "Alder & Sons", "Toner", 94.5.
-    EXPECT_TRUE(texts[0].endsWith(QStringLiteral(" Alder & Sons"))) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].endsWith(QStringLiteral(" Toner"))) << texts[1].toStdString();
-    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("p1 ")) && texts[2].contains(QStringLiteral("94")))
-        << texts[2].toStdString();
+    ASSERT_GE(texts.size(), 6);
+    EXPECT_EQ(texts.mid(0, 3), QStringList({QStringLiteral("p1 65 name"), QStringLiteral("p1 65 product"),
+                                            QStringLiteral("p1 65 amount")}));
+    // The captions at the top of every page, then the first row: "Alder & Sons", "Toner", 94.5.
+    EXPECT_TRUE(texts[3].endsWith(QStringLiteral(" Alder & Sons"))) << texts[3].toStdString();
+    EXPECT_TRUE(texts[4].endsWith(QStringLiteral(" Toner"))) << texts[4].toStdString();
+    EXPECT_TRUE(texts[5].startsWith(QStringLiteral("p1 ")) && texts[5].contains(QStringLiteral("94")))
+        << texts[5].toStdString();
     // Every one of the 44 orders printed, the last customer's seven among them.
-    EXPECT_EQ(texts.size(), 44 * 3);
+    EXPECT_EQ(texts.size() - 3 * doc->PageCount(), 44 * 3);
     EXPECT_EQ(texts.filter(QStringLiteral("Elm Street Cafe")).size(), 7);
     for (TIxoViewer *viewer : viewers)
         viewer->Free();
