@@ -415,18 +415,15 @@ TVrnReport *TDesignerWindow::SelectedReport() const
 
 void TDesignerWindow::Preview()
 {
-    TVrnReport *report = SelectedReport();
-    if (!report) {
-        ShowMessage(QStringLiteral("There is no report to run: place one on the form."));
-        return;
-    }
-    Guard([&] {
-        report->SetDesignPreview(true);
-        report->Run();
-    });
+    RunReport(true);
 }
 
 void TDesignerWindow::Print()
+{
+    RunReport(false);
+}
+
+void TDesignerWindow::RunReport(bool preview)
 {
     TVrnReport *report = SelectedReport();
     if (!report) {
@@ -434,7 +431,7 @@ void TDesignerWindow::Print()
         return;
     }
     Guard([&] {
-        report->SetDesignPreview(false);
+        report->SetDesignPreview(preview);
         report->Run();
     });
 }

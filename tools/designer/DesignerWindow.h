@@ -110,6 +110,9 @@ private:
     void OfferModules(TDesignModule *module);
     // Runs `fn`, showing what it raises as the framework shows exceptions.
     bool Guard(const std::function<void()> &fn);
+    // Runs the selected report as its Run button does: to the viewer
+    // (`preview`, the left click) or after the destination question.
+    void RunReport(bool preview);
     void ShowContextMenu(TDesignModule *module, const std::vector<TDesignMenuItem> &items, QPoint screen);
 
     TDesignSession FSession;
