@@ -148,3 +148,21 @@ function(ixo_embed_images target)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# ixo_embed_texts(target FUNCTION name HEADER include FILES files...)
+#
+# Embeds text files in the target: the function `ixo::<name>`, declared in
+# HEADER, answers a file's bytes by its name without extension; see
+# cmake/EmbedTexts.cmake.
+function(ixo_embed_texts target)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "FUNCTION;HEADER" "FILES")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${A_FUNCTION}_texts.cpp)
+  string(REPLACE ";" "$<SEMICOLON>" files "${A_FILES}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DHEADER=${A_HEADER} -DFUNCTION=${A_FUNCTION} "-DFILES=${files}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedTexts.cmake
+    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedTexts.cmake
+    COMMENT "Embedding the texts of ${A_FUNCTION}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

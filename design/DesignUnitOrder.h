@@ -17,6 +17,11 @@ enum DesignUnitOrder {
     // The button glyphs of the design surface and the Data Control Center
     // (made the same way).
     uoGlyphs = 311,
+    // The design-time reports, which install the band manager's and the
+    // Data Control Center's hooks.
+    uoIxoOView = 320,
+    uoVRNVREP = 321,
+    uoixodiag = 322,
 };
 
 } // namespace ixo

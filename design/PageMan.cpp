@@ -18,7 +18,8 @@
 
 namespace ixo {
 
-TVrnDesignReports VrnDesignReports;
+// Made before the package's units start, which install the hooks.
+TVrnDesignReports VrnDesignReports __attribute__((init_priority(1000)));
 
 namespace {
 
@@ -448,7 +449,7 @@ void TVrnPageManager::RunOverReport(TMessage &)
 void TVrnPageManager::RunDiagReport(TMessage &)
 {
     TVrnPage *page = GroupPage();
-    if (page && VrnDesignReports.Diagnostic) VrnDesignReports.Diagnostic(page->Report(), FPageDesigner);
+    if (page && VrnDesignReports.Diagnostic) VrnDesignReports.Diagnostic(page->Report(), page, FPageDesigner);
 }
 
 // ---- the lists --------------------------------------------------------------------------------

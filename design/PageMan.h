@@ -21,10 +21,15 @@
 #include "framework/forms/StdCtrls.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ixo {
 
+struct TDBItem;
+struct TDsgItem;
+struct TExprItem;
+struct TTotalItem;
 class TCanvas;
 class TMenuItem;
 class TPanel;
@@ -36,15 +41,22 @@ class TVrnGroup;
 class TVrnPage;
 class TVrnReport;
 
-// The design-time reports the band manager runs, installed by the unit that
-// holds their forms. Each makes its form (owner the application), runs the
+// The design-time reports the band manager and the Data Control Center run,
+// installed by the units that hold their forms. Each makes its form, runs the
 // report held in it and frees the form again, also when the run fails.
 // While a hook is empty its request does nothing.
 struct TVrnDesignReports {
     // The overview of the report, for the group page it was asked from.
     std::function<void(TVrnReport *report, TVrnPage *page)> Overview;
-    // The diagnostic report of the report, reading events through the designer.
-    std::function<void(TVrnReport *report, IDesigner *designer)> Diagnostic;
+    // The diagnostic report of the group page it was asked from, reading
+    // events through the designer.
+    std::function<void(TVrnReport *report, TVrnPage *page, IDesigner *designer)> Diagnostic;
+    // The variable report of a page from the Data Control Center's rows.
+    std::function<void(TVrnPage *page, const std::vector<std::unique_ptr<TDsgItem>> &dsgList,
+                       const std::vector<std::unique_ptr<TExprItem>> &exprList,
+                       const std::vector<std::unique_ptr<TTotalItem>> &totalList,
+                       const std::vector<std::unique_ptr<TDBItem>> &dbList)>
+        Variables;
 };
 extern TVrnDesignReports VrnDesignReports;
 

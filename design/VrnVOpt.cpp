@@ -670,7 +670,11 @@ void TVrnDSVariableOptions::Button2Click(TObject *)
     help->ShowModal();
 }
 
-// The variable report is not offered yet.
-void TVrnDSVariableOptions::Button4Click(TObject *) {}
+// Prints the variable report of the page from the window's rows.
+void TVrnDSVariableOptions::Button4Click(TObject *)
+{
+    if (VrnDesignReports.Variables)
+        VrnDesignReports.Variables(GetGroupPage(), FDsgList, FExprList, FTotalList, FDBList);
+}
 
 } // namespace ixo

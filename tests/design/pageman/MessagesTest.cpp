@@ -19,13 +19,13 @@ public:
     ReportHooks() : FSaved(VrnDesignReports)
     {
         VrnDesignReports.Overview = [this](TVrnReport *report, TVrnPage *page) { Overviews.push_back({report, page}); };
-        VrnDesignReports.Diagnostic = [this](TVrnReport *report, IDesigner *designer) {
-            Diagnostics.push_back({report, designer});
+        VrnDesignReports.Diagnostic = [this](TVrnReport *report, TVrnPage *page, IDesigner *designer) {
+            Diagnostics.push_back({report, page, designer});
         };
     }
     ~ReportHooks() { VrnDesignReports = FSaved; }
     std::vector<std::pair<TVrnReport *, TVrnPage *>> Overviews;
-    std::vector<std::pair<TVrnReport *, IDesigner *>> Diagnostics;
+    std::vector<std::tuple<TVrnReport *, TVrnPage *, IDesigner *>> Diagnostics;
 
 private:
     TVrnDesignReports FSaved;
@@ -118,7 +118,8 @@ TEST_F(BandManager, TheDesignSurfacesRequests)
     ASSERT_EQ(hooks.Overviews.size(), 1u);
     EXPECT_EQ(hooks.Overviews[0], std::make_pair(report, static_cast<TVrnPage *>(page)));
     ASSERT_EQ(hooks.Diagnostics.size(), 1u);
-    EXPECT_EQ(hooks.Diagnostics[0], std::make_pair(report, static_cast<IDesigner *>(module)));
+    EXPECT_EQ(hooks.Diagnostics[0],
+              std::make_tuple(report, static_cast<TVrnPage *>(page), static_cast<IDesigner *>(module)));
     // Without the report forms nothing runs.
     VrnDesignReports = {};
     PostMessage(manager, WM_VRN_RUNOVERREPORT);
