@@ -107,6 +107,26 @@ TEST_F(DesignerInspector, AValueRefusedIsShownAsAnErrorAndChangesNothing)
     EXPECT_FALSE(module->IsModified());
 }
 
+TEST_F(DesignerInspector, EventsAreNamedInTheirOwnGrid)
+{
+    ASSERT_TRUE(Inspector().SelectByName(QStringLiteral("DetailBand")));
+    Pump();
+    bool listed = false;
+    for (QTreeWidgetItemIterator it(Inspector().EventGrid()); *it; ++it)
+        listed = listed || (*it)->text(0) == QStringLiteral("OnBeforePrint");
+    EXPECT_TRUE(listed);
+    ui->Clear();
+    EXPECT_FALSE(
+        Inspector().SetValue(TInspectorView::ivEvents, QStringLiteral("OnBeforePrint"), QStringLiteral("1st")));
+    EXPECT_FALSE(module->IsModified());
+    EXPECT_TRUE(Inspector().SetValue(TInspectorView::ivEvents, QStringLiteral("OnBeforePrint"),
+                                     QStringLiteral("DetailBeforePrint")));
+    EXPECT_TRUE(module->IsModified());
+    EXPECT_TRUE(module->SaveToText().contains(QStringLiteral("OnBeforePrint = DetailBeforePrint")));
+    ASSERT_EQ(ui->Requests().size(), 1u);
+    EXPECT_EQ(ui->Requests()[0].What, TScriptedUI::Kind::Error);
+}
+
 TEST_F(DesignerInspector, SubPropertiesAndTheFontAndColourDialogs)
 {
     // A band's height, and a label's font through its rows and through the dialog.
