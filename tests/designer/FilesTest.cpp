@@ -1,0 +1,153 @@
+// Forms and modules on disk: what is asked before changes are lost, what
+// an unreadable file leaves, and files written back as they were read.
+#include "DesignerFixture.h"
+
+#include "framework/db/SqlDataSets.h"
+#include "framework/forms/Forms.h"
+#include "tools/designer/InspectorView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+
+namespace ixo::test {
+
+namespace {
+
+QByteArray Bytes(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST_F(Designer, ClosingAFormWithChangesAsksAndDoesWhatTheAnswerSays)
+{
+    struct Case {
+        int answer;
+        bool staysOpen;
+        bool saved;
+    };
+    for (const Case c : {Case{mrCancel, true, false}, Case{mrNo, false, false}, Case{mrYes, false, true}}) {
+        SCOPED_TRACE(c.answer);
+        const QString file = dir.File(QStringLiteral("close.ixr"));
+        Write(file, Bytes(SampleForm()));
+        TDesignModule *module = window->OpenFile(file);
+        ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Title")));
+        ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("Caption"),
+                                                 QStringLiteral("Orders by customer")));
+        ASSERT_TRUE(module->IsModified());
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("SalesForm*")));
+        // The form's own window is closed, as its title bar's button does.
+        ui->Clear();
+        ui->Answer(c.answer);
+        QCloseEvent close;
+        QApplication::sendEvent(window->FormWidget(module)->window(), &close);
+        Pump();
+        ASSERT_EQ(ui->Requests().size(), 1u);
+        EXPECT_EQ(ui->Requests()[0].Text, QStringLiteral("Save changes to SalesForm?"));
+        EXPECT_EQ(ui->Requests()[0].Buttons, mbYesNoCancel);
+        EXPECT_EQ(window->Session().ModuleCount(), c.staysOpen ? 1 : 0);
+        EXPECT_EQ(Bytes(file).contains("Orders by customer"), c.saved);
+        if (c.staysOpen) {
+            // Closing the main window asks again; No lets everything go.
+            ui->Answer(mrNo);
+            EXPECT_TRUE(window->CloseAll());
+        }
+        EXPECT_EQ(window->Session().ModuleCount(), 0);
+    }
+}
+
+TEST_F(Designer, AFormSavedOpenedAndSavedAgainIsWrittenBackByteForByte)
+{
+    // The sample, and a form made here with a report and a query on it.
+    TDesignModule *made = window->NewForm();
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnReport")));
+    Click(made, QPoint(8, 8));
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TQuery")));
+    auto *form = dynamic_cast<TControl *>(made->GetRoot());
+    Click(made, QPoint(form->ClientWidth() - 12, form->ClientHeight() - 12));
+    SaveAs(made, dir.File(QStringLiteral("made.ixr")));
+    EXPECT_FALSE(made->IsModified());
+    EXPECT_TRUE(window->CloseModule(made));
+    TDesignModule *sample = window->OpenFile(SampleForm());
+    ASSERT_NE(sample, nullptr);
+    SaveAs(sample, dir.File(QStringLiteral("sample.ixr")));
+    EXPECT_TRUE(window->CloseModule(sample));
+
+    for (const char *name : {"made.ixr", "sample.ixr"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.File(QString::fromLatin1(name));
+        const QByteArray first = Bytes(file);
+        ASSERT_FALSE(first.isEmpty());
+        TDesignModule *module = window->OpenFile(file);
+        ASSERT_NE(module, nullptr);
+        Pump();
+        EXPECT_FALSE(module->IsModified());
+        ASSERT_TRUE(window->Save(module));
+        EXPECT_EQ(Bytes(file), first);
+        EXPECT_TRUE(window->CloseModule(module));
+    }
+    // Nothing was asked: no module had changes when it closed.
+    for (const auto &r : ui->Requests())
+        EXPECT_NE(r.What, TScriptedUI::Kind::Question) << r.Text.toStdString();
+}
+
+TEST_F(Designer, AnUnreadableFileIsRefusedWithTheReadersMessageAndLeavesNothingOpen)
+{
+    const QString file = dir.File(QStringLiteral("broken.ixr"));
+    Write(file, "object Broken: TBrokenForm\n  object Report: TVrnReport\n    Width = 'wide'\n  end\nend\n");
+    EXPECT_EQ(window->OpenFile(file), nullptr);
+    EXPECT_EQ(window->OpenFile(dir.File(QStringLiteral("missing.ixr"))), nullptr);
+    EXPECT_EQ(window->Session().ModuleCount(), 0);
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    for (const auto &r : ui->Requests()) {
+        EXPECT_EQ(r.What, TScriptedUI::Kind::Error);
+        EXPECT_FALSE(r.Text.isEmpty());
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("IxoReport Designer"));
+}
+
+TEST_F(Designer, OpeningAFormThatNamesAModuleNotOpenOffersToOpenIt)
+{
+    // A data module with the query, and a form whose data source reads it.
+    TDesignModule *data = window->NewDataModule();
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->CreateComponent(TQuery::StaticClass(), data->GetRoot(), 0, 0, 0, 0), nullptr);
+    const QString dataFile = dir.File(QStringLiteral("data.ixd"));
+    SaveAs(data, dataFile);
+    TDesignModule *form = window->NewForm();
+    auto *source =
+        dynamic_cast<TDataSource *>(form->CreateComponent(TDataSource::StaticClass(), form->GetRoot(), 0, 0, 0, 0));
+    ASSERT_NE(source, nullptr);
+    form->SelectComponent(source);
+    ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DataSet"),
+                                             QStringLiteral("DataModule1.Query1")));
+    const QString formFile = dir.File(QStringLiteral("form.ixr"));
+    SaveAs(form, formFile);
+    ASSERT_TRUE(window->CloseAll());
+
+    ui->Clear();
+    ui->Answer(mrYes).AnswerDialog(QStringLiteral("TOpenDialog"), mrOk, {{QStringLiteral("FileName"), dataFile}});
+    TDesignModule *reopened = window->OpenFile(formFile);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    EXPECT_EQ(ui->Requests()[0].Text,
+              QStringLiteral("Form1 refers to the module DataModule1, which is not open. Open it?"));
+    EXPECT_EQ(window->Session().ModuleCount(), 2);
+    auto *again = dynamic_cast<TDataSource *>(reopened->GetRoot()->FindComponent(QStringLiteral("DataSource1")));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->DataSet(), nullptr);
+    EXPECT_EQ(again->DataSet()->Name(), QStringLiteral("Query1"));
+}
+
+} // namespace ixo::test

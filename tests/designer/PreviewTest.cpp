@@ -1,0 +1,82 @@
+// Report > Preview and Print on the sample form: the report's own run, to
+// the viewer without asking, or with the destination question.
+#include "DesignerFixture.h"
+
+#include "framework/messages/Application.h"
+#include "output/IxoFiler.h"
+#include "output/IxoPrev.h"
+#include "output/IxoView.h"
+#include "tests/common/ReportRunUtil.h"
+
+#include <QAction>
+
+namespace ixo::test {
+
+namespace {
+
+class DesignerPreview : public SampleDesigner {
+protected:
+    void SetUp() override
+    {
+        SampleDesigner::SetUp();
+        // The sample reads its database beside it; here it is in the temporary folder.
+        ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
+        ASSERT_TRUE(
+            window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+    }
+    void TearDown() override
+    {
+        for (TIxoViewer *viewer : Viewers())
+            viewer->Free();
+        Designer::TearDown();
+    }
+    static std::vector<TIxoViewer *> Viewers()
+    {
+        std::vector<TIxoViewer *> out;
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) out.push_back(viewer);
+        return out;
+    }
+    // The texts of the document the one viewer shows.
+    static QStringList ViewerTexts()
+    {
+        const std::vector<TIxoViewer *> viewers = Viewers();
+        if (viewers.size() != 1) return {};
+        auto doc = std::dynamic_pointer_cast<TIxoIxoFile>(viewers[0]->CurrentPreview()->Filer()->IxoFile());
+        return doc ? PageTexts(*doc) : QStringList();
+    }
+};
+
+} // namespace
+
+TEST_F(DesignerPreview, PreviewRunsTheReportIntoTheViewer)
+{
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    const QStringList texts = ViewerTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    const QString all = texts.join(QLatin1Char('\n'));
+    // Captions, the first rows' values, the groups with their totals, the page numbers.
+    for (const char *text : {"Sales by customer", "Product", "Alder & Sons", "Bristol", "Elm Street Cafe",
+                             "All customers", "Page 1", "Page 2"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(all.contains(QStringLiteral("Page 3"))) << qPrintable(all);
+    // Nothing was asked of the user: the preview runs as the Run button's left click.
+    for (const auto &r : ui->Requests())
+        EXPECT_NE(r.What, TScriptedUI::Kind::Question) << r.Text.toStdString();
+}
+
+TEST_F(DesignerPreview, PrintAsksForTheDestination)
+{
+    ui->Clear();
+    ui->SetDefaultAnswer(mrCancel);
+    window->Action(QStringLiteral("Print"))->trigger();
+    Pump();
+    ASSERT_FALSE(ui->Requests().empty());
+    EXPECT_EQ(ui->Requests()[0].What, TScriptedUI::Kind::Dialog);
+    EXPECT_EQ(ui->Requests()[0].Text, QStringLiteral("TVrnReportDestination"));
+    EXPECT_TRUE(Viewers().empty());
+}
+
+} // namespace ixo::test

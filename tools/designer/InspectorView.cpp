@@ -1,0 +1,405 @@
+#include "tools/designer/InspectorView.h"
+
+#include "framework/designer/DefaultEditors.h"
+#include "framework/forms/Dialogs.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/messages/Application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace ixo::designer {
+
+namespace {
+
+enum : int { PathRole = Qt::UserRole, AttributesRole = Qt::UserRole + 1 };
+
+// The value column's editors: a list of the editor's values where it offers
+// them, else a line of text. What is typed reaches the property through
+// the panel when the editor closes; the grid shows the value the property
+// then has.
+class TValueDelegate final : public QStyledItemDelegate {
+public:
+    TValueDelegate(TInspectorPanel &panel, TInspectorModel &model, TInspectorView view, QObject *parent)
+        : QStyledItemDelegate(parent), FPanel(panel), FModel(model), FView(view)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        if (index.column() != 1) return nullptr;
+        const auto attrs = TPropertyAttributes(index.data(AttributesRole).toUInt());
+        if (attrs & paReadOnly) return nullptr;
+        const QString path = index.data(PathRole).toString();
+        if (attrs & paValueList) {
+            auto *box = new QComboBox(parent);
+            box->setEditable(true);
+            try {
+                box->addItems(FModel.GetValues(path));
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+            return box;
+        }
+        return new QLineEdit(parent);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString value = index.data(Qt::DisplayRole).toString();
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            box->setCurrentText(value);
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setText(value);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        QString text;
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            text = box->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            text = line->text();
+        if (text == index.data(Qt::DisplayRole).toString()) return;
+        const QString path = index.data(PathRole).toString();
+        // The grid is rebuilt by the edit: leave the editor's close first.
+        QTimer::singleShot(0, &FPanel,
+                           [panel = &FPanel, view = FView, path, text] { panel->SetValue(view, path, text); });
+    }
+
+private:
+    TInspectorPanel &FPanel;
+    TInspectorModel &FModel;
+    TInspectorView FView;
+};
+
+QTreeWidget *MakeGrid(QWidget *parent)
+{
+    auto *grid = new QTreeWidget(parent);
+    grid->setColumnCount(2);
+    grid->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    grid->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    grid->header()->resizeSection(0, 130);
+    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->setAlternatingRowColors(true);
+    grid->setUniformRowHeights(true);
+    return grid;
+}
+
+void AddItems(QTreeWidgetItem *parent, QTreeWidget *grid, const std::vector<TInspectorRow> &rows)
+{
+    for (const TInspectorRow &row : rows) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(grid);
+        item->setText(0, row.Name);
+        item->setText(1, row.Value);
+        item->setData(0, PathRole, row.Path);
+        item->setData(1, PathRole, row.Path);
+        item->setData(1, AttributesRole, uint(row.Attributes));
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!(row.Attributes & paReadOnly)) flags |= Qt::ItemIsEditable;
+        item->setFlags(flags);
+        if (row.Expandable()) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        AddItems(item, grid, row.Children);
+        if (row.Expanded) item->setExpanded(true);
+    }
+}
+
+// The string-list editor's dialog: the lines in a plain text box.
+int StringsDialog(const QString &, TDialogValues &values)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("String List Editor"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setPlainText(values.value(QStringLiteral("Lines")).toStringList().join(QLatin1Char('\n')));
+    layout->addWidget(text);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(480, 320);
+    if (dialog.exec() != QDialog::Accepted) return mrCancel;
+    QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    values[QStringLiteral("Lines")] = lines;
+    return mrOk;
+}
+
+} // namespace
+
+TInspectorPanel::TInspectorPanel(TDesignSession &session, QWidget *parent)
+    : QWidget(parent), FSession(session), FProperties(session, TInspectorView::ivProperties),
+      FEvents(session, TInspectorView::ivEvents)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    FSelector = new QComboBox(this);
+    FSelector->setObjectName(QStringLiteral("ComponentSelector"));
+    layout->addWidget(FSelector);
+    FTabs = new QTabWidget(this);
+    FPropertyGrid = MakeGrid(FTabs);
+    FEventGrid = MakeGrid(FTabs);
+    FPropertyGrid->setItemDelegate(new TValueDelegate(*this, FProperties, TInspectorView::ivProperties, this));
+    FEventGrid->setItemDelegate(new TValueDelegate(*this, FEvents, TInspectorView::ivEvents, this));
+    FTabs->addTab(FPropertyGrid, QStringLiteral("Properties"));
+    FTabs->addTab(FEventGrid, QStringLiteral("Events"));
+    layout->addWidget(FTabs);
+    FVerbLinks = new QLabel(this);
+    FVerbLinks->setTextFormat(Qt::RichText);
+    FVerbLinks->setWordWrap(true);
+    layout->addWidget(FVerbLinks);
+    connect(FVerbLinks, &QLabel::linkActivated, this, [this](const QString &link) {
+        TComponent *c = FVerbComponent.Get();
+        if (!FModule || !c) return;
+        try {
+            FModule->ExecuteComponentVerb(c, link.toInt());
+        } catch (...) {
+            Application->HandleException(nullptr);
+        }
+    });
+
+    FProperties.OnChange = [this] { Schedule(); };
+    FEvents.OnChange = [this] { Schedule(); };
+    FSession.AddNotification(this);
+    SetPropertyDialogHook(StringsDialog);
+
+    connect(FSelector, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (FFilling || !FModule) return;
+        SelectByName(FSelector->itemData(index).toString());
+    });
+    for (QTreeWidget *grid : {FPropertyGrid, FEventGrid}) {
+        TInspectorModel *model = grid == FPropertyGrid ? &FProperties : &FEvents;
+        connect(grid, &QTreeWidget::itemExpanded, this, [this, model](QTreeWidgetItem *item) {
+            if (FFilling) return;
+            try {
+                model->Expand(item->data(0, PathRole).toString());
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+            Refresh();
+        });
+        connect(grid, &QTreeWidget::itemCollapsed, this, [this, model](QTreeWidgetItem *item) {
+            if (FFilling) return;
+            try {
+                model->Collapse(item->data(0, PathRole).toString());
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+            Schedule();
+        });
+        const TInspectorView view = model->View();
+        connect(grid, &QTreeWidget::itemDoubleClicked, this,
+                [this, view](QTreeWidgetItem *item, int) { OpenDialog(view, item->data(0, PathRole).toString()); });
+    }
+}
+
+TInspectorPanel::~TInspectorPanel()
+{
+    FSession.RemoveNotification(this);
+    SetPropertyDialogHook(nullptr);
+}
+
+void TInspectorPanel::ShowModule(TDesignModule *module)
+{
+    FModule = module;
+    FProperties.ShowModule(module);
+    FEvents.ShowModule(module);
+    Refresh();
+}
+
+void TInspectorPanel::ModuleClosing(TDesignModule &module)
+{
+    if (FModule == &module) FModule = nullptr;
+    Schedule();
+}
+
+void TInspectorPanel::Schedule()
+{
+    if (FScheduled) return;
+    FScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FScheduled) Refresh();
+    });
+}
+
+void TInspectorPanel::Refresh()
+{
+    FScheduled = false;
+    FillSelector();
+    FillVerbs();
+    FillGrid(FPropertyGrid, FProperties);
+    FillGrid(FEventGrid, FEvents);
+}
+
+void TInspectorPanel::FillSelector()
+{
+    FFilling = true;
+    FSelector->clear();
+    if (TComponent *root = FModule ? FModule->GetRoot() : nullptr) {
+        auto entry = [&](TComponent *c) {
+            FSelector->addItem(QStringLiteral("%1: %2").arg(c->Name(), c->ClassName()), c->Name());
+        };
+        entry(root);
+        for (int i = 0; i < root->ComponentCount(); ++i)
+            if (TComponent *c = root->Components(i); !c->IsDestroying() && !c->Name().isEmpty()) entry(c);
+        auto list = CreateSelectionList();
+        FModule->GetSelections(*list);
+        int current = -1;
+        if (list->Count() == 1)
+            if (auto *c = dynamic_cast<TComponent *>(list->Get(0)))
+                current = c == root ? 0 : FSelector->findData(c->Name());
+        FSelector->setCurrentIndex(current);
+    }
+    FFilling = false;
+}
+
+void TInspectorPanel::FillVerbs()
+{
+    FVerbs.clear();
+    FVerbComponent = nullptr;
+    auto list = CreateSelectionList();
+    if (FModule) FModule->GetSelections(*list);
+    auto *c = list->Count() == 1 ? dynamic_cast<TComponent *>(list->Get(0)) : nullptr;
+    QStringList links;
+    if (c && c != FModule->GetRoot()) {
+        try {
+            FVerbs = FModule->ComponentVerbs(c);
+        } catch (...) {
+            Application->HandleException(nullptr);
+        }
+        FVerbComponent = c;
+        for (int i = 0; i < FVerbs.size(); ++i)
+            links << QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(FVerbs[i].toHtmlEscaped());
+    }
+    FVerbLinks->setText(links.join(QStringLiteral(" &nbsp; ")));
+    FVerbLinks->setVisible(!links.isEmpty());
+}
+
+void TInspectorPanel::FillGrid(QTreeWidget *grid, TInspectorModel &model)
+{
+    FFilling = true;
+    const int scroll = grid->verticalScrollBar() ? grid->verticalScrollBar()->value() : 0;
+    const QString current = grid->currentItem() ? grid->currentItem()->data(0, PathRole).toString() : QString();
+    grid->clear();
+    try {
+        AddItems(nullptr, grid, model.Rows());
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    if (!current.isEmpty()) {
+        for (QTreeWidgetItemIterator it(grid); *it; ++it)
+            if ((*it)->data(0, PathRole).toString() == current) grid->setCurrentItem(*it, 1);
+    }
+    if (grid->verticalScrollBar()) grid->verticalScrollBar()->setValue(scroll);
+    FFilling = false;
+}
+
+bool TInspectorPanel::SetValue(TInspectorView view, const QString &path, const QString &text)
+{
+    bool ok = true;
+    try {
+        ModelOf(view).SetValue(path, text);
+    } catch (...) {
+        ok = false;
+        Application->HandleException(nullptr);
+    }
+    Refresh();
+    return ok;
+}
+
+bool TInspectorPanel::OpenDialog(TInspectorView view, const QString &path)
+{
+    TInspectorModel &model = ModelOf(view);
+    const TInspectorRow *row = model.FindRow(path);
+    if (!row) return false;
+    bool done = false;
+    try {
+        if (row->Attributes & paDialog) {
+            model.Edit(path);
+            done = true;
+        } else if (row->Expandable() && row->Name.compare(QStringLiteral("Font"), Qt::CaseInsensitive) == 0) {
+            done = EditFont(path);
+        } else if ((row->Attributes & paValueList) && !(row->Attributes & paReadOnly) &&
+                   model.GetValues(path).contains(QStringLiteral("clBlack"))) {
+            done = EditColor(path);
+        }
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    Refresh();
+    return done;
+}
+
+bool TInspectorPanel::EditFont(const QString &path)
+{
+    // The font's own rows carry its state: the dialog starts from them and
+    // hands each changed part back through its row.
+    TInspectorModel &model = FProperties;
+    model.Expand(path);
+    auto value = [&](const char *name) {
+        const TInspectorRow *r = model.FindRow(path + QLatin1Char('.') + QLatin1String(name));
+        return r ? r->Value : QString();
+    };
+    TFontDialog dialog(nullptr);
+    TFont &font = dialog.Font();
+    font.SetName(value("Name"));
+    if (const int size = value("Size").toInt(); size > 0) font.SetSize(size);
+    const QString style = value("Style");
+    TFontStyles styles;
+    const std::pair<const char *, TFontStyle> names[] = {
+        {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+    for (const auto &[name, s] : names)
+        if (style.contains(QLatin1String(name), Qt::CaseInsensitive)) styles.Include(s);
+    font.SetStyle(styles);
+    if (const QString color = value("Color"); !color.isEmpty()) font.SetColor(StringToColor(color));
+    if (!dialog.Execute()) return false;
+    QStringList chosen;
+    for (const auto &[name, s] : names)
+        if (font.Style().Contains(s)) chosen << QLatin1String(name);
+    const QString prefix = path + QLatin1Char('.');
+    if (value("Name") != font.Name()) model.SetValue(prefix + QStringLiteral("Name"), font.Name());
+    if (value("Size") != QString::number(font.Size()))
+        model.SetValue(prefix + QStringLiteral("Size"), QString::number(font.Size()));
+    const QString styleText = QLatin1Char('[') + chosen.join(QLatin1Char(',')) + QLatin1Char(']');
+    if (value("Style") != styleText) model.SetValue(prefix + QStringLiteral("Style"), styleText);
+    if (value("Color") != ColorToString(font.Color()))
+        model.SetValue(prefix + QStringLiteral("Color"), ColorToString(font.Color()));
+    return true;
+}
+
+bool TInspectorPanel::EditColor(const QString &path)
+{
+    TColorDialog dialog(nullptr);
+    if (const TInspectorRow *row = FProperties.FindRow(path); row && !row->Value.isEmpty())
+        dialog.SetColor(StringToColor(row->Value));
+    if (!dialog.Execute()) return false;
+    FProperties.SetValue(path, ColorToString(dialog.Color()));
+    return true;
+}
+
+bool TInspectorPanel::SelectByName(const QString &name)
+{
+    if (!FModule) return false;
+    TComponent *root = FModule->GetRoot();
+    TComponent *c = root && name.compare(root->Name(), Qt::CaseInsensitive) == 0 ? root : FModule->GetComponent(name);
+    if (!c || (c != root && c->Owner() != root)) return false;
+    FModule->SelectComponent(c);
+    Refresh();
+    return true;
+}
+
+} // namespace ixo::designer

@@ -1,0 +1,57 @@
+// The report designer: design a report on a form with the mouse, bind it to
+// a database, save the form, open it again and preview or print the report.
+//
+//     ixodesigner [--open FORM.ixr] [--screenshot OUT.png]
+//
+// --screenshot writes the screen about a second after the window appears
+// and quits (run it under Xvfb, see the README).
+#include "framework/messages/Application.h"
+#include "framework/rtl/UnitInit.h"
+#include "tools/designer/DesignerWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+using namespace ixo;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TUnitScope units;
+    QString open, shot;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--open") && i + 1 < argc)
+            open = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--screenshot") && i + 1 < argc)
+            shot = QString::fromLocal8Bit(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: ixodesigner [--open FORM.ixr] [--screenshot OUT.png]\n");
+            return 2;
+        }
+    }
+    Application->SetTitle(QStringLiteral("IxoReport Designer"));
+    auto window = std::make_unique<designer::TDesignerWindow>();
+    window->show();
+    if (!open.isEmpty() && !window->OpenFile(open) && !shot.isEmpty()) return 1;
+    if (!shot.isEmpty()) {
+        // Give the window system time to map and paint the windows, then grab the whole screen.
+        QTimer::singleShot(1000, [&] {
+            QScreen *screen = QGuiApplication::primaryScreen();
+            const bool ok = screen && screen->grabWindow(0).save(shot);
+            std::fprintf(ok ? stdout : stderr, ok ? "Screenshot written to %s\n" : "Could not write %s\n",
+                         qPrintable(shot));
+            std::fflush(stdout);
+            // The modules go without questions: nothing was edited.
+            window.reset();
+            Application->Terminate();
+        });
+    }
+    const int result = Application->Run();
+    window.reset();
+    return result;
+}
