@@ -284,7 +284,12 @@ void TVrnPage::UpdateVarList()
         }
         return var;
     };
-    if (!hasVar(vidDateTimeVar)) systemVar(new TVrnDateTimeVar(Owner()), "svarDateTime");
+    // Each takes the level that reading the form back would give it, so a
+    // saved form reads and saves again to the same text.
+    if (!hasVar(vidDateTimeVar)) {
+        TVrnVar *var = systemVar(new TVrnDateTimeVar(Owner()), "svarDateTime");
+        var->SetUpdateLevel(Head() ? Head()->Updatelevel() : nullptr);
+    }
     if (!hasVar(vidPageVar)) {
         TVrnVar *var = systemVar(new TVrnPageVar(Owner()), "svarPage");
         var->SetUpdateLevel(PageHead() ? PageHead()->Updatelevel() : nullptr);

@@ -213,6 +213,8 @@ TEST_F(Designer, DesignSaveReopenAndPreviewAReport)
     // The three field labels and their three captions.
     EXPECT_EQ(All<TVrnLabel>(again).size(), 6u);
     EXPECT_FALSE(again->IsModified());
+    // Read back, the form writes the same text as the first save.
+    EXPECT_EQ(again->SaveToText(), saved);
 
     // Report > Preview: the viewer's document holds the pages with the first rows' values.
     ui->SetDefaultAnswer(mrOk);

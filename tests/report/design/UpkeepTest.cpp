@@ -78,6 +78,8 @@ TEST_F(Upkeep, SystemVariablesComeOnceAndTheBandManagerHearsOncePerUpdate)
     EXPECT_TRUE(pages->AutoVar());
     EXPECT_EQ(date->Parent(), page);
     EXPECT_EQ(pages->UpdateLevel(), page->PageHead()->Updatelevel());
+    // The level a read form would give it, so the first save reads back the same.
+    EXPECT_EQ(date->UpdateLevel(), page->Head()->Updatelevel());
 
     // Re-entry from the band manager while its lists are filled does nothing.
     manager->OnSetDataLists = [this] { page->UpdateVarList(); };
