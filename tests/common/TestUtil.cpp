@@ -1,5 +1,7 @@
 #include "tests/common/TestUtil.h"
 
+#include "framework/messages/Messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +85,12 @@ void RunOnStack(std::size_t stackBytes, const std::function<void()> &fn)
     if (rc != 0) throw std::runtime_error("cannot start a thread with the given stack size");
     pthread_join(thread, nullptr);
     if (job.Error) std::rethrow_exception(job.Error);
+}
+
+void RunPosted()
+{
+    for (int i = 0; i < 50 && PendingMessageCount() > 0; ++i)
+        ProcessMessages();
 }
 
 } // namespace ixo::test

@@ -34,6 +34,10 @@ private:
     QByteArray FOld;
 };
 
+// Delivers the posted messages, also those posted while delivering (a
+// bounded number of rounds, so a message that posts itself again ends).
+void RunPosted();
+
 // Bytes from a hex text such as "65 00 10 00"; blanks are ignored.
 QByteArray Hex(const char *text);
 // The bytes as lower-case hex pairs separated by blanks, for readable failures.

@@ -13,12 +13,6 @@
 
 namespace ixo::test {
 
-void RunPosted()
-{
-    for (int i = 0; i < 20 && PendingMessageCount() > 0; ++i)
-        ProcessMessages();
-}
-
 void FastLabels::SetUp()
 {
     // Pages read the current printer when they are made.

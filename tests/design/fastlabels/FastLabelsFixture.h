@@ -16,6 +16,7 @@
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
 #include "report/VrnVar.h"
+#include "tests/common/TestUtil.h"
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,6 @@ inline void PrintTo(const TPoint &p, std::ostream *os)
 } // namespace ixo
 
 namespace ixo::test {
-
-// Delivers the posted messages, also those posted while delivering.
-void RunPosted();
 
 class FastLabels : public ::testing::Test {
 protected:

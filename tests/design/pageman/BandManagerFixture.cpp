@@ -34,12 +34,6 @@ void TTracePage::UpdateVarList()
     TVrnGrouppage::UpdateVarList();
 }
 
-void RunPosted()
-{
-    for (int i = 0; i < 50 && PendingMessageCount() > 0; ++i)
-        ProcessMessages();
-}
-
 void BandManager::SetUp()
 {
     // Pages read the current printer when they are made.

@@ -15,6 +15,7 @@
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "tests/common/TestUtil.h"
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,6 @@ struct ModifiedCounter : IDesignNotification {
     int Count = 0;
     void DesignerModified(TDesignModule &) override { ++Count; }
 };
-
-// Delivers the posted messages, also those posted while delivering.
-void RunPosted();
 
 class BandManager : public ::testing::Test {
 protected:

@@ -22,12 +22,6 @@ void TStubManager::Note(TMessage &message)
     Got.emplace_back(message.Msg, message.WParam);
 }
 
-void RunPosted()
-{
-    for (int i = 0; i < 20 && PendingMessageCount() > 0; ++i)
-        ProcessMessages();
-}
-
 void ReportSurface::SetUp()
 {
     // Pages read the current printer when they are made.

@@ -8,6 +8,7 @@
 #include "framework/ui/ScriptedUI.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "tests/common/TestUtil.h"
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,6 @@ public:
 private:
     void Note(TMessage &message);
 };
-
-// Delivers the posted messages, also those posted while delivering.
-void RunPosted();
 
 class ReportSurface : public ::testing::Test {
 protected:

@@ -20,12 +20,6 @@ void TStubManager::Note(TMessage &message)
     if (message.Msg == WM_VRN_SETDATALISTS && OnSetDataLists) OnSetDataLists();
 }
 
-void RunPosted()
-{
-    for (int i = 0; i < 50 && PendingMessageCount() > 0; ++i)
-        ProcessMessages();
-}
-
 std::vector<TCheckBox *> Checks(TVrnBandHead *head)
 {
     return {head->VisibleCheck(), head->NewPagecheck(), head->NewPageRepeatcheck(), head->StretchCheck()};

@@ -11,6 +11,7 @@
 #include "report/VrnBandHead.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "tests/common/TestUtil.h"
 #include "tests/framework/format/PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,6 @@ private:
     void Note(TMessage &message);
 };
 
-// Delivers the posted messages, also those posted while delivering.
-void RunPosted();
 // The strips' check boxes in order Visible, New Page, Repeat, Stretch.
 std::vector<TCheckBox *> Checks(TVrnBandHead *head);
 
