@@ -143,7 +143,7 @@ function(ixo_embed_images target)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DUNIT=${A_UNIT} -DORDER=${A_ORDER} "-DFILES=${files}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
-    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake
+    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedImages.cmake ${PROJECT_SOURCE_DIR}/cmake/EmbedArrays.cmake
     COMMENT "Embedding the images of ${A_UNIT}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
@@ -161,7 +161,7 @@ function(ixo_embed_texts target)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DHEADER=${A_HEADER} -DFUNCTION=${A_FUNCTION} "-DFILES=${files}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedTexts.cmake
-    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedTexts.cmake
+    DEPENDS ${A_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedTexts.cmake ${PROJECT_SOURCE_DIR}/cmake/EmbedArrays.cmake
     COMMENT "Embedding the texts of ${A_FUNCTION}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
