@@ -107,6 +107,20 @@ function(ixo_package_library target)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
+# Test code: warnings as everywhere, the precompiled header of the test
+# programs (tests/CMakeLists.txt makes it in ixo_test_main), and in the
+# optimised configurations -O1: what the tests check runs in the library,
+# and test code at -O2 costs twice the compile time for nothing.
+# NO_PCH: for test programs without GoogleTest, whose flags differ.
+function(ixo_test_code target)
+  cmake_parse_arguments(PARSE_ARGV 1 A "NO_PCH" "" "")
+  ixo_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+  if(NOT A_NO_PCH AND NOT target STREQUAL "ixo_test_main")
+    target_precompile_headers(${target} REUSE_FROM ixo_test_main)
+  endif()
+endfunction()
+
 # One GoogleTest executable per folder of tests/: every .cpp in DIR.
 function(ixo_test_folder name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -115,7 +129,7 @@ function(ixo_test_folder name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ixo_test_main ${ARGN})
-  ixo_warnings(${name})
+  ixo_test_code(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST

@@ -14,8 +14,8 @@ namespace {
 
 QStringList gEvents;
 
-enum TAlign { alNone, alTop, alBottom, alClient };
-enum TFontStyle { fsBold, fsItalic, fsUnderline };
+enum TTestAlign { alNone, alTop, alBottom, alClient };
+enum TTestFontStyle { fsBold, fsItalic, fsUnderline };
 
 class TTestFont : public TPersistent {
     IXO_CLASS(TTestFont, TPersistent)
@@ -85,7 +85,7 @@ public:
         p.Prop("Tag", &TTestPanel::Tag, &TTestPanel::SetTag).Default(0);
         p.Prop("Height", &TTestPanel::Height, &TTestPanel::SetHeight);
         p.Prop("Visible", &TTestPanel::Visible, &TTestPanel::SetVisible).Default(true);
-        p.Enum("Align", &TTestPanel::FAlign, {"alNone", "alTop", "alBottom", "alClient"}).Default(alNone);
+        p.Enum("Align", &TTestPanel::FAlign, {"alNone", "alTop", "alBottom", "alClient"}).Default(TTestAlign::alNone);
         p.Prop("Zoom", &TTestPanel::Zoom, &TTestPanel::SetZoom);
         p.Prop("Caption", &TTestPanel::FCaption);
         p.WString("Hint", &TTestPanel::Hint, &TTestPanel::SetHint);
@@ -176,7 +176,7 @@ protected:
 public:
     int FHeight = 0;
     bool FVisible = true;
-    TAlign FAlign = alNone;
+    TTestAlign FAlign = TTestAlign::alNone;
     double FZoom = 0;
     QString FCaption;
     QString FHint;
@@ -237,11 +237,11 @@ TTestForm *MakeTree()
     panel->SetName("Panel1");
     panel->SetHeight(40);
     panel->FZoom = 0.1;
-    panel->FAlign = alTop;
+    panel->FAlign = TTestAlign::alTop;
     panel->FVisible = false;
     panel->FCaption = "Main";
     panel->FFont->FName = "Courier New";
-    panel->FFont->FStyle = (1u << fsBold) | (1u << fsUnderline);
+    panel->FFont->FStyle = (1u << TTestFontStyle::fsBold) | (1u << TTestFontStyle::fsUnderline);
     panel->FLines = {"one", "two 'quoted'", ""};
     panel->FStops = {10, 20};
     panel->FBlob = QByteArray("\x00\x01\xAB\xFF", 4);
@@ -411,11 +411,11 @@ TEST(Streaming, RoundTripRestoresTheTree)
     EXPECT_EQ(panel->GetParentComponent(), nullptr);
     EXPECT_EQ(panel->Height(), 40);
     EXPECT_FALSE(panel->Visible());
-    EXPECT_EQ(panel->FAlign, alTop);
+    EXPECT_EQ(panel->FAlign, TTestAlign::alTop);
     EXPECT_EQ(panel->FZoom, 0.1);
     EXPECT_EQ(inner->FZoom, 1.0 / 3.0); // floats round-trip exactly
     EXPECT_EQ(panel->FFont->FName, "Courier New");
-    EXPECT_EQ(panel->FFont->FStyle, (1u << fsBold) | (1u << fsUnderline));
+    EXPECT_EQ(panel->FFont->FStyle, (1u << TTestFontStyle::fsBold) | (1u << TTestFontStyle::fsUnderline));
     EXPECT_EQ(panel->FLines, QStringList({"one", "two 'quoted'", ""}));
     EXPECT_EQ(panel->FStops, QList<int>({10, 20}));
     EXPECT_EQ(panel->FBlob, QByteArray("\x00\x01\xAB\xFF", 4));
