@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ixo;
 
@@ -135,4 +138,32 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(name)))
             << e.Message().toStdString();
     }
+}
+
+// A writer killed while writing leaves its replacement file (the target's
+// name after a dot, a dot and six letters or digits), which no process holds
+// any more: the next save of the target removes it. A file a writer still
+// holds, other names and another target's files stay.
+TEST(SaveToFile, TheNextSaveRemovesWhatAKilledWriterLeft)
+{
+    ixo::test::TempDir dir;
+    const QStringList left{QStringLiteral(".target.dat.Ab12Cd"), QStringLiteral(".target.dat.Zz99zz"),
+                           QStringLiteral(".target.dat.short"), QStringLiteral(".other.dat.Ab12Cd")};
+    for (const QString &name : left) {
+        QFile f(dir.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left");
+    }
+    const int held = ::open(QFile::encodeName(dir.File(left[1])).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    TMemoryStream(QByteArray("new")).SaveToFile(dir.File(QStringLiteral("target.dat")));
+    ::close(held);
+
+    QStringList found = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    QStringList expected{left[1], left[2], left[3], QStringLiteral("target.dat")};
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(ReadAll(dir.File(QStringLiteral("target.dat"))), QByteArray("new"));
 }
