@@ -422,30 +422,44 @@ TEST_F(ReportToolTest, AFailedRunSaysWhyAndKeepsThePreviousOutput)
         test::MakeSqliteFile(file, script);
         return QStringLiteral("Db.DatabaseName=") + file;
     };
-    // The definition with a margin no page can hold.
-    const QString margin = Dir.File(QStringLiteral("margin.ixr"));
-    {
+    // The definition with one text of it changed.
+    const auto changed = [this](const char *name, const QByteArray &from, const QByteArray &to) {
         QFile in(Definition("bands"));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         const QByteArray text = in.readAll();
-        ASSERT_TRUE(text.contains("PageSetup.LeftMargin = 0.25"));
-        QFile out(margin);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(text).replace("PageSetup.LeftMargin = 0.25", "PageSetup.LeftMargin = 1E308"));
-    }
+        EXPECT_TRUE(text.contains(from)) << from.toStdString();
+        const QString file = Dir.File(QLatin1String(name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(text).replace(from, to));
+        return file;
+    };
+    const QString golden = QStringLiteral("Db.DatabaseName=") + Db;
     const struct {
         const char *Name;
         QString Definition;
-        QString Set;
+        QStringList Sets;
         QString Message;
     } cases[] = {
-        {"the main query", Definition("bands"), database("nonames.db", "CREATE TABLE customers(id INTEGER);"),
+        {"the main query",
+         Definition("bands"),
+         {database("nonames.db", "CREATE TABLE customers(id INTEGER);")},
          QStringLiteral("Customers: Cannot open query: no such column: name")},
-        {"a sub-data query", Definition("bands"),
-         database("noqty.db", "CREATE TABLE customers(id INTEGER, name TEXT); INSERT INTO customers VALUES (1, 'A');"
-                              "CREATE TABLE orders(id INTEGER, customer INTEGER, item TEXT, price REAL);"),
+        {"a sub-data query",
+         Definition("bands"),
+         {database("noqty.db", "CREATE TABLE customers(id INTEGER, name TEXT); INSERT INTO customers VALUES (1, 'A');"
+                               "CREATE TABLE orders(id INTEGER, customer INTEGER, item TEXT, price REAL);")},
          QStringLiteral("Orders: Cannot open query: no such column: qty")},
-        {"a margin", margin, QStringLiteral("Db.DatabaseName=") + Db,
+        // The second row overflows: the walk's start reports it to the
+        // application's handler and the run goes on, but its output is thrown away.
+        {"a walk that fails after opening",
+         changed("overflow.ixr", "from customers order by id",
+                 "from customers where abs(-9223372036854775807 - (id - 1)) > 0 order by id"),
+         {golden, QStringLiteral("Customers.UniDirectional=True")},
+         QStringLiteral("Customers: Cannot count the rows: integer overflow")},
+        {"a margin",
+         changed("margin.ixr", "PageSetup.LeftMargin = 0.25", "PageSetup.LeftMargin = 1E308"),
+         {golden},
          QStringLiteral("The page set-up of ReportPage: LeftMargin (1e+308) is out of range for a page")},
     };
     const QByteArray previous("the last good run's output");
@@ -458,8 +472,10 @@ TEST_F(ReportToolTest, AFailedRunSaysWhyAndKeepsThePreviousOutput)
                 ASSERT_TRUE(out.open(QIODevice::WriteOnly));
                 out.write(previous);
             }
-            const Result r = Exec(QStringLiteral("ixoreport"),
-                                  {c.Definition, QLatin1String(kind), file, QStringLiteral("--set"), c.Set});
+            QStringList args{c.Definition, QLatin1String(kind), file};
+            for (const QString &set : c.Sets)
+                args << QStringLiteral("--set") << set;
+            const Result r = Exec(QStringLiteral("ixoreport"), args);
             EXPECT_EQ(r.ExitCode, 1);
             EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
             QFile kept(file);
