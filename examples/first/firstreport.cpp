@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             ReadComponentFile(QString::fromLocal8Bit(argv[2]), &form);
         else
             BuildReport(form);
-        // A run that fails raises why and leaves no document behind.
+        // A run that fails raises why and replaces no document.
         dynamic_cast<TVrnReport *>(form.FindComponent("Report"))->Run();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "firstreport: %s\n", e.what());
