@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ixo;
@@ -147,23 +148,40 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
 TEST(SaveToFile, TheNextSaveRemovesWhatAKilledWriterLeft)
 {
     ixo::test::TempDir dir;
-    const QStringList left{QStringLiteral(".target.dat.Ab12Cd"), QStringLiteral(".target.dat.Zz99zz"),
-                           QStringLiteral(".target.dat.short"), QStringLiteral(".other.dat.Ab12Cd")};
+    const QString target = dir.File(QStringLiteral("target.dat"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveFileReplacing(target, [](TStream &out) {
+            out.WriteBytes(QByteArray("half"));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList killed =
+        QDir(dir.Path()).entryList({QStringLiteral(".target.dat.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(killed.size(), 1);
+
+    const QStringList left{QStringLiteral(".target.dat.Zz99zz"), QStringLiteral(".target.dat.short"),
+                           QStringLiteral(".other.dat.Ab12Cd")};
     for (const QString &name : left) {
         QFile f(dir.File(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("left");
     }
-    const int held = ::open(QFile::encodeName(dir.File(left[1])).constData(), O_RDONLY | O_CLOEXEC);
+    const int held = ::open(QFile::encodeName(dir.File(left[0])).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    TMemoryStream(QByteArray("new")).SaveToFile(dir.File(QStringLiteral("target.dat")));
+    TMemoryStream(QByteArray("new")).SaveToFile(target);
     ::close(held);
 
     QStringList found = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
     found.sort();
-    QStringList expected{left[1], left[2], left[3], QStringLiteral("target.dat")};
+    QStringList expected = left + QStringList{QStringLiteral("target.dat")};
     expected.sort();
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(ReadAll(dir.File(QStringLiteral("target.dat"))), QByteArray("new"));
+    EXPECT_EQ(ReadAll(target), QByteArray("new"));
 }
