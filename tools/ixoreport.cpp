@@ -13,7 +13,8 @@
 // the report runs without asking for a destination.
 //
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
-// the standard error), 2 for a usage error. Without --preview no display is
+// the standard error; an output file of an earlier run is left as it was),
+// 2 for a usage error. Without --preview no display is
 // needed: the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM
 // names another.
 #include "framework/classes/Filer.h"
