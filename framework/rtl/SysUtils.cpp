@@ -608,9 +608,11 @@ TempFile CreateReplacementFile(const QString &target)
         }
         // Held until committed or discarded. Another save of the target may
         // have taken the new file for a stale one between its making and
-        // this lock: then it has no name any more, and another is made.
+        // this lock: then it has no name any more, and another is made. A
+        // file system without locks leaves the file unheld, and then no
+        // save can take it for a stale one either.
         struct stat st;
-        if (::flock(tmp.Fd, LOCK_EX) == 0 && ::fstat(tmp.Fd, &st) == 0 && st.st_nlink > 0) return tmp;
+        if (::flock(tmp.Fd, LOCK_EX) != 0 || ::fstat(tmp.Fd, &st) != 0 || st.st_nlink > 0) return tmp;
         ::close(tmp.Fd);
     }
 }
