@@ -97,6 +97,8 @@ function(ixo_package_library target)
     SOVERSION ${PROJECT_VERSION_MAJOR}
     INSTALL_RPATH "$ORIGIN")
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
+  # The public headers need C++20: a consumer gets it with the target.
+  target_compile_features(${target} PUBLIC cxx_std_20)
   ixo_warnings(${target})
   # Calls inside the library bind to its own functions (see ixo_layer).
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
@@ -119,6 +121,14 @@ function(ixo_test_code target)
   if(NOT A_NO_PCH AND NOT target STREQUAL "ixo_test_main")
     target_precompile_headers(${target} REUSE_FROM ixo_test_main)
   endif()
+endfunction()
+
+# A program of the package, installed into bin/ and finding the package's
+# libraries in the lib/ beside it, wherever the tree is moved.
+function(ixo_install_program target)
+  file(RELATIVE_PATH libdir ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # One GoogleTest executable per folder of tests/: every .cpp in DIR.

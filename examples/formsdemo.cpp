@@ -10,6 +10,7 @@
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/messages/Application.h"
+#include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
 
 #include <QApplication>
@@ -127,6 +128,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Windows need a display; a session without a runtime folder gets one.
+    PrepareQtStart(false);
     QApplication app(argc, argv);
     TUnitScope units;
     QString shot;

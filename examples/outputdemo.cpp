@@ -14,6 +14,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/pictures/Bitmap.h"
 #include "framework/graphics/pictures/RasterImages.h"
+#include "framework/messages/QtStart.h"
 #include "framework/printers/DevMode.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
@@ -454,9 +455,7 @@ void ShowDocument(const QString &fileName)
 int main(int argc, char **argv)
 {
     // No display: draw offscreen rather than fail to start.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareQtStart();
     QApplication app(argc, argv);
 
     bool print = true;

@@ -25,6 +25,7 @@
 #include "examples/sales/SalesData.h"
 #include "examples/sales/SalesReport.h"
 #include "framework/gdi/PainterDC.h"
+#include "framework/messages/QtStart.h"
 #include "framework/printers/DevMode.h"
 #include "framework/printers/Printers.h"
 #include "output/IxoFile.h"
@@ -179,9 +180,7 @@ void ShowReport(sales::TSalesForm &form)
 int main(int argc, char **argv)
 {
     // No display: draw offscreen rather than fail to start.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareQtStart();
     QApplication app(argc, argv);
 
     TOptions options;

@@ -6,6 +6,7 @@
 // --screenshot grabs the screen a second and a half after the viewer is
 // made and closes it.
 #include "framework/forms/Forms.h"
+#include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoView.h"
 
@@ -18,6 +19,8 @@ using namespace ixo;
 
 int main(int argc, char **argv)
 {
+    // Windows need a display; a session without a runtime folder gets one.
+    PrepareQtStart(false);
     QApplication app(argc, argv);
     TUnitScope units;
     QString file, shot;

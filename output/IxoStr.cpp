@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 namespace ixo {
 
@@ -30,13 +31,28 @@ constexpr int64_t MinReadBlock = 10000;
 // never reopened by name, so nothing can be slipped in under that name.
 class TSpillFileStream : public THandleStream {
 public:
-    explicit TSpillFileStream(int handle) : THandleStream(handle) {}
+    TSpillFileStream(int handle, QString name) : THandleStream(handle), FName(std::move(name)) {}
     ~TSpillFileStream() override
     {
         if (FHandle >= 0) ::close(FHandle);
     }
     TSpillFileStream(const TSpillFileStream &) = delete;
     TSpillFileStream &operator=(const TSpillFileStream &) = delete;
+
+    // The stream's own failure says only "Stream write error": a spill that
+    // fails (a full disk) names its file, gone from the folder already, and
+    // the system's reason.
+    int64_t Write(const void *buffer, int64_t count) override
+    {
+        const int64_t n = THandleStream::Write(buffer, count);
+        if (n != count && LastError() != 0)
+            throw EWriteError(QStringLiteral("Cannot write the spill file \"%1\". %2")
+                                  .arg(FName, QString::fromLocal8Bit(std::strerror(LastError()))));
+        return n;
+    }
+
+private:
+    QString FName;
 };
 
 // Bytes Offset .. Offset + Length - 1 of a file the stream was given, read in
@@ -168,7 +184,7 @@ THandleStream *TIxoStream::GetFileStream()
     if (!FFileStream) {
         int fd = -1;
         const QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
-        FFileStream = std::make_unique<TSpillFileStream>(fd);
+        FFileStream = std::make_unique<TSpillFileStream>(fd, name);
         // The descriptor keeps the file; without a name nothing is left
         // behind when the process ends in any way.
         ::unlink(QFile::encodeName(name).constData());
@@ -182,7 +198,7 @@ THandleStream *TIxoStream::WritableFile()
         THandleStream &from = *FFileStream;
         int fd = -1;
         const QString name = IxoGetTempFile(QStringLiteral("Ixo"), &fd);
-        auto spill = std::make_unique<TSpillFileStream>(fd);
+        auto spill = std::make_unique<TSpillFileStream>(fd, name);
         ::unlink(QFile::encodeName(name).constData());
         from.Seek(0, TSeekOrigin::soBeginning);
         if (FFileStreamSize > 0) spill->CopyFrom(from, FFileStreamSize);

@@ -30,8 +30,10 @@ bool TIxoDataSource::OpenSource()
         if (FCloseDataSource) FOpened = dataSet;
         return FCloseDataSource;
     } catch (const std::exception &) {
-        // The run goes on without the data; the variables stay unbound.
+        // The run goes on without the data; the variables stay unbound. The
+        // data walk that needs the data reports why it is missing.
         FUnableToActivate = true;
+        FOpenFailure = std::current_exception();
         return false;
     }
 }
@@ -39,6 +41,7 @@ bool TIxoDataSource::OpenSource()
 void TIxoDataSource::CloseSource()
 {
     FUnableToActivate = false;
+    FOpenFailure = nullptr;
     TDataSet *dataSet = FOpened.Get();
     if (!FCloseDataSource || !dataSet) {
         FCloseDataSource = false;
@@ -74,6 +77,13 @@ bool TIxoDataSourceManager::ActivateDataSource(TDataSource *ds)
     TIxoDataSource *source = entry.get();
     FDSList.push_back(std::move(entry));
     return source->OpenSource();
+}
+
+std::exception_ptr TIxoDataSourceManager::OpenFailure(const TDataSource *ds) const
+{
+    for (const auto &entry : FDSList)
+        if (ds && entry->DataSource() == ds) return entry->OpenFailure();
+    return nullptr;
 }
 
 void TIxoDataSourceManager::CloseDataSources()

@@ -6,6 +6,7 @@
 // datasets that the run itself opened.
 #include "framework/db/DB.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,11 @@ public:
     bool UnableToActivate() const { return FUnableToActivate; }
 
     // Whether the dataset is open, opening it when it is closed. An open
-    // that raises or leaves the dataset closed answers false, without a message.
+    // that raises or leaves the dataset closed answers false, without a
+    // message; the exception is kept in OpenFailure.
     bool OpenSource();
+    // Why the dataset could not be opened (the database's own message), or null.
+    std::exception_ptr OpenFailure() const { return FOpenFailure; }
     // Closes the dataset when this run opened it and it is still open.
     void CloseSource();
 
@@ -39,6 +43,7 @@ private:
     TComponentRef<TDataSet> FOpened;
     bool FCloseDataSource = false;
     bool FUnableToActivate = false;
+    std::exception_ptr FOpenFailure;
 };
 
 class TIxoDataSourceManager : public TObject {
@@ -56,6 +61,8 @@ public:
     // when needed; later calls only look, so a dataset that failed to open
     // is not tried again until the list is emptied. False for a null `ds`.
     bool ActivateDataSource(TDataSource *ds);
+    // Why the dataset of `ds` could not be opened in this run, or null.
+    std::exception_ptr OpenFailure(const TDataSource *ds) const;
     // Closes every dataset the run opened and forgets every entry. When a
     // close raises, the others are still closed and the first error is
     // raised again at the end.

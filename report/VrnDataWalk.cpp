@@ -26,11 +26,18 @@ bool SkipFailedInPlace(bool byEvent, const TComponentRef<TDataSet> &ds, uint64_t
     return byEvent || !ds || ds->CursorStamp() == stampBefore;
 }
 
-// The data source's dataset opened for the run, at most once per run.
-void Activate(TVrnPage *page, TDataSource *source)
+// The data source's dataset opened for the run, at most once per run. A
+// dataset that cannot open fails the run with the database's own message
+// (a walk over the closed dataset would only say that it is closed): false,
+// and the page keeps the failure for the run to raise.
+bool Activate(TVrnPage *page, TDataSource *source)
 {
-    if (TIxoDataSourceManager *manager = page ? page->DataSourceManager() : nullptr)
-        manager->ActivateDataSource(source);
+    TIxoDataSourceManager *manager = page ? page->DataSourceManager() : nullptr;
+    if (!manager || manager->ActivateDataSource(source)) return true;
+    const std::exception_ptr failure = manager->OpenFailure(source);
+    if (!failure) return true;
+    page->KeepRunFailure(failure);
+    return false;
 }
 
 // The message loop between two records. Posted messages (a form released,
@@ -117,7 +124,10 @@ void TVrnPage::DataStart()
         if (OnDataStart) {
             OnDataStart(this);
         } else if (ds) {
-            Activate(this, DataSource());
+            if (!Activate(this, DataSource())) {
+                FDataIsFinished = true;
+                return;
+            }
             if (FDataRange == drAllRecords) {
                 if (!FNoRecordCount) FRecords = DataSetRecordCount(ds);
                 ds->First();
@@ -217,7 +227,10 @@ void TVrnSubDataBand::DataStart()
             OnDataStart(this);
             firstRecord();
         } else if (TDataSet *ds = DataSet()) {
-            Activate(Page(), DataSource());
+            if (!Activate(Page(), DataSource())) {
+                FDataIsFinished = true;
+                return;
+            }
             if (FDataRange == drAllRecords) {
                 ds->First();
                 FDataIsFinished = ds->Eof();

@@ -40,6 +40,11 @@ QString StepMessage(std::exception_ptr ep)
 }
 } // namespace
 
+void TVrnPage::KeepRunFailure(std::exception_ptr failure)
+{
+    if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(failure);
+}
+
 bool TVrnPage::InitReport()
 {
     if (FOutputType == otRichText) {

@@ -18,6 +18,7 @@
 #include "report/VrnVar.h"
 
 #include <QStringList>
+#include <exception>
 #include <memory>
 
 namespace ixo {
@@ -410,9 +411,14 @@ public:
     void EndReport();
     void UnInitReport();
     // The message of the exception that ended a record step of the last
-    // pass early (the pass ends at the first); empty when none did. It
+    // pass early (the pass ends at the first), or of the first failure kept
+    // with KeepRunFailure; empty when none did. It
     // outlives UnInitReport and is cleared when the next pass starts.
     const QString &StepExceptionText() const { return FStepExceptionText; }
+    // Fails the run without ending the step that met the failure (a dataset
+    // that could not open): its message becomes StepExceptionText when that
+    // is still empty, so the run raises it and replaces no file.
+    void KeepRunFailure(std::exception_ptr failure);
     // The rich-text writer of a rich-text pass, finished by UnInitReport.
     TVrnRtfFile *RtfWriter() const { return FRtfWriter.get(); }
 

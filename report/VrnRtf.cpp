@@ -158,35 +158,27 @@ TVrnRtfFile::TVrnRtfFile(const QString &FileName)
     AddFont(std::make_unique<TVrnRtfFont>());
     FRtfFont->SetFont(FFont.get());
     FDefaultFont->Assign(FFont.get());
-    // The document is written aside and put in place by Finish; making the
-    // file here lets a target that cannot be written fail the run at its start.
-    FFile = CreateReplacementFile(FFileName);
+    // The document is written aside and put in place by Finish, which makes
+    // that file only then: a run killed before leaves nothing behind. A
+    // target whose folder cannot take it still fails the run at its start.
+    CheckReplacementFolder(FFileName);
     Write(QStringLiteral("\\pard\\plain "));
     FRtfFont->WriteFont(*this);
 }
 
-// A run that never finished leaves no file.
-TVrnRtfFile::~TVrnRtfFile()
-{
-    if (FFile.Fd >= 0) DiscardReplacementFile(FFile);
-}
+// A run that never finished made no file.
+TVrnRtfFile::~TVrnRtfFile() = default;
 
 void TVrnRtfFile::Finish()
 {
-    if (FFile.Fd < 0) return;
+    if (std::exchange(FFinished, true)) return;
     while (FBraceCount > 0)
         PopBrace();
     Write(QStringLiteral("}"));
     TMemoryStream out;
     WriteFile(out);
-    const TempFile file = std::exchange(FFile, TempFile{});
-    try {
-        THandleStream(file.Fd).WriteBytes(out.Data());
-    } catch (const Exception &e) {
-        DiscardReplacementFile(file);
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, e.Message()));
-    }
-    CommitReplacementFile(file, FFileName);
+    // A failure names the file and the system's reason (a full disk).
+    SaveFileReplacing(FFileName, [&out](TStream &file) { file.WriteBytes(out.Data()); });
 }
 
 void TVrnRtfFile::WriteBytes(const QByteArray &Bytes)

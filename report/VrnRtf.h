@@ -74,8 +74,8 @@ private:
 class TVrnRtfFile : public TObject {
 public:
     // Starts a document for the file (VrnRtfDefaultFileName when the name is
-    // blank). Raises EFCreateError at once when the file cannot be written
-    // there; nothing reaches the file before Finish.
+    // blank). Raises EFCreateError at once when the file's folder cannot take
+    // it; no file is made before Finish.
     explicit TVrnRtfFile(const QString &FileName);
     // Frees the writer; without Finish no file is written or changed.
     ~TVrnRtfFile() override;
@@ -140,8 +140,7 @@ private:
     void WriteBytes(const QByteArray &Bytes);
 
     QString FFileName;
-    // Written in full by Finish, then put in place of the target.
-    TempFile FFile;
+    bool FFinished = false;
     TMemoryStream FStream;
     std::unique_ptr<TFont> FFont;
     // The font the document starts with, which every paragraph returns to.

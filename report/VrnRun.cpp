@@ -288,6 +288,13 @@ void TVrnReport::EndPass(TVrnPage *page)
     }
     // Why the engine ended the pass early; raised once the document is out.
     const QString stepMessage = page->StepExceptionText();
+    // A failed run replaces no file: the document or the rich text it would
+    // have written leaves the previous one as it was.
+    if (!stepMessage.isEmpty()) {
+        if (const std::shared_ptr<TIxoIxoFile> doc = FPrintTo ? FPrintTo->IxoFile() : nullptr)
+            doc->SetCreateFile(false);
+        page->DiscardRtfWriter();
+    }
     if (FCancelPrintJob && FPrintTo) {
         DiscardJob(page);
     } else {
@@ -372,6 +379,8 @@ void TVrnReport::EndReport()
     FSaveSetup.reset();
     if (Designing()) FPrompt = FSavePrompt;
     if (page) {
+        // A run that failed writes no rich text over the last good one.
+        if (FRunFailure) page->DiscardRtfWriter();
         if (FPass > 0) {
             step([&] { page->UnInitReport(); });
             if (!self) return;

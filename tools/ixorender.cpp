@@ -7,6 +7,7 @@
 // Exit code 1 when the file cannot be read, the page list does not fit the
 // document or an image cannot be written; 2 for a bad command line.
 #include "framework/gdi/PainterDC.h"
+#include "framework/messages/QtStart.h"
 #include "framework/printers/DevMode.h"
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
 {
     // Images only: never a window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrepareQtStart(false);
     QGuiApplication app(argc, argv);
 
     QStringList args = app.arguments().mid(1);

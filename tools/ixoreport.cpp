@@ -13,7 +13,8 @@
 // the report runs without asking for a destination.
 //
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
-// the standard error), 2 for a usage error. Without --preview no display is
+// the standard error; an output file of an earlier run is left as it was),
+// 2 for a usage error. Without --preview no display is
 // needed: the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM
 // names another.
 #include "framework/classes/Filer.h"
@@ -21,6 +22,7 @@
 #include "framework/db/SqlDataSets.h"
 #include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
+#include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoView.h"
 #include "report/PSetup.h"
@@ -179,10 +181,21 @@ TVrnReport *FindReport(TForm *form)
 
 // The process-wide hooks the run fills in, set for the life of the scope.
 struct THooks {
-    THooks(QStringList &reported, std::vector<TComponentRef<TIxoViewer>> &viewers)
+    THooks(QStringList &reported, std::vector<TComponentRef<TIxoViewer>> &viewers,
+           const TComponentRef<TVrnPage> &running)
     {
-        // Whatever reaches the application's handler during the run fails it too.
-        Application->OnException = [&reported](TObject *, const Exception &e) { reported << e.Message(); };
+        // Whatever reaches the application's handler during the run fails it
+        // too: the run stops and throws its output away, so that the file it
+        // would have replaced stays as it was.
+        Application->OnException = [&reported, &running](TObject *, const Exception &e) {
+            reported << e.Message();
+            TVrnPage *page = running.Get();
+            TVrnReport *report = page ? page->Report() : nullptr;
+            if (report && report->Printing()) {
+                report->SetCancelPrintJob(true);
+                page->SetAbortPrinting(true);
+            }
+        };
         IxoViewEvent = [&viewers](TIxoViewer *viewer) { viewers.emplace_back(viewer); };
     }
     ~THooks()
@@ -198,7 +211,8 @@ int RunReport(const TOptions &o)
 {
     QStringList reported;
     std::vector<TComponentRef<TIxoViewer>> viewers;
-    const THooks hooks(reported, viewers);
+    TComponentRef<TVrnPage> running;
+    const THooks hooks(reported, viewers, running);
     // Freed before the hooks go, also when the run fails.
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
@@ -233,6 +247,7 @@ int RunReport(const TOptions &o)
     case TOutput::None:
         break;
     }
+    running = page;
     report->Run();
     // A preview that is not modal stays open after the run: the program
     // ends when the last viewer has closed.
@@ -262,6 +277,7 @@ int main(int argc, char **argv)
             preview = preview || a == QLatin1String("--preview");
     }
     if (!preview) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    PrepareQtStart(false);
     QApplication app(argc, argv);
     TUnitScope units;
     TOptions options;

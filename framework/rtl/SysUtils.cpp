@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,8 +495,9 @@ TempFile CreateTempFile(const QString &prefix, const QString &dir, bool keepOpen
     QString folder = dir.isEmpty() ? GetTempPath() : dir;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QByteArray templ = QFile::encodeName(folder + prefix + QStringLiteral("XXXXXX"));
-    // mkstemp opens with O_CREAT|O_EXCL and mode 0600.
-    int fd = ::mkstemp(templ.data());
+    // Opened with O_CREAT|O_EXCL and mode 0600; a program started meanwhile
+    // does not inherit it.
+    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                 .arg(QFile::decodeName(templ), QString::fromLocal8Bit(std::strerror(errno))));
@@ -534,23 +538,104 @@ mode_t FileModeMask(const QByteArray &Probe)
 
 } // namespace
 
+namespace {
+
+// A replacement file is held by its writer with an exclusive lock (flock)
+// from the moment it is made until it has been renamed over its target or
+// removed. The system lets the lock go when the writer dies, so a file of
+// this naming that nobody holds was left by a writer that was killed (or
+// lost its machine) while writing.
+QString ReplacementFolder(const QString &target)
+{
+    const QString dir = ExtractFilePath(target);
+    return dir.isEmpty() ? QStringLiteral("./") : dir;
+}
+
+QByteArray ReplacementPrefix(const QString &target)
+{
+    return QFile::encodeName(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."));
+}
+
+// The name mkostemp gives for the prefix: six letters or digits after it.
+bool IsReplacementName(const char *name, const QByteArray &prefix)
+{
+    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0) return false;
+    const char *tail = name + prefix.size();
+    for (int i = 0; i < 6; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(tail[i]))) return false;
+    return tail[6] == '\0';
+}
+
+// Removes the replacement files of the target that no live process holds.
+// Conservative: only regular files of this user, with exactly the name a
+// writer of this target makes, and only while this process holds the lock
+// of the very file that still has that name. A writer that made its file
+// just before takes its lock after this and then sees it gone (see below).
+void RemoveStaleReplacements(const QString &target)
+{
+    const QByteArray folder = QFile::encodeName(ReplacementFolder(target));
+    const QByteArray prefix = ReplacementPrefix(target);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!IsReplacementName(entry->d_name, prefix)) continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 TempFile CreateReplacementFile(const QString &target)
 {
-    QString dir = ExtractFilePath(target);
-    if (dir.isEmpty()) dir = QStringLiteral("./");
-    try {
-        return CreateTempFile(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."), dir, true);
-    } catch (const EFCreateError &) {
-        // The temporary name means nothing to the user: name the target.
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+    RemoveStaleReplacements(target);
+    for (;;) {
+        TempFile tmp;
+        try {
+            tmp = CreateTempFile(QFile::decodeName(ReplacementPrefix(target)), ReplacementFolder(target), true);
+        } catch (const EFCreateError &) {
+            // The temporary name means nothing to the user: name the target.
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+        }
+        // Held until committed or discarded. Another save of the target may
+        // have taken the new file for a stale one between its making and
+        // this lock: then it has no name any more, and another is made. A
+        // file system without locks leaves the file unheld, and then no
+        // save can take it for a stale one either.
+        struct stat st;
+        if (::flock(tmp.Fd, LOCK_EX) != 0 || ::fstat(tmp.Fd, &st) != 0 || st.st_nlink > 0) return tmp;
+        ::close(tmp.Fd);
     }
+}
+
+void CheckReplacementFolder(const QString &target)
+{
+    const QByteArray folder = QFile::encodeName(ReplacementFolder(target));
+    struct stat st;
+    if (::stat(folder.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            errno = ENOTDIR;
+        else if (::access(folder.constData(), W_OK | X_OK) == 0)
+            return;
+    }
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
 }
 
 void DiscardReplacementFile(const TempFile &tmp)
 {
-    if (tmp.Fd >= 0) ::close(tmp.Fd);
+    // Removed while still held, so no other save can take it meanwhile.
     ::unlink(QFile::encodeName(tmp.Name).constData());
+    if (tmp.Fd >= 0) ::close(tmp.Fd);
 }
 
 void CommitReplacementFile(const TempFile &tmp, const QString &target)
@@ -559,8 +644,8 @@ void CommitReplacementFile(const TempFile &tmp, const QString &target)
     const QByteArray targetName = QFile::encodeName(target);
     auto fail = [&](int fd, bool rename) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0) ::close(fd);
         ::unlink(tmpName.constData());
+        if (fd >= 0) ::close(fd);
         if (rename) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
         throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, why));
     };
@@ -575,8 +660,10 @@ void CommitReplacementFile(const TempFile &tmp, const QString &target)
     }
     ::fchmod(tmp.Fd, mode);
     if (::fsync(tmp.Fd) != 0) fail(tmp.Fd, false);
-    if (::close(tmp.Fd) != 0) fail(-1, false);
-    if (::rename(tmpName.constData(), targetName.constData()) != 0) fail(-1, true);
+    // Renamed while still held (closing lets the lock go). The bytes are on
+    // the disk already: what closing could still report does not concern them.
+    if (::rename(tmpName.constData(), targetName.constData()) != 0) fail(tmp.Fd, true);
+    ::close(tmp.Fd);
 }
 
 } // namespace ixo

@@ -134,9 +134,15 @@ struct TempFile {
 TempFile CreateTempFile(const QString &prefix, const QString &dir = {}, bool keepOpen = false);
 // A temporary file to be written in full and then put in place of `target`,
 // so that a failed write never leaves a half file where a good one was:
-// created beside the target (EFCreateError when the folder cannot take it)
-// with its descriptor open.
+// created beside the target as ".<name>.XXXXXX" (EFCreateError when the
+// folder cannot take it) with its descriptor open and locked until it is
+// committed or discarded. Files of that naming left by a writer that died
+// while writing (no process holds them) are removed first.
 TempFile CreateReplacementFile(const QString &target);
+// Raises EFCreateError, naming the target, when its folder cannot take a new
+// file; makes nothing. For a writer that makes its replacement file only
+// when it has something to write but must fail at once when it never could.
+void CheckReplacementFolder(const QString &target);
 // Puts the replacement file (written through its descriptor) in place of
 // `target`: it gets the target's mode, or the mode of a newly created file,
 // is synced, closed and renamed over the target. On failure it is closed and

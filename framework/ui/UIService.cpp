@@ -17,9 +17,14 @@ std::unique_ptr<TUIService> &Current()
     return s;
 }
 
+// Whether a box can be seen and answered. On a platform that shows nothing
+// (offscreen, minimal) a modal box would wait for ever for a click nobody
+// can give.
 bool HaveWidgets()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 int SafeResult(TMsgDlgButtons b)

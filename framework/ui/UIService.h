@@ -116,9 +116,10 @@ private:
     std::unique_ptr<TUIService> FPrev;
 };
 
-// The real dialogs. Without a QApplication (a console program) it writes
-// messages to standard error and answers questions with their safe button
-// (Cancel, else No, else OK).
+// The real dialogs. Without a QApplication (a console program), or on a
+// platform that shows no window (offscreen, minimal), it writes messages to
+// standard error and answers questions with their safe button (Cancel, else
+// No, else OK); a text query is cancelled.
 class TQtUIService : public TUIService {
 public:
     void ShowMessage(const QString &text) override;

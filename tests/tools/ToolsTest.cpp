@@ -406,3 +406,83 @@ TEST_F(ReportToolTest, RefusalsNameTheProblem)
     }
     EXPECT_FALSE(QFileInfo::exists(ixo));
 }
+
+// A run that fails part of the way says why in the database's own words (or
+// names the property that is out of range) and leaves the document or rich
+// text of the last good run as it was, with no temporary file beside it.
+TEST_F(ReportToolTest, AFailedRunSaysWhyAndKeepsThePreviousOutput)
+{
+    const auto database = [this](const char *name, const char *sql) {
+        const QString file = Dir.File(QLatin1String(name));
+        const QString script = file + QStringLiteral(".sql");
+        QFile out(script);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(sql);
+        out.close();
+        test::MakeSqliteFile(file, script);
+        return QStringLiteral("Db.DatabaseName=") + file;
+    };
+    // The definition with one text of it changed.
+    const auto changed = [this](const char *name, const QByteArray &from, const QByteArray &to) {
+        QFile in(Definition("bands"));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray text = in.readAll();
+        EXPECT_TRUE(text.contains(from)) << from.toStdString();
+        const QString file = Dir.File(QLatin1String(name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(text).replace(from, to));
+        return file;
+    };
+    const QString golden = QStringLiteral("Db.DatabaseName=") + Db;
+    const struct {
+        const char *Name;
+        QString Definition;
+        QStringList Sets;
+        QString Message;
+    } cases[] = {
+        {"the main query",
+         Definition("bands"),
+         {database("nonames.db", "CREATE TABLE customers(id INTEGER);")},
+         QStringLiteral("Customers: Cannot open query: no such column: name")},
+        {"a sub-data query",
+         Definition("bands"),
+         {database("noqty.db", "CREATE TABLE customers(id INTEGER, name TEXT); INSERT INTO customers VALUES (1, 'A');"
+                               "CREATE TABLE orders(id INTEGER, customer INTEGER, item TEXT, price REAL);")},
+         QStringLiteral("Orders: Cannot open query: no such column: qty")},
+        // The second row overflows: the walk's start reports it to the
+        // application's handler and the run goes on, but its output is thrown away.
+        {"a walk that fails after opening",
+         changed("overflow.ixr", "from customers order by id",
+                 "from customers where abs(-9223372036854775807 - (id - 1)) > 0 order by id"),
+         {golden, QStringLiteral("Customers.UniDirectional=True")},
+         QStringLiteral("Customers: Cannot count the rows: integer overflow")},
+        {"a margin",
+         changed("margin.ixr", "PageSetup.LeftMargin = 0.25", "PageSetup.LeftMargin = 1E308"),
+         {golden},
+         QStringLiteral("The page set-up of ReportPage: LeftMargin (1e+308) is out of range for a page")},
+    };
+    const QByteArray previous("the last good run's output");
+    for (const auto &c : cases) {
+        for (const char *kind : {"--ixo", "--rtf"}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + kind);
+            const QString file = Dir.File(QStringLiteral("out.") + QLatin1String(kind + 2));
+            {
+                QFile out(file);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(previous);
+            }
+            QStringList args{c.Definition, QLatin1String(kind), file};
+            for (const QString &set : c.Sets)
+                args << QStringLiteral("--set") << set;
+            const Result r = Exec(QStringLiteral("ixoreport"), args);
+            EXPECT_EQ(r.ExitCode, 1);
+            EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), previous);
+            EXPECT_EQ(QDir(Dir.Path()).entryList({QStringLiteral(".out.*")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+        }
+    }
+}

@@ -6,6 +6,7 @@
 // --screenshot writes the screen about a second after the window appears
 // and quits (run it under Xvfb, see the README).
 #include "framework/messages/Application.h"
+#include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
 #include "tools/designer/DesignerWindow.h"
 
@@ -20,6 +21,8 @@ using namespace ixo;
 
 int main(int argc, char **argv)
 {
+    // Windows need a display; a session without a runtime folder gets one.
+    PrepareQtStart(false);
     QApplication app(argc, argv);
     TUnitScope units;
     QString open, shot;

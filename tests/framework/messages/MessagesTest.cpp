@@ -240,3 +240,18 @@ TEST(UIService, ScopeRestoresThePreviousService)
               mrOk);
     EXPECT_EQ(v.value("X").toInt(), 1);
 }
+
+// On a platform that shows no window (offscreen, as here) the real UI service
+// writes the application's error to the standard error and returns at once,
+// and a question gets its safe answer: nothing waits on a modal box nobody
+// can see or answer.
+TEST(ApplicationWithoutDisplay, ErrorsGoToTheStandardErrorAndNothingWaits)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    ASSERT_FALSE(Application->OnException);
+    ::testing::internal::CaptureStderr();
+    Application->HandleException(nullptr,
+                                 std::make_exception_ptr(Exception(QStringLiteral("Orders: no such column: id"))));
+    EXPECT_EQ(MessageDlg(QStringLiteral("Save the changes?"), mtConfirmation, mbYesNoCancel), int(mrCancel));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Orders: no such column: id.\nSave the changes?\n");
+}

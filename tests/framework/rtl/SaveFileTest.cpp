@@ -12,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ixo;
 
@@ -135,4 +139,49 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(name)))
             << e.Message().toStdString();
     }
+}
+
+// A writer killed while writing leaves its replacement file (the target's
+// name after a dot, a dot and six letters or digits), which no process holds
+// any more: the next save of the target removes it. A file a writer still
+// holds, other names and another target's files stay.
+TEST(SaveToFile, TheNextSaveRemovesWhatAKilledWriterLeft)
+{
+    ixo::test::TempDir dir;
+    const QString target = dir.File(QStringLiteral("target.dat"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveFileReplacing(target, [](TStream &out) {
+            out.WriteBytes(QByteArray("half"));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList killed =
+        QDir(dir.Path()).entryList({QStringLiteral(".target.dat.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(killed.size(), 1);
+
+    const QStringList left{QStringLiteral(".target.dat.Zz99zz"), QStringLiteral(".target.dat.short"),
+                           QStringLiteral(".other.dat.Ab12Cd")};
+    for (const QString &name : left) {
+        QFile f(dir.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left");
+    }
+    const int held = ::open(QFile::encodeName(dir.File(left[0])).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    TMemoryStream(QByteArray("new")).SaveToFile(target);
+    ::close(held);
+
+    QStringList found = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    QStringList expected = left + QStringList{QStringLiteral("target.dat")};
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(ReadAll(target), QByteArray("new"));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
@@ -262,8 +263,18 @@ TEST_F(SpillStream, FailedSpillsRaiseAndLoseNothing)
     struct rlimit tiny = oldFsize;
     tiny.rlim_cur = 10; // the spill writes 10 bytes, then fails
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    EXPECT_THROW(s.WriteBuffer(data.constData() + 25, 1), EWriteError);
+    QString message;
+    try {
+        s.WriteBuffer(data.constData() + 25, 1);
+        ADD_FAILURE() << "the spill did not fail";
+    } catch (const EWriteError &e) {
+        message = e.Message();
+    }
     ::setrlimit(RLIMIT_FSIZE, &oldFsize);
+    // The spill file, gone from the folder, and the system's reason.
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the spill file \"%1/Ixo").arg(FDir.Path())))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
     ::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(s.Size(), 25);
     EXPECT_EQ(ReadAt(s, 0, 30), data.left(25)); // still in memory

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -260,15 +261,18 @@ TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
-    const QStringList before = QDir(Dir.Path()).entryList(QDir::Files);
+    // Temporary files beside the target are hidden: they are looked for too.
+    const QStringList before = QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden);
 
-    // Freed without Finish: nothing written, nothing left.
+    // Freed without Finish: nothing written, nothing left, and nothing made
+    // before Finish (a process killed meanwhile leaves no file behind).
     {
         TVrnRtfFile w(name);
         w.TextOut(QStringLiteral("discarded"));
+        EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), before);
     }
     EXPECT_EQ(ReadAll(name), QByteArray("old"));
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), before);
 
     // A write that fails half way: the old file stays as it was.
     {
@@ -280,13 +284,21 @@ TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)
         rlimit small = saved;
         small.rlim_cur = 1024;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        EXPECT_THROW(w.Finish(), EWriteError);
+        // The file and the system's reason, not the stream's bare complaint.
+        try {
+            w.Finish();
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const EWriteError &e) {
+            EXPECT_EQ(
+                e.Message(),
+                QStringLiteral("Cannot write file \"%1\". %2").arg(name, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        }
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
         EXPECT_NO_THROW(w.Finish()); // once only
     }
     EXPECT_EQ(ReadAll(name), QByteArray("old"));
-    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(RtfWriterTest, ABlankNameWritesTheDefaultFile)

@@ -7,9 +7,23 @@
 #include "framework/messages/Messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ixo::test {
 namespace {
+
+void WriteBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 TEST_F(RunTest, DeclinedPromptEndsTheRunBeforeAnyOutput)
 {
@@ -225,24 +239,49 @@ TEST_F(RunTest, RunInsideARunReturnsAtOnceAndKeepsTheMessage)
     EXPECT_EQ(fake.Jobs.size(), 1u);
 }
 
-// A record step that fails ends the pass: the document still goes out, and
-// Run then tells why it is short.
-TEST_F(RunTest, FailedRecordStepIsRaisedAfterTheDocumentIsOut)
+// A record step that fails ends the pass and Run tells why it is short: the
+// viewer still shows what was made, while a file the run would have
+// replaced, a document or rich text, stays as it was.
+TEST_F(RunTest, FailedRecordStepIsRaisedAndReplacesNoFile)
 {
+    // What the folder holds while the run is under way.
+    QStringList midRun;
     ShowComputed(
         Page->Detail(),
-        [this] {
+        [this, &midRun] {
+            if (Page->Skipped() == 2)
+                midRun = QDir(QFileInfo(Page->IxoFileName()).path()).entryList(QDir::Files | QDir::Hidden);
             if (Page->Skipped() == 3) throw Exception(QStringLiteral("bad record"));
             return QStringLiteral("ok");
         },
         300);
-    To(destFile);
-    Page->SetIxoFileName(Dir.File(QStringLiteral("short.ixo")));
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
     EXPECT_EQ(RunError(), QStringLiteral("bad record"));
-    const QStringList texts = ReadBack(Page->IxoFileName());
+    const std::shared_ptr<TIxoIxoFile> shown = ViewerDoc();
+    ASSERT_TRUE(shown);
+    const QStringList texts = PageTexts(*shown);
     EXPECT_FALSE(texts.filter(QStringLiteral(" k1")).isEmpty());
     EXPECT_TRUE(texts.filter(QStringLiteral(" k6")).isEmpty());
-    EXPECT_FALSE(Rep->Printing());
+
+    const QByteArray previous("the previous output");
+    for (const bool rtf : {false, true}) {
+        SCOPED_TRACE(rtf ? "rich text" : "document file");
+        const TempDir folder;
+        const QString file = folder.File(rtf ? QStringLiteral("short.rtf") : QStringLiteral("short.ixo"));
+        WriteBytes(file, previous);
+        To(destFile);
+        Page->SetIxoFileName(file);
+        Page->SetRtfFile(file);
+        Page->SetOutputType(rtf ? otRichText : otNormal);
+        EXPECT_EQ(RunError(), QStringLiteral("bad record"));
+        EXPECT_EQ(ReadBytes(file), previous);
+        // No temporary file is made before the output is written, and none is left.
+        const QStringList only{QFileInfo(file).fileName()};
+        EXPECT_EQ(midRun, only);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), only);
+        EXPECT_FALSE(Rep->Printing());
+    }
 }
 
 // The form holding the report freed from each place a run calls out of:
