@@ -9,6 +9,7 @@
 #include "report/VrnRtf.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -294,7 +295,9 @@ void TVrnBand::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf)
                     const int64_t at = std::max<int64_t>(int64_t(row) + 1, label->Row());
                     next = next < 0 ? at : std::min(next, at);
                 }
-            if (next < 0) break;
+            // Rows are numbered in 32 bits: a memo running past the last
+            // number ends there.
+            if (next < 0 || next > std::numeric_limits<int32_t>::max()) break;
             for (int64_t blank = row + 1; blank < std::min<int64_t>(next, row + 1 + MaxBlankRtfRows); ++blank)
                 blankRow();
             row = int32_t(next);

@@ -154,6 +154,17 @@ TEST_F(BandRtfTest, BlankRowsBeforeALabelsRowAreBounded)
         EXPECT_EQ(Body(), QStringLiteral(R"(\pard\par )").repeated(c.Blank) + QStringLiteral(R"(\pardfar\par )"));
         EXPECT_TRUE(Band->EndPrint());
     }
+
+    // A memo on the last row there is writes its first line and ends.
+    NewWriter();
+    label->Free();
+    auto *memo = Add<TVrnTextLabel>(QStringLiteral("Memo"), 0, 0);
+    memo->SetLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    memo->SetWrapText(true);
+    memo->SetRow(2147483647);
+    Band->PrintRtf(Page, *Rtf);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\pard\par )").repeated(201) + QStringLiteral(R"(\pard\tx45 \tab a\par )"));
+    EXPECT_TRUE(Band->EndPrint());
 }
 
 } // namespace
