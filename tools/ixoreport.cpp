@@ -14,6 +14,7 @@
 // is an error), the report's first page is pointed at the output chosen and
 // the report runs without asking for a destination.
 //
+// --print tells on the standard output how many pages went to which printer.
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
 // the standard error), 2 for a usage error. Without --preview no display is
 // needed: the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM
@@ -296,6 +297,8 @@ int main(int argc, char **argv)
     try {
         code = RunReport(options);
     } catch (const std::exception &e) {
+        // What was said on the standard output comes first, also when piped.
+        std::fflush(stdout);
         std::fprintf(stderr, "ixoreport: %s\n", e.what());
     }
     return code;
