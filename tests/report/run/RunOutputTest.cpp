@@ -149,6 +149,21 @@ TEST_F(RunTest, ACustomPaperIsThePagesSizeAndThePrinterTakesTheNearestSheet)
             EXPECT_LE(p.Drawn.bottom(), c.Height * p.Page.DpiY);
         }
     }
+
+    // A printer that takes paper of any size is given the page's own.
+    TFakePrinterBackend &roll = InstallFakePrinter(QStringLiteral("Roll printer"));
+    roll.Printers.front().Caps.Papers.push_back({QStringLiteral("Custom"), DMPAPER_USER, 0, 0, 0, 0, 0, 0, {}});
+    Rebuild();
+    Setup().SetWidth(4.5);
+    Setup().SetHeight(4);
+    To(destPrinter);
+    Rep->Run();
+    ASSERT_EQ(roll.Jobs.size(), 1u);
+    ASSERT_FALSE(roll.Jobs[0].Pages.empty());
+    const TPageGeometry &page = roll.Jobs[0].Pages[0].Page;
+    EXPECT_EQ(page.PaperCode, DMPAPER_USER);
+    EXPECT_EQ(page.PaperWidth, 1143);
+    EXPECT_EQ(page.PaperLength, 1016);
 }
 
 // The status window's "retain partial report" stops the printer after the
