@@ -8,7 +8,7 @@
 // with their names. Each --set then gives a property of a component of the
 // definition a value (dotted for a sub-object's: ReportPage.PageSetup.Copies=2),
 // also one the definition holds beside the published ones
-// (ReportPage.PageSetup.LeftMargin=0.5);
+// (ReportPage.PageSetup.LeftMargin=0.5, "Q.SQL.Strings=('select 1')");
 // an unknown component or property, an event and a value the property
 // refuses are errors. The definition's databases are opened (a missing file
 // is an error), the report's first page is pointed at the output chosen and
@@ -134,15 +134,16 @@ const TPropInfo *FindProperty(TObject *instance, const QString &path)
     return nullptr;
 }
 
-// A property that a definition holds beside the published ones (such as a
-// page set-up's margins), set as the reader sets it: the value as a form
-// writes it, or else taken as a text. False when there is no such property.
-bool SetDefinedProperty(TComponent *target, const QString &path, const QString &value)
+// A property that a definition holds beside the published ones (a page
+// set-up's margins, the lines of a query's SQL.Strings), set as the reader
+// sets it: the value as a form writes it, or else taken as a text. False
+// when there is no such property.
+bool SetStoredProperty(TComponent *target, const QString &path, const QString &value)
 {
     try {
-        return TReader(value).ReadDefinedProperty(target, path);
+        return TReader(value).ReadStoredProperty(target, path);
     } catch (const EReadError &) {
-        return TReader(TWriter::QuoteString(value)).ReadDefinedProperty(target, path);
+        return TReader(TWriter::QuoteString(value)).ReadStoredProperty(target, path);
     }
 }
 
@@ -164,7 +165,7 @@ void ApplySet(TForm *form, const QString &assignment)
     if (prop && prop->Kind == TPropKind::pkMethod)
         throw Exception(QStringLiteral("--set %1: %2 is an event; only values can be set").arg(assignment, path));
     try {
-        if (!prop && SetDefinedProperty(target, path, value)) return;
+        if (!prop && SetStoredProperty(target, path, value)) return;
         SetPropText(target, path, value);
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("--set %1: %2").arg(assignment, e.Message()));

@@ -802,12 +802,18 @@ bool TReader::ReadDefined(TPersistent *pers, const QString &name, const TTextVal
     return handled;
 }
 
-bool TReader::ReadDefinedProperty(TComponent *instance, const QString &path)
+bool TReader::ReadStoredProperty(TComponent *instance, const QString &path)
 {
     const QStringList parts = path.split(QLatin1Char('.'));
     TObject *obj = instance;
     for (qsizetype i = 0; obj && i + 1 < parts.size(); ++i) {
         const TPropInfo *p = obj->ClassType()->FindProperty(parts[i]);
+        if (p && p->Kind == TPropKind::pkStrings && i + 2 == parts.size() &&
+            SameText(parts[i + 1], QStringLiteral("Strings"))) {
+            const TTextValue value = TTextParser(FText).Single();
+            ReadProperty(instance, path, value, value.Line);
+            return true;
+        }
         obj = p && p->Kind == TPropKind::pkClass ? p->GetObj(obj) : nullptr;
     }
     auto *pers = dynamic_cast<TPersistent *>(obj);

@@ -137,11 +137,13 @@ public:
     // Reads the instance's properties and nested components (TComponent::ReadState).
     void ReadData(TComponent *instance);
 
-    // Gives a defined property (DefineProperties) of the instance, or of a
-    // sub-object on a dotted path, the reader's text as its value, written
-    // as in a form ("0.5", "'text'"). False, with nothing read, when the
-    // object defines no such property; a value it refuses raises EReadError.
-    bool ReadDefinedProperty(TComponent *instance, const QString &path);
+    // Gives a property that a form holds beside the published values (one
+    // defined by DefineProperties, or the lines of a string list as
+    // "SQL.Strings") of the instance, or of a sub-object on a dotted path,
+    // the reader's text as its value, written as in a form ("0.5", "'text'",
+    // "('line 1' 'line 2')"). False, with nothing read, when there is no such
+    // property; a value it refuses raises EReadError.
+    bool ReadStoredProperty(TComponent *instance, const QString &path);
 
     // ---- reading a defined property's value ----
     int64_t ReadInteger();

@@ -384,8 +384,21 @@ TEST_F(ReportToolTest, TheReportsOwnPaperAndMarginsReachTheOutput)
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     QFile written(rtf);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        written.readAll().contains("\\paperw6480\\paperh5760\\psz256\\margl720\\margr360\\margt360\\margb1440"));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("\\paperw6480\\paperh5760\\psz256\\margl720\\margr360\\margt360\\margb1440"));
+    EXPECT_TRUE(text.contains("Dune Outfitters"));
+    written.close();
+
+    // So are the lines of a query, as the definition writes them.
+    r = Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"),
+                       QStringLiteral("Customers.SQL.Strings=('select id, name from customers' 'where id < 3')"),
+                       QStringLiteral("--rtf"), rtf}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray two = written.readAll();
+    EXPECT_TRUE(two.contains("Blue Lake Books"));
+    EXPECT_FALSE(two.contains("Dune Outfitters"));
 
     r = Exec(QStringLiteral("ixoreport"),
              WithData({Definition("bands"), QStringLiteral("--set"),
