@@ -213,6 +213,8 @@ int main(int argc, char **argv)
         if (display && options.IxoFile.isEmpty()) ShowReport(form);
         return 0;
     } catch (const std::exception &e) {
+        // What was said so far comes first, also when the output is piped.
+        std::fflush(stdout);
         std::fprintf(stderr, "reportdemo: %s\n", e.what());
         return 1;
     }

@@ -734,8 +734,18 @@ void TIxoOutput::BeginDoc()
         doc->SetFileName(FFileName);
         doc->SetDescription(FDescription);
         FHandle = nullptr;
-        FIxoPrinterSetup->SetData();
-        FIxoPrinterSetup->GetData();
+        // A paper of the page's own size is what the document records; the
+        // sheet a printer answers with is only where it will be printed.
+        TIxoPrinterSetup &ps = *FIxoPrinterSetup;
+        const bool custom = ps.PaperSize() == DMPAPER_USER;
+        const double length = ps.Length(), width = ps.Width();
+        ps.SetData();
+        ps.GetData();
+        if (custom) {
+            ps.SetPaperSize(DMPAPER_USER);
+            ps.SetLength(length);
+            ps.SetWidth(width);
+        }
         doc->SetIxoPrinterSetup(FIxoPrinterSetup.get());
         doc->SetPixelsPerInchX(FPixelsPerInchX);
         doc->SetPixelsPerInchY(FPixelsPerInchY);

@@ -36,6 +36,28 @@ void FreePrinterInfoCache()
 
 IXO_UNIT(uoPrinterInfo, "IxoPSet", InitPrinterInfo, FreePrinterInfoCache);
 
+// The sheet of `papers` nearest to a page of width x length (tenths of a
+// millimetre, portrait) for a printer that has no paper of the page's own
+// size: the smallest that holds the page, else the one it overhangs least.
+// The page is printed on it as it is, never stretched to it.
+const TIxoPaper *NearestPaper(const std::vector<TIxoPaper> &papers, int64_t width, int64_t length)
+{
+    const TIxoPaper *best = nullptr;
+    int64_t bestCost = 0;
+    for (const TIxoPaper &p : papers) {
+        const int64_t w = p.PaperSize.x(), l = p.PaperSize.y();
+        if (p.PaperNum == DMPAPER_USER || w <= 0 || l <= 0) continue;
+        const int64_t over = std::max<int64_t>(0, width - w) + std::max<int64_t>(0, length - l);
+        // Any overhang costs more than the largest spare area of a sheet.
+        const int64_t cost = over > 0 ? (int64_t(1) << 50) + over : w * l;
+        if (!best || cost < bestCost) {
+            best = &p;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
 TIxoPrinterInfo *FindCachedPrinterInfo(const QString &name)
 {
     if (!PrinterInfoCache) return nullptr;
@@ -196,6 +218,10 @@ void TIxoPrinterSettings::SetValues(bool Reset)
         int32_t paperSize = 0;
         const bool hasPaperSize = available(apsPaperSize, paperSize);
         if (!paper && hasPaperSize) paper = info.GetPaperByNum(paperSize);
+        int32_t length = 0, width = 0;
+        const bool nearest = !paper && hasPaperSize && paperSize == DMPAPER_USER && available(apsPaperLength, length) &&
+                             available(apsPaperWidth, width) && length > 0 && width > 0;
+        if (nearest) paper = NearestPaper(info.PaperList(), width, length);
         if (!paper && hasPaperSize) paper = info.FindPaperByName(TIxoPrinterInfo::GetPaperName(paperSize));
         if (!paper && !name.isEmpty()) paper = info.GetPaperByName(name);
         dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
@@ -205,7 +231,8 @@ void TIxoPrinterSettings::SetValues(bool Reset)
                 dm->dmFormName = paper->PaperName.left(kMaxFormChars);
             }
             write(DM_PAPERSIZE, dm->dmPaperSize, paper->PaperNum);
-            if (paper->PaperNum == DMPAPER_USER || FCustomPaperSize) {
+            // The sheet chosen for a custom page keeps its own size.
+            if (paper->PaperNum == DMPAPER_USER || (FCustomPaperSize && !nearest)) {
                 if (available(apsPaperLength, v)) write(DM_PAPERLENGTH, dm->dmPaperLength, v);
                 if (available(apsPaperWidth, v)) write(DM_PAPERWIDTH, dm->dmPaperWidth, v);
             }

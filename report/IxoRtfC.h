@@ -47,6 +47,7 @@ public:
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
     bool UsesVariable(const TVrnVar *var) const override;

@@ -365,4 +365,16 @@ void TVrnPageSetup::GetIxoPrinterSetup(TIxoPrinterSetup *ps) const
     if (ps) ps->Assign(FIxoPrinterSetup.get());
 }
 
+void TVrnPageSetup::KeepCustomPaper(TIxoPrinterSetup *ps) const
+{
+    if (!ps || FSize != psCustom) return;
+    ps->SetPaperSize(PaperSizeToDevMode(psCustom));
+    // Set twice, as without a printer, so that both are flagged also when
+    // the printer happened to answer the same size.
+    ps->SetLength(0);
+    ps->SetWidth(0);
+    ps->SetLength(FUM->ToIn(FHeight, FUnits));
+    ps->SetWidth(FUM->ToIn(FWidth, FUnits));
+}
+
 } // namespace ixo

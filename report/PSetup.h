@@ -82,6 +82,11 @@ public:
     void SetIxoPrinterSetup(const TIxoPrinterSetup *ps);
     // ps takes the printer set-up's values.
     void GetIxoPrinterSetup(TIxoPrinterSetup *ps) const;
+    // A custom paper is the report's own size whatever a printer made of
+    // it: ps (read back from a printer) gets the custom paper code and this
+    // set-up's height and width again, flagged, so that the document records
+    // the page the report laid out. Nothing for any other paper.
+    void KeepCustomPaper(TIxoPrinterSetup *ps) const;
 
     // Bin codes: psOverride sends SourceNum when above 0; a code without a
     // source of its own is kept in SourceNum and reads as psOverride.

@@ -9,6 +9,9 @@
 #include "report/VrnRtf.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace ixo {
 
@@ -36,6 +39,52 @@ int32_t TabKey(const TVrnLabel &label)
         break;
     }
     return label.Left();
+}
+
+// Blank rows written at most between two rows a band writes on: more than a
+// long page holds add nothing to the document.
+constexpr int64_t MaxBlankRtfRows = 200;
+
+// The lines of a band in rich text, top to bottom: the labels whose vertical
+// ranges overlap (through one another) share a line, each line keeping the
+// tab order of `labels`. Labels that write no text never join lines
+// together (a box or divider across the band would); they go with the first.
+std::vector<std::vector<TVrnLabel *>> RtfLines(const std::vector<TComponentRef<TVrnLabel>> &labels)
+{
+    struct TSpan {
+        int64_t Top, Bottom;
+        TVrnLabel *Label;
+    };
+    std::vector<TSpan> spans;
+    std::vector<TVrnLabel *> silent;
+    for (const auto &ref : labels) {
+        TVrnLabel *label = ref.Get();
+        if (!label) continue;
+        if (label->WritesRtfText() && label->RtfPrint() && label->IsVisible())
+            spans.push_back({label->Top(), int64_t(label->Top()) + std::max(label->Height(), 1), label});
+        else
+            silent.push_back(label);
+    }
+    // By top, ties in tab order; a line ends where the next label starts
+    // below everything on it.
+    std::stable_sort(spans.begin(), spans.end(), [](const TSpan &a, const TSpan &b) { return a.Top < b.Top; });
+    std::unordered_map<const TVrnLabel *, size_t> lineOf;
+    int64_t bottom = 0;
+    size_t count = 0;
+    for (const TSpan &span : spans) {
+        if (count == 0 || span.Top >= bottom) {
+            ++count;
+            bottom = span.Bottom;
+        }
+        lineOf[span.Label] = count - 1;
+        bottom = std::max(bottom, span.Bottom);
+    }
+    std::vector<std::vector<TVrnLabel *>> lines(std::max<size_t>(count, 1));
+    // Back into tab order, which `labels` has.
+    for (const auto &ref : labels)
+        if (const auto at = lineOf.find(ref.Get()); at != lineOf.end()) lines[at->second].push_back(ref.Get());
+    lines.front().insert(lines.front().end(), silent.begin(), silent.end());
+    return lines;
 }
 } // namespace
 
@@ -213,24 +262,47 @@ void TVrnBand::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf)
         // Left to right by tab stop; labels of one stop keep their order.
         std::stable_sort(labels.begin(), labels.end(),
                          [](const auto &a, const auto &b) { return (a ? TabKey(*a) : 0) < (b ? TabKey(*b) : 0); });
+        const std::vector<std::vector<TVrnLabel *>> lines = RtfLines(labels);
         BeforePrint();
         FBandState |= bsPrinting;
         rtf.SetBorderType(FBorderType == btUnderLine ? rbtBottom : rbtBox);
         if (FBorderType != btNone) rtf.StartBorder();
-        const bool pageBreak = FNewPage && oPage && !oPage->FirstNewPage();
-        for (int32_t row = 0;; ++row) {
-            // The band starts a new page once, before its first row.
-            rtf.SetPageBreak(pageBreak && row == 0);
+        // The band starts a new page once, with its first paragraph.
+        rtf.SetPageBreak(FNewPage && oPage && !oPage->FirstNewPage());
+        auto blankRow = [&] {
             rtf.ParagraphDefault();
             rtf.SetPageBreak(false);
-            for (const auto &ref : labels)
-                if (TVrnLabel *label = ref.Get()) label->PrintTab(oPage, rtf, row);
-            for (const auto &ref : labels)
-                if (TVrnLabel *label = ref.Get()) label->PrintRtf(oPage, rtf, row);
             if (Height() > 0) rtf.NewParagraph();
-            if (std::all_of(labels.begin(), labels.end(), [](const auto &ref) { return !ref || ref->EndPrint(); }))
-                break;
+        };
+        for (int32_t row = 0;;) {
+            // Each line of the row is a paragraph of its own, written only
+            // when one of its labels puts something on it.
+            bool wrote = false;
+            for (const auto &line : lines) {
+                rtf.DeferParagraph();
+                for (TVrnLabel *label : line)
+                    label->PrintTab(oPage, rtf, row);
+                for (TVrnLabel *label : line)
+                    label->PrintRtf(oPage, rtf, row);
+                wrote = rtf.EndDeferred(Height() > 0) || wrote;
+            }
+            if (!wrote) blankRow();
+            // The next row a label still waits for; the rows up to it are
+            // blank, and a gap longer than a page of them says nothing more.
+            int64_t next = -1;
+            for (const auto &ref : labels)
+                if (const TVrnLabel *label = ref.Get(); label && !label->EndPrint()) {
+                    const int64_t at = std::max<int64_t>(int64_t(row) + 1, label->Row());
+                    next = next < 0 ? at : std::min(next, at);
+                }
+            // Rows are numbered in 32 bits: a memo running past the last
+            // number ends there.
+            if (next < 0 || next > std::numeric_limits<int32_t>::max()) break;
+            for (int64_t blank = row + 1; blank < std::min<int64_t>(next, row + 1 + MaxBlankRtfRows); ++blank)
+                blankRow();
+            row = int32_t(next);
         }
+        rtf.SetPageBreak(false);
         if (FBorderType != btNone) rtf.EndBorder();
         FBandState &= TVrnBandState(~bsPrinting);
         AfterPrint();

@@ -174,6 +174,9 @@ public:
     virtual int32_t SpendHeight(TVrnPage *oPage, int32_t Space);
     virtual void PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow);
     virtual void PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow);
+    // Whether the kind puts text into rich text at all; a band lays out its
+    // rich-text lines by the items that do.
+    virtual bool WritesRtfText() const { return true; }
     virtual void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space);
 
     // ---- pieces the item kinds share ----
@@ -593,6 +596,7 @@ public:
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
 private:
@@ -617,6 +621,7 @@ public:
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
 private:
@@ -663,6 +668,7 @@ public:
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
     bool UsesVariable(const TVrnVar *var) const override;
@@ -719,6 +725,7 @@ public:
     // Nothing in rich text.
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
 private:
@@ -762,6 +769,7 @@ public:
 
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 
     bool UsesVariable(const TVrnVar *var) const override;
@@ -802,6 +810,7 @@ public:
 
     void PrintRtf(TVrnPage *, TVrnRtfFile &, int32_t) override { FEndPrint = true; }
     void PrintTab(TVrnPage *, TVrnRtfFile &, int32_t) override {}
+    bool WritesRtfText() const override { return false; }
     void PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space) override;
 };
 

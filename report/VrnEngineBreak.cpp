@@ -72,6 +72,7 @@ void TVrnPage::StartNextOutputPage()
                 FPageSetup->LoadSettings();
                 FPageSetup->GetIxoPrinterSetup(setup);
                 setup->SetData();
+                FPageSetup->KeepCustomPaper(setup);
             } catch (...) {
             }
         }

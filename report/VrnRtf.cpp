@@ -7,6 +7,7 @@
 #include "output/IxoSetup.h"
 #include "report/PSetup.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ixo {
@@ -82,17 +83,27 @@ QString VrnRtfDefaultFileName()
 
 QByteArray VrnRtfText(const QString &Text)
 {
+    static const char hex[] = "0123456789abcdef";
+    auto escaped = [&](QByteArray &out, uint8_t byte) {
+        out += "\\'";
+        out += hex[byte >> 4];
+        out += hex[byte & 0xF];
+    };
     QByteArray out;
     out.reserve(Text.size());
     for (QChar c : Text) {
         char b = 0;
-        if (Cp1252Byte(c.unicode(), b)) {
-            out += b;
+        if (c.unicode() < 0x80) {
+            out += char(c.unicode());
+        } else if (Cp1252Byte(c.unicode(), b)) {
+            escaped(out, uint8_t(b));
         } else {
-            // Readers that know \u show the character, others the '?'.
+            // Readers that know \u show the character and skip the escaped
+            // '?'; others show the '?'. A bare '?' would be taken by some
+            // readers for the character that follows.
             out += "\\u";
             out += QByteArray::number(int16_t(c.unicode()));
-            out += '?';
+            escaped(out, '?');
         }
     }
     return out;
@@ -175,15 +186,22 @@ void TVrnRtfFile::Finish()
     while (FBraceCount > 0)
         PopBrace();
     Write(QStringLiteral("}"));
-    TMemoryStream out;
-    WriteFile(out);
     // A failure names the file and the system's reason (a full disk).
-    SaveFileReplacing(FFileName, [&out](TStream &file) { file.WriteBytes(out.Data()); });
+    SaveFileReplacing(FFileName, [this](TStream &file) { WriteFile(file); });
 }
 
 void TVrnRtfFile::WriteBytes(const QByteArray &Bytes)
 {
     FStream.WriteBytes(Bytes);
+}
+
+QByteArray TVrnRtfFile::Body() const
+{
+    const int64_t end = FStream.Size();
+    FStream.Seek(0, TSeekOrigin::soBeginning);
+    QByteArray bytes = FStream.ReadBytes(end);
+    FStream.Seek(end, TSeekOrigin::soBeginning);
+    return bytes;
 }
 
 void TVrnRtfFile::Write(const QString &Text)
@@ -207,6 +225,7 @@ void TVrnRtfFile::AddFont(std::unique_ptr<TVrnRtfFont> Entry)
 
 void TVrnRtfFile::SetFont(const TFont *Value)
 {
+    OpenDeferred();
     if (!Value || FRtfFont->FontSame(Value)) return;
     TVrnRtfFont *entry = nullptr;
     for (const auto &e : FFontList)
@@ -229,6 +248,7 @@ void TVrnRtfFile::SetFont(const TFont *Value)
 
 void TVrnRtfFile::PushBrace()
 {
+    OpenDeferred();
     ++FBraceCount;
     Write(QStringLiteral("{"));
 }
@@ -242,6 +262,8 @@ void TVrnRtfFile::PopBrace()
 
 void TVrnRtfFile::ParagraphDefault()
 {
+    FDeferred = false;
+    ForgetStops();
     PopBrace();
     Write(QStringLiteral("\\pard"));
     if (FPageBreak) Write(QStringLiteral(" \\page"));
@@ -255,7 +277,39 @@ void TVrnRtfFile::ParagraphDefault()
 
 void TVrnRtfFile::NewParagraph()
 {
+    OpenDeferred();
     Write(QStringLiteral("\\par "));
+    ForgetStops();
+}
+
+void TVrnRtfFile::ForgetStops()
+{
+    FStops.clear();
+    FStopAtStart = false;
+    FTabs = 0;
+}
+
+void TVrnRtfFile::DeferParagraph()
+{
+    FDeferred = true;
+}
+
+void TVrnRtfFile::OpenDeferred()
+{
+    if (!FDeferred) return;
+    ParagraphDefault();
+    // The page break belongs to the first paragraph written.
+    FPageBreak = false;
+}
+
+bool TVrnRtfFile::EndDeferred(bool EndParagraph)
+{
+    if (FDeferred) {
+        FDeferred = false;
+        return false;
+    }
+    if (EndParagraph) NewParagraph();
+    return true;
 }
 
 void TVrnRtfFile::StartBorder()
@@ -274,6 +328,13 @@ void TVrnRtfFile::EndBorder()
 
 void TVrnRtfFile::DefineTab(int32_t xPos, TVrnTabAlignment Alignment)
 {
+    OpenDeferred();
+    if (xPos <= 0 && Alignment == TVrnTabAlignment::taLeft) {
+        FStopAtStart = true;
+        return;
+    }
+    if (std::find(FStops.begin(), FStops.end(), xPos) != FStops.end()) return;
+    FStops.push_back(xPos);
     if (Alignment == TVrnTabAlignment::taCenter) Write(QStringLiteral("\\tqc"));
     if (Alignment == TVrnTabAlignment::taRight) Write(QStringLiteral("\\tqr"));
     Write(QStringLiteral("\\tx") + Dec(xPos) + QLatin1Char(' '));
@@ -281,11 +342,15 @@ void TVrnRtfFile::DefineTab(int32_t xPos, TVrnTabAlignment Alignment)
 
 void TVrnRtfFile::Tab()
 {
+    OpenDeferred();
+    // The first text of a line with a stop at its start is already there.
+    if (FTabs++ == 0 && FStopAtStart) return;
     Write(QStringLiteral("\\tab "));
 }
 
 void TVrnRtfFile::TextOut(const QString &Text)
 {
+    OpenDeferred();
     Write(Text);
 }
 
@@ -309,6 +374,7 @@ void TVrnRtfFile::TextOutValue(const QString &Text)
 
 void TVrnRtfFile::TextOutStream(TStream &Source)
 {
+    OpenDeferred();
     FStream.CopyFrom(Source, 0);
 }
 
@@ -359,7 +425,10 @@ void TVrnRtfFile::WriteFile(TStream &Out) const
     word("\\margb", ps.BottomMargin(), false);
     if (ps.Orientation() == poLandscape) put(QStringLiteral("\\landscape"));
     put(QStringLiteral(" "));
-    Out.WriteBytes(FStream.Data());
+    const int64_t end = FStream.Size();
+    FStream.Seek(0, TSeekOrigin::soBeginning);
+    if (end > 0) Out.CopyFrom(FStream, end);
+    FStream.Seek(end, TSeekOrigin::soBeginning);
 }
 
 } // namespace ixo

@@ -1,17 +1,21 @@
 #pragma once
 // The rich-text (RTF 1) writer of report runs whose output is rich text.
 // Bands write one paragraph per row of labels with tab stops at the labels'
-// positions; labels write their text runs. The body is kept in memory, and
-// Finish writes the header (font table, paper, margins, orientation) and the
-// body to the file.
+// positions; labels write their text runs. The body goes to a stream that
+// keeps only its newest bytes in memory and the rest in a temporary file, so
+// a long run does not hold its document whole; Finish writes the header (font
+// table, paper, margins, orientation) and then the body to the file.
 //
-// Text is written one byte per character in Windows-1252; a character that
-// code page lacks is written as "\uN?" (N the UTF-16 unit as a signed 16-bit
-// number). TextOut writes its text as it stands, so a designer may put RTF
-// into a caption on purpose; TextOutValue escapes what came from data.
+// RTF is 7-bit: a character above 127 is written as "\'hh", its Windows-1252
+// byte in hex, and one that code page lacks as "\uN\'3f" (N the UTF-16 unit as
+// a signed 16-bit number, then the question mark for readers without \u),
+// so every reader takes the same characters. TextOut writes its text as it
+// stands otherwise, so a designer may put RTF into a caption on purpose;
+// TextOutValue escapes what came from data.
 #include "framework/classes/ClassInfo.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
+#include "output/IxoStr.h"
 
 #include <QString>
 #include <cstdint>
@@ -31,7 +35,8 @@ enum TVrnRtfBorderType : uint8_t { rbtBox, rbtBottom };
 // The file name a run writes to when its page names none.
 QString VrnRtfDefaultFileName();
 
-// Text as the writer emits it: Windows-1252 bytes, "\uN?" for the rest.
+// Text as the writer emits it: ASCII as it is, "\'hh" for the rest of
+// Windows-1252, "\uN\'3f" for characters outside it.
 QByteArray VrnRtfText(const QString &Text);
 
 // One entry of the font table.
@@ -101,9 +106,19 @@ public:
     // border asked for, and the switches of the document's default font.
     void ParagraphDefault();
     virtual void NewParagraph();
+    // A line that is written only when something is put on it: the first
+    // font, tab stop, tab or text after DeferParagraph starts the paragraph
+    // (ParagraphDefault, taking the page break with it). EndDeferred answers
+    // whether the line was written and then ends its paragraph when
+    // EndParagraph is set; a line left empty writes nothing at all.
+    void DeferParagraph();
+    bool EndDeferred(bool EndParagraph);
     virtual void StartBorder();
     virtual void EndBorder();
-    // A tab stop at xPos twips.
+    // A tab stop at xPos twips. Word processors ignore a stop at the start
+    // of a line, so a left stop there is not written and the first Tab of
+    // the paragraph then writes nothing: the text starts the line. A stop
+    // already set in the paragraph is not set again.
     virtual void DefineTab(int32_t xPos, TVrnTabAlignment Alignment);
     virtual void Tab();
     // Text as it stands: RTF in it stays RTF.
@@ -120,7 +135,9 @@ public:
     virtual void WriteFile(TStream &Out) const;
 
     // ---- properties ----
-    TMemoryStream &Stream() { return FStream; }
+    TIxoStream &Stream() { return FStream; }
+    // The body written so far.
+    QByteArray Body() const;
     TFont *Font() const { return FFont.get(); }
     TVrnRtfFont *RtfFont() const { return FRtfFont; }
     virtual void SetRtfFont(TVrnRtfFont *Value) { FRtfFont = Value; }
@@ -138,10 +155,15 @@ public:
 
 private:
     void WriteBytes(const QByteArray &Bytes);
+    // Starts the deferred paragraph when one is waiting.
+    void OpenDeferred();
+    // A new paragraph (or line) starts without stops of its own.
+    void ForgetStops();
 
     QString FFileName;
     bool FFinished = false;
-    TMemoryStream FStream;
+    // Read back (from its start) when the file is written.
+    mutable TIxoStream FStream;
     std::unique_ptr<TFont> FFont;
     // The font the document starts with, which every paragraph returns to.
     std::unique_ptr<TFont> FDefaultFont;
@@ -152,6 +174,13 @@ private:
     bool FBorder = false;
     TVrnRtfBorderType FBorderType = rbtBox;
     bool FPageBreak = false;
+    // The paragraph being written: a deferred one not yet started, its tab
+    // stops, whether one of them is a left stop at the line's start, and
+    // the tabs written so far.
+    bool FDeferred = false;
+    std::vector<int32_t> FStops;
+    bool FStopAtStart = false;
+    int32_t FTabs = 0;
 };
 
 } // namespace ixo

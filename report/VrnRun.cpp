@@ -143,9 +143,11 @@ bool TVrnReport::InitReport()
                 setup->SetHeight(height);
                 setup->SetWidth(width);
             }
+            setup->KeepCustomPaper(setup->IxoPrinterSetup());
             if (FPrintTo) {
                 setup->GetIxoPrinterSetup(FPrintTo->IxoPrinterSetup());
                 FPrintTo->IxoPrinterSetup()->SetData();
+                setup->KeepCustomPaper(FPrintTo->IxoPrinterSetup());
             }
             if (page->OutputType() == otRichText) FPassCount = 1;
         }

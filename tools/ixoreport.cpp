@@ -6,12 +6,15 @@
 // into a plain form: whatever the root's class, nothing is compiled here to
 // bind event handlers to, so a definition that names handlers is refused
 // with their names. Each --set then gives a property of a component of the
-// definition a value (dotted for a sub-object's: ReportPage.PageSetup.Copies=2);
+// definition a value (dotted for a sub-object's: ReportPage.PageSetup.Copies=2),
+// also one the definition holds beside the published ones
+// (ReportPage.PageSetup.LeftMargin=0.5, "Q.SQL.Strings=('select 1')");
 // an unknown component or property, an event and a value the property
 // refuses are errors. The definition's databases are opened (a missing file
 // is an error), the report's first page is pointed at the output chosen and
 // the report runs without asking for a destination.
 //
+// --print tells on the standard output how many pages went to which printer.
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
 // the standard error; an output file of an earlier run is left as it was),
 // 2 for a usage error. Without --preview no display is
@@ -23,6 +26,7 @@
 #include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
 #include "framework/messages/QtStart.h"
+#include "framework/printers/Printers.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoView.h"
 #include "report/PSetup.h"
@@ -132,6 +136,19 @@ const TPropInfo *FindProperty(TObject *instance, const QString &path)
     return nullptr;
 }
 
+// A property that a definition holds beside the published ones (a page
+// set-up's margins, the lines of a query's SQL.Strings), set as the reader
+// sets it: the value as a form writes it, or else taken as a text. False
+// when there is no such property.
+bool SetStoredProperty(TComponent *target, const QString &path, const QString &value)
+{
+    try {
+        return TReader(value).ReadStoredProperty(target, path);
+    } catch (const EReadError &) {
+        return TReader(TWriter::QuoteString(value)).ReadStoredProperty(target, path);
+    }
+}
+
 // "Component.Property=Value": a value for a property of a component of the
 // form (or of the form itself, by its name).
 void ApplySet(TForm *form, const QString &assignment)
@@ -150,6 +167,7 @@ void ApplySet(TForm *form, const QString &assignment)
     if (prop && prop->Kind == TPropKind::pkMethod)
         throw Exception(QStringLiteral("--set %1: %2 is an event; only values can be set").arg(assignment, path));
     try {
+        if (!prop && SetStoredProperty(target, path, value)) return;
         SetPropText(target, path, value);
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("--set %1: %2").arg(assignment, e.Message()));
@@ -249,6 +267,13 @@ int RunReport(const TOptions &o)
     }
     running = page;
     report->Run();
+    if (o.Output == TOutput::Print && reported.isEmpty()) {
+        TPrinter &printer = Printer();
+        const int index = printer.PrinterIndex();
+        const std::vector<QString> &names = printer.Printers();
+        std::printf("Printed %d pages on \"%s\".\n", page->PageCount(),
+                    index >= 0 && size_t(index) < names.size() ? qPrintable(names[size_t(index)]) : "");
+    }
     // A preview that is not modal stays open after the run: the program
     // ends when the last viewer has closed.
     for (;;) {
@@ -289,6 +314,8 @@ int main(int argc, char **argv)
     try {
         code = RunReport(options);
     } catch (const std::exception &e) {
+        // What was said on the standard output comes first, also when piped.
+        std::fflush(stdout);
         std::fprintf(stderr, "ixoreport: %s\n", e.what());
     }
     return code;

@@ -98,6 +98,16 @@ public:
         return root;
     }
 
+    // One value standing alone.
+    TTextValue Single()
+    {
+        SkipWs();
+        TTextValue v = Value();
+        SkipWs();
+        if (!AtEnd()) Fail(QStringLiteral("Text after the value"));
+        return v;
+    }
+
     // A run of objects, as the children of an object of no class.
     std::unique_ptr<TTextObject> Run()
     {
@@ -760,34 +770,58 @@ void TReader::ReadProperty(TComponent *instance, const QString &path, const TTex
         SetPropValue(instance, obj, p, value, path, where, line);
         return;
     }
-    if (auto *pers = dynamic_cast<TPersistent *>(obj)) {
-        FDefName = name;
-        FDefHandled = false;
-        FDefLine = line;
-        FCursor.clear();
-        FCursor.push_back({&value, 1, 0});
-        try {
-            pers->DefineProperties(this);
-        } catch (const EReadError &) {
-            FDefName.clear();
-            throw;
-        } catch (const Exception &e) {
-            FDefName.clear();
-            Error(line, QStringLiteral("Error reading %1: %2").arg(where, e.Message()));
-        }
-        FDefName.clear();
-        if (FDefHandled) {
-            if (FCursor.size() != 1 || FCursor.back().Index != 1)
-                Error(line, QStringLiteral("Error reading %1: the value was not read completely").arg(where));
-            FCursor.clear();
-            return;
-        }
-        FCursor.clear();
-    }
+    if (auto *pers = dynamic_cast<TPersistent *>(obj); pers && ReadDefined(pers, name, value, line, where)) return;
     if (IsObsolete(obj, name)) return;
     Error(
         line,
         QStringLiteral("Error reading %1: Property %2 does not exist in class %3").arg(where, name, obj->ClassName()));
+}
+
+bool TReader::ReadDefined(TPersistent *pers, const QString &name, const TTextValue &value, int line,
+                          const QString &where)
+{
+    FDefName = name;
+    FDefHandled = false;
+    FDefLine = line;
+    FCursor.clear();
+    FCursor.push_back({&value, 1, 0});
+    try {
+        pers->DefineProperties(this);
+    } catch (const EReadError &) {
+        FDefName.clear();
+        throw;
+    } catch (const Exception &e) {
+        FDefName.clear();
+        Error(line, QStringLiteral("Error reading %1: %2").arg(where, e.Message()));
+    }
+    FDefName.clear();
+    const bool handled = FDefHandled;
+    if (handled && (FCursor.size() != 1 || FCursor.back().Index != 1))
+        Error(line, QStringLiteral("Error reading %1: the value was not read completely").arg(where));
+    FCursor.clear();
+    return handled;
+}
+
+bool TReader::ReadStoredProperty(TComponent *instance, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    TObject *obj = instance;
+    for (qsizetype i = 0; obj && i + 1 < parts.size(); ++i) {
+        const TPropInfo *p = obj->ClassType()->FindProperty(parts[i]);
+        if (p && p->Kind == TPropKind::pkStrings && i + 2 == parts.size() &&
+            SameText(parts[i + 1], QStringLiteral("Strings"))) {
+            const TTextValue value = TTextParser(FText).Single();
+            ReadProperty(instance, path, value, value.Line);
+            return true;
+        }
+        obj = p && p->Kind == TPropKind::pkClass ? p->GetObj(obj) : nullptr;
+    }
+    auto *pers = dynamic_cast<TPersistent *>(obj);
+    if (!pers) return false;
+    const TTextValue value = TTextParser(FText).Single();
+    const QString where =
+        (instance->Name().isEmpty() ? instance->ClassName() : instance->Name()) + QLatin1Char('.') + path;
+    return ReadDefined(pers, parts.last(), value, value.Line, where);
 }
 
 void TReader::SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,

@@ -137,6 +137,14 @@ public:
     // Reads the instance's properties and nested components (TComponent::ReadState).
     void ReadData(TComponent *instance);
 
+    // Gives a property that a form holds beside the published values (one
+    // defined by DefineProperties, or the lines of a string list as
+    // "SQL.Strings") of the instance, or of a sub-object on a dotted path,
+    // the reader's text as its value, written as in a form ("0.5", "'text'",
+    // "('line 1' 'line 2')"). False, with nothing read, when there is no such
+    // property; a value it refuses raises EReadError.
+    bool ReadStoredProperty(TComponent *instance, const QString &path);
+
     // ---- reading a defined property's value ----
     int64_t ReadInteger();
     double ReadFloat(); // an integer is accepted too
@@ -186,6 +194,8 @@ private:
     // Frees what the reader made and clears the loading marks, after a failure.
     void DropRead();
     void ReadProperty(TComponent *instance, const QString &path, const TTextValue &value, int line);
+    // The defined property `name` of pers from value; false when pers defines none.
+    bool ReadDefined(TPersistent *pers, const QString &name, const TTextValue &value, int line, const QString &where);
     void SetPropValue(TComponent *instance, TObject *obj, const TPropInfo *prop, const TTextValue &value,
                       const QString &path, const QString &where, int line);
     bool IsObsolete(const TObject *obj, const QString &name) const;

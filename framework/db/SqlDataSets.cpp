@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
 #include <algorithm>
 #include <sqlite3.h>
@@ -139,7 +141,12 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     if (rc != SQLITE_OK) {
         QString msg = db ? ErrMsg(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw EDatabaseError(QStringLiteral("Cannot open database \"%1\": %2").arg(fileName, msg));
+        // A relative name is taken from the working folder, which the user
+        // may not think of: it is named.
+        const QString where = QFileInfo(fileName).isRelative()
+                                  ? QStringLiteral(" in the folder \"%1\"").arg(QDir::currentPath())
+                                  : QString();
+        throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: %3").arg(fileName, where, msg));
     }
     return db;
 }

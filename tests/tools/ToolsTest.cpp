@@ -361,6 +361,52 @@ TEST_F(ReportToolTest, RunsADefinitionToADocumentAndToRichText)
               QString::fromLatin1(Golden("bands_rtf.rtf")).remove(paperCode).toStdString());
 }
 
+TEST_F(ReportToolTest, TheReportsOwnPaperAndMarginsReachTheOutput)
+{
+    // The definition's page is a custom 4.5 x 4 inches: the document records
+    // it (code 256, 1143 and 1016 tenths of a millimetre) and is drawn so.
+    const QString ixo = Dir.File(QStringLiteral("bands.ixo"));
+    Result r = Exec(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--ixo"), ixo}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const Result dump = Exec(QStringLiteral("ixodump"), {ixo});
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("setup 0=1 1=256 2=1016 3=1143"))) << dump.Out.left(300).toStdString();
+    const QString png = Dir.File(QStringLiteral("bands.png"));
+    r = Exec(QStringLiteral("ixorender"), {ixo, QStringLiteral("1"), png});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(432, 384));
+
+    // The margins are held beside the published properties, and set all the same.
+    const QString rtf = Dir.File(QStringLiteral("bands.rtf"));
+    r = Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"),
+                       QStringLiteral("ReportPage.PageSetup.LeftMargin=0.5"), QStringLiteral("--set"),
+                       QStringLiteral("ReportPage.PageSetup.BottomMargin=1"), QStringLiteral("--rtf"), rtf}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    QFile written(rtf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("\\paperw6480\\paperh5760\\psz256\\margl720\\margr360\\margt360\\margb1440"));
+    EXPECT_TRUE(text.contains("Dune Outfitters"));
+    written.close();
+
+    // So are the lines of a query, as the definition writes them.
+    r = Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"),
+                       QStringLiteral("Customers.SQL.Strings=('select id, name from customers' 'where id < 3')"),
+                       QStringLiteral("--rtf"), rtf}));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray two = written.readAll();
+    EXPECT_TRUE(two.contains("Blue Lake Books"));
+    EXPECT_FALSE(two.contains("Dune Outfitters"));
+
+    r = Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"),
+                       QStringLiteral("ReportPage.PageSetup.LeftMargin=wide"), QStringLiteral("--rtf"), rtf}));
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("--set ReportPage.PageSetup.LeftMargin=wide: "))) << r.Err.toStdString();
+}
+
 TEST_F(ReportToolTest, RefusalsNameTheProblem)
 {
     const QString damaged = Dir.File(QStringLiteral("damaged.ixr"));
@@ -396,6 +442,9 @@ TEST_F(ReportToolTest, RefusalsNameTheProblem)
         {QStringList{Definition("bands")} + set("Db") + out, 1, QStringLiteral("Component.Property=Value expected")},
         {QStringList{Definition("bands")} + set("Db.DatabaseName=/no/such.db") + out, 1,
          QStringLiteral("Db: Cannot open database \"/no/such.db\"")},
+        // A relative name is taken from the working folder, which is named.
+        {QStringList{Definition("bands")} + set("Db.DatabaseName=no/such.db") + out, 1,
+         QStringLiteral("Db: Cannot open database \"no/such.db\" in the folder \"%1\"").arg(QDir::currentPath())},
         {{Definition("bands")}, 2, QStringLiteral("usage: ixoreport")},
         {QStringList{Definition("bands"), QStringLiteral("--print")} + out, 2, QStringLiteral("give one of")},
     };

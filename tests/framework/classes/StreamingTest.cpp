@@ -381,6 +381,31 @@ TEST(PropInfo, ReadsAndWritesPropertiesAsText)
     EXPECT_EQ(p->Link(), nullptr);
 }
 
+// A defined property or a string list's lines set from a value written
+// alone, as a form writes it (what a command line gives); published values
+// are not its business.
+TEST(Streaming, AStoredPropertyTakesAValueWrittenAlone)
+{
+    TTestForm form(nullptr);
+    auto *p = new TTestPanel(&form);
+    p->SetName("P");
+    EXPECT_TRUE(TReader(QStringLiteral(" 120 ")).ReadStoredProperty(p, "PixelsPerInch"));
+    EXPECT_EQ(p->FPixelsPerInch, 120);
+    EXPECT_TRUE(TReader(QStringLiteral("(1 2 3)")).ReadStoredProperty(p, "stops"));
+    EXPECT_EQ(p->FStops, QList<int>({1, 2, 3}));
+    EXPECT_TRUE(TReader(QStringLiteral("('a' 'b')")).ReadStoredProperty(p, "Lines.Strings"));
+    EXPECT_EQ(p->FLines, QStringList({"a", "b"}));
+    EXPECT_FALSE(TReader(QStringLiteral("1")).ReadStoredProperty(p, "Height"));
+    EXPECT_FALSE(TReader(QStringLiteral("1")).ReadStoredProperty(p, "Nothing"));
+    EXPECT_FALSE(TReader(QStringLiteral("1")).ReadStoredProperty(p, "Nothing.PixelsPerInch"));
+    EXPECT_EQ(p->FHeight, 0);
+    for (const char *bad : {"'many'", "1 2", "", "(1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TReader(QLatin1String(bad)).ReadStoredProperty(p, "PixelsPerInch"), EReadError);
+    }
+    EXPECT_EQ(p->FPixelsPerInch, 120);
+}
+
 TEST(Streaming, WritesTheExactText)
 {
     TTestForm *form = MakeTree();

@@ -33,7 +33,7 @@ protected:
     }
     QString Body() const
     {
-        QString body = QString::fromLatin1(Rtf->Stream().Data().mid(Start));
+        QString body = QString::fromLatin1(Rtf->Body().mid(Start));
         body.remove(QRegularExpression(QStringLiteral(R"(\\f\d+\\fs\d+ )")));
         return body;
     }
@@ -113,6 +113,58 @@ TEST_F(BandRtfTest, RowsBordersAndPageBreaks)
     Band->PrintRtf(Page, *Rtf);
     EXPECT_TRUE(Band->EndPrint());
     EXPECT_EQ(Body(), QString());
+}
+
+TEST_F(BandRtfTest, LabelsAtDifferentHeightsGoOnLinesOfTheirOwn)
+{
+    // A page header: a title and the run date on one line, the column heads
+    // below them; the date and "Amount" end at the same place. A divider
+    // across the band writes nothing and joins no lines.
+    Text(QStringLiteral("Amount"), QStringLiteral("Amount"), 300, laRight)->SetTop(30);
+    Text(QStringLiteral("Name"), QStringLiteral("Name"), 0, laLeft)->SetTop(30);
+    Text(QStringLiteral("Date"), QStringLiteral("Date"), 300, laRight)->SetTop(4);
+    Text(QStringLiteral("Title"), QStringLiteral("Title"), 0, laLeft);
+    Add<TVrnVerticalDivider>(QStringLiteral("Divider"), 200, 0)->SetHeight(40);
+    Band->PrintRtf(Page, *Rtf);
+    // The first label of a line at 0 needs no tab.
+    EXPECT_EQ(Body(), QStringLiteral(R"(\pard\tqr\tx6000 Title\tab Date\par )"
+                                     R"(\pard\tqr\tx6000 Name\tab Amount\par )"));
+    EXPECT_TRUE(Band->EndPrint());
+
+    // Labels that overlap through a third share its line.
+    NewWriter();
+    Band->Labels()->at(0)->SetTop(12); // Amount: 12..29 overlaps Date (4..21) and Name (30..47) does not
+    Band->PrintRtf(Page, *Rtf);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\pard\tqr\tx6000 Title\tab Amount\tab Date\par )"
+                                     R"(\pardName\par )"));
+}
+
+TEST_F(BandRtfTest, BlankRowsBeforeALabelsRowAreBounded)
+{
+    auto *label = Text(QStringLiteral("Far"), QStringLiteral("far"), 0, laLeft);
+    const struct {
+        int32_t Row;
+        int Blank;
+    } cases[] = {{0, 0}, {3, 3}, {2147483647, 201}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        NewWriter();
+        label->SetRow(c.Row);
+        Band->PrintRtf(Page, *Rtf);
+        EXPECT_EQ(Body(), QStringLiteral(R"(\pard\par )").repeated(c.Blank) + QStringLiteral(R"(\pardfar\par )"));
+        EXPECT_TRUE(Band->EndPrint());
+    }
+
+    // A memo on the last row there is writes its first line and ends.
+    NewWriter();
+    label->Free();
+    auto *memo = Add<TVrnTextLabel>(QStringLiteral("Memo"), 0, 0);
+    memo->SetLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    memo->SetWrapText(true);
+    memo->SetRow(2147483647);
+    Band->PrintRtf(Page, *Rtf);
+    EXPECT_EQ(Body(), QStringLiteral(R"(\pard\par )").repeated(201) + QStringLiteral(R"(\pard\tx45 \tab a\par )"));
+    EXPECT_TRUE(Band->EndPrint());
 }
 
 } // namespace

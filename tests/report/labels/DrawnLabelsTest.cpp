@@ -134,7 +134,7 @@ TEST_F(LabelTest, DrawnLabelsWriteNothingIntoRichText)
         EXPECT_EQ(rich->EndPrint(), !rtfPrint);
         rtf.Stream().Clear();
         Band->PrintRtf(Page, rtf);
-        QString body = QString::fromLatin1(rtf.Stream().Data());
+        QString body = QString::fromLatin1(rtf.Body());
         body.remove(QRegularExpression(QStringLiteral(R"(\\pard(\\plain )?\\f\d+\\fs\d+ )")));
         EXPECT_EQ(body, QStringLiteral(R"(\tx150 \tab kept\par )")) << "one row, the text label's";
     }

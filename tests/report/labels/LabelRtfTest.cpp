@@ -47,7 +47,7 @@ protected:
     // The body without the font switches the writer makes on the first run.
     QString Body() const
     {
-        QString body = QString::fromLatin1(Rtf->Stream().Data());
+        QString body = QString::fromLatin1(Rtf->Body());
         body.remove(QRegularExpression(QStringLiteral(R"(\\pard\\plain \\f\d+\\fs\d+ )")));
         return body;
     }

@@ -43,7 +43,7 @@ protected:
                 l->PrintRtf(Page, rtf, row);
             rtf.NewParagraph();
         }
-        QString body = QString::fromLatin1(rtf.Stream().Data());
+        QString body = QString::fromLatin1(rtf.Body());
         return body.mid(body.indexOf(QLatin1String("\\tx")));
     }
 };

@@ -6,6 +6,7 @@
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
+#include "output/IxoStr.h"
 #include "report/PSetup.h"
 #include "tests/common/TestUtil.h"
 
@@ -197,7 +198,9 @@ TEST_F(RtfWriterTest, BordersTabsPageBreaksAndFrames)
         w.TextOut(QLatin1String(text));
         w.NewParagraph();
     };
-    const char *tabs = "\\tx0 \\tqc\\tx1440 \\tqr\\tx2880 \\tab ";
+    // A left stop at the line's start is not written (word processors skip
+    // it and the text would go to the next stop): the text starts the line.
+    const char *tabs = "\\tqc\\tx1440 \\tqr\\tx2880 ";
     EXPECT_EQ(Run([&](TVrnRtfFile &w) {
                   w.SetBorderType(rbtBox);
                   w.StartBorder();
@@ -226,11 +229,89 @@ TEST_F(RtfWriterTest, BordersTabsPageBreaksAndFrames)
                     "\\pard\\f1\\fs16 \\posyt\\phmrg\\posx1\\posy2\\absh4\\dxfrtext180\\dfrmtxtx180\\dfrmtxty0 }"));
 }
 
-TEST_F(RtfWriterTest, TextIsWindows1252WithUnicodeEscapes)
+TEST_F(RtfWriterTest, StopsOfALine)
 {
-    EXPECT_EQ(VrnRtfText(QStringLiteral("a\u00E9\u20AC\u4E2D")), QByteArray("a\xE9\x80\\u20013?"));
-    EXPECT_EQ(VrnRtfText(QStringLiteral("\u0178\u00FF\u0080")), QByteArray("\x9F\xFF\\u128?"));
-    EXPECT_EQ(VrnRtfText(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\\u-10179?\\u-8704?"));
+    const auto bold = MakeFont("MS Sans Serif", 8, fpDefault, 0, {fsBold});
+    EXPECT_EQ(Run([&](TVrnRtfFile &w) {
+                  // Two labels at one place: the stop is set once.
+                  w.ParagraphDefault();
+                  w.DefineTab(1440, TVrnTabAlignment::taLeft);
+                  w.DefineTab(1440, TVrnTabAlignment::taLeft);
+                  w.DefineTab(2880, TVrnTabAlignment::taRight);
+                  w.Tab();
+                  w.TextOut(QStringLiteral("a"));
+                  w.Tab();
+                  w.TextOut(QStringLiteral("b"));
+                  w.NewParagraph();
+                  // A first label at the start in a font of its own, then
+                  // one further on: one tab, for the second.
+                  w.ParagraphDefault();
+                  w.DefineTab(0, TVrnTabAlignment::taLeft);
+                  w.DefineTab(720, TVrnTabAlignment::taLeft);
+                  w.SetFont(bold.get());
+                  w.Tab();
+                  w.TextOut(QStringLiteral("c"));
+                  w.Tab();
+                  w.TextOut(QStringLiteral("d"));
+                  w.NewParagraph();
+                  // The next paragraph has stops of its own again.
+                  w.ParagraphDefault();
+                  w.DefineTab(1440, TVrnTabAlignment::taLeft);
+                  w.Tab();
+                  w.TextOut(QStringLiteral("e"));
+              }),
+              Plain("\\pard\\f1\\fs16 \\tx1440 \\tqr\\tx2880 \\tab a\\tab b\\par "
+                    "\\pard\\f1\\fs16 \\tx720 {\\f1\\fs16\\b c\\tab d\\par }"
+                    "\\pard\\f1\\fs16 \\tx1440 \\tab e}"));
+}
+
+TEST_F(RtfWriterTest, ADeferredParagraphIsWrittenOnlyWithSomethingOnIt)
+{
+    EXPECT_EQ(Run([&](TVrnRtfFile &w) {
+                  w.SetPageBreak(true);
+                  w.DeferParagraph();
+                  EXPECT_FALSE(w.EndDeferred(true)); // left empty: nothing at all
+                  w.DeferParagraph();
+                  w.DefineTab(720, TVrnTabAlignment::taLeft);
+                  w.Tab();
+                  w.TextOut(QStringLiteral("a"));
+                  EXPECT_TRUE(w.EndDeferred(true));
+                  EXPECT_FALSE(w.PageBreak()); // taken by the first paragraph written
+                  w.DeferParagraph();
+                  w.TextOut(QStringLiteral("b"));
+                  EXPECT_TRUE(w.EndDeferred(false)); // a band of no height ends no paragraph
+              }),
+              Plain("\\pard \\page\\f1\\fs16 \\tx720 \\tab a\\par \\pard\\f1\\fs16 b}"));
+}
+
+TEST_F(RtfWriterTest, ALongBodyGoesThroughATemporaryFile)
+{
+    // The body keeps only its newest bytes in memory; the file gets all of them.
+    const int32_t saved = IxoMaximumMemoryUsage;
+    IxoMaximumMemoryUsage = 1000;
+    QByteArray body;
+    const QByteArray file = Run([&](TVrnRtfFile &w) {
+        for (int i = 0; i < 5000; ++i) {
+            const QString line = QStringLiteral("line %1").arg(i);
+            w.TextOut(line);
+            w.NewParagraph();
+            body += line.toLatin1() + "\\par ";
+        }
+        EXPECT_EQ(w.Body(), QByteArray("\\pard\\plain \\f1\\fs16 ") + body);
+    });
+    IxoMaximumMemoryUsage = saved;
+    EXPECT_EQ(file, Plain(body + "}"));
+}
+
+TEST_F(RtfWriterTest, TextIsSevenBitWithWindows1252AndUnicodeEscapes)
+{
+    EXPECT_EQ(VrnRtfText(QStringLiteral("a\u00E9\u20AC\u4E2D")), QByteArray("a\\'e9\\'80\\u20013\\'3f"));
+    EXPECT_EQ(VrnRtfText(QStringLiteral("\u0178\u00FF\u0080")), QByteArray("\\'9f\\'ff\\u128\\'3f"));
+    EXPECT_EQ(VrnRtfText(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\\u-10179\\'3f\\u-8704\\'3f"));
+    // "Łódź": the fallback of one character is never taken for the next.
+    EXPECT_EQ(VrnRtfText(QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                           "d\xC5\xBA")),
+              QByteArray("\\u321\\'3f\\'f3d\\u378\\'3f"));
 
     QByteArray stream("{\\b rich}");
     EXPECT_EQ(Run([&](TVrnRtfFile &w) {
@@ -240,7 +321,7 @@ TEST_F(RtfWriterTest, TextIsWindows1252WithUnicodeEscapes)
                   rich.Seek(0, TSeekOrigin::soEnd);
                   w.TextOutStream(rich);
               }),
-              Plain("{\\b x}\xE9\\}\\{\\\\par x  y\xE9\\u20013?{\\b rich}}"));
+              Plain("{\\b x}\\'e9\\}\\{\\\\par x  y\\'e9\\u20013\\'3f{\\b rich}}"));
 }
 
 TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)

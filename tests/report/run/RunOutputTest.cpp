@@ -110,6 +110,62 @@ TEST_F(RunTest, PrinterRunSendsPagesAndSettingsToThePrinter)
     EXPECT_FALSE(Rep->Printing());
 }
 
+// A paper of the report's own size: the document's pages have it whatever
+// the printer answered, and a printer without such a paper prints them on
+// the nearest sheet it has (the smallest that holds the page, else the one
+// it overhangs least), at their own size.
+TEST_F(RunTest, ACustomPaperIsThePagesSizeAndThePrinterTakesTheNearestSheet)
+{
+    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    const struct {
+        double Width, Height;
+        int Sheet;
+    } cases[] = {{4.5, 4, DMPAPER_LETTER}, {4, 9, DMPAPER_ENV_10}, {20, 20, DMPAPER_LEGAL}, {8.5, 11, DMPAPER_LETTER}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Width);
+        Setup().SetWidth(c.Width);
+        Setup().SetHeight(c.Height);
+        const QString file = Dir.File(QStringLiteral("custom.ixo"));
+        To(destFile);
+        Page->SetIxoFileName(file);
+        Rep->Run();
+        TIxoIxoFile doc;
+        doc.LoadFromFile(file);
+        const QString dump = IxoDumpIxoFile(doc).join(QLatin1Char('\n'));
+        EXPECT_TRUE(dump.contains(
+            QStringLiteral("setup 0=1 1=256 2=%1 3=%2").arg(qRound(c.Height * 254)).arg(qRound(c.Width * 254))))
+            << dump.left(400).toStdString();
+        EXPECT_EQ(doc.PageWidth(), qRound(c.Width * doc.PixelsPerInchX()));
+        EXPECT_EQ(doc.PageHeight(), qRound(c.Height * doc.PixelsPerInchY()));
+
+        fake.Jobs.clear();
+        To(destPrinter);
+        Rep->Run();
+        ASSERT_EQ(fake.Jobs.size(), 1u);
+        ASSERT_FALSE(fake.Jobs[0].Pages.empty());
+        for (const TFakePageLog &p : fake.Jobs[0].Pages) {
+            EXPECT_EQ(p.Page.PaperCode, c.Sheet);
+            EXPECT_LE(p.Drawn.right(), c.Width * p.Page.DpiX);
+            EXPECT_LE(p.Drawn.bottom(), c.Height * p.Page.DpiY);
+        }
+    }
+
+    // A printer that takes paper of any size is given the page's own.
+    TFakePrinterBackend &roll = InstallFakePrinter(QStringLiteral("Roll printer"));
+    roll.Printers.front().Caps.Papers.push_back({QStringLiteral("Custom"), DMPAPER_USER, 0, 0, 0, 0, 0, 0, {}});
+    Rebuild();
+    Setup().SetWidth(4.5);
+    Setup().SetHeight(4);
+    To(destPrinter);
+    Rep->Run();
+    ASSERT_EQ(roll.Jobs.size(), 1u);
+    ASSERT_FALSE(roll.Jobs[0].Pages.empty());
+    const TPageGeometry &page = roll.Jobs[0].Pages[0].Page;
+    EXPECT_EQ(page.PaperCode, DMPAPER_USER);
+    EXPECT_EQ(page.PaperWidth, 1143);
+    EXPECT_EQ(page.PaperLength, 1016);
+}
+
 // The status window's "retain partial report" stops the printer after the
 // page it is on; its "discard" throws the print job away.
 TEST_F(RunTest, PrinterStopsOrDiscardsFromTheStatusWindow)
