@@ -19,8 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPaintEvent>
-#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -204,39 +202,6 @@ TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
     Pump();
     const TPoint undo = drop->ScreenToClient(drop->SpeedButton1->ClientToScreen({4, 4}));
     EXPECT_EQ(HintAt(drop->ClientWidget(), QPoint(undo.X, undo.Y)), QStringLiteral("Undo last label drop"));
-}
-
-TEST_F(DesignerTools, DataControlHeadersRepaintWhereTheirLabelsWere)
-{
-    ClickButton(design->DataButton());
-    auto *manager = dynamic_cast<TVrnPageManager *>(page->PageManager());
-    ASSERT_NE(manager, nullptr);
-    TVrnDSVariableOptions *data = manager->DataControl();
-    ASSERT_NE(data, nullptr);
-    ASSERT_TRUE(data->Handle()->isVisible());
-    // What the header repaints from now on.
-    struct Painted : QObject {
-        QRegion Region;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-    } painted;
-    QWidget *header = data->TotalVarPanel->Handle();
-    header->installEventFilter(&painted);
-    std::vector<std::pair<TLabel *, QRect>> before;
-    for (TLabel *label : {data->totalLevelLabel, data->TotalVariableLabel})
-        before.emplace_back(label, QRect(label->Left(), label->Top(), label->Width(), label->Height()));
-    // A narrower window moves the column labels, as the list's columns move.
-    data->Handle()->resize(data->Handle()->width() - 120, data->Handle()->height());
-    Pump();
-    header->removeEventFilter(&painted);
-    for (const auto &[label, was] : before) {
-        SCOPED_TRACE(label->Caption().toStdString());
-        ASSERT_NE(label->Left(), was.left());
-        EXPECT_TRUE((QRegion(was) - painted.Region).isEmpty());
-    }
 }
 
 } // namespace ixo::test

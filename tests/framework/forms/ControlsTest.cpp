@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -388,6 +390,37 @@ TEST(Controls, WidgetMouseReachesGraphicChildren)
     QApplication::sendEvent(w, &release);
     EXPECT_EQ(down, (TPoint{5, 7}));
     EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+TEST(Controls, AGraphicChildThatMovesHasItsOldPlaceDrawnAgain)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    TPanel bar(&form);
+    bar.SetParent(&form);
+    bar.SetBounds(0, 0, 200, 40);
+    TSpeedButton sb(&form);
+    sb.SetParent(&bar);
+    sb.SetBounds(60, 5, 40, 20);
+    form.Show();
+    QApplication::processEvents();
+    struct Painted : QObject {
+        QRegion Region;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } painted;
+    bar.Handle()->installEventFilter(&painted);
+    // Moved as a window's drawing moves its header's captions: what it drew
+    // where it was goes.
+    sb.SetLeft(10);
+    QApplication::processEvents();
+    bar.Handle()->removeEventFilter(&painted);
+    EXPECT_TRUE((QRegion(60, 5, 40, 20) - painted.Region).isEmpty());
+    EXPECT_TRUE((QRegion(10, 5, 40, 20) - painted.Region).isEmpty());
     form.Hide();
 }
 
