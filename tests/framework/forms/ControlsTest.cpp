@@ -366,16 +366,27 @@ TEST(Controls, SpeedButtonGlyphMarginAndBackground)
     EXPECT_EQ(shot.pixel(4, 11), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
 }
 
+// A form with a panel across its top and a speed button on the panel.
+struct ButtonOnPanel {
+    explicit ButtonOnPanel(TRect button)
+    {
+        form.SetBounds(0, 0, 200, 100);
+        bar.SetParent(&form);
+        bar.SetBounds(0, 0, 200, 40);
+        sb.SetParent(&bar);
+        sb.SetBoundsRect(button);
+    }
+    TForm form{nullptr};
+    TPanel bar{&form};
+    TSpeedButton sb{&form};
+};
+
 TEST(Controls, WidgetMouseReachesGraphicChildren)
 {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 200, 100);
-    TPanel bar(&form);
-    bar.SetParent(&form);
-    bar.SetBounds(0, 0, 200, 40);
-    TSpeedButton sb(&form);
-    sb.SetParent(&bar);
-    sb.SetBounds(30, 5, 20, 20);
+    ButtonOnPanel f(ixo::Bounds(30, 5, 20, 20));
+    TForm &form = f.form;
+    TPanel &bar = f.bar;
+    TSpeedButton &sb = f.sb;
     int clicks = 0;
     TPoint down{-1, -1};
     sb.OnClick = [&](TObject *) { ++clicks; };
@@ -395,14 +406,10 @@ TEST(Controls, WidgetMouseReachesGraphicChildren)
 
 TEST(Controls, AGraphicChildThatMovesHasItsOldPlaceDrawnAgain)
 {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 200, 100);
-    TPanel bar(&form);
-    bar.SetParent(&form);
-    bar.SetBounds(0, 0, 200, 40);
-    TSpeedButton sb(&form);
-    sb.SetParent(&bar);
-    sb.SetBounds(60, 5, 40, 20);
+    ButtonOnPanel f(ixo::Bounds(60, 5, 40, 20));
+    TForm &form = f.form;
+    TPanel &bar = f.bar;
+    TSpeedButton &sb = f.sb;
     form.Show();
     QApplication::processEvents();
     struct Painted : QObject {
