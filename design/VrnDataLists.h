@@ -12,7 +12,9 @@ class IDesigner;
 class TVrnPage;
 
 // Empties the page's lists, then offers them every data source the
-// designer names (VrnAddDataList with each name).
+// designer names that the designed form reaches (VrnAddDataList with each
+// name): the form's own, and those of another open module only when a
+// component of the form already refers to that module.
 void VrnSetDataLists(TVrnPage &page, IDesigner &designer);
 
 // Appends the data source the designer finds by `name` to the page's lists

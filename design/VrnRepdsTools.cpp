@@ -3,6 +3,7 @@
 #include "design/IxoAlign.h"
 #include "design/IxoDrop.h"
 #include "design/Vrnrepds.h"
+#include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
 #include "framework/messages/Messages.h"
 #include "report/VrnBand.h"
@@ -53,7 +54,12 @@ void TVrnReportDesign::PageManClick(TObject *)
     TComponentRef<TVrnPage> page(Page());
     if (!page) return;
     page->UpdateVarList();
-    if (page && page->PageManager()) page->PageManager()->Show();
+    if (!page || !page->PageManager()) return;
+    // The form's own Show: a band manager already open comes to the front.
+    if (auto *form = dynamic_cast<TCustomForm *>(page->PageManager()))
+        form->Show();
+    else
+        page->PageManager()->Show();
 }
 
 void TVrnReportDesign::DataClick(TObject *)

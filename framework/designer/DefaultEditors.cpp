@@ -1,6 +1,7 @@
 #include "framework/designer/DefaultEditors.h"
 
 #include "framework/classes/Component.h"
+#include "framework/forms/Controls.h"
 #include "framework/graphics/Color.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -49,6 +50,11 @@ void TIntegerProperty::SetValue(const QString &value)
     int64_t v = 0;
     if (!TryStrToInt64(Trim(value), v)) InvalidValue();
     const TPropInfo *p = GetPropInfo();
+    // A control would take a negative size as 0 without a word, and one of
+    // no size cannot be clicked any more: refused like any bad value.
+    if (v < 0 && (SameText(p->Name, QStringLiteral("Width")) || SameText(p->Name, QStringLiteral("Height"))))
+        for (int i = 0; i < PropCount(); ++i)
+            if (dynamic_cast<TControl *>(GetComponent(i))) InvalidValue();
     if (v < p->OrdMin || v > p->OrdMax)
         throw EPropertyError(QStringLiteral("Value must be between %1 and %2").arg(p->OrdMin).arg(p->OrdMax));
     SetOrdValue(v);

@@ -97,7 +97,32 @@ void TDesignEditor::Paste()
     for (const auto &u : reader.UnresolvedReferenceList())
         if (TComponent *instance = u.Instance.Get(); instance && u.Name.contains(QLatin1Char('.')))
             FModule->Keep(instance, u.Path, u.Name);
+    for (TComponent *c : pasted)
+        if (auto *control = dynamic_cast<TControl *>(c)) PlacePasted(control, pasted);
     if (!pasted.empty()) Select(pasted);
+}
+
+void TDesignEditor::PlacePasted(TControl *control, const std::vector<TComponent *> &pasted)
+{
+    TWinControl *parent = control->Parent();
+    if (!parent) return;
+    // Never exactly on a control that was there (the copy's original, mostly):
+    // a step down and right, as often as it takes.
+    auto covers = [&](const TRect &r) {
+        for (TControl *other : parent->ControlList())
+            if (other != control && std::find(pasted.begin(), pasted.end(), other) == pasted.end() &&
+                other->BoundsRect() == r)
+                return true;
+        return false;
+    };
+    TRect r = control->BoundsRect();
+    for (int i = 0; i < 64 && covers(r); ++i)
+        r = Bounds(r.Left + PasteStep, r.Top + PasteStep, r.Width(), r.Height());
+    // Inside the container it went into, as far as it fits.
+    const int32_t w = parent->ClientWidth(), h = parent->ClientHeight();
+    const int32_t left = std::max(0, std::min(r.Left, w - r.Width()));
+    const int32_t top = std::max(0, std::min(r.Top, h - r.Height()));
+    control->SetBounds(left, top, r.Width(), r.Height());
 }
 
 } // namespace ixo

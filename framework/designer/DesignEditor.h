@@ -10,7 +10,9 @@
 // The mouse (each message in the sender's client coordinates):
 // - Before each mouse message the control is sent the design hit test
 //   (CM_DESIGNHITTEST, with the message's WParam and LParam); a non-zero
-//   answer leaves the message to the control. From a press the designer
+//   answer leaves the message to the control. A left press on a grab
+//   handle of the one selected control is the designer's without asking:
+//   the handles are drawn over whatever lies beneath. From a press the designer
 //   took to its release it keeps every mouse message, whatever the answer
 //   (a gesture).
 // - Left press, with a palette class chosen (TDesignSession::PaletteClass):
@@ -28,8 +30,11 @@
 // - Moves: each step sets the bounds of every control that moves once,
 //   from where it was at the press (a control whose parent also moves does
 //   not move of itself); the rubber band follows the pointer.
-// - Left release: a move or resize that changed a control marks the module
-//   modified, once for the gesture; a rubber band that was dragged selects
+// - Left release: a moved control whose middle lies over another designing
+//   container goes into it where it lies, when it takes it (a parent that
+//   refuses it with the silent abort leaves it where it was dragged); a
+//   move or resize that changed a control marks the module modified, once
+//   for the gesture; a rubber band that was dragged selects
 //   the root's controls it touches, and leaves the root selected when it
 //   touches none.
 // - A double click, or WM_LBUTTONDBLCLK sent or posted by code: the Edit of
@@ -38,9 +43,10 @@
 //   selected; right release: OnContextMenu with ContextMenu().
 //
 // The keys (every key of a designing control is the designer's): Delete
-// deletes the selection, Escape selects the parent, Ctrl+arrow moves the
-// selected controls by one pixel and Shift+arrow resizes them (right and
-// down grow); a change marks the module modified once.
+// deletes the selection, Escape selects the parent, Ctrl+C, Ctrl+X and
+// Ctrl+V copy, cut and paste, Ctrl+arrow moves the selected controls by
+// one pixel and Shift+arrow resizes them (right and down grow); a change
+// marks the module modified once.
 #include "framework/designer/DesignSurface.h"
 
 #include <QString>
@@ -115,7 +121,10 @@ public:
     // windowed control, or the selected control's parent (the root for a
     // component without one); names that are taken become name1, name2 ...
     // (references in the text follow); a component whose parent refuses it
-    // is left out. Selects what was pasted. Text that is no form text does
+    // is left out. A pasted control that would lie exactly on one that was
+    // there steps down and right by PasteStep until it does not, and is
+    // then kept inside its container's client area as far as it fits.
+    // Selects what was pasted. Text that is no form text does
     // nothing; bad form text raises what the reader raises, and nothing of
     // it stays.
     void Paste();
@@ -125,6 +134,12 @@ public:
     // component only), then Cut, Copy, Paste, Delete and "Select parent",
     // enabled as they apply.
     std::vector<TDesignMenuItem> ContextMenu();
+    // Whether a point of the root lies on a grab handle of the one selected
+    // control. A GUI whose widgets under the handles take the mouse
+    // themselves (a check box) hands such a press to the root instead.
+    bool OnGrabHandle(TPoint rootPoint) const;
+    // How far a pasted control steps from one it would lie exactly on.
+    static constexpr int32_t PasteStep = 8;
     // Runs a verb (on a new editor for the selected component) or an
     // operation; a disabled item does nothing.
     void ExecuteMenuItem(const TDesignMenuItem &item);
@@ -162,6 +177,11 @@ private:
     void Drop(const TClassInfo &cls, TPoint rootPoint);
     void Step(TPoint rootPoint);
     void Release(TPoint rootPoint);
+    // After a move: each moved control whose middle lies over another
+    // container goes into it if it takes it. True when one went.
+    bool MoveIntoContainers();
+    // Moves a pasted control off one it would cover exactly, and into its container.
+    void PlacePasted(TControl *control, const std::vector<TComponent *> &pasted);
     void EndGesture();
 
     TDesignModule *FModule;

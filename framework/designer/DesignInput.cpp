@@ -18,14 +18,27 @@ bool TDesignEditor::IsDesignMsg(TControl *sender, TMessage &message)
     }
     if (!IsMouseMessage(message.Msg)) return false;
     TComponentRef<TControl> alive(sender);
+    const TPoint point = PointInRoot(sender, LParamToPoint(message.LParam), root);
+    // The grab handles are drawn over everything: a press on one is the
+    // designer's, whatever control lies beneath (a band's head strip under
+    // the band's bottom handle).
+    const bool onHandle = message.Msg == WM_LBUTTONDOWN && FGesture == gsNone && OnGrabHandle(point);
     // A control that wants the mouse itself says so, and hears where it is
     // (the rulers' cross-hair follows it so), also while a gesture keeps it.
-    const bool wanted = sender->Perform(CM_DESIGNHITTEST, message.WParam, message.LParam) != 0;
+    const bool wanted = !onHandle && sender->Perform(CM_DESIGNHITTEST, message.WParam, message.LParam) != 0;
     if (wanted && FGesture == gsNone) return false;
     if (!alive) return true;
-    const TPoint point = PointInRoot(sender, LParamToPoint(message.LParam), root);
     Mouse(sender, message.Msg, ShiftStateOfMouseKeys(message.WParam), point);
     return true;
+}
+
+bool TDesignEditor::OnGrabHandle(TPoint rootPoint) const
+{
+    TControl *one = SingleSelectedControl();
+    if (!one) return false;
+    for (const TGrabHandleRect &h : GrabHandles(BoundsInRoot(one, RootControl())))
+        if (Contains(h.Rect, rootPoint)) return true;
+    return false;
 }
 
 void TDesignEditor::Mouse(TControl *sender, uint32_t msg, TShiftState shift, TPoint rootPoint)
@@ -136,10 +149,11 @@ void TDesignEditor::Release(TPoint rootPoint)
     Step(rootPoint);
     const TGesture gesture = FGesture;
     if (gesture == gsMove || gesture == gsResize) {
-        const bool changed = std::any_of(FMoving.begin(), FMoving.end(), [](const Moving &m) {
+        bool changed = std::any_of(FMoving.begin(), FMoving.end(), [](const Moving &m) {
             TControl *c = m.Control.Get();
             return c && !(c->BoundsRect() == m.From);
         });
+        if (gesture == gsMove && changed) changed |= MoveIntoContainers();
         EndGesture();
         if (changed) FModule->Modified();
         return;
@@ -160,6 +174,34 @@ void TDesignEditor::Release(TPoint rootPoint)
     if (!touched.empty()) Select(touched);
 }
 
+bool TDesignEditor::MoveIntoContainers()
+{
+    TWinControl *root = RootControl();
+    auto moving = [this](const TControl *c) {
+        return std::any_of(FMoving.begin(), FMoving.end(), [c](const Moving &m) { return m.Control.Get() == c; });
+    };
+    bool moved = false;
+    for (const Moving &m : FMoving) {
+        TControl *c = m.Control.Get();
+        if (!c || !c->Parent()) continue;
+        // The container under the control's middle takes it, where it lies;
+        // one that refuses it (EAbort) leaves it where it was dragged.
+        const TRect b = BoundsInRoot(c, root);
+        TPoint local;
+        TWinControl *target = DesignContainerAt(root, {(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}, local, moving);
+        if (target == c->Parent()) continue;
+        const TPoint topLeft = target->ScreenToClient(root->ClientToScreen({b.Left, b.Top}));
+        try {
+            c->SetParent(target);
+        } catch (const EAbort &) {
+            continue;
+        }
+        c->SetBounds(topLeft.X, topLeft.Y, c->Width(), c->Height());
+        moved = true;
+    }
+    return moved;
+}
+
 void TDesignEditor::EndGesture()
 {
     FGesture = gsNone;
@@ -178,6 +220,18 @@ void TDesignEditor::Key(uint16_t key, TShiftState shift)
         return;
     case VK_ESCAPE:
         SelectParent();
+        return;
+    case 'C':
+    case 'X':
+    case 'V':
+        if (ctrl && !resize && !(shift & ssAlt)) {
+            if (key == 'C')
+                CopySelection();
+            else if (key == 'X')
+                CutSelection();
+            else
+                Paste();
+        }
         return;
     case VK_LEFT:
         dx = -1;

@@ -31,7 +31,8 @@ TRect BoundsInRoot(const TControl *control, const TControl *root)
     return Bounds(topLeft.X, topLeft.Y, control->Width(), control->Height());
 }
 
-TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local)
+TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local,
+                               const std::function<bool(const TControl *)> &skip)
 {
     TWinControl *container = root;
     local = rootPoint;
@@ -39,7 +40,8 @@ TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &loca
         const std::vector<TControl *> &children = container->ControlList();
         // The topmost first: the last child is drawn over the others.
         auto it = std::find_if(children.rbegin(), children.rend(), [&](TControl *c) {
-            return c->AsWinControl() && c->Designing() && DrawnInDesigner(c) && Contains(c->BoundsRect(), local);
+            return c->AsWinControl() && c->Designing() && DrawnInDesigner(c) && Contains(c->BoundsRect(), local) &&
+                   !(skip && skip(c));
         });
         if (it == children.rend()) return container;
         container = (*it)->AsWinControl();

@@ -5,6 +5,7 @@
 // handles around a selected control. Plain functions over the forms layer.
 #include "framework/forms/Controls.h"
 
+#include <functional>
 #include <vector>
 
 namespace ixo {
@@ -24,8 +25,10 @@ TPoint PointInRoot(const TControl *control, TPoint point, const TControl *root);
 TRect BoundsInRoot(const TControl *control, const TControl *root);
 // The innermost designing windowed control that the designer shows under a
 // point of the root (the root itself when there is none); `local` gets the
-// point in its client coordinates.
-TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local);
+// point in its client coordinates. Controls that `skip` names are passed
+// over, and what lies inside them with them.
+TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local,
+                               const std::function<bool(const TControl *)> &skip = {});
 
 // ---- grab handles ----------------------------------------------------------------
 

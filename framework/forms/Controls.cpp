@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -236,6 +237,15 @@ int SyncDepth = 0;
 // The control whose press the designer took: the mouse stays with it until released.
 TComponentRef<TControl> gDesignCapture;
 
+// Whether the control's hint shows: it asks for hints, or a control it lies
+// in does (a form that shows hints shows those of its buttons).
+bool HintsShown(const TControl *control)
+{
+    for (const TControl *c = control; c; c = c->Parent())
+        if (c->ShowHint()) return true;
+    return false;
+}
+
 // The graphic child of `c` at a client point of `c` (the point made the
 // child's), else `c` itself.
 TControl *GraphicChildAt(TWinControl *c, TPoint &p)
@@ -410,6 +420,28 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
             return false;
+        case QEvent::ToolTip: {
+            // A control without a window of its own (a speed button) shows
+            // its hint through the window it is drawn in.
+            if (!own) return false;
+            auto *he = static_cast<QHelpEvent *>(event);
+            QWidget *w = static_cast<QWidget *>(watched);
+            QWidget *cw = c->ClientWidget();
+            QPoint wp = he->pos();
+            if (w != cw && cw && cw->isAncestorOf(w)) wp = w->mapTo(cw, wp);
+            TPoint at{wp.x(), wp.y()};
+            TControl *target = GraphicChildAt(c, at);
+            if (!target || target == c || target->Designing()) return false;
+            if (!HintsShown(target) || target->Hint().isEmpty()) {
+                QToolTip::hideText();
+                event->ignore();
+                return true;
+            }
+            const TRect r = target->BoundsRect();
+            QToolTip::showText(he->globalPos(), target->Hint(), w,
+                               QRect(w->mapFrom(cw ? cw : w, QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height())));
+            return true;
+        }
         case QEvent::FocusIn:
             if (TCustomForm *f = c->GetParentForm(); f && f->ActiveControl() != c && c != f) f->SetActiveControl(c);
             return false;
@@ -550,7 +582,10 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     bool sized = width != FWidth || height != FHeight;
     bool moved = left != FLeft || top != FTop;
-    if (FParent && !FParent->FAligning && FAlign != alNone) FParent->Invalidate(); // the old place
+    if (FParent && !FParent->FAligning && FAlign != alNone)
+        FParent->Invalidate(); // the old place
+    else if (!AsWinControl())
+        Invalidate(); // a control drawn by its parent leaves its old place to be drawn again
     FLeft = left;
     FTop = top;
     FWidth = width;
@@ -1103,7 +1138,7 @@ void TWinControl::UpdateWidget()
         FHandle->setVisible(Displayed());
     }
     FHandle->setEnabled(Enabled());
-    FHandle->setToolTip(ShowHint() ? Hint() : QString());
+    FHandle->setToolTip(HintsShown(this) ? Hint() : QString());
     FHandle->setFont(QFontOf(Font()));
     if (Cursor() == crDefault)
         FHandle->unsetCursor();

@@ -498,7 +498,24 @@ void TCustomForm::ShowWidget()
 void TCustomForm::Show()
 {
     SetVisible(true);
-    if (FHandle) (FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle)->activateWindow();
+    // A form shown again comes to the front, as a form shown the first time does.
+    if (FHandle) {
+        QWidget *top = FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle;
+        top->raise();
+        top->activateWindow();
+    }
+}
+
+QWidget *TCustomForm::PopupParent() const
+{
+    return static_cast<QWidget *>(FPopupParent.data());
+}
+
+void TCustomForm::SetPopupParent(QWidget *parent)
+{
+    if (FPopupParent == parent) return;
+    FPopupParent = parent;
+    UpdateWidget();
 }
 
 void TCustomForm::Hide()
@@ -876,9 +893,18 @@ void TCustomForm::UpdateWidget()
                 if (FBorderIcons & BorderIcon(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
             }
             if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-            if (!FSubWindow && top->windowFlags() != flags) {
+            // A tool window of another window: the window system keeps it above that one.
+            if (FPopupParent && !FSubWindow && (flags & Qt::WindowType_Mask) == Qt::Window)
+                flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+            const bool reparent = !FSubWindow && FPopupParent && top->parentWidget() != PopupParent();
+            if (!FSubWindow && (top->windowFlags() != flags || reparent)) {
                 bool vis = top->isVisible();
-                top->setWindowFlags(flags);
+                const QPoint at = top->pos();
+                if (reparent)
+                    top->setParent(PopupParent(), flags);
+                else
+                    top->setWindowFlags(flags);
+                top->move(at);
                 if (vis) top->show();
             }
             top->setWindowTitle(Caption());

@@ -17,6 +17,8 @@
 #include "framework/forms/Controls.h"
 #include "framework/ui/UIService.h"
 
+#include <QPointer>
+
 class QScrollBar;
 class QMenuBar;
 class QMdiArea;
@@ -206,6 +208,10 @@ public:
     void SetBorderStyle(TFormBorderStyle value);
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons value);
+    // The window this top-level form is a tool window of: it stays above
+    // that window (null: a window of its own).
+    ::QWidget *PopupParent() const;
+    void SetPopupParent(::QWidget *parent);
     TMainMenu *Menu() const;
     void SetMenu(TMainMenu *menu);
     // The default and cancel buttons' Click for Enter and Escape (TButton registers itself).
@@ -285,6 +291,7 @@ private:
     int32_t FMenuHeight = 0;
     ::QMdiArea *FMdiArea = nullptr;
     ::QMdiSubWindow *FSubWindow = nullptr;
+    QPointer<::QObject> FPopupParent; // a QWidget
 };
 
 class TForm : public TCustomForm {

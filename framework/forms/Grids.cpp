@@ -1,12 +1,39 @@
 #include "framework/forms/Grids.h"
 
 #include "framework/forms/ExtCtrls.h"
+#include "framework/forms/Forms.h"
+#include "framework/forms/WidgetBridge.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/messages/Application.h"
 #include "framework/rtl/Exceptions.h"
 
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace ixo {
+
+// Takes the wheel before the widget's usual routing, which would scroll the
+// form the grid sits on.
+class TGridWheel final : public QObject {
+public:
+    TGridWheel(TStringGrid *grid, QObject *parent) : QObject(parent), FGrid(grid) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        try {
+            FGrid->WheelTurned(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        } catch (...) {
+            Application->HandleException(FGrid);
+        }
+        return true;
+    }
+
+private:
+    TStringGrid *FGrid;
+};
 
 TStringGrid::TStringGrid(TComponent *owner) : TCustomControl(owner)
 {
@@ -39,6 +66,7 @@ void TStringGrid::SetRowCount(int value)
     FRow = std::clamp(FRow, FFixedRows, value - 1);
     FTopRow = std::clamp(FTopRow, FFixedRows, value - 1);
     Invalidate();
+    SyncScrollBar();
 }
 
 void TStringGrid::SetFixedCols(int value)
@@ -59,6 +87,7 @@ void TStringGrid::SetFixedRows(int value)
     FRow = std::max(FRow, value);
     FTopRow = value;
     Invalidate();
+    SyncScrollBar();
 }
 
 void TStringGrid::SetDefaultColWidth(int32_t value)
@@ -73,6 +102,7 @@ void TStringGrid::SetDefaultRowHeight(int32_t value)
     FDefaultRowHeight = std::max(value, 0);
     std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
     Invalidate();
+    SyncScrollBar();
 }
 
 int32_t TStringGrid::ColWidths(int col) const
@@ -99,6 +129,7 @@ void TStringGrid::SetRowHeights(int row, int32_t value)
     CheckCell(0, row);
     FRowHeights[size_t(row)] = std::max(value, -1);
     Invalidate();
+    SyncScrollBar();
 }
 
 void TStringGrid::SetGridLineWidth(int32_t value)
@@ -146,12 +177,80 @@ void TStringGrid::SetRow(int value)
         while (FRow >= FTopRow + std::max(VisibleRowCount(), 1) && FTopRow < FRow)
             ++FTopRow;
     Invalidate();
+    SyncScrollBar();
 }
 
 void TStringGrid::SetTopRow(int value)
 {
     FTopRow = std::clamp(value, FFixedRows, RowCount() - 1);
     Invalidate();
+    SyncScrollBar();
+}
+
+int TStringGrid::MaxTopRow() const
+{
+    int32_t room = ClientHeight();
+    for (int r = 0; r < FFixedRows; ++r)
+        room -= FRowHeights[size_t(r)] + FGridLineWidth;
+    int top = RowCount() - 1;
+    for (int32_t used = 0; top >= FFixedRows; --top) {
+        used += FRowHeights[size_t(top)] + FGridLineWidth;
+        if (used > room) break;
+    }
+    return std::clamp(top + 1, FFixedRows, RowCount() - 1);
+}
+
+QWidget *TStringGrid::CreateWidget(QWidget *parentWidget)
+{
+    QWidget *w = TCustomControl::CreateWidget(parentWidget);
+    FVBar = new QScrollBar(Qt::Vertical, w);
+    FVBar->hide();
+    QObject::connect(FVBar, &QScrollBar::valueChanged, FVBar, [this](int v) {
+        if (TWidgetBridge::Syncing()) return;
+        try {
+            SetTopRow(v);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
+    w->installEventFilter(new TGridWheel(this, w));
+    return w;
+}
+
+void TStringGrid::UpdateWidget()
+{
+    TCustomControl::UpdateWidget();
+    SyncScrollBar();
+}
+
+void TStringGrid::WidgetDestroyed()
+{
+    FVBar = nullptr;
+    TCustomControl::WidgetDestroyed();
+}
+
+void TStringGrid::SyncScrollBar()
+{
+    if (!FVBar) return;
+    TWidgetBridge::SyncScope sync;
+    const int last = MaxTopRow();
+    const bool needed = FTopRow > FFixedRows || last > FFixedRows;
+    FVBar->setVisible(needed);
+    if (!needed) return;
+    const int32_t size = TScrollingWinControl::ScrollBarSize;
+    FVBar->setGeometry(std::max(ClientWidth() - size, 0), 0, size, ClientHeight());
+    FVBar->setRange(FFixedRows, std::max(last, FTopRow));
+    FVBar->setPageStep(std::max(VisibleRowCount(), 1));
+    FVBar->setValue(FTopRow);
+}
+
+void TStringGrid::WheelTurned(int delta)
+{
+    // Three rows a notch; a part of a notch (a touch pad) at least one row.
+    int rows = -delta * 3 / 120;
+    if (rows == 0 && delta != 0) rows = delta > 0 ? -1 : 1;
+    const int top = std::clamp(FTopRow + rows, FFixedRows, std::max(MaxTopRow(), FFixedRows));
+    if (top != FTopRow) SetTopRow(top);
 }
 
 void TStringGrid::SetLeftCol(int value)

@@ -2,10 +2,14 @@
 // TStringGrid: a grid of text cells drawn by the framework (owner drawing
 // through OnDrawCell with the same canvas on screen and in tests), with
 // fixed rows and columns, per-column widths and per-row heights, a current
-// cell and a vertical scroll by TopRow.
+// cell and a vertical scroll by TopRow: a scroll bar at the right edge,
+// over the cells, while the rows do not all fit, and the mouse wheel (three
+// rows a notch).
 #include "framework/forms/Controls.h"
 
 #include <vector>
+
+class QScrollBar;
 
 namespace ixo {
 
@@ -76,6 +80,8 @@ public:
     int LeftCol() const { return FLeftCol; }
     void SetLeftCol(int value);
     int VisibleRowCount() const;
+    // The largest TopRow that still fills the grid: the last row in view.
+    int MaxTopRow() const;
 
     // Raises EListError ("Grid index out of range") outside the grid.
     QString Cells(int col, int row) const;
@@ -98,8 +104,17 @@ public:
 
 protected:
     void Paint() override;
+    QWidget *CreateWidget(QWidget *parentWidget) override;
+    void UpdateWidget() override;
+    void WidgetDestroyed() override;
 
 private:
+    friend class TGridWheel;
+    // The scroll bar follows the rows and TopRow.
+    void SyncScrollBar();
+    // A wheel turn, in eighths of a degree (120 a notch; up is positive).
+    void WheelTurned(int delta);
+    ::QScrollBar *FVBar = nullptr;
     struct Cell {
         QString Text;
         void *Object = nullptr;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace ixo {
 
@@ -1008,6 +1009,7 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
 {
     TComponentRef<TListBox> self(this);
     bool clicked = false;
+    FKeptOn = -1;
     if (button == mbLeft && !(shift & ssDouble)) {
         int i = ItemAtPos({x, y}, true);
         if (i >= 0) {
@@ -1020,13 +1022,15 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
                 FSelected[size_t(i)] = !FSelected[size_t(i)];
                 FItemIndex = i;
                 FAnchor = i;
+            } else if (FMultiSelect && DragMode() == dmAutomatic && FSelected[size_t(i)] && SelCount() > 1) {
+                FKeptOn = i;
             } else {
                 if (FMultiSelect) std::fill(FSelected.begin(), FSelected.end(), false);
                 SetItemIndex(i);
                 FAnchor = i;
             }
             Invalidate();
-            clicked = true;
+            clicked = FKeptOn < 0;
         }
         SetFocus();
     }
@@ -1034,6 +1038,20 @@ void TListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int3
     // on as a drag, whose release clicks nothing.
     if (clicked) Click();
     if (self) TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TListBox::DoEndDrag(TObject *target, int32_t x, int32_t y)
+{
+    TComponentRef<TListBox> self(this);
+    const int kept = std::exchange(FKeptOn, -1);
+    if (!target && kept >= 0 && kept < FItems.Count()) {
+        std::fill(FSelected.begin(), FSelected.end(), false);
+        SetItemIndex(kept);
+        FAnchor = kept;
+        Invalidate();
+        Click();
+    }
+    if (self) TCustomControl::DoEndDrag(target, x, y);
 }
 
 void TListBox::KeyDown(uint16_t &key, TShiftState shift)

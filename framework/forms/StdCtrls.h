@@ -358,8 +358,12 @@ public:
     // Draws one item: OnDrawItem for the owner-drawn styles, else the text.
     virtual void DrawItem(int index, const TRect &rect, TOwnerDrawState state);
     // A left press on an item chooses it and clicks (OnClick) at once; so
-    // do the arrow and Home/End keys. The release clicks nothing.
+    // do the arrow and Home/End keys. The release clicks nothing. A plain
+    // press on a selected item of a multiple selection that drags
+    // automatically keeps the selection, to be dragged whole: when the drag
+    // drops nowhere (a click) the item is then chosen alone.
     void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void DoEndDrag(TObject *target, int32_t x, int32_t y) override;
     bool ClicksOnMouseUp() const override { return false; }
     void KeyDown(uint16_t &key, TShiftState shift) override;
 
@@ -387,6 +391,8 @@ private:
     bool FIntegralHeight = false;
     int FColumns = 0;
     int FAnchor = -1;
+    // The item a press kept the selection on (-1: none).
+    int FKeptOn = -1;
 };
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };

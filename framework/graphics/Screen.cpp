@@ -36,12 +36,14 @@ TScreenPixelsPerInchScope::~TScreenPixelsPerInchScope()
 
 int32_t TScreen::Width() const
 {
+    if (FTestWidth > 0) return FTestWidth;
     QScreen *s = Primary();
     return s ? s->geometry().width() : 0;
 }
 
 int32_t TScreen::Height() const
 {
+    if (FTestHeight > 0) return FTestHeight;
     QScreen *s = Primary();
     return s ? s->geometry().height() : 0;
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTest>
 
 namespace ixo::test {
 
@@ -32,6 +33,13 @@ protected:
     }
     // A spot of the page below its last band.
     QPoint PageSpot() const { return PointIn(module, page, QPoint(300, page->Height() - 60)); }
+
+    // A key pressed while the designed form has the keyboard.
+    void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(window->FormWidget(module), key, modifiers);
+        Pump();
+    }
 
     TVrnGrouppage *page = nullptr;
 };
@@ -156,6 +164,50 @@ TEST_F(DesignerInput, RightClickShowsTheEditorsVerbsAndTheHostsItems)
     auto *manager = dynamic_cast<TCustomForm *>(page->PageManager());
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->Visible());
+}
+
+TEST_F(DesignerInput, ALabelDroppedOnAnotherBandMovesIntoItAndPastesLandBesideTheOriginal)
+{
+    auto *label = Find<TVrnvarlabel>(module, "ProductLabel");
+    TVrnBand *header = Find<TVrnBand>(module, "CustomerGroupHeader");
+    TVrnBand *detail = page->Detail();
+    ASSERT_TRUE(label && header && label->Parent() == detail);
+    const QPoint from = CentreOf(module, label);
+    const QPoint to = PointIn(module, header, QPoint(from.x() - PointIn(module, header, {}).x(), header->Height() / 2));
+    const QPoint topLeft = PointIn(module, label, {}) + (to - from);
+    Drag(module, from, to);
+    EXPECT_EQ(label->Parent(), header);
+    EXPECT_EQ(QPoint(label->Left(), label->Top()), topLeft - PointIn(module, header, {}));
+    EXPECT_GE(label->Top(), 0);
+    EXPECT_TRUE(module->IsModified());
+
+    // Ctrl+C and Ctrl+V on the form: the copy steps off the original, on its band.
+    ASSERT_EQ(Selection(module), QStringList{QStringLiteral("ProductLabel")});
+    Keys(Qt::Key_C);
+    Keys(Qt::Key_V);
+    ASSERT_EQ(Selection(module).size(), 1);
+    auto *copy = Find<TVrnvarlabel>(module, qPrintable(Selection(module)[0]));
+    ASSERT_TRUE(copy && copy != label);
+    EXPECT_EQ(copy->Parent(), header);
+    EXPECT_EQ(copy->Left(), label->Left() + 8);
+    EXPECT_FALSE(copy->BoundsRect() == label->BoundsRect());
+
+    // Ctrl+X, then Ctrl+V with the detail band selected: inside that band.
+    const QString name = copy->Name();
+    Keys(Qt::Key_X);
+    EXPECT_EQ(Find(module, qPrintable(name)), nullptr);
+    QPoint spot(600, detail->ClientHeight() / 2);
+    for (TControl *c : detail->ControlList())
+        while (spot.x() > 0 && c->BoundsRect().Left <= spot.x() && spot.x() < c->BoundsRect().Right)
+            spot.rx() = c->BoundsRect().Left - 4;
+    Click(module, PointIn(module, detail, spot));
+    ASSERT_EQ(Selection(module), QStringList{detail->Name()});
+    Keys(Qt::Key_V);
+    auto *pasted = Find<TVrnvarlabel>(module, qPrintable(name));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->Parent(), detail);
+    EXPECT_GE(pasted->Top(), 0);
+    EXPECT_LE(pasted->Top() + pasted->Height(), detail->ClientHeight());
 }
 
 } // namespace ixo::test

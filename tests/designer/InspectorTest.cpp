@@ -4,12 +4,18 @@
 #include "DesignerFixture.h"
 
 #include "framework/graphics/Graphics.h"
+#include "report/IxoPage.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
+#include "report/VrnPage.h"
 #include "report/VrnVar.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -29,6 +35,53 @@ protected:
         for (QTreeWidgetItemIterator it(Inspector().PropertyGrid()); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toString() == path) return *it;
         return nullptr;
+    }
+    // The cell of a top row, column 0 the name and 1 the value.
+    QModelIndex Cell(const char *path, int column) const
+    {
+        QTreeWidget *grid = Inspector().PropertyGrid();
+        QTreeWidgetItem *item = GridItem(QString::fromLatin1(path));
+        EXPECT_NE(item, nullptr) << path;
+        if (!item) return {};
+        grid->scrollToItem(item);
+        return grid->model()->index(grid->indexOfTopLevelItem(item), column);
+    }
+    // A press and release where the cell is drawn, sent to the widget under
+    // the mouse as the window system does (an open editor covers its cell).
+    void ClickCell(const char *path, int column = 1, bool twice = false) const
+    {
+        QTreeWidget *grid = Inspector().PropertyGrid();
+        const QPoint p = grid->visualRect(Cell(path, column)).center();
+        for (int i = 0; i < (twice ? 2 : 1); ++i) {
+            QWidget *target = grid->viewport()->childAt(p);
+            if (!target) target = grid->viewport();
+            const QPoint local = target->mapFrom(grid->viewport(), p);
+            if (i == 1)
+                QTest::mouseDClick(target, Qt::LeftButton, {}, local);
+            else
+                QTest::mouseClick(target, Qt::LeftButton, {}, local);
+            Pump();
+        }
+    }
+    // The editor open on a row's value, or null.
+    QWidget *Editor(const char *path) const { return Inspector().PropertyGrid()->indexWidget(Cell(path, 1)); }
+    // Keys typed where the keyboard is.
+    static void Type(const QString &text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        Pump();
+    }
+    static void Key(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        Pump();
+    }
+    // The designer's window active, as a user's click makes it.
+    void Activate() const
+    {
+        QApplication::setActiveWindow(window.get());
+        Inspector().PropertyGrid()->setFocus();
+        Pump();
     }
 };
 
@@ -56,40 +109,107 @@ TEST_F(DesignerInspector, SelectorListsEveryComponentAndSelectsTheOneChosen)
 
 TEST_F(DesignerInspector, ValuesAreTypedInPlaceOrChosenFromTheReportsOwnLists)
 {
-    ASSERT_TRUE(Inspector().SelectByName(QStringLiteral("CityLabel")));
-    // The package's editor offers the page's variables.
-    const QStringList values = Inspector().Properties().GetValues(QStringLiteral("Variable"));
-    for (const char *name : {"CustomerCity", "CustomerName", "Amount", "PageNumber"})
-        EXPECT_TRUE(values.contains(QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(values.contains(QStringLiteral("AmountTotal")));
-
-    // What the grid's editor takes reaches the property when it closes.
-    QTreeWidget *grid = Inspector().PropertyGrid();
-    for (const auto &[path, typed] : {std::pair{"Variable", "CustomerName"}, std::pair{"Width", "240"}}) {
-        SCOPED_TRACE(path);
-        QTreeWidgetItem *item = GridItem(QString::fromLatin1(path));
-        ASSERT_NE(item, nullptr);
-        const QModelIndex index = grid->model()->index(grid->indexOfTopLevelItem(item), 1);
-        QAbstractItemDelegate *delegate = grid->itemDelegate();
-        QWidget *editor = delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), index);
-        ASSERT_NE(editor, nullptr);
-        delegate->setEditorData(editor, index);
-        if (auto *box = qobject_cast<QComboBox *>(editor)) {
-            EXPECT_GE(box->findText(QString::fromLatin1(typed)), 0);
-            box->setCurrentText(QString::fromLatin1(typed));
-        } else {
-            qobject_cast<QLineEdit *>(editor)->setText(QString::fromLatin1(typed));
-        }
-        delegate->setModelData(editor, grid->model(), index);
-        delete editor;
-        Pump();
-        ASSERT_NE(GridItem(QString::fromLatin1(path)), nullptr);
-        EXPECT_EQ(GridItem(QString::fromLatin1(path))->text(1), QString::fromLatin1(typed));
-    }
     auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    ASSERT_EQ(Selection(module), QStringList{QStringLiteral("CityLabel")});
+    Activate();
+    ui->Clear();
+
+    // One click opens the list of the page's variables; another click and a
+    // double click inside it leave it open, and opening it changes nothing.
+    ClickCell("Variable");
+    auto *box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    for (const char *name : {"CustomerCity", "CustomerName", "Amount", "PageNumber"})
+        EXPECT_GE(box->findText(QString::fromLatin1(name)), 0) << name;
+    EXPECT_LT(box->findText(QStringLiteral("AmountTotal")), 0);
+    ClickCell("Variable", 1, true);
+    EXPECT_EQ(Editor("Variable"), box);
+    EXPECT_FALSE(module->IsModified());
+
+    // Typing narrows the list and commits nothing; Enter takes the value.
+    Type(QStringLiteral("Name"));
+    EXPECT_EQ(Editor("Variable"), box);
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerCity"));
+    ASSERT_NE(box->completer(), nullptr);
+    EXPECT_EQ(box->completer()->completionCount(), 1);
+    EXPECT_EQ(box->completer()->currentCompletion(), QStringLiteral("CustomerName"));
+    box->lineEdit()->setText(QStringLiteral("CustomerName"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Editor("Variable"), nullptr);
     EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
+    EXPECT_EQ(GridItem(QStringLiteral("Variable"))->text(1), QStringLiteral("CustomerName"));
+
+    // Esc gives up what was typed.
+    ClickCell("Width");
+    ASSERT_NE(qobject_cast<QLineEdit *>(Editor("Width")), nullptr);
+    Type(QStringLiteral("7"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Editor("Width"), nullptr);
+    EXPECT_EQ(label->Width(), 200);
+
+    // F2 on a row chosen by its name, and a key typed on it, edit its value.
+    ClickCell("Width", 0);
+    EXPECT_EQ(Editor("Width"), nullptr);
+    Key(Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(Editor("Width"));
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    Type(QStringLiteral("240"));
+    Key(Qt::Key_Return);
     EXPECT_EQ(label->Width(), 240);
-    EXPECT_TRUE(module->IsModified());
+    Inspector().PropertyGrid()->setCurrentIndex(Cell("Variable", 0));
+    Type(QStringLiteral("q"));
+    ASSERT_NE(Editor("Variable"), nullptr);
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Editor("Variable"), nullptr);
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
+    EXPECT_TRUE(ui->Requests().empty());
+}
+
+TEST_F(DesignerInspector, AVariableListLooksOnlyAtTheFormOfTheSelection)
+{
+    TDesignModule *other = window->NewForm();
+    ASSERT_NE(other, nullptr);
+    Pump();
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnReport")));
+    Click(other, QPoint(8, 8));
+    TVrnGrouppage *page = nullptr;
+    for (int i = 0; i < other->GetRoot()->ComponentCount(); ++i)
+        if (auto *p = dynamic_cast<TVrnGrouppage *>(other->GetRoot()->Components(i))) page = p;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnvarlabel")));
+    Click(other, PointIn(other, page->Detail(), QPoint(20, 4)));
+    ASSERT_EQ(Selection(other).size(), 1);
+    Activate();
+
+    // The list offers the page's own variables only, and links nothing of
+    // the form open beside it. (The first refresh of a new page makes its
+    // run date and page number variables.)
+    for (int i = 0; i < 3; ++i)
+        ClickCell("Variable");
+    auto *box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_LT(box->findText(QStringLiteral("CustomerName")), 0);
+    Key(Qt::Key_Escape);
+    for (int i = 0; i < other->GetRoot()->ComponentCount(); ++i) {
+        TComponent *c = other->GetRoot()->Components(i);
+        EXPECT_EQ(dynamic_cast<TVrnDataSourceGuide *>(c), nullptr) << c->Name().toStdString();
+        EXPECT_EQ(dynamic_cast<TVrnDBVar *>(c), nullptr) << c->Name().toStdString();
+    }
+    EXPECT_FALSE(other->SaveToText().contains(QStringLiteral("SalesForm")));
+
+    // Saved, the list opens again and changes nothing.
+    SaveAs(other, dir.File(QStringLiteral("Other.ixr")));
+    ASSERT_FALSE(other->IsModified());
+    const int count = other->GetRoot()->ComponentCount();
+    ClickCell("Variable");
+    EXPECT_NE(Editor("Variable"), nullptr);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(other->GetRoot()->ComponentCount(), count);
+    EXPECT_FALSE(other->IsModified());
 }
 
 TEST_F(DesignerInspector, AValueRefusedIsShownAsAnErrorAndChangesNothing)
@@ -104,6 +224,31 @@ TEST_F(DesignerInspector, AValueRefusedIsShownAsAnErrorAndChangesNothing)
         EXPECT_FALSE(r.Text.isEmpty());
     }
     EXPECT_EQ(Find<TVrnvarlabel>(module, "CityLabel")->Width(), 200);
+    EXPECT_FALSE(module->IsModified());
+}
+
+TEST_F(DesignerInspector, ANegativeSizeIsRefusedNamingTheProperty)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    const int32_t height = label->Height();
+    ui->Clear();
+    for (const char *typed : {"-5", "tall"}) {
+        SCOPED_TRACE(typed);
+        ClickCell("Height");
+        auto *line = qobject_cast<QLineEdit *>(Editor("Height"));
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(typed));
+        Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    for (const auto &r : ui->Requests()) {
+        EXPECT_EQ(r.What, TScriptedUI::Kind::Error);
+        EXPECT_EQ(r.Text, QStringLiteral("Height: Invalid property value."));
+    }
+    EXPECT_EQ(label->Height(), height);
     EXPECT_FALSE(module->IsModified());
 }
 

@@ -9,6 +9,7 @@
 #include "tests/common/ReportRunUtil.h"
 
 #include <QAction>
+#include <QTest>
 
 namespace ixo::test {
 
@@ -77,6 +78,32 @@ TEST_F(DesignerPreview, PrintAsksForTheDestination)
     EXPECT_EQ(ui->Requests()[0].What, TScriptedUI::Kind::Dialog);
     EXPECT_EQ(ui->Requests()[0].Text, QStringLiteral("TVrnReportDestination"));
     EXPECT_TRUE(Viewers().empty());
+}
+
+TEST_F(DesignerPreview, ThePreviewsKeysTurnAndScrollItsPages)
+{
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    const std::vector<TIxoViewer *> viewers = Viewers();
+    ASSERT_EQ(viewers.size(), 1u);
+    TIxoPreview *preview = viewers[0]->CurrentPreview();
+    preview->SetZoom(200); // wider than the window: there is a left edge to go back to
+    Pump();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(preview->Handle(), k, m);
+        Pump();
+    };
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(preview->Page(), 2);
+    // Ctrl+PgUp is the first page; Home and End are the page's left and right edges.
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(preview->Page(), 1);
+    key(Qt::Key_End);
+    EXPECT_GT(preview->HorzScrollBar().Position(), 0);
+    key(Qt::Key_Home);
+    EXPECT_EQ(preview->HorzScrollBar().Position(), 0);
+    EXPECT_EQ(preview->Page(), 1);
 }
 
 } // namespace ixo::test

@@ -1,10 +1,14 @@
 #include "tools/designer/DesignerWindow.h"
 
+#include "design/IxoDrop.h"
+#include "design/PageMan.h"
+#include "design/VrnVOpt.h"
 #include "framework/db/DB.h"
 #include "framework/db/SqlDataSets.h"
 #include "framework/designer/Registration.h"
 #include "framework/forms/Dialogs.h"
 #include "framework/forms/Forms.h"
+#include "framework/forms/WidgetBridge.h"
 #include "framework/messages/Application.h"
 #include "report/VrnRep.h"
 #include "tools/designer/FormViews.h"
@@ -19,6 +23,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -138,6 +143,8 @@ TDesignerWindow::TDesignerWindow(QWidget *parent) : QMainWindow(parent)
     };
     FSession.AddNotification(this);
     qApp->installEventFilter(this);
+    // Hints show on hover, not only once the window has been clicked.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     // A column at the screen's left, whatever its size; the forms go to its right.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -281,6 +288,7 @@ void TDesignerWindow::ShowModule(TDesignModule *module)
         QWidget *window = form->Handle();
         shown->Window = window;
         window->setWindowTitle(form->Caption().isEmpty() ? form->Name() : form->Caption());
+        window->setAttribute(Qt::WA_AlwaysShowToolTips);
         window->show();
         if (QWidget *client = form->ClientWidget()) shown->Overlay = new TFormOverlay(*module, client);
     }
@@ -533,6 +541,26 @@ void TDesignerWindow::closeEvent(QCloseEvent *event)
     Application->Terminate();
 }
 
+bool TDesignerWindow::PressOnHandle(QObject *watched, QEvent *event)
+{
+    auto *w = static_cast<QWidget *>(watched);
+    auto *me = static_cast<QMouseEvent *>(event);
+    if (me->button() != Qt::LeftButton) return false;
+    for (const auto &s : FShown) {
+        QWidget *client = FormWidget(s->Module);
+        if (!client || w == client || !client->isAncestorOf(w)) continue;
+        // A grab handle is drawn over the widget: the press is the
+        // designer's, as if the handle were a widget of its own.
+        const QPoint p = w->mapTo(client, me->position().toPoint());
+        if (!s->Module->Editor().OnGrabHandle({p.x(), p.y()})) return false;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), me->globalPosition(), me->button(), me->buttons(),
+                          me->modifiers());
+        QApplication::sendEvent(client, &press);
+        return true;
+    }
+    return false;
+}
+
 bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -548,6 +576,8 @@ bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
     case QEvent::MouseButtonDblClick:
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && PressOnHandle(watched, event))
+            return true;
         if (watched->isWidgetType()) {
             QWidget *window = static_cast<QWidget *>(watched)->window();
             for (const auto &s : FShown)
@@ -574,6 +604,24 @@ bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
                 });
                 return true;
             }
+        break;
+    case QEvent::Show:
+        // The design package's tool windows (band manager, Data Control
+        // Center, fast label placement) stay above this window and the forms.
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && w->parentWidget() != this) {
+            auto *form = dynamic_cast<TCustomForm *>(TWidgetBridge::ControlOf(w));
+            if (form && (dynamic_cast<TVrnPageManager *>(form) || dynamic_cast<TVrnDSVariableOptions *>(form) ||
+                         dynamic_cast<TIxoDropLabels *>(form))) {
+                TComponentRef<TCustomForm> tool(form);
+                QTimer::singleShot(0, this, [this, tool] {
+                    if (TCustomForm *f = tool.Get()) {
+                        f->SetPopupParent(this);
+                        if (f->Handle()) f->Handle()->setAttribute(Qt::WA_AlwaysShowToolTips);
+                        f->Show();
+                    }
+                });
+            }
+        }
         break;
     case QEvent::WindowActivate:
         for (const auto &s : FShown)

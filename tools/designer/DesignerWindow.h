@@ -114,6 +114,9 @@ private:
     // (`preview`, the left click) or after the destination question.
     void RunReport(bool preview);
     void ShowContextMenu(TDesignModule *module, const std::vector<TDesignMenuItem> &items, QPoint screen);
+    // A left press on a widget of a designed form that lies on a grab
+    // handle goes to the form's client widget, where the designer takes it.
+    bool PressOnHandle(QObject *watched, QEvent *event);
 
     TDesignSession FSession;
     TPaletteView *FPalette = nullptr;

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -30,8 +32,9 @@ enum : int { PathRole = Qt::UserRole, AttributesRole = Qt::UserRole + 1 };
 
 // The value column's editors: a list of the editor's values where it offers
 // them, else a line of text. What is typed reaches the property through
-// the panel when the editor closes; the grid shows the value the property
-// then has.
+// the panel when the editor closes with Enter or by leaving it (Esc gives
+// it up); the grid shows the value the property then has. A double click
+// inside the editor opens the row's dialog where it has one.
 class TValueDelegate final : public QStyledItemDelegate {
 public:
     TValueDelegate(TInspectorPanel &panel, TInspectorModel &model, TInspectorView view, QObject *parent)
@@ -45,25 +48,53 @@ public:
         const auto attrs = TPropertyAttributes(index.data(AttributesRole).toUInt());
         if (attrs & paReadOnly) return nullptr;
         const QString path = index.data(PathRole).toString();
+        QWidget *editor = nullptr;
         if (attrs & paValueList) {
             auto *box = new QComboBox(parent);
             box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
             try {
                 box->addItems(FModel.GetValues(path));
             } catch (...) {
                 Application->HandleException(nullptr);
             }
-            return box;
+            // Typing narrows the list to the values holding the text; it
+            // never completes a value the user did not choose.
+            auto *completer = new QCompleter(box->model(), box);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setFilterMode(Qt::MatchContains);
+            completer->setCompletionMode(QCompleter::PopupCompletion);
+            box->setCompleter(completer);
+            // A value chosen from the list, whole or narrowed, is taken at once.
+            auto *self = const_cast<TValueDelegate *>(this);
+            auto take = [self, box](const QString &v) {
+                box->setEditText(v);
+                emit self->commitData(box);
+                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            };
+            connect(completer, qOverload<const QString &>(&QCompleter::activated), box, take);
+            connect(box, qOverload<int>(&QComboBox::activated), box, [box, take](int i) { take(box->itemText(i)); });
+            box->lineEdit()->installEventFilter(const_cast<TValueDelegate *>(this));
+            editor = box;
+        } else {
+            editor = new QLineEdit(parent);
         }
-        return new QLineEdit(parent);
+        editor->setProperty("ixoPath", path);
+        editor->installEventFilter(const_cast<TValueDelegate *>(this));
+        return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        // Once: the editor keeps what the user has typed since.
+        if (editor->property("ixoFilled").toBool()) return;
+        editor->setProperty("ixoFilled", true);
         const QString value = index.data(Qt::DisplayRole).toString();
-        if (auto *box = qobject_cast<QComboBox *>(editor))
-            box->setCurrentText(value);
-        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentIndex(box->findText(value));
+            box->setEditText(value);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setText(value);
+        }
     }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
@@ -72,11 +103,32 @@ public:
             text = box->currentText();
         else if (auto *line = qobject_cast<QLineEdit *>(editor))
             text = line->text();
-        if (text == index.data(Qt::DisplayRole).toString()) return;
+        // Enter and a choice may both commit: the value is set once.
+        if (text == index.data(Qt::DisplayRole).toString() || editor->property("ixoCommitted") == text) return;
+        editor->setProperty("ixoCommitted", text);
         const QString path = index.data(PathRole).toString();
         // The grid is rebuilt by the edit: leave the editor's close first.
         QTimer::singleShot(0, &FPanel,
                            [panel = &FPanel, view = FView, path, text] { panel->SetValue(view, path, text); });
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            QWidget *editor = qobject_cast<QWidget *>(object);
+            if (editor && qobject_cast<QComboBox *>(editor->parentWidget())) editor = editor->parentWidget();
+            const QString path = editor ? editor->property("ixoPath").toString() : QString();
+            if (!path.isEmpty() && FPanel.HasDialog(FView, path)) {
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                QTimer::singleShot(0, &FPanel,
+                                   [panel = &FPanel, view = FView, path] { panel->OpenDialog(view, path); });
+                return true;
+            }
+        }
+        // The line of a list editor is not the editor the view watches.
+        if (qobject_cast<QLineEdit *>(object) && qobject_cast<QComboBox *>(object->parent())) return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -85,15 +137,36 @@ private:
     TInspectorView FView;
 };
 
+// The grid: a press on a row edits its value at once, as does a key typed
+// on it (F2, or the key as the first of the new value).
+class TPropertyGrid final : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    bool Editing() const { return state() == EditingState; }
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return QTreeWidget::edit(index.sibling(index.row(), 1), trigger, event);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QTreeWidget::mousePressEvent(event);
+        const QModelIndex index = indexAt(event->position().toPoint());
+        // The expanding arrow only expands.
+        if (event->button() != Qt::LeftButton || !index.isValid() || index.column() == 0) return;
+        if (state() != EditingState) edit(index, AllEditTriggers, event);
+    }
+};
+
 QTreeWidget *MakeGrid(QWidget *parent)
 {
-    auto *grid = new QTreeWidget(parent);
+    auto *grid = new TPropertyGrid(parent);
     grid->setColumnCount(2);
     grid->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     grid->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     grid->header()->resizeSection(0, 130);
-    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
+    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->setAlternatingRowColors(true);
     grid->setUniformRowHeights(true);
     return grid;
@@ -155,6 +228,11 @@ TInspectorPanel::TInspectorPanel(TDesignSession &session, QWidget *parent)
     FEventGrid = MakeGrid(FTabs);
     FPropertyGrid->setItemDelegate(new TValueDelegate(*this, FProperties, TInspectorView::ivProperties, this));
     FEventGrid->setItemDelegate(new TValueDelegate(*this, FEvents, TInspectorView::ivEvents, this));
+    // What changed while an editor was open shows once it closes.
+    for (QTreeWidget *grid : {FPropertyGrid, FEventGrid})
+        connect(
+            grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { Schedule(); },
+            Qt::QueuedConnection);
     FTabs->addTab(FPropertyGrid, QStringLiteral("Properties"));
     FTabs->addTab(FEventGrid, QStringLiteral("Events"));
     layout->addWidget(FTabs);
@@ -291,6 +369,9 @@ void TInspectorPanel::FillVerbs()
 
 void TInspectorPanel::FillGrid(QTreeWidget *grid, TInspectorModel &model)
 {
+    // Not under an open editor: it would go with what was typed in it. The
+    // grid follows once the editor closes.
+    if (static_cast<TPropertyGrid *>(grid)->Editing()) return;
     FFilling = true;
     const int scroll = grid->verticalScrollBar() ? grid->verticalScrollBar()->value() : 0;
     const QString current = grid->currentItem() ? grid->currentItem()->data(0, PathRole).toString() : QString();
@@ -312,7 +393,12 @@ bool TInspectorPanel::SetValue(TInspectorView view, const QString &path, const Q
 {
     bool ok = true;
     try {
-        ModelOf(view).SetValue(path, text);
+        try {
+            ModelOf(view).SetValue(path, text);
+        } catch (const EPropertyError &e) {
+            // The editors' texts do not say which property refused the value.
+            throw EPropertyError(QStringLiteral("%1: %2").arg(path, e.Message()));
+        }
     } catch (...) {
         ok = false;
         Application->HandleException(nullptr);
@@ -321,21 +407,47 @@ bool TInspectorPanel::SetValue(TInspectorView view, const QString &path, const Q
     return ok;
 }
 
-bool TInspectorPanel::OpenDialog(TInspectorView view, const QString &path)
+TInspectorPanel::TDialogKind TInspectorPanel::DialogOf(TInspectorView view, const QString &path)
 {
     TInspectorModel &model = ModelOf(view);
     const TInspectorRow *row = model.FindRow(path);
-    if (!row) return false;
+    if (!row) return TDialogKind::None;
+    if (row->Attributes & paDialog) return TDialogKind::Editor;
+    if (row->Expandable() && row->Name.compare(QStringLiteral("Font"), Qt::CaseInsensitive) == 0)
+        return TDialogKind::Font;
+    if ((row->Attributes & paValueList) && !(row->Attributes & paReadOnly) &&
+        model.GetValues(path).contains(QStringLiteral("clBlack")))
+        return TDialogKind::Color;
+    return TDialogKind::None;
+}
+
+bool TInspectorPanel::HasDialog(TInspectorView view, const QString &path)
+{
+    try {
+        return DialogOf(view, path) != TDialogKind::None;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TInspectorPanel::OpenDialog(TInspectorView view, const QString &path)
+{
     bool done = false;
     try {
-        if (row->Attributes & paDialog) {
-            model.Edit(path);
+        switch (DialogOf(view, path)) {
+        case TDialogKind::None:
+            // Nothing to open: the grid, and an editor open on it, stay.
+            return false;
+        case TDialogKind::Editor:
+            ModelOf(view).Edit(path);
             done = true;
-        } else if (row->Expandable() && row->Name.compare(QStringLiteral("Font"), Qt::CaseInsensitive) == 0) {
+            break;
+        case TDialogKind::Font:
             done = EditFont(path);
-        } else if ((row->Attributes & paValueList) && !(row->Attributes & paReadOnly) &&
-                   model.GetValues(path).contains(QStringLiteral("clBlack"))) {
+            break;
+        case TDialogKind::Color:
             done = EditColor(path);
+            break;
         }
     } catch (...) {
         Application->HandleException(nullptr);

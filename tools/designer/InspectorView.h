@@ -41,6 +41,8 @@ public:
     bool SetValue(ixo::TInspectorView view, const QString &path, const QString &text);
     // A double click on a row: its dialog, the font or colour dialog, or nothing.
     bool OpenDialog(ixo::TInspectorView view, const QString &path);
+    // Whether the row has a dialog that a double click opens.
+    bool HasDialog(ixo::TInspectorView view, const QString &path);
     // Selects the component of that name through the selector.
     bool SelectByName(const QString &name);
 
@@ -59,6 +61,8 @@ private:
     {
         return view == TInspectorView::ivEvents ? FEvents : FProperties;
     }
+    enum class TDialogKind { None, Editor, Font, Color };
+    TDialogKind DialogOf(ixo::TInspectorView view, const QString &path);
     bool EditFont(const QString &path);
     bool EditColor(const QString &path);
 

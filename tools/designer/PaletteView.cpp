@@ -17,6 +17,45 @@ namespace ixo::designer {
 namespace {
 // Buttons to a row of the palette.
 constexpr int Columns = 9;
+
+// What a class places, in words, for its button's hint.
+QString HintFor(const TClassInfo &cls)
+{
+    static const std::pair<const char *, const char *> words[] = {
+        {"TVrnvarlabel", "Variable label"},
+        {"TVrnTotalvarLabel", "Total variable label"},
+        {"TVrnTextLabel", "Text label"},
+        {"TVrnLine", "Line"},
+        {"TVrnShape", "Shape"},
+        {"TVrnImageLabel", "Image label"},
+        {"TVrnVerticalDivider", "Vertical divider"},
+        {"TVrnCheckLabel", "Check box label"},
+        {"TVrnBarCodeLabel", "Bar code label"},
+        {"TVrnCustomLabel", "Custom drawn label"},
+        {"TVrnReportButton", "Report button"},
+        {"TVrnRichTextLabel", "Rich text label"},
+        {"TVrnReport", "Report"},
+        {"TIxoMeter", "Progress meter"},
+        {"TIxoPreview", "Report preview"},
+        {"TDatabase", "Database"},
+        {"TQuery", "Query"},
+        {"TTable", "Table"},
+        {"TDataSource", "Data source"},
+    };
+    for (const auto &[name, text] : words)
+        if (cls.Name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return QString::fromLatin1(text);
+    // Another library's class: its name in words ("TMyWidget": "My widget").
+    QString name = cls.Name();
+    if (name.size() > 1 && name[0] == QLatin1Char('T') && name[1].isUpper()) name.remove(0, 1);
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i].isUpper() && name[i - 1].isLower())
+            out += QLatin1Char(' ') + name[i].toLower();
+        else
+            out += name[i];
+    }
+    return out;
+}
 } // namespace
 
 TPaletteView::TPaletteView(TDesignSession &session, QWidget *parent) : QTabWidget(parent), FSession(session)
@@ -72,7 +111,7 @@ void TPaletteView::Reload()
         for (const TClassInfo *cls : PaletteClasses(page)) {
             auto *a = new QAction(IconFor(*cls), cls->Name(), bar);
             a->setObjectName(cls->Name());
-            a->setToolTip(cls->Name());
+            a->setToolTip(HintFor(*cls));
             a->setCheckable(true);
             connect(a, &QAction::triggered, this, [this, cls] { Pick(cls); });
             add(a);

@@ -69,6 +69,30 @@ TEST_F(DataControl, EveryBandManagerHasAWindowOfItsOwnUnderTheApplication)
     EXPECT_EQ(second->Owner(), Application);
 }
 
+TEST_F(DataControl, ANarrowScreenGetsTheSmallerWindowLaidOutInside)
+{
+    struct NarrowScreen {
+        NarrowScreen() { Screen().SetTestSize(640, 480); }
+        ~NarrowScreen() { Screen().SetTestSize(0, 0); }
+    };
+    std::unique_ptr<TVrnDSVariableOptions> narrow;
+    {
+        NarrowScreen screen;
+        narrow.reset(new TVrnDSVariableOptions(Application));
+    }
+    EXPECT_EQ(narrow->ClientWidth(), 600);
+    EXPECT_EQ(narrow->ClientHeight(), 450);
+    // The buttons in the lower right corner, every panel within the window.
+    EXPECT_EQ(narrow->ButtonPanel->Left() + narrow->ButtonPanel->Width(), 599);
+    EXPECT_EQ(narrow->ButtonPanel->Top() + narrow->ButtonPanel->Height(), 450);
+    for (const TPanel *p : {narrow->DataSourcePanel, narrow->ExprPanel, narrow->totalpanel, narrow->DBVarPanel,
+                            narrow->FieldsPanel, narrow->VarPanel}) {
+        EXPECT_LE(p->Left() + p->Width(), 600) << p->Name().toStdString();
+        EXPECT_LE(p->Top() + p->Height(), 450) << p->Name().toStdString();
+    }
+    EXPECT_NE(Layout(*narrow), Layout(*window));
+}
+
 TEST_F(DataControl, TheColumnsShareTheHeightByZoomState)
 {
     struct Case {

@@ -153,7 +153,8 @@ TEST_F(Inherited, TheAncestorFormsOwnDataSourceGivesWayToItsCopy)
 {
     AddSource("Orders");
     childPage->UpdateDataLists();
-    EXPECT_EQ(childPage->FullDSNames(), QStringList({"Orders", "Form1.Orders"}));
+    // Form1, open beside and not referred to, is not reached.
+    EXPECT_EQ(childPage->FullDSNames(), QStringList({"Orders"}));
     ASSERT_FALSE(childPage->FullDSList().empty());
     EXPECT_EQ(childPage->FullDSList()[0].Get(), Find<TDataSource>("Orders"));
     QStringList named;

@@ -134,6 +134,11 @@ TEST_F(BandManager, ThePagesDataListsHoldEveryReachableDataSource)
     TDesignModule *data =
         session.OpenModule(QStringLiteral("object Data: TDataModule\n  object Customers: TDataSource\n  end\nend\n"));
     ASSERT_NE(data, nullptr);
+    // Another module is reached once the form refers to it.
+    page->UpdateDataLists();
+    EXPECT_EQ(page->FullDSNames(), QStringList({"Orders"}));
+    auto *customers = dynamic_cast<TDataSource *>(data->GetRoot()->FindComponent(QStringLiteral("Customers")));
+    AddGuide("CustomersGuide", customers, page->Detail()->Updatelevel());
     page->UpdateDataLists();
     EXPECT_EQ(page->FullDSNames(), QStringList({"Orders", "Data.Customers"}));
     ASSERT_EQ(page->FullDSList().size(), 2u);

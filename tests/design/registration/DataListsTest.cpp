@@ -1,7 +1,8 @@
 // The page's lists of reachable data sources, as the band manager and the
-// variable editor fill them: every data source the designer names, once,
-// except one that the designed form inherits from a form open beside it,
-// whose inherited copy is listed instead.
+// variable editor fill them: every data source the designer names that the
+// form reaches (its own, another module's once the form refers to that
+// module), once, except one that the designed form inherits from a form
+// open beside it, whose inherited copy is listed instead.
 #include "DesignedReport.h"
 
 #include "design/VrnDataLists.h"
@@ -45,6 +46,12 @@ protected:
     {
         return module->GetRoot()->FindComponent(QString::fromLatin1(name));
     }
+    // A guide of the page on the data module's source: the form now uses that module.
+    void UseData()
+    {
+        Make<TVrnDataSourceGuide>(page->Owner(), page, "DataGuide")
+            ->SetDataSource(static_cast<TDataSource *>(Find(data, "Orders")));
+    }
     std::vector<TComponent *> Listed() const
     {
         std::vector<TComponent *> list;
@@ -67,6 +74,10 @@ TEST_F(DataLists, EveryDataSourceOnceButTheAncestorFormsOwnCopy)
     ASSERT_EQ(named, QStringList({"Source", "Own", "BaseForm.Source", "Data.Orders"}));
 
     page->FullDSNames() << "Stale";
+    // A module merely open beside the form is not reached.
+    VrnSetDataLists(*page, *child);
+    EXPECT_EQ(page->FullDSNames(), QStringList({"Source", "Own"}));
+    UseData();
     VrnSetDataLists(*page, *child);
     EXPECT_EQ(page->FullDSNames(), QStringList({"Source", "Own", "Data.Orders"}));
     EXPECT_EQ(Listed(), std::vector<TComponent *>({Find(child, "Source"), Find(child, "Own"), Find(data, "Orders")}));
@@ -90,6 +101,9 @@ TEST_F(DataLists, TheVariableEditorFillsThemByTheSameRule)
     const TPropInfo *prop = GetPropInfo(label, "Variable");
     auto editor = CreatePropertyEditor(child, {label}, prop);
     ASSERT_TRUE(editor);
+    editor->GetValues([](const QString &) {});
+    EXPECT_EQ(page->FullDSNames(), QStringList({"Source", "Own"}));
+    UseData();
     editor->GetValues([](const QString &) {});
     EXPECT_EQ(page->FullDSNames(), QStringList({"Source", "Own", "Data.Orders"}));
 }

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -364,16 +366,27 @@ TEST(Controls, SpeedButtonGlyphMarginAndBackground)
     EXPECT_EQ(shot.pixel(4, 11), qRgb(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
 }
 
+// A form with a panel across its top and a speed button on the panel.
+struct ButtonOnPanel {
+    explicit ButtonOnPanel(TRect button)
+    {
+        form.SetBounds(0, 0, 200, 100);
+        bar.SetParent(&form);
+        bar.SetBounds(0, 0, 200, 40);
+        sb.SetParent(&bar);
+        sb.SetBoundsRect(button);
+    }
+    TForm form{nullptr};
+    TPanel bar{&form};
+    TSpeedButton sb{&form};
+};
+
 TEST(Controls, WidgetMouseReachesGraphicChildren)
 {
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 200, 100);
-    TPanel bar(&form);
-    bar.SetParent(&form);
-    bar.SetBounds(0, 0, 200, 40);
-    TSpeedButton sb(&form);
-    sb.SetParent(&bar);
-    sb.SetBounds(30, 5, 20, 20);
+    ButtonOnPanel f(ixo::Bounds(30, 5, 20, 20));
+    TForm &form = f.form;
+    TPanel &bar = f.bar;
+    TSpeedButton &sb = f.sb;
     int clicks = 0;
     TPoint down{-1, -1};
     sb.OnClick = [&](TObject *) { ++clicks; };
@@ -388,6 +401,33 @@ TEST(Controls, WidgetMouseReachesGraphicChildren)
     QApplication::sendEvent(w, &release);
     EXPECT_EQ(down, (TPoint{5, 7}));
     EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+TEST(Controls, AGraphicChildThatMovesHasItsOldPlaceDrawnAgain)
+{
+    ButtonOnPanel f(ixo::Bounds(60, 5, 40, 20));
+    TForm &form = f.form;
+    TPanel &bar = f.bar;
+    TSpeedButton &sb = f.sb;
+    form.Show();
+    QApplication::processEvents();
+    struct Painted : QObject {
+        QRegion Region;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } painted;
+    bar.Handle()->installEventFilter(&painted);
+    // Moved as a window's drawing moves its header's captions: what it drew
+    // where it was goes.
+    sb.SetLeft(10);
+    QApplication::processEvents();
+    bar.Handle()->removeEventFilter(&painted);
+    EXPECT_TRUE((QRegion(60, 5, 40, 20) - painted.Region).isEmpty());
+    EXPECT_TRUE((QRegion(10, 5, 40, 20) - painted.Region).isEmpty());
     form.Hide();
 }
 

@@ -19,6 +19,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -609,6 +612,51 @@ TEST(StdCtrls, BitButtonKindsAndTheWidgetMirror)
     EXPECT_EQ(w->geometry(), QRect(5, 6, 70, 24));
     close.Click(); // closes the form
     EXPECT_FALSE(form.Visible());
+}
+
+TEST(Grids, AScrollBarAndTheWheelReachRowsBelowTheGrid)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    TStringGrid grid(&form);
+    grid.SetParent(&form);
+    grid.SetBounds(0, 0, 200, 90); // five rows of 17 (and a line) in view
+    grid.SetFixedCols(0);
+    grid.SetFixedRows(0);
+    grid.SetDefaultRowHeight(17);
+    grid.SetRowCount(3);
+    form.Show();
+    QApplication::processEvents();
+    QScrollBar *bar = grid.Handle()->findChild<QScrollBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()); // the rows fit
+
+    grid.SetRowCount(20);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(grid.MaxTopRow(), 15);
+    auto wheel = [&](int delta) {
+        const QPoint at(50, 40);
+        QWheelEvent turn(at, grid.Handle()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.Handle(), &turn);
+    };
+    wheel(-120);
+    EXPECT_EQ(grid.TopRow(), 3);
+    EXPECT_EQ(bar->value(), 3);
+    // A click on the bar below its handle pages down; the wheel stops at the last row.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    QApplication::processEvents();
+    EXPECT_GT(grid.TopRow(), 3);
+    for (int i = 0; i < 10; ++i)
+        wheel(-120);
+    EXPECT_EQ(grid.TopRow(), 15);
+    EXPECT_LE(grid.CellRect(0, 19).Bottom, grid.ClientHeight());
+    wheel(120);
+    EXPECT_EQ(grid.TopRow(), 12);
+    // The form around the grid did not scroll instead.
+    EXPECT_EQ(form.VertScrollBar().Position(), 0);
+    form.Hide();
 }
 
 } // namespace

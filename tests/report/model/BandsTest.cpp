@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 
 #include "framework/messages/Application.h"
+#include "framework/rtl/StrTable.h"
 #include "report/IxoPage.h"
 #include "report/VrnVar.h"
 
@@ -116,6 +117,8 @@ TEST(Bands, DeletingAGroupOrPageIsNeverRefused)
     f.Page->SafeDelete();
     EXPECT_FALSE(f.Report->Pages());
     EXPECT_EQ(f.Form->ComponentCount(), 1); // only the report is left
+    // The refusal's text stays in the string table, though nothing shows it.
+    EXPECT_EQ(LoadStr(56410), QStringLiteral("You cannot delete this Group Page"));
 }
 
 TEST(Bands, MainBandFollowsAttachedBandsAndSurvivesBrokenChains)

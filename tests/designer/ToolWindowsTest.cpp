@@ -1,0 +1,207 @@
+// The design package's windows beside a designed form, as a user meets
+// them: the tool windows stay above the designer and come back when asked
+// for, fast label placement drags a whole selection, a band's size handle
+// works where it is drawn, and every button says in words what it does.
+#include "DesignerFixture.h"
+
+#include "design/IxoDrop.h"
+#include "design/PageMan.h"
+#include "design/VrnVOpt.h"
+#include "design/Vrnrepds.h"
+#include "framework/forms/Buttons.h"
+#include "framework/forms/StdCtrls.h"
+#include "report/VrnBand.h"
+#include "report/VrnCtrl.h"
+#include "report/VrnPage.h"
+#include "report/VrnRep.h"
+#include "tools/designer/PaletteView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <functional>
+
+namespace ixo::test {
+
+namespace {
+
+class DesignerTools : public SampleDesigner {
+protected:
+    void SetUp() override
+    {
+        SampleDesigner::SetUp();
+        page = Find<TVrnGrouppage>(module, "SalesPage");
+        ASSERT_NE(page, nullptr);
+        design = dynamic_cast<TVrnReportDesign *>(Find<TVrnReport>(module, "SalesReport")->RepDesign());
+        ASSERT_NE(design, nullptr);
+    }
+    void ClickButton(TControl *button)
+    {
+        Click(module, CentreOf(module, button));
+        Pump();
+    }
+    // The designed form's window in front and active, as a click on it makes it.
+    void ActivateForm()
+    {
+        QWidget *form = window->FormWidget(module)->window();
+        form->raise();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        Pump();
+    }
+    // The hint the mouse resting on a widget's point brings up, or empty
+    // when none shows within two seconds.
+    static QString HintAt(QWidget *widget, QPoint p)
+    {
+        QToolTip::hideText();
+        QElapsedTimer hiding;
+        hiding.start();
+        while (QToolTip::isVisible() && hiding.elapsed() < 2000)
+            QTest::qWait(20);
+        // To the widget's window: windows overlap on the headless screen.
+        QWidget *top = widget->window();
+        QTest::mouseMove(top->windowHandle(), widget->mapTo(top, p + QPoint(1, 1)));
+        QTest::mouseMove(top->windowHandle(), widget->mapTo(top, p));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QToolTip::isVisible() && waited.elapsed() < 2000)
+            QTest::qWait(20);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    TVrnGrouppage *page = nullptr;
+    TVrnReportDesign *design = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
+{
+    auto manager = [&]() -> TCustomForm * { return dynamic_cast<TCustomForm *>(page->PageManager()); };
+    auto fast = [&]() -> TCustomForm * { return design->DropForm(); };
+    auto data = [&]() -> TCustomForm * {
+        auto *m = dynamic_cast<TVrnPageManager *>(page->PageManager());
+        return m ? m->DataControl() : nullptr;
+    };
+    const std::pair<TControl *, std::function<TCustomForm *()>> tools[] = {
+        {design->PageManButton(), manager}, {design->AutoLabelButton(), fast}, {design->DataButton(), data}};
+    for (const auto &[button, tool] : tools) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        ClickButton(button);
+        TCustomForm *form = tool();
+        ASSERT_NE(form, nullptr);
+        QWidget *w = form->Handle();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), window.get());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        // Behind the form now; its button brings it back to the front.
+        ActivateForm();
+        ASSERT_NE(QApplication::activeWindow(), w);
+        ClickButton(button);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), w);
+    }
+}
+
+TEST_F(DesignerTools, FastLabelPlacementDragsTheWholeSelection)
+{
+    ClickButton(design->AutoLabelButton());
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    TListBox *list = drop->SList();
+    ASSERT_GE(list->Items().Count(), 3);
+    // Out of the way of the band it drops on.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
+    Pump();
+    QWidget *w = list->Handle();
+    auto itemPoint = [&](int i) {
+        const TRect r = list->ItemRect(i);
+        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
+    Pump();
+    ASSERT_EQ(list->SelCount(), 2);
+
+    // Pressing on a selected item keeps the selection; the drag drops both.
+    TVrnBand *band = Find<TVrnBand>(module, "ReportFooterBand");
+    ASSERT_NE(band, nullptr);
+    const int before = int(band->ControlList().size());
+    QWidget *client = window->FormWidget(module);
+    const QPoint global = client->mapToGlobal(PointIn(module, band, QPoint(60, 2)));
+    ASSERT_EQ(QApplication::widgetAt(global) ? QApplication::widgetAt(global)->window() : nullptr, client->window());
+    QTest::mousePress(w, Qt::LeftButton, {}, itemPoint(2));
+    Pump();
+    EXPECT_EQ(list->SelCount(), 2);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint start = w->mapToGlobal(itemPoint(2));
+        QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * i / 4));
+        Pump();
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Pump();
+    EXPECT_EQ(drop->VarLabels().size(), 2u);
+    EXPECT_GT(int(band->ControlList().size()), before + 1);
+
+    // A plain click on a selected item of several chooses it alone.
+    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
+    Pump();
+    ASSERT_EQ(list->SelCount(), 2);
+    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(2));
+    Pump();
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_TRUE(list->Selected(2));
+}
+
+TEST_F(DesignerTools, ABandsBottomHandleWorksWhereItIsDrawn)
+{
+    TVrnBand *band = page->Detail();
+    const int32_t height = band->Height();
+    Click(module, PointIn(module, band, QPoint(600, band->ClientHeight() - 3)));
+    ASSERT_EQ(Selection(module), QStringList{band->Name()});
+    // The handle's middle is the band's bottom edge, over the next head strip.
+    const TRect b = BoundsInRoot(band, dynamic_cast<TControl *>(module->GetRoot()));
+    const QPoint handle(b.Left + b.Width() / 2, b.Bottom);
+    Drag(module, handle, handle + QPoint(0, 12));
+    EXPECT_EQ(band->Height(), height + 12);
+}
+
+TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
+{
+    // The palette, while a designed form is the active window.
+    ActivateForm();
+    QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
+    ASSERT_NE(action, nullptr);
+    QToolButton *paletteButton = nullptr;
+    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
+        if (b->defaultAction() == action) paletteButton = b;
+    ASSERT_NE(paletteButton, nullptr);
+    EXPECT_EQ(HintAt(paletteButton, paletteButton->rect().center()), QStringLiteral("Variable label"));
+    for (const char *cls : {"TVrnReport", "TVrnShape", "TDataSource"})
+        EXPECT_FALSE(window->Palette().ActionFor(QString::fromLatin1(cls))->toolTip().startsWith(QLatin1Char('T')))
+            << cls;
+
+    // The report's own buttons, and those of fast label placement.
+    QWidget *client = window->FormWidget(module);
+    const std::pair<TControl *, const char *> buttons[] = {{design->MinMaxButton(), "Minimize/Maximize Report"},
+                                                           {design->PageManButton(), "Band Manager"},
+                                                           {design->DataButton(), "Data Control"},
+                                                           {design->RunButton(), "Run Report"}};
+    for (const auto &[button, hint] : buttons)
+        EXPECT_EQ(HintAt(client, CentreOf(module, button)), QString::fromLatin1(hint));
+    ClickButton(design->AutoLabelButton());
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    Pump();
+    const TPoint undo = drop->ScreenToClient(drop->SpeedButton1->ClientToScreen({4, 4}));
+    EXPECT_EQ(HintAt(drop->ClientWidget(), QPoint(undo.X, undo.Y)), QStringLiteral("Undo last label drop"));
+}
+
+} // namespace ixo::test
