@@ -5,6 +5,7 @@
 // built from a page's inner text, so each case shows only what attacks.
 #include "framework/classes/Filer.h"
 #include "framework/forms/Forms.h"
+#include "framework/messages/Application.h"
 #include "framework/ui/ScriptedUI.h"
 #include "output/IxoFile.h"
 #include "report/PSetup.h"
@@ -30,17 +31,21 @@ protected:
         // No window of the run's own opens, and nothing is asked.
         SavedWindows = std::exchange(VrnRunWindows, {});
         UiScope = std::make_unique<TUIServiceScope>(std::make_unique<TScriptedUI>());
+        // What reaches the application's handler fails the run, as in ixoreport.
+        Application->OnException = [this](TObject *, const Exception &e) { Reported << e.Message(); };
     }
     void TearDown() override
     {
         Form.reset();
+        Application->OnException = nullptr;
         UiScope.reset();
         VrnRunWindows = std::move(SavedWindows);
     }
 
     // A definition of one report page of 4.5 x 4 inches whose detail band
-    // (20 pixels high, at level DetailLevel) prints once, without data;
-    // `page` is added inside the page and `band` inside the detail band.
+    // (20 pixels high, at level DetailLevel) prints once, for the one row of
+    // a query on an empty database in memory; `page` is added inside the
+    // page and `band` inside the detail band.
     static QString Definition(const QString &page, const QString &band = {})
     {
         return QStringLiteral("object ReportForm: TForm\n"
@@ -50,6 +55,7 @@ protected:
                               "      PageSetup.Height = 4.0\n"
                               "      PageSetup.Width = 4.5\n"
                               "      Detail = DetailBand\n"
+                              "      DataSource = Source\n"
                               "      object DetailBand: TVrnBand\n"
                               "        Height = 20\n"
                               "        Updatelevel = DetailLevel\n") +
@@ -57,14 +63,22 @@ protected:
                QStringLiteral("      end\n"
                               "      object DetailLevel: TVrnLevel\n"
                               "      end\n") +
-               page + QStringLiteral("    end\n  end\nend\n");
+               page +
+               QStringLiteral(
+                   "    end\n  end\n"
+                   "  object Db: TDatabase\n    DatabaseName = ':memory:'\n  end\n"
+                   "  object Rows: TQuery\n    Database = Db\n    SQL.Strings = (\n      'select 1 as n')\n  end\n"
+                   "  object Source: TDataSource\n    DataSet = Rows\n  end\n"
+                   "end\n");
     }
 
     // Reads `definition` and runs its report to `to`; the message the run
-    // raised, or "(none)". The output is in OutFile().
+    // raised or handed to the application's handler, or "(none)". The
+    // output is in OutFile().
     QString Run(const QString &definition, TRunTo to = TRunTo::Document)
     {
         Form = std::make_unique<TForm>(nullptr);
+        Reported.clear();
         try {
             TReader reader(definition);
             reader.ReadRootComponent(Form.get());
@@ -82,9 +96,9 @@ protected:
             }
             report->Run();
         } catch (const Exception &e) {
-            return e.Message();
+            Reported.prepend(e.Message());
         }
-        return QStringLiteral("(none)");
+        return Reported.isEmpty() ? QStringLiteral("(none)") : Reported.join(QLatin1Char('\n'));
     }
     TVrnReport *Report() const { return dynamic_cast<TVrnReport *>(Form->FindComponent(QStringLiteral("Report"))); }
     QString OutFile() const { return Dir.File(QStringLiteral("out")); }
@@ -98,6 +112,7 @@ protected:
 
     TempDir Dir;
     std::unique_ptr<TForm> Form;
+    QStringList Reported;
 
 private:
     TVrnRunWindows SavedWindows;

@@ -34,8 +34,11 @@ TEST_F(DefinitionRunTest, ATotalWhoseSourceLoopsIsRefusedNamingTheLoop)
         EXPECT_TRUE(message.contains(QLatin1String(c.Loop))) << message.toStdString();
         EXPECT_FALSE(Report()->Printing());
     }
-    // Broken: a chain that ends at a plain variable runs.
-    EXPECT_EQ(Run(Definition(value + Total("A", "B") + Total("B", "Amount"))), QStringLiteral("(none)"));
+    // No loop: a total of a total fails as such at its first accumulation,
+    // and a total of a plain variable runs.
+    EXPECT_EQ(Run(Definition(value + Total("A", "B") + Total("B", "Amount"))).toStdString(),
+              "Invalid access to totalvar: B");
+    EXPECT_EQ(Run(Definition(value + Total("A", "Amount"))).toStdString(), "(none)");
     EXPECT_TRUE(QFile::exists(OutFile()));
 }
 
