@@ -9,6 +9,7 @@
 #include "framework/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ixo {
 
@@ -25,7 +26,10 @@ constexpr int kMaxFormNameChars = 255;
 // Inches to tenths of a millimetre, as the record and the device mode hold them.
 int32_t InchToTenthsMM(double inches)
 {
-    return int32_t(Round(inches * 254));
+    const double tenths = inches * 254;
+    if (!(std::fabs(tenths) <= double(INT32_MAX)))
+        throw EInvalidOperation(QStringLiteral("A paper size of %1 inches is out of range").arg(inches));
+    return int32_t(Round(tenths));
 }
 
 } // namespace

@@ -243,60 +243,62 @@ void TVrnLabel::LabelChanged(TObject *)
 
 // ---- positions
 
+// The spots are computed in 64 bits: a definition may place or size a
+// label, or give it a margin or font, near either end of the 32-bit range.
 int32_t TVrnLabel::GetXSpot(int32_t x) const
 {
     switch (FHorizontalAlign) {
     case laCenter:
-        return x + Width() / 2;
+        return ClampCoord(int64_t(x) + Width() / 2);
     case laRight:
-        return x + Width() - FBorderMargin;
+        return ClampCoord(int64_t(x) + Width() - FBorderMargin);
     case laLeft:
         break;
     }
-    return x + FBorderMargin;
+    return ClampCoord(int64_t(x) + FBorderMargin);
 }
 
 int32_t TVrnLabel::GetYSpot(int32_t y) const
 {
     switch (FVerticalAlign) {
     case laTop:
-        return y + FBorderMargin;
+        return ClampCoord(int64_t(y) + FBorderMargin);
     case laMiddle:
-        return y + Height() / 2;
+        return ClampCoord(int64_t(y) + Height() / 2);
     case laCenterVert:
         // The text's top, with the line taken as 4/3 of the font's height.
-        return y + (Height() - (std::abs(Font().Height()) * 4) / 3) / 2;
+        return ClampCoord(int64_t(y) + (Height() - (std::abs(int64_t(Font().Height())) * 4) / 3) / 2);
     case laBottom:
         break;
     }
-    return y + Height() - FBorderMargin;
+    return ClampCoord(int64_t(y) + Height() - FBorderMargin);
 }
 
 int32_t TVrnLabel::XPos() const
 {
     switch (FHorizontalAlign) {
     case laCenter:
-        return Left() + Width() / 2;
+        return ClampCoord(int64_t(Left()) + Width() / 2);
     case laRight:
-        return Left() + Width() - 1;
+        return ClampCoord(int64_t(Left()) + Width() - 1);
     case laLeft:
         break;
     }
-    return Left() + 1;
+    return ClampCoord(int64_t(Left()) + 1);
 }
 
 int32_t TVrnLabel::YPos() const
 {
     switch (FVerticalAlign) {
     case laTop:
-        return Top() + 1;
+        return ClampCoord(int64_t(Top()) + 1);
     case laMiddle:
     case laCenterVert:
-        return Top() + Height() / 2;
+        return ClampCoord(int64_t(Top()) + Height() / 2);
     case laBottom:
         break;
     }
-    return Top() + Height() - 1;
+    return ClampCoord(int64_t(Top()) + Height() - 1);
 }
 
 int32_t TVrnLabel::PixelsPerInch() const

@@ -26,13 +26,13 @@ void TVrnVerticalDivider::SetDividerWidth(int32_t value)
 {
     if (value == FDividerWidth) return;
     FDividerWidth = value;
-    SetWidth(value + 1);
+    SetWidth(ClampCoord(int64_t(value) + 1));
 }
 
 void TVrnVerticalDivider::SetBounds(int32_t left, int32_t, int32_t, int32_t)
 {
     if (TWinControl *parent = Parent())
-        TVrnLabel::SetBounds(left, 1, FDividerWidth + 1, parent->Height() - 1);
+        TVrnLabel::SetBounds(left, 1, ClampCoord(int64_t(FDividerWidth) + 1), parent->Height() - 1);
     else
         TVrnLabel::SetBounds(left, 1, 2, 1000);
     Invalidate();
@@ -48,21 +48,23 @@ void TVrnVerticalDivider::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, i
 {
     FEndPrint = false;
     if (PrintOk()) {
-        // From the band's top (the divider sits one pixel below it) through Space.
+        // From the band's top (the divider sits one pixel below it) through
+        // Space, in 64 bits: a definition may put either near the range's end.
+        const int32_t top = ClampCoord(int64_t(Rect.Top) - 1);
         if (FDividerWidth != 0) {
             FBrushSet->Assign(FBrush.get());
             FBrushSet->SetColor(FDividerColor);
             FBrushSet->SetStyle(bsSolid);
             IxoCanvas.SetBrush(FBrushSet.get());
-            IxoCanvas.FillRect(Bounds(Rect.Left, Rect.Top - 1, FDividerWidth, Space));
+            IxoCanvas.FillRect(Bounds(Rect.Left, top, FDividerWidth, Space));
         } else {
             TPen pen;
             pen.Assign(IxoCanvas.Pen());
             pen.SetStyle(psSolid);
             pen.SetWidth(0);
             IxoCanvas.SetPen(&pen);
-            IxoCanvas.MoveTo(Rect.Left, Rect.Top - 1);
-            IxoCanvas.LineTo(Rect.Left, Rect.Top + Space);
+            IxoCanvas.MoveTo(Rect.Left, top);
+            IxoCanvas.LineTo(Rect.Left, ClampCoord(int64_t(Rect.Top) + Space));
         }
     }
     FEndPrint = true;

@@ -13,16 +13,19 @@ void VrnDrawBorder(TIxoCanvas &IxoCanvas, const TRect &Rect, TVrnBorderType Bord
     auto strip = [&](int32_t left, int32_t top, int32_t width, int32_t height) {
         IxoCanvas.FillRect(Bounds(left, top, width, height));
     };
+    // Spans in 64 bits: a rectangle may reach from one end of the range to the other.
+    const int32_t wide = ClampCoord(int64_t(R) - L), high = ClampCoord(int64_t(B) - T);
+    const int32_t wideIn = ClampCoord(int64_t(R) - L + 1), rightIn = ClampCoord(int64_t(R) - 1);
     auto smallFrame = [&] {
         IxoCanvas.Pen()->SetStyle(psSolid);
         TBrush brush;
         brush.SetColor(clSilver);
         brush.SetStyle(bsSolid);
         IxoCanvas.SetBrush(&brush);
-        strip(L, T, R - L, 1);
-        strip(R - 1, T, 1, B - T);
-        strip(L, B, R - L, 1);
-        strip(L, T, 1, B - T);
+        strip(L, T, wide, 1);
+        strip(rightIn, T, 1, high);
+        strip(L, B, wide, 1);
+        strip(L, T, 1, high);
     };
 
     if (Designing && BorderType != btSingle) {
@@ -52,11 +55,11 @@ void VrnDrawBorder(TIxoCanvas &IxoCanvas, const TRect &Rect, TVrnBorderType Bord
         brush.SetStyle(bsSolid);
         IxoCanvas.SetBrush(&brush);
         if (BorderType == btSingle) {
-            strip(L, T, R - L + 1, 1);
-            strip(R, T, 1, B - T);
-            strip(L, T, 1, B - T);
+            strip(L, T, wideIn, 1);
+            strip(R, T, 1, high);
+            strip(L, T, 1, high);
         }
-        strip(L, B, R - L + 1, 1);
+        strip(L, B, wideIn, 1);
         IxoCanvas.Brush()->SetStyle(bsClear);
         break;
     }
@@ -91,7 +94,8 @@ void TVrnLabel::Print(TVrnPage *oPage, int32_t Space)
         std::unique_ptr<TIxoCanvas> nowhere;
         TIxoCanvas &canvas = PageCanvas(oPage, nowhere);
         const int32_t x = oPage ? oPage->XPos() : 0, y = oPage ? oPage->YPos() : 0;
-        PrintLabel(canvas, Bounds(x + Left(), y + Top(), Width(), Height()), Space);
+        PrintLabel(canvas, Bounds(ClampCoord(int64_t(x) + Left()), ClampCoord(int64_t(y) + Top()), Width(), Height()),
+                   Space);
         AfterPrint();
     }
     FEndPrint = true;
@@ -110,7 +114,7 @@ int32_t TVrnLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
     int32_t result = 0;
     if (PrintOk()) {
         Print(oPage, Space);
-        result = Top() + Height();
+        result = ClampCoord(int64_t(Top()) + Height());
     }
     FEndPrint = true;
     return result;
@@ -118,7 +122,7 @@ int32_t TVrnLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
 
 int32_t TVrnLabel::SpendHeight(TVrnPage *, int32_t)
 {
-    return PrintOk() ? Top() + Height() : 0;
+    return PrintOk() ? ClampCoord(int64_t(Top()) + Height()) : 0;
 }
 
 void TVrnLabel::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t)

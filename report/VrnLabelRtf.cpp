@@ -39,9 +39,9 @@ int32_t TVrnLabel::GetTabPos() const
 {
     switch (FHorizontalAlign) {
     case laCenter:
-        return Left() + Width() / 2;
+        return ClampCoord(int64_t(Left()) + Width() / 2);
     case laRight:
-        return Left() + Width();
+        return ClampCoord(int64_t(Left()) + Width());
     case laLeft:
         break;
     }
@@ -109,27 +109,28 @@ void TVrnTVLabel::PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
     }
     UpdateMemo();
     TIxoMemo &memo = *FIxoMemo;
-    const int32_t k = PrintRow - RtfRow();
+    const int64_t k = int64_t(PrintRow) - RtfRow();
     if (k >= memo.MemoLines()) return;
-    memo.ParseString(memo.MemoStrings().Get(k));
+    memo.ParseString(memo.MemoStrings().Get(int32_t(k)));
     const auto &parts = memo.Parts();
     const int32_t ppi = PixelsPerInch();
-    const int32_t margin = FBorderMargin;
+    // In 64 bits: position, size and margin may each be near the range's end.
+    const int64_t margin = FBorderMargin;
     for (size_t i = 0; i < parts.size(); ++i) {
         const TIxoTabStringPos &part = parts[i];
-        int32_t pos = 0;
+        int64_t pos = 0;
         switch (FHorizontalAlign) {
         case laLeft:
             pos = XPos() + margin + part.Pos;
             break;
         case laCenter:
-            pos = parts.size() == 1 ? Left() + Width() / 2 : Left() + margin + part.Pos + part.Width / 2;
+            pos = parts.size() == 1 ? int64_t(Left()) + Width() / 2 : Left() + margin + part.Pos + part.Width / 2;
             break;
         case laRight:
             pos = i + 1 == parts.size() ? XPos() - margin : XPos() - margin - Width() + part.Pos + part.Width;
             break;
         }
-        rtf.DefineTab(VrnPixelsToTwips(pos, ppi), GetTabAlignment());
+        rtf.DefineTab(VrnPixelsToTwips(ClampCoord(pos), ppi), GetTabAlignment());
     }
 }
 
@@ -152,12 +153,12 @@ void TVrnTVLabel::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
     TIxoMemo &memo = *FIxoMemo;
     const int32_t lines = memo.MemoLines();
     if (lines <= 0) FEndPrint = true;
-    const int32_t k = PrintRow - row;
+    const int64_t k = int64_t(PrintRow) - row;
     if (k >= 0 && k < lines) {
         BeforePrint();
         const std::unique_ptr<TFont> plain = WithoutUnderline(Font());
         rtf.SetFont(plain.get());
-        memo.ParseString(memo.MemoStrings().Get(k));
+        memo.ParseString(memo.MemoStrings().Get(int32_t(k)));
         for (const TIxoTabStringPos &part : memo.Parts()) {
             rtf.Tab();
             rtf.SetFont(&Font());

@@ -59,7 +59,7 @@ void TVrnPage::InsertBand(TVrnBand *band)
     if (FPageState & psInsertBand) return;
     // Also holds off the band ordering while the band joins.
     TVrnStateScope inserting(FPageState, psInsertBand);
-    const bool listed = FBands && std::find(FBands->begin(), FBands->end(), band) != FBands->end();
+    const bool listed = FBands && FBands->Has(band);
     AddToList(FBands, band);
     if (!listed && Designing()) AddBandHead(band);
 }

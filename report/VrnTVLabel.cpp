@@ -216,7 +216,7 @@ void TVrnTVLabel::UpdateMemo()
     memo.SetTextDriverCompatibility(page && page->PageSetup()->TextDriverCompatibility());
     memo.SetPixelsPerInch(PixelsPerInch());
     memo.SetFont(Font());
-    memo.SetWidth(Width() - 2 * FBorderMargin);
+    memo.SetWidth(ClampCoord(Width() - 2 * int64_t(FBorderMargin)));
     memo.SetWrapText(FWrapText);
     memo.SetWrapHeightPercent(FWrapHeightPercent);
     memo.SetSuppressBlankLines(FSuppressBlankLines);
@@ -272,7 +272,7 @@ int32_t TVrnTVLabel::PrintMemo(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t
     TIxoMemo &memo = *FIxoMemo;
     const int32_t lines = memo.MemoLines();
     const int32_t lineHeight = MemoLineHeight();
-    const int32_t margins = 2 * FBorderMargin;
+    const int32_t margins = ClampCoord(2 * int64_t(FBorderMargin));
     // No room is no room, and a piece never goes back to lines already printed.
     const int32_t space = std::max(Space, 0);
     const int32_t remaining = std::max(0, lines - FDataRow);
@@ -313,9 +313,9 @@ int32_t TVrnTVLabel::SpendMemo(TVrnPage *oPage, int32_t Space)
     UpdateMemo();
     // A continued memo does not start a page with empty lines.
     if (FSuppressWhiteSpace && !FFirstTime) SkipEmptyMemoLines();
-    if (!FStretch) return Top() + Height();
+    if (!FStretch) return ClampCoord(int64_t(Top()) + Height());
     const int32_t lineHeight = MemoLineHeight();
-    const int32_t margins = 2 * FBorderMargin;
+    const int32_t margins = ClampCoord(2 * int64_t(FBorderMargin));
     const int32_t space = std::max(Space, 0);
     const int32_t remaining = std::max(0, FIxoMemo->MemoLines() - FDataRow);
     if (FFirstTime) {
@@ -352,7 +352,7 @@ int32_t TVrnTVLabel::SpendHeight(TVrnPage *oPage, int32_t Space)
 {
     if (!PrintOk()) return 0;
     if (IsMemo()) return SpendMemo(oPage, Space);
-    return Top() + Height();
+    return ClampCoord(int64_t(Top()) + Height());
 }
 
 int32_t TVrnTVLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
@@ -365,7 +365,7 @@ int32_t TVrnTVLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
         Print(oPage, Space);
         FEndPrint = true;
         FFirstTime = false;
-        return Top() + Height();
+        return ClampCoord(int64_t(Top()) + Height());
     }
     const bool first = FFirstTime;
     const int32_t x = oPage ? oPage->XPos() : 0, y = oPage ? oPage->YPos() : 0;
@@ -373,11 +373,11 @@ int32_t TVrnTVLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
     int32_t space = Space;
     if (first) {
         BeforePrint();
-        rect = Bounds(x + Left(), y + Top(), Width(), Height());
-        space = Space - Top();
+        rect = Bounds(ClampCoord(int64_t(x) + Left()), ClampCoord(int64_t(y) + Top()), Width(), Height());
+        space = ClampCoord(int64_t(Space) - Top());
     } else {
         // Continued pieces start one pixel below the band's top.
-        rect = Bounds(x + Left(), y + 1, Width(), Height());
+        rect = Bounds(ClampCoord(int64_t(x) + Left()), ClampCoord(int64_t(y) + 1), Width(), Height());
     }
     std::unique_ptr<TIxoCanvas> nowhere;
     int32_t h = PrintMemo(PageCanvas(oPage, nowhere), rect, space, AtPageTop(oPage));
@@ -391,7 +391,7 @@ void TVrnTVLabel::Print(TVrnPage *oPage, int32_t Space)
 {
     FDataRow = 0;
     FFirstTime = true;
-    TVrnLabel::Print(oPage, IsMemo() ? Space - Top() : Space);
+    TVrnLabel::Print(oPage, IsMemo() ? ClampCoord(int64_t(Space) - Top()) : Space);
 }
 
 void TVrnTVLabel::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space)

@@ -5,6 +5,11 @@
 #include "report/VrnPage.h"
 #include "report/VrnVar.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
 namespace ixo {
 
 namespace {
@@ -15,6 +20,28 @@ std::unique_ptr<TVrnNumber> NewAccumulator(bool isCurrency)
 {
     if (isCurrency) return std::make_unique<TVrnCurrency>();
     return std::make_unique<TVrnFloat>();
+}
+
+// A total's kind comes from the variable it totals, and from that one's
+// source when that is a total too: a chain that comes back to a total it
+// passed would be followed for ever, so it is refused with its names.
+void CheckSourceChain(const TVrnTotalvar *start)
+{
+    std::vector<const TVrnTotalvar *> chain{start};
+    for (const TVrnVar *var = start->Variable(); var;) {
+        const auto *total = dynamic_cast<const TVrnTotalvar *>(var);
+        if (!total) return;
+        if (std::find(chain.begin(), chain.end(), total) != chain.end()) {
+            QStringList names;
+            for (const TVrnTotalvar *link : chain)
+                names << link->Name();
+            names << total->Name();
+            throw Exception(QStringLiteral("The total variable %1 totals itself through a loop of totals: %2")
+                                .arg(start->Name(), names.join(QStringLiteral(" -> "))));
+        }
+        chain.push_back(total);
+        var = total->Variable();
+    }
 }
 } // namespace
 
@@ -63,7 +90,10 @@ bool TVrnTotalvar::GetActive() const
 
 TVrnDataTypes TVrnTotalvar::GetDataType() const
 {
-    if (!FInitialized && Variable()) FIsCurrency = Variable()->DataType() == dtypeCurrency;
+    if (!FInitialized && Variable()) {
+        CheckSourceChain(this);
+        FIsCurrency = Variable()->DataType() == dtypeCurrency;
+    }
     return FIsCurrency ? dtypeCurrency : dtypeFloat;
 }
 
@@ -76,6 +106,7 @@ TVrnData *TVrnTotalvar::GetDataNow()
 void TVrnTotalvar::AddLevels()
 {
     DeleteLevels();
+    CheckSourceChain(this);
     FIsCurrency = Variable() && Variable()->DataType() == dtypeCurrency;
     TVrnPage *page = ParentPage();
     const int count = page ? ListCount(page->Levels()) : 0;

@@ -9,7 +9,17 @@ namespace ixo {
 
 namespace {
 thread_local TComponentState gNextState = 0;
+
+// The key of a name in an owner's index: names compare as SameText does,
+// with only the ASCII letters folded.
+QString NameKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(ushort(c.unicode() - 32));
+    return key;
 }
+} // namespace
 
 void SetNextComponentState(TComponentState flags)
 {
@@ -105,6 +115,11 @@ void TComponent::SetComponentIndex(int index)
 TComponent *TComponent::FindComponent(const QString &name) const
 {
     if (name.isEmpty()) return nullptr;
+    auto [first, last] = FNameIndex.equal_range(NameKey(name));
+    if (first == last) return nullptr;
+    if (std::next(first) == last) return *first;
+    // Names are kept unique, but one given past the checks may be shared:
+    // the first in the list is found, as a walk of the list would find it.
     for (TComponent *c : FComponents)
         if (SameText(c->FName, name)) return c;
     return nullptr;
@@ -130,13 +145,35 @@ void TComponent::Insert(TComponent *component)
 {
     FComponents.push_back(component);
     component->FOwner = this;
+    IndexName(component);
 }
 
 void TComponent::Remove(TComponent *component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end()) FComponents.erase(it);
+    // From the end: components are freed last first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend()) {
+        FComponents.erase(std::next(it).base());
+        UnindexName(component);
+    }
     component->FOwner = nullptr;
+}
+
+void TComponent::IndexName(TComponent *component)
+{
+    if (!component->FName.isEmpty()) FNameIndex.insert(NameKey(component->FName), component);
+}
+
+void TComponent::UnindexName(TComponent *component)
+{
+    if (!component->FName.isEmpty()) FNameIndex.remove(NameKey(component->FName), component);
+}
+
+void TComponent::ChangeName(const QString &newName)
+{
+    if (FOwner) FOwner->UnindexName(this);
+    FName = newName;
+    if (FOwner) FOwner->IndexName(this);
 }
 
 void TComponent::DestroyComponents()

@@ -24,6 +24,7 @@
 //   ~TComponent has begun.
 #include "framework/classes/Persistent.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -159,7 +160,7 @@ protected:
     virtual void ValidateContainer(TComponent *container) {}
     virtual void ValidateInsert(TComponent *component) {}
     // Renames without any check.
-    void ChangeName(const QString &newName) { FName = newName; }
+    void ChangeName(const QString &newName);
 
     // State flags for subclasses and the streaming classes.
     void IncludeState(TComponentState flags) { FComponentState |= flags; }
@@ -171,12 +172,18 @@ protected:
 private:
     void Insert(TComponent *component);
     void Remove(TComponent *component);
+    // The owned components by their names in upper case (letter case is
+    // ignored in names), so that finding one, and checking a new name while
+    // a large form is read, does not walk the list.
+    void IndexName(TComponent *component);
+    void UnindexName(TComponent *component);
 
     TComponent *FOwner = nullptr;
     QString FName;
     intptr_t FTag = 0;
     TComponentState FComponentState = 0;
     std::vector<TComponent *> FComponents;
+    QMultiHash<QString, TComponent *> FNameIndex;
     std::vector<TComponent *> FFreeNotifies;
     std::shared_ptr<TComponentAnchor> FAnchor;
 };

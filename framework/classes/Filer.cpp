@@ -706,7 +706,10 @@ TComponent *TReader::ReadComponent(const TTextObject &node, bool refusable)
     FNode = saved;
     c->ExcludeState(csReading);
     if (node.Position >= 0 && FParent) FParent->SetChildOrder(c, node.Position);
-    bool listed = std::any_of(FLoaded.begin(), FLoaded.end(), [c](const auto &r) { return r.Get() == c; });
+    // Only a component that was there before the read (an ancestor's) can be
+    // listed already; a new one is not looked for among thousands.
+    const bool listed = node.Kind == TTextObject::Inherited &&
+                        std::any_of(FLoaded.begin(), FLoaded.end(), [c](const auto &r) { return r.Get() == c; });
     if (!listed) FLoaded.push_back(c);
     return c;
 }

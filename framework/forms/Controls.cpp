@@ -1015,8 +1015,10 @@ void TWinControl::InsertControl(TControl *control)
 
 void TWinControl::RemoveControl(TControl *control)
 {
-    auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it == FControls.end()) return;
+    // From the end: children are freed last first.
+    const auto found = std::find(FControls.rbegin(), FControls.rend(), control);
+    if (found == FControls.rend()) return;
+    const auto it = std::next(found).base();
     control->Invalidate();
     if (auto *w = control->AsWinControl()) w->DestroyHandle();
     FControls.erase(it);
@@ -1258,9 +1260,15 @@ void TWinControl::EnableAlign()
     if (FAlignLevel > 0 && --FAlignLevel == 0) Realign();
 }
 
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    Realign();
+}
+
 void TWinControl::Realign()
 {
-    if (FAlignLevel > 0 || FAligning || IsDestroying()) return;
+    if (FAlignLevel > 0 || FAligning || HasState(csDestroying | csLoading)) return;
     FAligning = true;
     try {
         TRect r = AlignClientRect();

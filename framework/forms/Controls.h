@@ -391,6 +391,10 @@ public:
     // The visible child (graphic or windowed) at a client point, topmost first; null if none.
     TControl *ControlAtPos(TPoint p, bool allowDisabled = false) const;
     void GetChildren(const std::function<void(TComponent *)> &proc, TComponent *root) override;
+    // Aligns the children once: while the control is being read, inserting
+    // and placing them does not (it would be once per child, each a walk of
+    // all of them).
+    void Loaded() override;
 
     int TabOrder() const;
     void SetTabOrder(int value);

@@ -5,9 +5,18 @@
 // the drawing code computes with them.
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ixo {
+
+// A coordinate computed in 64 bits, held to what 32 bits can carry: a
+// position or size read from outside may be near either end of the range,
+// and a sum of two of them must not wrap around.
+constexpr int32_t ClampCoord(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 struct TPoint {
     int32_t X = 0;
@@ -27,8 +36,8 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    int32_t Width() const { return ClampCoord(int64_t(Right) - Left); }
+    int32_t Height() const { return ClampCoord(int64_t(Bottom) - Top); }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     friend bool operator==(const TRect &, const TRect &) = default;
 };
@@ -40,7 +49,7 @@ inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 // The rectangle of a left-top corner and a size.
 inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    return TRect{left, top, left + width, top + height};
+    return TRect{left, top, ClampCoord(int64_t(left) + width), ClampCoord(int64_t(top) + height)};
 }
 inline TPoint Point(int32_t x, int32_t y)
 {

@@ -33,6 +33,9 @@ int64_t Round(double value)
 {
     if (std::isnan(value) || std::isinf(value))
         throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
+    // Beyond 2^63 no whole number of 64 bits holds the result.
+    if (!(std::fabs(value) < 9223372036854775808.0))
+        throw EInvalidOperation(QStringLiteral("%1 is beyond the whole numbers of 64 bits").arg(value));
     // nearbyint honours the current rounding mode, which is to-nearest-even
     // unless someone changed it; do not depend on that.
     double whole = std::floor(value);
@@ -51,6 +54,9 @@ int64_t Trunc(double value)
 {
     if (std::isnan(value) || std::isinf(value))
         throw EInvalidOperation(QStringLiteral("Invalid floating point operation"));
+    // Beyond 2^63 no whole number of 64 bits holds the result.
+    if (!(std::fabs(value) < 9223372036854775808.0))
+        throw EInvalidOperation(QStringLiteral("%1 is beyond the whole numbers of 64 bits").arg(value));
     return static_cast<int64_t>(std::trunc(value));
 }
 

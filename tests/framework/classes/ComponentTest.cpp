@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 using namespace ixo;
 
 namespace {
@@ -158,6 +160,64 @@ TEST(Component, NameRules)
     owner.InsertComponent(c);
     EXPECT_EQ(c->Owner(), &owner);
     EXPECT_EQ(owner.ComponentCount(), 3);
+}
+
+// Finding by name follows every change of a name and of the list.
+TEST(Component, FindComponentFollowsRenamesMovesAndFrees)
+{
+    TComponent owner(nullptr);
+    std::vector<TComponent *> made;
+    for (int i = 0; i < 1000; ++i) {
+        made.push_back(new TComponent(&owner));
+        made.back()->SetName(QStringLiteral("Item%1").arg(i));
+    }
+    TComponent *item = made[500];
+    EXPECT_EQ(owner.FindComponent("ITEM500"), item);
+    EXPECT_EQ(owner.FindComponent("item500"), item);
+    EXPECT_EQ(owner.FindComponent("Item5000"), nullptr);
+
+    // Renamed: found by the new name only, and the old one is free again.
+    item->SetName("Moved");
+    EXPECT_EQ(owner.FindComponent("Item500"), nullptr);
+    EXPECT_EQ(owner.FindComponent("moved"), item);
+    auto *again = new TComponent(&owner);
+    again->SetName("item500");
+    EXPECT_EQ(owner.FindComponent("ITEM500"), again);
+    EXPECT_THROW(made[1]->SetName("MOVED"), EComponentError);
+
+    // A name emptied is not found; a component moved is found where it went.
+    item->SetName("");
+    EXPECT_EQ(owner.FindComponent("Moved"), nullptr);
+    item->SetName("Moved");
+    TComponent other(nullptr);
+    owner.RemoveComponent(item);
+    other.InsertComponent(item);
+    EXPECT_EQ(owner.FindComponent("Moved"), nullptr);
+    EXPECT_EQ(other.FindComponent("MOVED"), item);
+
+    // Freed: gone from its owner's names.
+    made[10]->Free();
+    EXPECT_EQ(owner.FindComponent("Item10"), nullptr);
+    EXPECT_EQ(owner.FindComponent("Item11"), made[11]);
+    owner.DestroyComponents();
+    EXPECT_EQ(owner.FindComponent("Item11"), nullptr);
+}
+
+// A name given past the checks may be shared: the first in the list is found.
+TEST(Component, FindComponentFindsTheFirstOfASharedName)
+{
+    struct TUnchecked : TComponent {
+        using TComponent::TComponent;
+        void Rename(const QString &name) { ChangeName(name); }
+    };
+    TComponent owner(nullptr);
+    auto *first = new TUnchecked(&owner);
+    auto *second = new TUnchecked(&owner);
+    second->Rename("Twin");
+    first->Rename("twin");
+    EXPECT_EQ(owner.FindComponent("TWIN"), first);
+    first->Free();
+    EXPECT_EQ(owner.FindComponent("TWIN"), second);
 }
 
 TEST(Component, FreeNotificationAcrossOwners)

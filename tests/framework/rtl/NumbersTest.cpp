@@ -20,6 +20,17 @@ TEST(Round, HalvesGoToEven)
     EXPECT_EQ(Trunc(-2.9), -2);
     EXPECT_EQ(Trunc(2.9), 2);
     EXPECT_THROW(Round(std::nan("")), EInvalidOperation);
+    // A finite value that no 64-bit whole number holds is refused by its value.
+    for (double huge : {-1e300, 9223372036854775808.0}) {
+        try {
+            Round(huge);
+            ADD_FAILURE() << huge;
+        } catch (const EInvalidOperation &e) {
+            EXPECT_EQ(e.Message(), QString::number(huge) + QStringLiteral(" is beyond the whole numbers of 64 bits"));
+        }
+        EXPECT_THROW(Trunc(huge), EInvalidOperation);
+    }
+    EXPECT_EQ(Round(-9.2e18), int64_t(-9200000000000000000));
 }
 
 TEST(MulDiv, WindowsSemantics)
