@@ -109,18 +109,14 @@ function(ixo_package_library target)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# Test code: warnings as everywhere, the precompiled header of the test
-# programs (tests/CMakeLists.txt makes it in ixo_test_main), and in the
-# optimised configurations -O1: what the tests check runs in the library,
-# and test code at -O2 costs twice the compile time for nothing.
-# NO_PCH: for test programs without GoogleTest, whose flags differ.
+# Test code: warnings as everywhere, and in the optimised configurations
+# -O1: what the tests check runs in the library, and test code at -O2 costs
+# far more compile time for nothing. (A precompiled header does not pay for
+# itself here: a test source's time goes to code generation, and loading the
+# header of everything a test may include costs more than parsing its own.)
 function(ixo_test_code target)
-  cmake_parse_arguments(PARSE_ARGV 1 A "NO_PCH" "" "")
   ixo_warnings(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
-  if(NOT A_NO_PCH AND NOT target STREQUAL "ixo_test_main")
-    target_precompile_headers(${target} REUSE_FROM ixo_test_main)
-  endif()
 endfunction()
 
 # A program of the package, installed into bin/ and finding the package's
