@@ -470,6 +470,15 @@ void TCustomForm::ApplyPosition()
     }
 }
 
+namespace {
+// The offscreen platform cannot raise windows and says so on the standard
+// error each time it is asked, which a program without a display must not.
+bool CanRaiseWindows()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+} // namespace
+
 void TCustomForm::ShowWidget()
 {
     QWidget *w = Handle();
@@ -491,8 +500,7 @@ void TCustomForm::ShowWidget()
             top->show();
         break;
     }
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) // which cannot raise windows
-        top->raise();
+    if (CanRaiseWindows()) top->raise();
 }
 
 void TCustomForm::Show()
@@ -501,7 +509,7 @@ void TCustomForm::Show()
     // A form shown again comes to the front, as a form shown the first time does.
     if (FHandle) {
         QWidget *top = FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle;
-        top->raise();
+        if (CanRaiseWindows()) top->raise();
         top->activateWindow();
     }
 }
