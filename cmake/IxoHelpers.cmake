@@ -136,13 +136,18 @@ function(ixo_test_folder name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ixo_test_main ${ARGN})
   ixo_test_code(${name})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    # Listing the tests of a sanitized build on a busy machine can take
-    # longer than the default five seconds.
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+  # A test source spends two thirds of its compile time parsing the headers
+  # its folder shares: the folder's sources compile as one.
+  # (GCC then takes a fixture in a source's anonymous namespace for one in a
+  # header, and warns of the tests derived from it.)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # One ctest test per program, running all of its tests in one process:
+  # a process per test paid the start of Qt, the libraries and (in the
+  # sanitizer build) the sanitizers' runtime and leak scan a thousand times,
+  # nine tenths of the test time. `<program> --gtest_filter=...` runs one.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 1200)
 endfunction()
 
 # ixo_embed_images(target UNIT name [ORDER n] FILES images...)

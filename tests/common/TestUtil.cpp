@@ -2,6 +2,8 @@
 
 #include "framework/messages/Messages.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,6 +56,18 @@ QString DataDir()
 {
     const char *d = std::getenv("IXO_TEST_DATA");
     return d ? QString::fromLocal8Bit(d) : QStringLiteral(IXO_TEST_DATA_DIR);
+}
+
+QByteArray ReadDataFile(const QString &relative)
+{
+    QFile f(DataDir() + QLatin1Char('/') + relative);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return f.readAll();
+}
+
+QString SourceFile(const QString &relative)
+{
+    return QDir(DataDir() + QStringLiteral("/../..")).absoluteFilePath(relative);
 }
 
 namespace {

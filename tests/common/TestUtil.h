@@ -44,6 +44,11 @@ QByteArray Hex(const char *text);
 QString ToHex(const QByteArray &bytes);
 // The folder of checked-in test fixtures (tests/data).
 QString DataDir();
+// The bytes of a fixture, by its path under DataDir(); a file that cannot be
+// read fails the test and gives no bytes.
+QByteArray ReadDataFile(const QString &relative);
+// A file of this checkout, by its path from the top of the tree.
+QString SourceFile(const QString &relative);
 
 // Runs `fn` on a thread of its own with a stack of `stackBytes` and waits for
 // it; an exception that `fn` lets out is raised again on the caller's thread.

@@ -21,11 +21,6 @@
 namespace ixo {
 namespace {
 
-QString SourceFile(const QString &relative)
-{
-    return QDir(test::DataDir() + QStringLiteral("/../..")).absoluteFilePath(relative);
-}
-
 QByteArray ReadBytes(const QString &fileName)
 {
     QFile f(fileName);
@@ -37,7 +32,7 @@ QByteArray ReadBytes(const QString &fileName)
 std::multimap<QString, QString> ReadmeBlocks(const QString &heading)
 {
     std::multimap<QString, QString> blocks;
-    const QStringList lines = QString::fromUtf8(ReadBytes(SourceFile(QStringLiteral("README.md")))).split(u'\n');
+    const QStringList lines = QString::fromUtf8(ReadBytes(test::SourceFile(QStringLiteral("README.md")))).split(u'\n');
     bool inSection = false;
     QString language, text;
     bool inBlock = false;
@@ -97,7 +92,8 @@ TEST(FirstReportTest, TheReadmeShowsTheExampleAsItStands)
         {QStringLiteral("sql"), QStringLiteral("examples/first/sales.sql")},
         {QStringLiteral("ixr"), QStringLiteral("examples/first/products.ixr")},
     };
-    const QString program = QString::fromUtf8(ReadBytes(SourceFile(QStringLiteral("examples/first/firstreport.cpp"))));
+    const QString program =
+        QString::fromUtf8(ReadBytes(test::SourceFile(QStringLiteral("examples/first/firstreport.cpp"))));
     ASSERT_FALSE(program.isEmpty());
     for (const QString &language :
          {QStringLiteral("cpp"), QStringLiteral("cmake"), QStringLiteral("sql"), QStringLiteral("ixr")})
@@ -106,7 +102,8 @@ TEST(FirstReportTest, TheReadmeShowsTheExampleAsItStands)
         if (language == QLatin1String("cpp")) {
             EXPECT_TRUE(program.contains(text)) << "not in firstreport.cpp:\n" << text.toStdString();
         } else if (const auto file = wholeFiles.find(language); file != wholeFiles.end()) {
-            EXPECT_EQ(text.toStdString(), ReadBytes(SourceFile(file->second)).toStdString()) << language.toStdString();
+            EXPECT_EQ(text.toStdString(), ReadBytes(test::SourceFile(file->second)).toStdString())
+                << language.toStdString();
         } else {
             EXPECT_EQ(language, QStringLiteral("sh")) << "a block the test does not know";
         }
@@ -116,7 +113,8 @@ TEST(FirstReportTest, TheReadmeShowsTheExampleAsItStands)
 TEST(FirstReportTest, CodeAndDefinitionGiveOneDocumentAndAFailedRunKeepsIt)
 {
     test::TempDir dir;
-    test::MakeSqliteFile(dir.File(QStringLiteral("sales.db")), SourceFile(QStringLiteral("examples/first/sales.sql")));
+    test::MakeSqliteFile(dir.File(QStringLiteral("sales.db")),
+                         test::SourceFile(QStringLiteral("examples/first/sales.sql")));
     const QString document = dir.File(QStringLiteral("products.ixo"));
 
     Result r = RunExample(dir.Path());
@@ -129,7 +127,7 @@ TEST(FirstReportTest, CodeAndDefinitionGiveOneDocumentAndAFailedRunKeepsIt)
 
     ASSERT_TRUE(QFile::remove(document));
     r = RunExample(dir.Path(),
-                   {QStringLiteral("--definition"), SourceFile(QStringLiteral("examples/first/products.ixr"))});
+                   {QStringLiteral("--definition"), test::SourceFile(QStringLiteral("examples/first/products.ixr"))});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_EQ(Dump(document).join(u'\n').toStdString(), texts.toStdString());
 

@@ -33,11 +33,6 @@ namespace {
 
 constexpr int64_t Orders = 150;
 
-QString SourceFile(const QString &relative)
-{
-    return QDir(test::DataDir() + QStringLiteral("/../..")).absoluteFilePath(relative);
-}
-
 bool Regenerate()
 {
     return qEnvironmentVariableIntValue("IXO_UPDATE_GOLDEN") == 1;
@@ -125,7 +120,7 @@ TEST_F(ReportDemoTest, TheDefinitionIsTheReportBuiltInCodeWrittenOut)
     const QString written = sales::WriteSalesReport(form);
     if (Regenerate()) {
         // The program carries the file from its next build on.
-        WriteText(SourceFile(QStringLiteral("examples/reports/sales.ixr")), written);
+        WriteText(test::SourceFile(QStringLiteral("examples/reports/sales.ixr")), written);
         GTEST_SKIP() << "examples/reports/sales.ixr written";
     }
     EXPECT_EQ(sales::SalesDefinition().toStdString(), written.toStdString())

@@ -19,8 +19,6 @@ namespace {
 
 const QString kDefineRefusal =
     QStringLiteral("Selection contains a component introduced in an ancestor form.  Define fields there.");
-const QString kDeleteRefusal =
-    QStringLiteral("Selection contains a component introduced in an ancestor form which cannot be deleted");
 
 struct LimitCase {
     const char *Name;

@@ -42,6 +42,10 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace ixo::test {
 
+// The refusal of a delete that takes a component of an ancestor form.
+inline const QString kDeleteRefusal =
+    QStringLiteral("Selection contains a component introduced in an ancestor form which cannot be deleted");
+
 // An expression variable whose type, when the lists read it, may call back or raise.
 class TProbeVar : public TVrnExprVar {
 public:

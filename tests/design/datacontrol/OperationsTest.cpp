@@ -11,8 +11,6 @@ using namespace ixo::test;
 
 namespace {
 
-const QString kDeleteRefusal =
-    QStringLiteral("Selection contains a component introduced in an ancestor form which cannot be deleted");
 const QString kGuideInUse = QStringLiteral("There are variables that are being used from this DataSource.");
 const QString kOptimize = QStringLiteral(
     "This will delete any unused auto dbvars.  If you use any variables in code, I cannot detect that.  Optimize?");

@@ -35,7 +35,7 @@ struct Objects {
     }
 };
 
-HFONT Arial(int32_t height)
+HFONT ArialFont(int32_t height)
 {
     LOGFONTW lf;
     lf.lfHeight = height;
@@ -155,7 +155,7 @@ TEST(ImageDC, RectangleOutlineAndFill)
 TEST(ImageDC, TextReferencePoints)
 {
     Objects o;
-    o.Font = Arial(-20);
+    o.Font = ArialFont(-20);
     TEXTMETRICW tm;
     TSize ext;
     {
@@ -192,7 +192,7 @@ TEST(ImageDC, TextReferencePoints)
 TEST(ImageDC, TransparentTextPaintsOnlyGlyphsAndOpaqueOptionFillsTheRectangle)
 {
     Objects o;
-    o.Font = Arial(-20);
+    o.Font = ArialFont(-20);
     TImageDC dc(200, 60);
     SelectObject(&dc, o.Font);
     SetBkColor(&dc, RGB(255, 0, 0));

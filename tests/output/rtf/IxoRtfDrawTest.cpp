@@ -20,13 +20,6 @@ using namespace ixo;
 
 namespace {
 
-QByteArray Fixture(const QString &name)
-{
-    QFile f(test::DataDir() + QStringLiteral("/rtf/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
 struct TDrawnText {
     int32_t X = 0, Y = 0;
     QString Text;
@@ -110,7 +103,7 @@ TEST_F(RtfDraw, DrawsEachFragmentWithItsFont)
     // ExtTextOutW at its baseline, its font selected, one advance per
     // character; the font selected before is selected back.
     TRecordingDC dc(TDeviceCaps::Display(800, 600, 96));
-    PrintSlice(Fixture(u"hello.rtf"_qs), -1, -1, TRect{10, 20, 410, 220}, &dc);
+    PrintSlice(test::ReadDataFile(QStringLiteral("rtf/hello.rtf")), -1, -1, TRect{10, 20, 410, 220}, &dc);
     EXPECT_EQ(dc.Text().toStdString(), std::string("SaveDC\n"
                                                    "SetBkMode 1\n"
                                                    "SetTextAlign 24\n"
@@ -384,7 +377,7 @@ TEST_F(RtfDraw, PaintsOnAnImageThroughTheSamePath)
     // The painting device context draws what the recording shows: ink only
     // inside the rectangle.
     TImageDC dc(400, 200, 96);
-    PrintSlice(Fixture(u"wordpad.rtf"_qs), -1, -1, TRect{20, 10, 379, 189}, &dc);
+    PrintSlice(test::ReadDataFile(QStringLiteral("rtf/wordpad.rtf")), -1, -1, TRect{20, 10, 379, 189}, &dc);
     const QImage &img = dc.Image();
     int inside = 0, outside = 0;
     for (int y = 0; y < img.height(); ++y)

@@ -14,13 +14,6 @@ using namespace ixo;
 
 namespace {
 
-QByteArray Fixture(const QString &name)
-{
-    QFile f(test::DataDir() + QStringLiteral("/rtf/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
-
 // The char format at a document position (of the character there).
 QTextCharFormat FormatAt(const QTextDocument &doc, int pos)
 {
@@ -99,7 +92,7 @@ TEST(RtfReader, TextAndLengthOfSmallFixtures)
 TEST(RtfReader, WordPadDocument)
 {
     TRichText rt;
-    rt.Load(Fixture(QStringLiteral("wordpad.rtf")));
+    rt.Load(test::ReadDataFile(QStringLiteral("rtf/wordpad.rtf")));
     EXPECT_EQ(rt.Text(), u"Plain bold italic under red serif\rcentred\rindented\ttabbed\u2028next"_qs);
     EXPECT_EQ(rt.TextLength(), 62);
 }
@@ -215,7 +208,7 @@ TEST(RtfReader, MalformedCorpusLoadsAndLaysOut)
     ASSERT_GE(names.size(), 15);
     for (const QString &name : names) {
         TRichText rt;
-        rt.Load(Fixture(QStringLiteral("malformed/") + name));
+        rt.Load(test::ReadDataFile(QStringLiteral("rtf/malformed/") + name));
         const int32_t length = rt.TextLength();
         EXPECT_GE(length, 0) << name.toStdString();
         int32_t pos = 0;
@@ -235,7 +228,7 @@ TEST(RtfReader, MalformedCorpusLoadsAndLaysOut)
 TEST(RtfReader, ObjectsAndFieldsLoadNothingExternal)
 {
     TRichText rt;
-    rt.Load(Fixture(QStringLiteral("malformed/objects.rtf")));
+    rt.Load(test::ReadDataFile(QStringLiteral("rtf/malformed/objects.rtf")));
     EXPECT_EQ(rt.Text(), u"shown"_qs);
     for (const QTextFormat &f : rt.Document().allFormats())
         EXPECT_FALSE(f.isImageFormat() || f.objectType());

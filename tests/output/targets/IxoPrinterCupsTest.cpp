@@ -29,7 +29,7 @@ using namespace ixo;
 
 namespace {
 
-class TMarkedDoc : public TIxoIxoFile {
+class TBoxDoc : public TIxoIxoFile {
 public:
     void PlayPage(HDC DC, int32_t Page) override { ixo::Rectangle(DC, 300, 300, 900, 600 + 100 * Page); }
 };
@@ -45,7 +45,7 @@ TEST(PrinterCups, LetterThenA4LandscapeThroughThePdfQueue)
     const TDevMode saved = *dm;
 
     const QString tag = ixo::test::UniqueJobTag(QStringLiteral("ixoprinter"));
-    TMarkedDoc doc;
+    TBoxDoc doc;
     doc.SetDescription(tag);
     TIxoPrinterSetup &ps = *doc.IxoPrinterSetup();
     ps.SetPrintQuality(300);
