@@ -1,6 +1,11 @@
 # Warnings for our own targets only; third-party headers come in as system includes.
 function(ixo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # In a batch GCC takes a class of one source's anonymous namespace for one
+  # declared in a header, and warns of what is derived from it or holds it.
+  if(IXO_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(IXO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -136,12 +141,6 @@ function(ixo_test_folder name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ixo_test_main ${ARGN})
   ixo_test_code(${name})
-  # A test source spends two thirds of its compile time parsing the headers
-  # its folder shares: the folder's sources compile as one.
-  # (GCC then takes a fixture in a source's anonymous namespace for one in a
-  # header, and warns of the tests derived from it.)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # One ctest test per program, running all of its tests in one process:
   # a process per test paid the start of Qt, the libraries and (in the
   # sanitizer build) the sanitizers' runtime and leak scan a thousand times,
@@ -172,6 +171,9 @@ function(ixo_embed_images target)
     COMMENT "Embedding the images of ${A_UNIT}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  # The generated arrays share their names from unit to unit: each file is
+  # a translation unit of its own.
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # ixo_embed_texts(target FUNCTION name HEADER include FILES files...)
@@ -190,4 +192,5 @@ function(ixo_embed_texts target)
     COMMENT "Embedding the texts of ${A_FUNCTION}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

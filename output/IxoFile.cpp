@@ -61,17 +61,6 @@ int64_t ReadFully(TStream &s, void *buf, int64_t count)
     return done;
 }
 
-// Restores a stream's position when it goes out of scope.
-struct PositionKeeper {
-    TStream *S;
-    int64_t Pos;
-    explicit PositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
-    ~PositionKeeper()
-    {
-        if (S) S->Seek(Pos, TSeekOrigin::soBeginning);
-    }
-};
-
 // A record assembled on the stack, written with one call.
 struct RecBuf {
     char B[96];
@@ -1098,7 +1087,7 @@ bool TIxoIxoFile::GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page)
     if (Page < 1) Page = 1;
     if (FRunning && Page > count - 1) Page = count - 1;
     if (Page > count) Page = count;
-    PositionKeeper keep(FStream.get());
+    TStreamPositionKeeper keep(FStream.get());
     FStream->Seek(PagePos(Page - 1), TSeekOrigin::soBeginning);
     const int16_t code = FStream->ReadValue<int16_t>();
     if (code == ircPrinterInfo) {
@@ -1194,7 +1183,7 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
 
 void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
 {
-    PositionKeeper keep(FStream.get());
+    TStreamPositionKeeper keep(FStream.get());
     const int64_t base = Target.Position();
 
     // A document loaded from an older file is written converted, so that

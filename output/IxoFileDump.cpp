@@ -145,16 +145,6 @@ QString FieldText(TStream &s, const TIxoFieldValue &f, float version)
     return {};
 }
 
-struct PositionKeeper {
-    TStream *S;
-    int64_t Pos;
-    explicit PositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
-    ~PositionKeeper()
-    {
-        if (S) S->Seek(Pos, TSeekOrigin::soBeginning);
-    }
-};
-
 } // namespace
 
 QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
@@ -228,7 +218,7 @@ QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
 
     TIxoStream *data = Doc.Stream();
     if (!data) return out;
-    PositionKeeper keep(data);
+    TStreamPositionKeeper keep(data);
     const int64_t end = data->Size();
     const float ver = Doc.Version();
     TIxoRecord r;

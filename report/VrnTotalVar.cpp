@@ -13,7 +13,6 @@
 namespace ixo {
 
 namespace {
-constexpr int kCircularReference = 56413;
 constexpr int kInvalidTotalAccess = 56415;
 
 std::unique_ptr<TVrnNumber> NewAccumulator(bool isCurrency)
@@ -197,7 +196,7 @@ void TVrnTotalvar::UpdateAtlevel(TVrnLevel *level)
 
 void TVrnTotalvar::UpdateData()
 {
-    if (FUpdateMode == umUpdating) RaiseVarError(kCircularReference);
+    CheckNotUpdating();
     if (FUpdateMode != umNeedUpdate) return;
     FUpdateMode = umUpdating;
 

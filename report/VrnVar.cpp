@@ -187,6 +187,11 @@ TVrnPage *TVrnVar::ParentPage() const
     return dynamic_cast<TVrnPage *>(Parent());
 }
 
+void TVrnVar::CheckNotUpdating() const
+{
+    if (FUpdateMode == umUpdating) RaiseVarError(kCircularReference);
+}
+
 void TVrnVar::RaiseVarError(int id) const
 {
     throw Exception(Format(LoadStr(id), {Name()}));
@@ -646,7 +651,7 @@ void TVrnExprVar::Publish(TPublisher<TVrnExprVar> &p)
 
 void TVrnExprVar::UpdateData()
 {
-    if (FUpdateMode == umUpdating) RaiseVarError(kCircularReference);
+    CheckNotUpdating();
     if (FUpdateMode != umNeedUpdate) return;
     TVrnData &now = CurrentValue();
     FUpdateMode = umUpdating;

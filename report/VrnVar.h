@@ -188,6 +188,9 @@ protected:
     // detail band's follows); none in the base.
     virtual TVrnBand *LoadedLevelBand(TVrnPage *page) const;
     [[noreturn]] void RaiseVarError(int id) const;
+    // Refuses an update that asks for this variable's own value while it is
+    // being computed (a variable that refers to itself through others).
+    void CheckNotUpdating() const;
 
     std::unique_ptr<TVrnData> FDataLast;
     std::unique_ptr<TVrnData> FDataNow;

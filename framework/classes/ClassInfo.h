@@ -49,6 +49,15 @@ public:
 
     const QString &Name() const { return FName; }
     const TClassInfo *Parent() const { return FParent; }
+    // How many classes the chain from this one up to the root holds (the
+    // root alone: 1); a deeper class is the more specific registration.
+    int Depth() const
+    {
+        int n = 0;
+        for (const TClassInfo *c = this; c; c = c->Parent())
+            ++n;
+        return n;
+    }
     // True for this class and every class derived from `other`.
     bool InheritsFrom(const TClassInfo *other) const;
     // True when this class or any ancestor is named `name` (ASCII case ignored).

@@ -33,7 +33,7 @@ QString ErrMsg(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-bool IsIdentChar(QChar c)
+bool IsSqlNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -508,9 +508,9 @@ void TParams::ParseSQL(const QString &sql)
             int e = int(sql.indexOf(QLatin1String("*/"), i + 2));
             i = e < 0 ? n : e + 2;
         } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n &&
-                   IsIdentChar(sql[i + 1])) {
+                   IsSqlNameChar(sql[i + 1])) {
             int start = ++i;
-            while (i < n && IsIdentChar(sql[i]))
+            while (i < n && IsSqlNameChar(sql[i]))
                 ++i;
             add(sql.mid(start, i - start));
         } else {

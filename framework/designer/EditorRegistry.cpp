@@ -32,14 +32,6 @@ IXO_UNIT(uoDesignHostEditors, "DesignHostEditors", nullptr, [] {
     gEditors = nullptr;
 });
 
-int Depth(const TClassInfo *cls)
-{
-    int n = 0;
-    for (const TClassInfo *c = cls; c; c = c->Parent())
-        ++n;
-    return n;
-}
-
 bool TypeApplies(const TPropertyType &type, const TPropInfo *prop)
 {
     if (type.Class)
@@ -61,8 +53,8 @@ int FindRegistration(const TClassInfo *instanceClass, const TPropInfo *prop)
         if (!r.Name.isEmpty() && !SameText(r.Name, prop->Name)) continue;
         // Named first, then the most derived instance class (any class
         // last), then the most derived property type; of equals the later.
-        const std::tuple<bool, int, int> rank{!r.Name.isEmpty(), r.InstanceClass ? Depth(r.InstanceClass) : 0,
-                                              r.Type.Class ? Depth(r.Type.Class) : 0};
+        const std::tuple<bool, int, int> rank{!r.Name.isEmpty(), r.InstanceClass ? r.InstanceClass->Depth() : 0,
+                                              r.Type.Class ? r.Type.Class->Depth() : 0};
         if (best < 0 || rank >= bestRank) {
             best = int(i);
             bestRank = rank;

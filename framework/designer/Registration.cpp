@@ -16,7 +16,7 @@ struct PalettePage {
     std::vector<const TClassInfo *> Classes;
 };
 
-struct EditorRegistration {
+struct ComponentEditorRegistration {
     const TClassInfo *Class;
     TComponentEditorFactory Factory;
 };
@@ -24,7 +24,7 @@ struct EditorRegistration {
 struct Registries {
     std::vector<PalettePage> Pages;
     std::vector<const TClassInfo *> NoIcon;
-    std::vector<EditorRegistration> Editors;
+    std::vector<ComponentEditorRegistration> Editors;
     QHash<QString, QByteArray> Images; // by upper-case name
 };
 
@@ -48,14 +48,6 @@ IXO_UNIT(uoDesignHost, "DesignHost", nullptr, [] {
 bool Listed(const std::vector<const TClassInfo *> &list, const TClassInfo *cls)
 {
     return std::find(list.begin(), list.end(), cls) != list.end();
-}
-
-int Depth(const TClassInfo *cls)
-{
-    int n = 0;
-    for (const TClassInfo *c = cls; c; c = c->Parent())
-        ++n;
-    return n;
 }
 
 } // namespace
@@ -137,13 +129,13 @@ void RegisterComponentEditor(const TClassInfo &componentClass, TComponentEditorF
 
 std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent *component, IDesigner *designer)
 {
-    const EditorRegistration *best = nullptr;
+    const ComponentEditorRegistration *best = nullptr;
     int bestDepth = -1;
     if (component)
-        for (const EditorRegistration &r : Reg().Editors) {
+        for (const ComponentEditorRegistration &r : Reg().Editors) {
             if (!component->InheritsFrom(*r.Class)) continue;
             // The most derived class wins; of equals, the later registration.
-            const int depth = Depth(r.Class);
+            const int depth = r.Class->Depth();
             if (depth >= bestDepth) {
                 best = &r;
                 bestDepth = depth;

@@ -49,6 +49,23 @@ public:
     void WriteBytes(const QByteArray &bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
 };
 
+// Puts a stream back where it was when the scope ends, also when a read
+// in between raises (none: nothing to restore).
+class TStreamPositionKeeper {
+public:
+    explicit TStreamPositionKeeper(TStream *s) : S(s), Pos(s ? s->Position() : 0) {}
+    ~TStreamPositionKeeper()
+    {
+        if (S) S->SetPosition(Pos);
+    }
+    TStreamPositionKeeper(const TStreamPositionKeeper &) = delete;
+    TStreamPositionKeeper &operator=(const TStreamPositionKeeper &) = delete;
+
+private:
+    TStream *S;
+    int64_t Pos;
+};
+
 // A stream over a growable memory block. Seeking past the end is allowed; a
 // write there fills the gap with zero bytes.
 class TMemoryStream : public TStream {
