@@ -7,6 +7,7 @@
 #include "output/IxoSetup.h"
 #include "report/VrnEngine.h"
 #include "report/VrnRtf.h"
+#include "report/engine/PageRange.h"
 
 namespace ixo {
 
@@ -30,11 +31,7 @@ void TVrnPage::NewPage()
     PrintPageFoot();
     PrintOverLays(false);
 
-    if (PrintOk()) ++FPagesPrinted;
-    ++FPgNum;
-    const bool inRange = PrintOk();
-    if (!FAbortPrinting) ++FPageNumber;
-    Position(0, 0);
+    const bool inRange = AdvancePage();
     for (size_t i = 0; i < FUpdateBandLevelList.size(); ++i)
         UpdateDataLevel(FUpdateBandLevelList[i]);
     if (inRange) {
@@ -57,6 +54,22 @@ void TVrnPage::NewPage()
         PrintNewPageRepeats();
     }
     FLastPagePos = FYPos;
+}
+
+bool TVrnPage::AdvancePage()
+{
+    if (PrintOk()) ++FPagesPrinted;
+    ++FPgNum;
+    StopPastRange();
+    const bool inRange = PrintOk();
+    if (!FAbortPrinting) ++FPageNumber;
+    Position(0, 0);
+    return inRange;
+}
+
+void TVrnPage::StopPastRange()
+{
+    if (PastPageRange(FPgNum, FPageSetup->RangeEnd())) FAbortPrinting = true;
 }
 
 void TVrnPage::StartNextOutputPage()

@@ -133,11 +133,7 @@ void TVrnPage::StartReport()
     }
     if (FPrintedHead) {
         // The report header keeps its page to itself.
-        if (PrintOk()) ++FPagesPrinted;
-        ++FPgNum;
-        const bool inRange = PrintOk();
-        if (!FAbortPrinting) ++FPageNumber;
-        Position(0, 0);
+        const bool inRange = AdvancePage();
         FLastPagePos = FYPos;
         // As at any page break, the page the document began with is reused
         // while none was printed: a range that starts after the header
@@ -146,6 +142,8 @@ void TVrnPage::StartReport()
         UpdateStatus(ssGenerating);
         if (!self) return;
     }
+    // A range that ends before the page the pass starts on outputs nothing.
+    StopPastRange();
     if (FAbortPrinting) return;
 
     FFirstNewPage = true;

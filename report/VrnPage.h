@@ -253,10 +253,10 @@ public:
     void DiscardRtfWriter();
 
     // ---- the page being printed ----
-    // Whether the physical page PgNum lies in the page set-up's range; a page
-    // past RangeEnd (when set) also sets AbortPrinting. Pages outside the
-    // range are laid out but draw nothing.
-    bool PrintOk();
+    // Whether the physical page PgNum lies in the page set-up's range. Pages
+    // outside the range are laid out but draw nothing; the engine stops the
+    // pass at the first page past RangeEnd (when set).
+    bool PrintOk() const;
     int32_t PgNum() const { return FPgNum; }
     void SetPgNum(int32_t value) { FPgNum = value; }
     // True until the first band other than the page header has printed; a
@@ -596,6 +596,12 @@ private:
     // settings of the next one, the next one started.
     void StartNextOutputPage();
     // The rich-text writer made at a pass start and finished at the run end.
+    // Steps the page counters to the next physical page (the one ending
+    // counts as printed when it lay in the range) and puts the print position
+    // at its top; answers whether the new page lies in the range.
+    bool AdvancePage();
+    // Sets AbortPrinting on a page past the range's end.
+    void StopPastRange();
     void OpenRtfWriter();
     void CloseRtfWriter();
     TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top, bool isHeader,
