@@ -258,6 +258,11 @@ private:
     bool FEndPrint = false;
     bool FFirstPass = false;
     int32_t FPixelsPerInch = 0;
+    // The frame of a band, or of one piece of it: the shade inside `shade`,
+    // the band's pen and brush, the fill of a coloured band over `fill`
+    // (which the page offsets by the print position), and the border
+    // around `frame`.
+    void PrintFrame(TIxoCanvas &canvas, TVrnPage &oPage, const TRect &frame, const TRect &shade, const TRect &fill);
     int32_t FListPos = 0;
     bool FNewPage = false;
     bool FSaveNewPage = false;
