@@ -63,6 +63,11 @@ private:
     int32_t FSpace = 0;
 };
 
+// The kinds of band: a main band (the page's five and the groups' headers
+// and footers), and the kinds that hang on another band or print over the
+// page. A data footer is a data header's descendant but a kind of its own.
+enum TVrnBandKind : uint8_t { bkMain, bkSub, bkSubData, bkDataHead, bkDataFoot, bkOverlay };
+
 class TVrnBand : public TPanel {
     IXO_CLASS(TVrnBand, TPanel)
 public:
@@ -164,6 +169,13 @@ public:
     // Print, a stretching band with StartPrint, PrintHeight piece by piece
     // until EndPrint, then FinishedPrint; rich text with PrintRtf.
     //
+    // The band's kind, one answer per class: what the engine and the band
+    // manager tell bands apart by.
+    virtual TVrnBandKind Kind() const { return bkMain; }
+    // Whether the band hangs on another one (Band): a sub, sub-data, data
+    // header or data footer band.
+    bool IsAttached() const { return Kind() != bkMain && Kind() != bkOverlay; }
+
     // Whether the band prints at all: visible, not a continued band without
     // NewPageRepeat, and OnPrintWhen (raising counts as false). Asked afresh
     // at every read.
@@ -224,8 +236,6 @@ protected:
 
     // Whether the band may sit on `page` (any page for a plain band).
     virtual bool AcceptsPage(TVrnPage *page) const;
-    // Whether the band hangs on another one (Band) rather than being a main band.
-    virtual bool IsAttached() const { return false; }
     // Joins the page's list of the band's own kind (leaving is by address,
     // see LeavePage).
     virtual void JoinKindList(TVrnPage *page) {}
@@ -291,7 +301,6 @@ public:
 
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
 
 private:
@@ -318,6 +327,7 @@ protected:
     void JoinKindList(TVrnPage *page) override;
 
 private:
+    TVrnBandKind Kind() const override { return bkSub; }
     bool FFirst = true;
     int32_t FTopOffset = 0;
     int32_t FLeftOffset = 0;
@@ -336,6 +346,7 @@ public:
     void SetDataSource(TDataSource *value);
     // The data source's dataset; null without a data source.
     TDataSet *DataSet() const { return FDataLink->DataSet(); }
+    TVrnBandKind Kind() const override { return bkOverlay; }
     TDataLink &DataLink() const { return *FDataLink; }
     bool DataIsFinished() const { return FDataIsFinished; }
     void SetDataIsFinished(bool value) { FDataIsFinished = value; }
@@ -362,9 +373,9 @@ public:
 
     void Notification(TComponent *component, TOperation operation) override;
 
+    TVrnBandKind Kind() const override { return bkSubData; }
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
     // Older streams carry "DataSet"; it is read and dropped.
     void DefineProperties(TFiler *filer) override;
@@ -386,7 +397,6 @@ public:
 
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
 };
 
@@ -415,6 +425,7 @@ public:
 
     bool ShowHead() const { return FShowHead; }
     void SetShowHead(bool value) { FShowHead = value; }
+    TVrnBandKind Kind() const override { return bkDataHead; }
     bool ShowFoot() const { return FShowFoot; }
     void SetShowFoot(bool value) { FShowFoot = value; }
     bool Broken() const { return FBroken; }
@@ -427,6 +438,7 @@ public:
     // The header (with ShowHead; Broken is cleared after it) or the footer
     // (with ShowFoot) as a fixed band.
     void PrintHead(TVrnPage *oPage);
+    TVrnBandKind Kind() const override { return bkDataFoot; }
     void PrintFoot(TVrnPage *oPage);
     int32_t Level() const { return FLevel; }
     // Level := pos and GroupName := "Group: <pos>".

@@ -104,7 +104,7 @@ void TVrnPage::AddSubBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands)
     if (!bd || Contains(myBands, bd)) return;
     const bool subData = AsSubData(bd) != nullptr;
     if (subData)
-        for (TVrnBand *head : Attached(FDataHFBands, bd, [](TVrnBand *b) { return IsDataHead(b); }))
+        for (TVrnBand *head : Attached(FDataHFBands, bd, [](TVrnBand *b) { return b->Kind() == bkDataHead; }))
             AddSubBand(head, myBands);
     auto subBands = [&](bool above) {
         return Attached(FSubBands, bd, [above](TVrnBand *b) {
@@ -118,7 +118,7 @@ void TVrnPage::AddSubBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands)
     for (TVrnBand *band : PickByOrder(subBands(false), true))
         AddBand(band, myBands);
     if (subData)
-        for (TVrnBand *foot : Attached(FDataHFBands, bd, [](TVrnBand *b) { return IsDataFoot(b); }))
+        for (TVrnBand *foot : Attached(FDataHFBands, bd, [](TVrnBand *b) { return b->Kind() == bkDataFoot; }))
             AddSubBand(foot, myBands);
 }
 
@@ -146,7 +146,7 @@ void TVrnPage::MakeList()
         MakeBandList(band);
 
     for (TVrnBand *band : ListCopy(FBands))
-        if (IsOverlay(band)) {
+        if (band->Kind() == bkOverlay) {
             FOverLayList.emplace_back(band);
             MakeBandList(band);
         }
@@ -169,8 +169,7 @@ void TVrnPage::MakeBandList(TVrnBand *band, std::vector<TVrnBand *> &building)
     band->SetListPos(int32_t(pos));
     TVrnBandList list;
     for (TVrnBand *b : ListCopy(FBands)) {
-        const bool member = b == band || ((IsSubBand(b) || AsSubData(b) || dynamic_cast<TVrnDataHeadBand *>(b)) &&
-                                          b->Band() == band && !Contains(building, b));
+        const bool member = b == band || (b->IsAttached() && b->Band() == band && !Contains(building, b));
         if (member) list.emplace_back(b);
     }
     for (const auto &ref : list)

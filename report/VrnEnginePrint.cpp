@@ -31,7 +31,7 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
         PrintDataBlock(band, list, pageFootBand);
         return;
     }
-    const bool sub = IsSubBand(band);
+    const bool sub = band->Kind() == bkSub;
     TVrnLevel *level = band->Updatelevel();
     if (!sub) AddUpdateBand(band);
     for (const auto &ref : list) {
@@ -114,7 +114,7 @@ bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
     const bool pageHead = band == PageHead();
     if (!pageHead && !FContinuous) FFirstNewPage = false;
     TVrnLevel *level = band->Updatelevel();
-    const bool overlay = IsOverlay(band);
+    const bool overlay = band->Kind() == bkOverlay;
     if (!band->Stretch() || pageFootBand) {
         if (!overlay && !pageFootBand) CheckHeight(Reserve(band) + band->Height());
         RemoveUpdateLevel(level);
@@ -179,7 +179,7 @@ void TVrnPage::CheckHeight(int64_t nH)
 
 void TVrnPage::CheckBandHeight(TVrnBand *band)
 {
-    if (!band || IsOverlay(band)) return;
+    if (!band || band->Kind() == bkOverlay) return;
     const int32_t height = band->PHeight();
     if (height > 0) CheckHeight(height);
 }

@@ -106,7 +106,7 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
     auto *data = AsSubData(band);
     if (!data) {
         if (band == Innermost(FPrintList)) return;
-        const bool own = !IsSubBand(band) && band->NewPageRepeat() && band != Detail();
+        const bool own = band->Kind() != bkSub && band->NewPageRepeat() && band != Detail();
         if (own) AddRepeatUpdate(band);
         for (const auto &ref : *list) {
             TVrnBand *member = ref.Get();
