@@ -3,9 +3,9 @@
 // piece and stretching bands piece by piece down the pages.
 #include "report/VrnEngine.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Room.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace ixo {
 
@@ -42,10 +42,7 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
             continue;
         }
         if (!pageFootBand) {
-            if (band->NewPage() && !FFirstNewPage)
-                NewPage();
-            else
-                CheckBandHeight(band);
+            if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) NewPage();
         }
         // A band that does not print gives its values' entry up at once:
         // left in the update list, each later page break would load the
@@ -83,10 +80,7 @@ void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pag
                         PrintBandList(member, false);
                         continue;
                     }
-                    if (band->NewPage() && !FFirstNewPage)
-                        NewPage();
-                    else
-                        CheckBandHeight(band);
+                    if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) NewPage();
                     if (!PrintBandIfOk(band, false)) RemoveUpdateLevel(level);
                 }
                 RestartTotals(level);
@@ -116,7 +110,7 @@ bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
     TVrnLevel *level = band->Updatelevel();
     const bool overlay = band->Kind() == bkOverlay;
     if (!band->Stretch() || pageFootBand) {
-        if (!overlay && !pageFootBand) CheckHeight(Reserve(band) + band->Height());
+        if (!overlay && !pageFootBand && !Fits(Reserve(band) + band->Height())) NewPage();
         RemoveUpdateLevel(level);
         if (FContinuous) {
             if (FRtfWriter) band->PrintRtf(this, *FRtfWriter);
@@ -130,7 +124,7 @@ bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
         if (!overlay && !FContinuous) {
             const int32_t room = band->KeepTogether() ? PageHeight() : std::max(0, RoomLeft(GetPageFootHeight()) - 1);
             const int32_t need = band->SpendHeight(this, room);
-            CheckHeight(std::max<int64_t>(need, Reserve(band) + band->Height()));
+            if (!Fits(std::max<int64_t>(need, Reserve(band) + band->Height()))) NewPage();
         }
         RemoveUpdateLevel(level);
         PrintStretchPieces(band, false);
@@ -149,7 +143,7 @@ void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
     bool stuck = false;
     do {
         const int32_t page = FPgNum;
-        CheckHeight(0);
+        if (!Fits(0)) NewPage();
         if (FContinuous) {
             if (FRtfWriter)
                 band->PrintRtf(this, *FRtfWriter);
@@ -167,21 +161,30 @@ void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
 
 int32_t TVrnPage::RoomLeft(int32_t footHeight) const
 {
-    const int64_t room = FPrintBottom - footHeight - FYPos;
-    return int32_t(std::clamp<int64_t>(room, 0, std::numeric_limits<int32_t>::max()));
+    return engine::RoomLeft(FYPos, footHeight, FPrintBottom);
+}
+
+bool TVrnPage::Fits(int64_t nH) const
+{
+    // Rich text has no page geometry: everything fits.
+    return FContinuous || BandFits(FYPos, nH, GetPageFootHeight(), FPrintBottom);
+}
+
+bool TVrnPage::BandFitsHere(const TVrnBand *band) const
+{
+    if (!band || band->Kind() == bkOverlay) return true;
+    const int32_t height = band->PHeight();
+    return height <= 0 || Fits(height);
 }
 
 void TVrnPage::CheckHeight(int64_t nH)
 {
-    if (FContinuous) return;
-    if (int64_t(FYPos) + nH + GetPageFootHeight() >= FPrintBottom) NewPage();
+    if (!Fits(nH)) NewPage();
 }
 
 void TVrnPage::CheckBandHeight(TVrnBand *band)
 {
-    if (!band || band->Kind() == bkOverlay) return;
-    const int32_t height = band->PHeight();
-    if (height > 0) CheckHeight(height);
+    if (!BandFitsHere(band)) NewPage();
 }
 
 int32_t TVrnPage::GetPageFootHeight() const

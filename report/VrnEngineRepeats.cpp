@@ -147,7 +147,7 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
             TVrnBand *member = ref.Get();
             if (!member || member == frame.Head || member == frame.Foot) continue;
             if (member == band) {
-                CheckBandHeight(band);
+                if (!BandFitsHere(band)) NewPage();
                 RepeatPrintBand(band);
             } else {
                 RepeatPrintBandList(member);
@@ -168,7 +168,7 @@ void TVrnPage::RepeatPrintBand(TVrnBand *band)
         band->FinishedPrint();
         return;
     }
-    CheckBandHeight(band);
+    if (!BandFitsHere(band)) NewPage();
     if (FContinuous) {
         if (FRtfWriter) band->PrintRtf(this, *FRtfWriter);
         return;

@@ -424,8 +424,12 @@ public:
 
     void PrintBandList(TVrnBand *band, bool pageFootBand);
     void PrintBand(TVrnBand *band, bool pageFootBand);
-    // Breaks the page when nH more pixels and the page footer reach the
-    // printable bottom.
+    // Whether nH more pixels and the page footer stay above the printable
+    // bottom (always in rich text), and whether the band fits so (an overlay,
+    // a band that does not print or has no height always does).
+    bool Fits(int64_t nH) const;
+    bool BandFitsHere(const TVrnBand *band) const;
+    // Breaks the page when the height, or the band, does not fit.
     void CheckHeight(int64_t nH);
     void CheckBandHeight(TVrnBand *band);
     int32_t GetPageFootHeight() const;
