@@ -178,8 +178,8 @@ public:
 
     // Whether the band prints at all: visible, not a continued band without
     // NewPageRepeat, and OnPrintWhen (raising counts as false). Asked afresh
-    // at every read.
-    bool PrintOk() const { return GetPrintOk(); }
+    // at every read, except while a TVrnPrintDecision holds the answer.
+    bool PrintOk() const { return FPrintOkHeld ? FPrintOkAnswer : GetPrintOk(); }
     // Height when the band prints, else 0.
     int32_t PHeight() const { return PrintOk() ? Height() : 0; }
     void Print(TVrnPage *oPage);
@@ -258,6 +258,11 @@ private:
     static int32_t LabelsSpend(const std::vector<TComponentRef<TVrnLabel>> &labels, TVrnPage *oPage, int32_t Space);
     // The band's pen (black, width 1) and brush (its Color) on the canvas.
     void SelectPenAndBrush(TIxoCanvas &canvas);
+    // The frame of a band, or of one piece of it: the shade inside `shade`,
+    // the band's pen and brush, the fill of a coloured band over `fill`
+    // (which the page offsets by the print position), and the border
+    // around `frame`.
+    void PrintFrame(TIxoCanvas &canvas, TVrnPage &oPage, const TRect &frame, const TRect &shade, const TRect &fill);
     TVrnList<TVrnLabel> FLabels;
     bool FVisible = true;
     bool FStretch = false;
@@ -268,17 +273,16 @@ private:
     bool FEndPrint = false;
     bool FFirstPass = false;
     int32_t FPixelsPerInch = 0;
-    // The frame of a band, or of one piece of it: the shade inside `shade`,
-    // the band's pen and brush, the fill of a coloured band over `fill`
-    // (which the page offsets by the print position), and the border
-    // around `frame`.
-    void PrintFrame(TIxoCanvas &canvas, TVrnPage &oPage, const TRect &frame, const TRect &shade, const TRect &fill);
     int32_t FListPos = 0;
     bool FNewPage = false;
     bool FSaveNewPage = false;
     bool FNewPageRepeat = false;
     TVrnBandState FBandState = 0;
     bool FContinued = false;
+    // The print-when answer held for one printing of the band.
+    friend class TVrnPrintDecision;
+    bool FPrintOkHeld = false;
+    bool FPrintOkAnswer = false;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;
     TVrnBorderType FBorderType = btNone;
@@ -290,11 +294,41 @@ private:
     TIxoDestination FSaveOutputDest = adPrinter;
 };
 
+// One printing of a band asks its print-when test once: the answer is held
+// until the scope ends (a failure included) and every PrintOk of the band
+// meanwhile reads it, so that OnPrintWhen fires once per printing however
+// many steps the printing takes. Inside another decision on the same band
+// the outer answer stands.
+class TVrnPrintDecision {
+public:
+    explicit TVrnPrintDecision(TVrnBand *band) : FBand(band)
+    {
+        if (!band) return;
+        FWasHeld = band->FPrintOkHeld;
+        FOk = band->PrintOk();
+        band->FPrintOkAnswer = FOk;
+        band->FPrintOkHeld = true;
+    }
+    ~TVrnPrintDecision()
+    {
+        if (TVrnBand *band = FBand.Get()) band->FPrintOkHeld = FWasHeld;
+    }
+    TVrnPrintDecision(const TVrnPrintDecision &) = delete;
+    TVrnPrintDecision &operator=(const TVrnPrintDecision &) = delete;
+    bool Ok() const { return FOk; }
+
+private:
+    TComponentRef<TVrnBand> FBand;
+    bool FWasHeld = false;
+    bool FOk = false;
+};
+
 // A band printed with its main band, above or below it.
 class TVrnSubBand : public TVrnBand {
     IXO_CLASS(TVrnSubBand, TVrnBand)
 public:
     explicit TVrnSubBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkSub; }
     static void Publish(TPublisher<TVrnSubBand> &p);
     bool Above() const { return FAbove; }
     virtual void SetAbove(bool value);
@@ -312,6 +346,7 @@ class TVrnOverlayBand : public TVrnBand {
     IXO_CLASS(TVrnOverlayBand, TVrnBand)
 public:
     explicit TVrnOverlayBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkOverlay; }
     static void Publish(TPublisher<TVrnOverlayBand> &p);
     bool First() const { return FFirst; }
     virtual void SetFirst(bool value);
@@ -327,7 +362,6 @@ protected:
     void JoinKindList(TVrnPage *page) override;
 
 private:
-    TVrnBandKind Kind() const override { return bkSub; }
     bool FFirst = true;
     int32_t FTopOffset = 0;
     int32_t FLeftOffset = 0;
@@ -339,6 +373,7 @@ class TVrnSubDataBand : public TVrnBand {
     IXO_CLASS(TVrnSubDataBand, TVrnBand)
 public:
     explicit TVrnSubDataBand(TComponent *owner);
+    TVrnBandKind Kind() const override { return bkSubData; }
     ~TVrnSubDataBand() override;
     static void Publish(TPublisher<TVrnSubDataBand> &p);
 
@@ -346,7 +381,6 @@ public:
     void SetDataSource(TDataSource *value);
     // The data source's dataset; null without a data source.
     TDataSet *DataSet() const { return FDataLink->DataSet(); }
-    TVrnBandKind Kind() const override { return bkOverlay; }
     TDataLink &DataLink() const { return *FDataLink; }
     bool DataIsFinished() const { return FDataIsFinished; }
     void SetDataIsFinished(bool value) { FDataIsFinished = value; }
@@ -373,7 +407,6 @@ public:
 
     void Notification(TComponent *component, TOperation operation) override;
 
-    TVrnBandKind Kind() const override { return bkSubData; }
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
     void JoinKindList(TVrnPage *page) override;
@@ -393,6 +426,7 @@ class TVrnDataHeadBand : public TVrnBand {
     IXO_CLASS(TVrnDataHeadBand, TVrnBand)
 public:
     explicit TVrnDataHeadBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkDataHead; }
     static void Publish(TPublisher<TVrnDataHeadBand> &p);
 
 protected:
@@ -404,6 +438,7 @@ class TVrnDataFootBand : public TVrnDataHeadBand {
     IXO_CLASS(TVrnDataFootBand, TVrnDataHeadBand)
 public:
     explicit TVrnDataFootBand(TComponent *owner) : TVrnDataHeadBand(owner) {}
+    TVrnBandKind Kind() const override { return bkDataFoot; }
 };
 
 // A group break on a group page, with a header and a footer band of its own.
@@ -425,7 +460,6 @@ public:
 
     bool ShowHead() const { return FShowHead; }
     void SetShowHead(bool value) { FShowHead = value; }
-    TVrnBandKind Kind() const override { return bkDataHead; }
     bool ShowFoot() const { return FShowFoot; }
     void SetShowFoot(bool value) { FShowFoot = value; }
     bool Broken() const { return FBroken; }
@@ -438,7 +472,6 @@ public:
     // The header (with ShowHead; Broken is cleared after it) or the footer
     // (with ShowFoot) as a fixed band.
     void PrintHead(TVrnPage *oPage);
-    TVrnBandKind Kind() const override { return bkDataFoot; }
     void PrintFoot(TVrnPage *oPage);
     int32_t Level() const { return FLevel; }
     // Level := pos and GroupName := "Group: <pos>".

@@ -41,6 +41,7 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
             PrintBandList(member, pageFootBand);
             continue;
         }
+        const TVrnPrintDecision decided(band);
         if (!pageFootBand) {
             if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) NewPage();
         }
@@ -80,6 +81,7 @@ void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pag
                         PrintBandList(member, false);
                         continue;
                     }
+                    const TVrnPrintDecision decided(band);
                     if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) NewPage();
                     if (!PrintBandIfOk(band, false)) RemoveUpdateLevel(level);
                 }
@@ -102,7 +104,8 @@ void TVrnPage::PrintBand(TVrnBand *band, bool pageFootBand)
 
 bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
 {
-    if (!band || !band->PrintOk()) return false;
+    const TVrnPrintDecision decided(band);
+    if (!band || !decided.Ok()) return false;
     if (FGroupPageState & gpsPrintHead) FPrintedHead = true;
     if (FFirstBorder) PrintBorder();
     const bool pageHead = band == PageHead();

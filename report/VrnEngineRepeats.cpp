@@ -147,6 +147,7 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
             TVrnBand *member = ref.Get();
             if (!member || member == frame.Head || member == frame.Foot) continue;
             if (member == band) {
+                const TVrnPrintDecision decided(band);
                 if (!BandFitsHere(band)) NewPage();
                 RepeatPrintBand(band);
             } else {
@@ -161,7 +162,8 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
 
 void TVrnPage::RepeatPrintBand(TVrnBand *band)
 {
-    if (!band || !band->PrintOk()) return;
+    const TVrnPrintDecision decided(band);
+    if (!band || !decided.Ok()) return;
     if (band->Stretch()) {
         band->StartPrint();
         PrintStretchPieces(band, true);
