@@ -596,16 +596,16 @@ private:
     void RestartTotals(TVrnLevel *level);
     // The pixels left above the page footer of height footHeight; at least 0.
     int32_t RoomLeft(int32_t footHeight) const;
-    // The next page of a normal-output job: the old one ended, the printer
-    // settings of the next one, the next one started.
-    void StartNextOutputPage();
-    // The rich-text writer made at a pass start and finished at the run end.
     // Steps the page counters to the next physical page (the one ending
     // counts as printed when it lay in the range) and puts the print position
     // at its top; answers whether the new page lies in the range.
     bool AdvancePage();
     // Sets AbortPrinting on a page past the range's end.
     void StopPastRange();
+    // The next page of a normal-output job: the old one ended, the printer
+    // settings of the next one, the next one started.
+    void StartNextOutputPage();
+    // The rich-text writer made at a pass start and finished at the run end.
     void OpenRtfWriter();
     void CloseRtfWriter();
     TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top, bool isHeader,
