@@ -13,7 +13,7 @@ namespace ixo {
 
 bool TVrnPage::PrintOk() const
 {
-    return engine::InPageRange(FPgNum, FPageSetup->RangeStart(), FPageSetup->RangeEnd());
+    return engine::InPageRange(PgNum(), FPageSetup->RangeStart(), FPageSetup->RangeEnd());
 }
 
 namespace {

@@ -48,17 +48,17 @@ inline TDataFrame FindDataFrame(const TVrnBandList &list)
 // stays set.
 class TStateScope {
 public:
-    TStateScope(TVrnPage &page, TVrnGroupPageState flags)
-        : FPage(page), FAdded(TVrnGroupPageState(flags & ~page.GroupPageState()))
+    TStateScope(TVrnGroupPageState &state, TVrnGroupPageState flags)
+        : FState(state), FAdded(TVrnGroupPageState(flags & ~state))
     {
-        FPage.SetGroupPageState(TVrnGroupPageState(FPage.GroupPageState() | flags));
+        FState = TVrnGroupPageState(FState | flags);
     }
-    ~TStateScope() { FPage.SetGroupPageState(TVrnGroupPageState(FPage.GroupPageState() & ~FAdded)); }
+    ~TStateScope() { FState = TVrnGroupPageState(FState & ~FAdded); }
     TStateScope(const TStateScope &) = delete;
     TStateScope &operator=(const TStateScope &) = delete;
 
 private:
-    TVrnPage &FPage;
+    TVrnGroupPageState &FState;
     TVrnGroupPageState FAdded;
 };
 

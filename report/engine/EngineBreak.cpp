@@ -5,151 +5,154 @@
 #include "framework/forms/Forms.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
-#include "report/VrnEngine.h"
+#include "report/VrnPage.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Engine.h"
 #include "report/engine/PageRange.h"
+#include "report/engine/Scopes.h"
 
 namespace ixo {
 
 using namespace engine;
 
-void TVrnPage::NewPage()
+void TVrnEngine::BreakPage()
 {
     // Nothing below the page header yet: a break would leave an empty page.
-    if (FYPos <= FLastPagePos || (FGroupPageState & gpsPrintOverLays)) return;
-    if (OnBeforeNewPage) {
+    if (FPage.YPos() <= FLastPagePos || (FGroupPageState & gpsPrintOverLays)) return;
+    if (FPage.OnBeforeNewPage) {
         bool doNewPage = true;
-        const int32_t before = FYPos;
-        OnBeforeNewPage(this, doNewPage);
+        const int32_t before = FPage.YPos();
+        FPage.OnBeforeNewPage(&FPage, doNewPage);
         // A refusal counts only when the handler made room by moving YPos up.
-        if (FYPos >= before) doNewPage = true;
+        if (FPage.YPos() >= before) doNewPage = true;
         if (!doNewPage) return;
     }
     // The page footer sees the values of the bands already printed.
     for (size_t i = FUpdateBandLevelList.size(); i-- > 0;)
-        if (i < FUpdateBandLevelList.size()) ReverseUpdateDataLevel(FUpdateBandLevelList[i]);
+        if (i < FUpdateBandLevelList.size()) FPage.ReverseUpdateDataLevel(FUpdateBandLevelList[i]);
     PrintPageFoot();
-    PrintOverLays(false);
+    FPage.PrintOverLays(false);
 
     const bool inRange = AdvancePage();
     for (size_t i = 0; i < FUpdateBandLevelList.size(); ++i)
-        UpdateDataLevel(FUpdateBandLevelList[i]);
+        FPage.UpdateDataLevel(FUpdateBandLevelList[i]);
     if (inRange) {
         // The page the document began with serves the first page in range.
-        if (FPagesPrinted > 0 && FPrintTo && !FContinuous) StartNextOutputPage();
-        PrintOverLays(true);
+        if (FPagesPrinted > 0 && FPage.PrintTo() && !FContinuous) StartNextOutputPage();
+        FPage.PrintOverLays(true);
         PrintBorder();
     }
     {
         // Deep in a band's printing: a form released from the message loop
         // here waits for the loop between records.
         const TReleaseHold hold;
-        UpdateStatus(ssGenerating);
+        FPage.UpdateStatus(ssGenerating);
     }
     if (!(FGroupPageState & gpsPrintPageHead)) {
         if (!(FGroupPageState & gpsPrintHead)) {
-            TStateScope pageHead(*this, gpsPrintPageHead);
-            PrintBandList(PageHead(), false);
+            TStateScope pageHead(FGroupPageState, gpsPrintPageHead);
+            PrintBandList(FPage.PageHead(), false);
         }
         PrintNewPageRepeats();
     }
-    FLastPagePos = FYPos;
+    FLastPagePos = FPage.YPos();
 }
 
-bool TVrnPage::AdvancePage()
+bool TVrnEngine::AdvancePage()
 {
-    if (PrintOk()) ++FPagesPrinted;
+    if (FPage.PrintOk()) ++FPagesPrinted;
     ++FPgNum;
     StopPastRange();
-    const bool inRange = PrintOk();
-    if (!FAbortPrinting) ++FPageNumber;
-    Position(0, 0);
+    const bool inRange = FPage.PrintOk();
+    if (!FPage.AbortPrinting()) ++FPageNumber;
+    FPage.Position(0, 0);
     return inRange;
 }
 
-void TVrnPage::StopPastRange()
+void TVrnEngine::StopPastRange()
 {
-    if (PastPageRange(FPgNum, FPageSetup->RangeEnd())) FAbortPrinting = true;
+    if (PastPageRange(FPgNum, FPage.PageSetup()->RangeEnd())) FPage.SetAbortPrinting(true);
 }
 
-void TVrnPage::StartNextOutputPage()
+void TVrnEngine::StartNextOutputPage()
 {
-    FPrintTo->EndPage();
-    if (TIxoPrinterSetup *setup = FPrintTo->IxoPrinterSetup()) {
+    FPage.PrintTo()->EndPage();
+    if (TIxoPrinterSetup *setup = FPage.PrintTo()->IxoPrinterSetup()) {
         setup->ClearSettings();
-        if (OnNewPage) {
+        if (FPage.OnNewPage) {
             // The handler may give the next page settings of its own; a
             // failure here is dropped and the page starts anyway.
             try {
-                OnNewPage(this, FPrintTo, FPageNumber);
-                FPageSetup->LoadSettings();
-                FPageSetup->GetIxoPrinterSetup(setup);
+                FPage.OnNewPage(&FPage, FPage.PrintTo(), FPageNumber);
+                FPage.PageSetup()->LoadSettings();
+                FPage.PageSetup()->GetIxoPrinterSetup(setup);
                 setup->SetData();
-                FPageSetup->KeepCustomPaper(setup);
+                FPage.PageSetup()->KeepCustomPaper(setup);
             } catch (...) {
             }
         }
     }
-    FPrintTo->StartPage();
-    FPrintTo->SetLoadPercent(FPercentDone);
-    FPrintBottom = int64_t(PrintTop()) + PageHeight();
+    FPage.PrintTo()->StartPage();
+    FPage.PrintTo()->SetLoadPercent(FPage.PercentDone());
+    FPrintBottom = int64_t(FPage.PrintTop()) + FPage.PageHeight();
 }
 
-void TVrnPage::PrintPageFoot()
+void TVrnEngine::PrintPageFoot()
 {
     if (FGroupPageState & (gpsPrintHead | gpsPrintPageFoot)) return;
-    TStateScope footer(*this, gpsPrintPageFoot);
-    TVrnBand *foot = PageFoot();
+    TStateScope footer(FGroupPageState, gpsPrintPageFoot);
+    TVrnBand *foot = FPage.PageFoot();
     const TVrnBandList *list = MemberList(foot);
     if (!list) return;
     TVrnLevel *level = foot->Updatelevel();
     if (level)
-        for (TVrnTotalvar *total : ListCopy(FTotalVars))
+        for (TVrnTotalvar *total : ListCopy(FPage.TotalVars()))
             total->ResetMarkedLevel(level);
-    UpdateDataLevel(level);
+    FPage.UpdateDataLevel(level);
     // The footers end on the printable bottom, whatever their kind, without
     // room test or stretching.
     int64_t sum = 0;
-    const int32_t pageHeight = PageHeight();
+    const int32_t pageHeight = FPage.PageHeight();
     for (const auto &ref : *list) {
         TVrnBand *member = ref.Get();
         if (!member) continue;
-        Position(0, int32_t(pageHeight + sum - FPFHeight));
+        FPage.Position(0, int32_t(pageHeight + sum - FPFHeight));
         if (FContinuous) {
-            if (FRtfWriter) member->PrintRtf(this, *FRtfWriter);
+            if (FRtfWriter) member->PrintRtf(&FPage, *FRtfWriter);
         } else {
-            member->Print(this);
+            member->Print(&FPage);
         }
         if (member->Visible()) sum += member->Height();
     }
     RestartTotals(level);
 }
 
-void TVrnPage::PrintOverLays(bool first)
+void TVrnEngine::PrintOverlayBands(bool first)
 {
     if (FGroupPageState & gpsPrintHead) return;
-    TStateScope overlays(*this, gpsPrintOverLays);
+    TStateScope overlays(FGroupPageState, gpsPrintOverLays);
     for (size_t i = 0; i < FOverLayList.size(); ++i) {
         auto *overlay = dynamic_cast<TVrnOverlayBand *>(FOverLayList[i].Get());
         if (!overlay) continue;
         // Offsets from the printable area, or from the paper's corner.
         if (overlay->UseMargins()) {
-            Position(overlay->LeftOffset(), overlay->TopOffset());
+            FPage.Position(overlay->LeftOffset(), overlay->TopOffset());
         } else {
-            FXPos = overlay->LeftOffset();
-            FYPos = overlay->TopOffset();
+            FPage.SetXPos(overlay->LeftOffset());
+            FPage.SetYPos(overlay->TopOffset());
         }
         if (overlay->First() == first) PrintBandList(overlay, false);
-        Position(0, 0);
+        FPage.Position(0, 0);
     }
 }
 
-void TVrnPage::PrintBorder()
+void TVrnEngine::PrintBorder()
 {
     FFirstBorder = false;
     // A page outside the range draws nothing, its border neither.
-    if (FBorderType != btSingle || FContinuous || !FPrintTo || !PrintOk()) return;
-    VrnDrawBorder(*FPrintTo->IxoCanvas(), Bounds(PrintLeft(), PrintTop(), PageWidth() - 1, PageHeight()), btSingle,
+    if (FPage.BorderType() != btSingle || FContinuous || !FPage.PrintTo() || !FPage.PrintOk()) return;
+    VrnDrawBorder(*FPage.PrintTo()->IxoCanvas(),
+                  Bounds(FPage.PrintLeft(), FPage.PrintTop(), FPage.PageWidth() - 1, FPage.PageHeight()), btSingle,
                   false);
 }
 
