@@ -1,8 +1,9 @@
 #pragma once
 // A report page: the container of one page's bands, levels, variables,
 // labels, groups and data-source guides, with their registration lists, its
-// data link and the state the engine runs on. TVrnGrouppage is the page class
-// a report creates and the one the grouping objects require.
+// data link, the print position and the engine that lays its bands out
+// (report/engine/). TVrnGrouppage is the page class a report creates and the
+// one the grouping objects require.
 //
 // The private messages WM_USER (0x400) to WM_USER+14 (0x40E) coordinate the
 // report's objects with the design-time package; their numbers are below.
