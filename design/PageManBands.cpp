@@ -1,5 +1,6 @@
 #include "design/PageMan.h"
 
+#include "design/BandMove.h"
 #include "design/PageManShared.h"
 #include "design/VrnDataLists.h"
 #include "design/VrnVOpt.h"
@@ -37,7 +38,7 @@ void TVrnPageManager::BandListPopupPopup(TObject *)
     TVrnBand *band = page ? SelectedBand() : nullptr;
     TVrnBand *pageFoot = page ? page->PageFoot() : nullptr;
     bool move = false, sub = false, data = false, headFoot = false, del = false;
-    if (IsData(band)) {
+    if (IsKind(band, bkSubData)) {
         move = sub = data = headFoot = del = true;
         bool hasHeader = false, hasFooter = false;
         for (TVrnBand *b : ListCopy(page->DataHFBands())) {
@@ -49,14 +50,14 @@ void TVrnPageManager::BandListPopupPopup(TObject *)
         }
         DataHeader1->SetEnabled(!hasHeader);
         DataFooter1->SetEnabled(!hasFooter);
-    } else if (IsSub(band)) {
+    } else if (IsKind(band, bkSub)) {
         move = del = true;
         data = band->Band() != pageFoot;
-    } else if (IsDataHF(band)) {
+    } else if (IsDataHeadOrFoot(band)) {
         sub = data = del = true;
-    } else if (IsOverlay(band)) {
+    } else if (IsKind(band, bkOverlay)) {
         move = del = true;
-    } else if (IsPlain(band)) {
+    } else if (IsKind(band, bkMain)) {
         sub = true;
         data = band != pageFoot;
     }
@@ -220,7 +221,7 @@ void TVrnPageManager::MoveUp1Click(TObject *Sender)
     const int32_t o = band->Order();
     auto *sub = dynamic_cast<TVrnSubBand *>(band);
     auto *overlay = dynamic_cast<TVrnOverlayBand *>(band);
-    const bool data = IsData(band);
+    const bool data = IsKind(band, bkSubData);
     if (!sub && !overlay && !data) return;
 
     auto flagOf = [](TVrnBand *b) {
@@ -239,24 +240,17 @@ void TVrnPageManager::MoveUp1Click(TObject *Sender)
     for (int r = 0; r < int(FRows.size()); ++r) {
         TVrnBand *b = RowBand(r);
         if (!b || b == band || b->Band() != band->Band()) continue;
-        const bool sameKind = sub ? IsSub(b) : overlay ? IsOverlay(b) : IsData(b);
+        const bool sameKind = b->Kind() == band->Kind();
         if (sameKind && (data || flagOf(b) == flag)) siblings.emplace_back(b);
     }
 
-    int32_t order = down ? o + 1 : o - 1;
-    band->SetOrderDirect(order);
-    if (!data) {
-        // Past the end of its group, the band joins the other group on the
-        // far side of its band: the end of those above, the start of those below.
-        if (!down && !flag && order < 0) {
-            setFlag(true);
-            order = 999;
-            band->SetOrderDirect(order);
-        } else if (down && flag && order > int32_t(siblings.size())) {
-            setFlag(false);
-            order = -1;
-            band->SetOrderDirect(order);
-        }
+    const TBandMove to = MoveInGroup(o, down, flag, !data, int32_t(siblings.size()));
+    const int32_t order = to.Order;
+    band->SetOrderDirect(down ? o + 1 : o - 1);
+    if (to.Flag != flag) {
+        // The flag's setter may renumber the group: the new place goes last.
+        setFlag(to.Flag);
+        band->SetOrderDirect(order);
     }
     for (const auto &ref : siblings)
         if (TVrnBand *b = ref.Get(); b && b->Order() == order) b->SetOrderDirect(o);
@@ -270,9 +264,9 @@ void TVrnPageManager::MoveUp1Click(TObject *Sender)
 bool TVrnPageManager::ValidMove(TVrnBand *moved, TVrnBand *target) const
 {
     if (!moved || !target) return false;
-    if (IsPlain(moved) || IsOverlay(moved) || IsDataHF(moved)) return false;
-    if (IsOverlay(target)) return false;
-    if (IsSub(moved) && IsSub(target)) return false;
+    if (IsKind(moved, bkMain) || IsKind(moved, bkOverlay) || IsDataHeadOrFoot(moved)) return false;
+    if (IsKind(target, bkOverlay)) return false;
+    if (IsKind(moved, bkSub) && IsKind(target, bkSub)) return false;
     TVrnPage *page = GroupPage();
     if (page && target == page->PageFoot() && moved->ClassType() != &TVrnSubBand::StaticClass()) return false;
     if (target == moved) return false;
@@ -302,7 +296,7 @@ void TVrnPageManager::BandListDragDrop(TObject *, TObject *, int32_t X, int32_t 
     TComponentRef<TVrnBand> ref(moved);
     moved->SetBand(target);
     moved->SetOrder(-1);
-    if (ref && IsSub(moved)) moved->SetUpdatelevel(target->Updatelevel());
+    if (ref && IsKind(moved, bkSub)) moved->SetUpdatelevel(target->Updatelevel());
     OrderAndArrange();
     UpdateLists();
     Modified();

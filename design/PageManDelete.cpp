@@ -120,13 +120,13 @@ bool TVrnPageManager::RefuseInherited(TVrnBand *band, TVrnGroup *group)
         cascade.Add(group);
         cascade.Band(group->Header(), kHeadFootParts);
         cascade.Band(group->Footer(), kHeadFootParts);
-    } else if (IsData(band)) {
+    } else if (IsKind(band, bkSubData)) {
         cascade.Band(band, kDataParts);
-    } else if (IsSub(band)) {
+    } else if (IsKind(band, bkSub)) {
         cascade.Band(band, kSubParts);
-    } else if (IsDataHF(band)) {
+    } else if (IsDataHeadOrFoot(band)) {
         cascade.Band(band, kHeadFootParts);
-    } else if (IsOverlay(band)) {
+    } else if (IsKind(band, bkOverlay)) {
         cascade.Band(band, kOverlayParts);
     } else {
         cascade.Add(band);
@@ -146,13 +146,13 @@ void TVrnPageManager::btnDeleteClick(TObject *)
     if (children && Application->MessageBox(QStringLiteral("This band contains labels or child bands.  Delete Anyway?"),
                                             QStringLiteral("Confirm Delete"), MB_YESNO) != IDYES)
         return;
-    if (IsData(band))
+    if (IsKind(band, bkSubData))
         SubdataDelete(band);
-    else if (IsSub(band))
+    else if (IsKind(band, bkSub))
         SubbandDelete(band);
-    else if (IsDataHF(band))
+    else if (IsDataHeadOrFoot(band))
         DataHFDelete(band);
-    else if (IsOverlay(band))
+    else if (IsKind(band, bkOverlay))
         OverlayDelete(band);
 }
 

@@ -97,14 +97,14 @@ int TVrnPageManager::Depth(TVrnBand *band) const
     int count = 0;
     std::vector<const TVrnBand *> seen;
     TVrnBand *current = band;
-    while (current && HangsOnBand(current)) {
+    while (current && current->IsAttached()) {
         // A chain of attached bands that comes back on itself ends here.
         if (std::find(seen.begin(), seen.end(), current) != seen.end()) return count;
         seen.push_back(current);
         ++count;
         current = current->Band();
     }
-    if (!current || IsOverlay(current)) return count;
+    if (!current || IsKind(current, bkOverlay)) return count;
     TVrnPage *page = GroupPage();
     if (page && current == page->Detail()) return count + 1 + ListCount(page->Groups());
     if (TVrnGroup *group = GroupOf(current)) return count + group->Level() + 1;
@@ -206,11 +206,11 @@ void TVrnPageManager::BandListDrawItem(TWinControl *, int Index, TRect Rect, TOw
     TColor kind = clBlack;
     if (GroupOf(band))
         kind = clGreen;
-    else if (IsPlain(band))
+    else if (IsKind(band, bkMain))
         kind = clBlue;
-    else if (IsData(band))
+    else if (IsKind(band, bkSubData))
         kind = clMaroon;
-    else if (IsDataHF(band))
+    else if (IsDataHeadOrFoot(band))
         kind = clGreen;
     const bool selected = State & odSelected;
     auto paint = [&](TColor color) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the band manager's files share: its re-entry guard, the band kinds
-// told by class, and the making and freeing of bands and their levels.
+// What the band manager's files share: its re-entry guard, and the making
+// and freeing of bands and their levels.
 #include "framework/classes/Component.h"
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
@@ -28,31 +28,14 @@ private:
     bool &FFlag;
 };
 
-// ---- band kinds, told by class ----
-inline bool IsPlain(const TVrnBand *b)
+// A band of that kind; a missing band is of none.
+inline bool IsKind(const TVrnBand *b, TVrnBandKind kind)
 {
-    return b && b->ClassType() == &TVrnBand::StaticClass();
+    return b && b->Kind() == kind;
 }
-inline bool IsSub(const TVrnBand *b)
+inline bool IsDataHeadOrFoot(const TVrnBand *b)
 {
-    return dynamic_cast<const TVrnSubBand *>(b) != nullptr;
-}
-inline bool IsData(const TVrnBand *b)
-{
-    return dynamic_cast<const TVrnSubDataBand *>(b) != nullptr;
-}
-// A data header or its descendant, the data footer.
-inline bool IsDataHF(const TVrnBand *b)
-{
-    return dynamic_cast<const TVrnDataHeadBand *>(b) != nullptr;
-}
-inline bool IsOverlay(const TVrnBand *b)
-{
-    return dynamic_cast<const TVrnOverlayBand *>(b) != nullptr;
-}
-inline bool HangsOnBand(const TVrnBand *b)
-{
-    return IsSub(b) || IsData(b) || IsDataHF(b);
+    return IsKind(b, bkDataHead) || IsKind(b, bkDataFoot);
 }
 
 inline bool Alive(const TComponent *c)

@@ -63,6 +63,11 @@ private:
     int32_t FSpace = 0;
 };
 
+// The kinds of band: a main band (the page's five and the groups' headers
+// and footers), and the kinds that hang on another band or print over the
+// page. A data footer is a data header's descendant but a kind of its own.
+enum TVrnBandKind : uint8_t { bkMain, bkSub, bkSubData, bkDataHead, bkDataFoot, bkOverlay };
+
 class TVrnBand : public TPanel {
     IXO_CLASS(TVrnBand, TPanel)
 public:
@@ -164,10 +169,17 @@ public:
     // Print, a stretching band with StartPrint, PrintHeight piece by piece
     // until EndPrint, then FinishedPrint; rich text with PrintRtf.
     //
+    // The band's kind, one answer per class: what the engine and the band
+    // manager tell bands apart by.
+    virtual TVrnBandKind Kind() const { return bkMain; }
+    // Whether the band hangs on another one (Band): a sub, sub-data, data
+    // header or data footer band.
+    bool IsAttached() const { return Kind() != bkMain && Kind() != bkOverlay; }
+
     // Whether the band prints at all: visible, not a continued band without
     // NewPageRepeat, and OnPrintWhen (raising counts as false). Asked afresh
-    // at every read.
-    bool PrintOk() const { return GetPrintOk(); }
+    // at every read, except while a TVrnPrintDecision holds the answer.
+    bool PrintOk() const { return FPrintOkHeld ? FPrintOkAnswer : GetPrintOk(); }
     // Height when the band prints, else 0.
     int32_t PHeight() const { return PrintOk() ? Height() : 0; }
     void Print(TVrnPage *oPage);
@@ -224,8 +236,6 @@ protected:
 
     // Whether the band may sit on `page` (any page for a plain band).
     virtual bool AcceptsPage(TVrnPage *page) const;
-    // Whether the band hangs on another one (Band) rather than being a main band.
-    virtual bool IsAttached() const { return false; }
     // Joins the page's list of the band's own kind (leaving is by address,
     // see LeavePage).
     virtual void JoinKindList(TVrnPage *page) {}
@@ -248,6 +258,11 @@ private:
     static int32_t LabelsSpend(const std::vector<TComponentRef<TVrnLabel>> &labels, TVrnPage *oPage, int32_t Space);
     // The band's pen (black, width 1) and brush (its Color) on the canvas.
     void SelectPenAndBrush(TIxoCanvas &canvas);
+    // The frame of a band, or of one piece of it: the shade inside `shade`,
+    // the band's pen and brush, the fill of a coloured band over `fill`
+    // (which the page offsets by the print position), and the border
+    // around `frame`.
+    void PrintFrame(TIxoCanvas &canvas, TVrnPage &oPage, const TRect &frame, const TRect &shade, const TRect &fill);
     TVrnList<TVrnLabel> FLabels;
     bool FVisible = true;
     bool FStretch = false;
@@ -264,6 +279,10 @@ private:
     bool FNewPageRepeat = false;
     TVrnBandState FBandState = 0;
     bool FContinued = false;
+    // The print-when answer held for one printing of the band.
+    friend class TVrnPrintDecision;
+    bool FPrintOkHeld = false;
+    bool FPrintOkAnswer = false;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;
     TVrnBorderType FBorderType = btNone;
@@ -275,18 +294,47 @@ private:
     TIxoDestination FSaveOutputDest = adPrinter;
 };
 
+// One printing of a band asks its print-when test once: the answer is held
+// until the scope ends (a failure included) and every PrintOk of the band
+// meanwhile reads it, so that OnPrintWhen fires once per printing however
+// many steps the printing takes. Inside another decision on the same band
+// the outer answer stands.
+class TVrnPrintDecision {
+public:
+    explicit TVrnPrintDecision(TVrnBand *band) : FBand(band)
+    {
+        if (!band) return;
+        FWasHeld = band->FPrintOkHeld;
+        FOk = band->PrintOk();
+        band->FPrintOkAnswer = FOk;
+        band->FPrintOkHeld = true;
+    }
+    ~TVrnPrintDecision()
+    {
+        if (TVrnBand *band = FBand.Get()) band->FPrintOkHeld = FWasHeld;
+    }
+    TVrnPrintDecision(const TVrnPrintDecision &) = delete;
+    TVrnPrintDecision &operator=(const TVrnPrintDecision &) = delete;
+    bool Ok() const { return FOk; }
+
+private:
+    TComponentRef<TVrnBand> FBand;
+    bool FWasHeld = false;
+    bool FOk = false;
+};
+
 // A band printed with its main band, above or below it.
 class TVrnSubBand : public TVrnBand {
     IXO_CLASS(TVrnSubBand, TVrnBand)
 public:
     explicit TVrnSubBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkSub; }
     static void Publish(TPublisher<TVrnSubBand> &p);
     bool Above() const { return FAbove; }
     virtual void SetAbove(bool value);
 
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
 
 private:
@@ -298,6 +346,7 @@ class TVrnOverlayBand : public TVrnBand {
     IXO_CLASS(TVrnOverlayBand, TVrnBand)
 public:
     explicit TVrnOverlayBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkOverlay; }
     static void Publish(TPublisher<TVrnOverlayBand> &p);
     bool First() const { return FFirst; }
     virtual void SetFirst(bool value);
@@ -324,6 +373,7 @@ class TVrnSubDataBand : public TVrnBand {
     IXO_CLASS(TVrnSubDataBand, TVrnBand)
 public:
     explicit TVrnSubDataBand(TComponent *owner);
+    TVrnBandKind Kind() const override { return bkSubData; }
     ~TVrnSubDataBand() override;
     static void Publish(TPublisher<TVrnSubDataBand> &p);
 
@@ -359,7 +409,6 @@ public:
 
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
     // Older streams carry "DataSet"; it is read and dropped.
     void DefineProperties(TFiler *filer) override;
@@ -377,11 +426,11 @@ class TVrnDataHeadBand : public TVrnBand {
     IXO_CLASS(TVrnDataHeadBand, TVrnBand)
 public:
     explicit TVrnDataHeadBand(TComponent *owner) : TVrnBand(owner) {}
+    TVrnBandKind Kind() const override { return bkDataHead; }
     static void Publish(TPublisher<TVrnDataHeadBand> &p);
 
 protected:
     bool AcceptsPage(TVrnPage *page) const override;
-    bool IsAttached() const override { return true; }
     void JoinKindList(TVrnPage *page) override;
 };
 
@@ -389,6 +438,7 @@ class TVrnDataFootBand : public TVrnDataHeadBand {
     IXO_CLASS(TVrnDataFootBand, TVrnDataHeadBand)
 public:
     explicit TVrnDataFootBand(TComponent *owner) : TVrnDataHeadBand(owner) {}
+    TVrnBandKind Kind() const override { return bkDataFoot; }
 };
 
 // A group break on a group page, with a header and a footer band of its own.

@@ -132,6 +132,20 @@ void TVrnBand::SelectPenAndBrush(TIxoCanvas &canvas)
     canvas.SetBrush(FBrush.get());
 }
 
+void TVrnBand::PrintFrame(TIxoCanvas &canvas, TVrnPage &oPage, const TRect &frame, const TRect &shade,
+                          const TRect &fill)
+{
+    if (FShade != spNone) {
+        canvas.Brush()->SetColor(clWhite);
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.ShadeRect(shade, FShade);
+        canvas.Brush()->SetStyle(bsClear);
+    }
+    SelectPenAndBrush(canvas);
+    if (Color() != clWhite) oPage.FillRect(fill);
+    VrnDrawBorder(canvas, frame, FBorderType, false);
+}
+
 void TVrnBand::Print(TVrnPage *oPage)
 {
     if (!PrintOk()) return;
@@ -141,17 +155,10 @@ void TVrnBand::Print(TVrnPage *oPage)
         if (TIxoCanvas *canvas = JobCanvas(oPage)) {
             const int32_t width = oPage->PageWidth() + oPage->PrintLeft() - oPage->XPos() - 1;
             const TRect r = Bounds(oPage->XPos(), oPage->YPos(), width, Height());
-            if (FShade != spNone) {
-                canvas->SetFont(&Font());
-                canvas->Brush()->SetColor(clWhite);
-                canvas->Brush()->SetStyle(bsSolid);
-                canvas->ShadeRect(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), FShade);
-                canvas->Brush()->SetStyle(bsClear);
-            }
-            SelectPenAndBrush(*canvas);
+            if (FShade != spNone) canvas->SetFont(&Font());
             // The fill starts one pixel below the band's top.
-            if (Color() != clWhite) oPage->FillRect(Bounds(0, 1, width, Height()));
-            VrnDrawBorder(*canvas, r, FBorderType, false);
+            PrintFrame(*canvas, *oPage, r, Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1),
+                       Bounds(0, 1, width, Height()));
         }
         for (const auto &ref : PrintLabels())
             if (TVrnLabel *label = ref.Get()) label->Print(oPage, Height());
@@ -203,16 +210,9 @@ int32_t TVrnBand::PrintHeight(TVrnPage *oPage, int32_t Space)
             if (take < Height() && FFirstPass) take = Height();
             if (TIxoCanvas *canvas = JobCanvas(oPage)) {
                 const int32_t x = oPage->XPos(), y = oPage->YPos();
-                if (FShade != spNone) {
-                    canvas->Brush()->SetColor(clWhite);
-                    canvas->Brush()->SetStyle(bsSolid);
-                    canvas->ShadeRect(Bounds(x + 1, y + 1, oPage->PageWidth() - 2, take - 2), FShade);
-                    canvas->Brush()->SetStyle(bsClear);
-                }
-                SelectPenAndBrush(*canvas);
-                if (Color() != clWhite)
-                    oPage->FillRect(Bounds(0, 1, oPage->PageWidth() + oPage->PrintLeft() - x - 1, take));
-                VrnDrawBorder(*canvas, Bounds(x, y, oPage->PageWidth() - 1, take), FBorderType, false);
+                PrintFrame(*canvas, *oPage, Bounds(x, y, oPage->PageWidth() - 1, take),
+                           Bounds(x + 1, y + 1, oPage->PageWidth() - 2, take - 2),
+                           Bounds(0, 1, oPage->PageWidth() + oPage->PrintLeft() - x - 1, take));
             }
         }
         {

@@ -33,6 +33,9 @@ class TGraphic;
 class TIxoBitmap;
 class TIxoCanvas;
 class TIxoMemo;
+namespace engine {
+struct TMemoText;
+}
 class TMemoryStream;
 class TPicture;
 class TVrnBand;
@@ -459,8 +462,9 @@ private:
     QString RowText(bool &fromValue) const;
     // Writes FF FE and the text's UTF-16LE code units into the memo's stream.
     void WriteMemoText(const QString &text);
-    // The memo's line height, at least 1 whatever the layout gave.
-    int32_t MemoLineHeight() const;
+    // The memo's text as the piece rules read it: its line height (at least
+    // 1 whatever the layout gave), margins, line count and next line.
+    engine::TMemoText MemoText() const;
     // Moves DataRow past the empty lines that would start a continued piece.
     void SkipEmptyMemoLines();
 

@@ -12,7 +12,8 @@ namespace ixo {
 
 TVrnPage::TVrnPage(TComponent *owner)
     : TScrollBox(owner), FPageSetup(std::make_unique<TVrnPageSetup>()), FDataLink(std::make_unique<TDataLink>()),
-      FDataSourceManager(std::make_shared<TIxoDataSourceManager>()), FPen(std::make_unique<TPen>())
+      FDataSourceManager(std::make_shared<TIxoDataSourceManager>()), FPen(std::make_unique<TPen>()),
+      FEngine(MakeEngine(*this))
 {
     FPageSetup->SetPage(this);
     SetColor(clWhite);

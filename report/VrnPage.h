@@ -1,8 +1,9 @@
 #pragma once
 // A report page: the container of one page's bands, levels, variables,
 // labels, groups and data-source guides, with their registration lists, its
-// data link and the state the engine runs on. TVrnGrouppage is the page class
-// a report creates and the one the grouping objects require.
+// data link, the print position and the engine that lays its bands out
+// (report/engine/). TVrnGrouppage is the page class a report creates and the
+// one the grouping objects require.
 //
 // The private messages WM_USER (0x400) to WM_USER+14 (0x40E) coordinate the
 // report's objects with the design-time package; their numbers are below.
@@ -32,6 +33,7 @@ class TVrnRtfFile;
 class TVrnPage;
 class TVrnReport;
 class TVrnBandHead;
+class TVrnEngine;
 
 // Private messages (handlers by name in the comments).
 enum : uint32_t {
@@ -207,8 +209,8 @@ public:
     int32_t YPos() const { return FYPos; }
     void SetYPos(int32_t value) { FYPos = value; }
     // YPos right below the current page's header and repeats.
-    int32_t LastPagePos() const { return FLastPagePos; }
-    void SetLastPagePos(int32_t value) { FLastPagePos = value; }
+    int32_t LastPagePos() const;
+    void SetLastPagePos(int32_t value);
     // The output job of the running pass (the report owns it); null outside
     // a run and for rich-text output.
     TIxoOutput *PrintTo() const { return FPrintTo; }
@@ -253,16 +255,16 @@ public:
     void DiscardRtfWriter();
 
     // ---- the page being printed ----
-    // Whether the physical page PgNum lies in the page set-up's range; a page
-    // past RangeEnd (when set) also sets AbortPrinting. Pages outside the
-    // range are laid out but draw nothing.
-    bool PrintOk();
-    int32_t PgNum() const { return FPgNum; }
-    void SetPgNum(int32_t value) { FPgNum = value; }
+    // Whether the physical page PgNum lies in the page set-up's range. Pages
+    // outside the range are laid out but draw nothing; the engine stops the
+    // pass at the first page past RangeEnd (when set).
+    bool PrintOk() const;
+    int32_t PgNum() const;
+    void SetPgNum(int32_t value);
     // True until the first band other than the page header has printed; a
     // band's NewPage is ignored while it holds.
-    bool FirstNewPage() const { return FFirstNewPage; }
-    void SetFirstNewPage(bool value) { FFirstNewPage = value; }
+    bool FirstNewPage() const;
+    void SetFirstNewPage(bool value);
     // The printable left edge and width in report pixels, from the page
     // set-up's margins and size in its own units.
     int32_t PrintLeft() const;
@@ -275,10 +277,10 @@ public:
     // Fills Rect moved by (XPos, YPos) with the canvas brush, on a page inside the range.
     void FillRect(const TRect &Rect);
     // The page number shown to the report, and the pages that lay inside the range.
-    int32_t PageNumber() const { return FPageNumber; }
-    void SetPageNumber(int32_t value) { FPageNumber = value; }
-    int32_t PagesPrinted() const { return FPagesPrinted; }
-    void SetPagesPrinted(int32_t value) { FPagesPrinted = value; }
+    int32_t PageNumber() const;
+    void SetPageNumber(int32_t value);
+    int32_t PagesPrinted() const;
+    void SetPagesPrinted(int32_t value);
     // Tells how the pass goes: the message loop runs (unless the report's
     // SuppressStatus), the viewer shows it, then OnUpdateStatus and OnUpdate
     // (guarded: an exception goes to the application's exception handler).
@@ -373,7 +375,8 @@ public:
     // The band's level joins the update list and takes its next values.
     virtual void AddUpdateBand(TVrnBand *band);
 
-    // ---- the band-printing engine ----
+    // ---- the band-printing engine (its state and steps are the page's
+    // TVrnEngine, VrnPageEngine.cpp forwards to it) ----
     // A pass: InitReport, the document begun, StartReport, Process once per
     // record while Printing, EndReport, the document ended; UnInitReport when
     // the run ends. Bands print at (XPos, YPos) in report pixels and move
@@ -395,10 +398,10 @@ public:
     void MakeBandList(TVrnBand *band);
     // One member list per main or attached band (a band's own list is
     // PageList[ListPos]); null outside a run.
-    const std::vector<TVrnBandList> *PageList() const { return FPageList.get(); }
+    const std::vector<TVrnBandList> *PageList() const;
     // The main bands in print order; built with PageList, not read by the engine.
-    const TVrnBandList *MainList() const { return FMainList.get(); }
-    const TVrnBandList &OverLayList() const { return FOverLayList; }
+    const TVrnBandList *MainList() const;
+    const TVrnBandList &OverLayList() const;
     // Band's member list; null for a band that has none.
     const TVrnBandList *MemberList(const TVrnBand *band) const;
 
@@ -414,18 +417,18 @@ public:
     // pass early (the pass ends at the first), or of the first failure kept
     // with KeepRunFailure; empty when none did. It
     // outlives UnInitReport and is cleared when the next pass starts.
-    const QString &StepExceptionText() const { return FStepExceptionText; }
+    const QString &StepExceptionText() const;
     // Fails the run without ending the step that met the failure (a dataset
     // that could not open): its message becomes StepExceptionText when that
     // is still empty, so the run raises it and replaces no file.
     void KeepRunFailure(std::exception_ptr failure);
     // The rich-text writer of a rich-text pass, finished by UnInitReport.
-    TVrnRtfFile *RtfWriter() const { return FRtfWriter.get(); }
+    TVrnRtfFile *RtfWriter() const;
 
     void PrintBandList(TVrnBand *band, bool pageFootBand);
     void PrintBand(TVrnBand *band, bool pageFootBand);
     // Breaks the page when nH more pixels and the page footer reach the
-    // printable bottom.
+    // printable bottom, or when the band (not an overlay) does not fit so.
     void CheckHeight(int64_t nH);
     void CheckBandHeight(TVrnBand *band);
     int32_t GetPageFootHeight() const;
@@ -445,24 +448,24 @@ public:
     void RepeatPrintBand(TVrnBand *band);
 
     // ---- run state ----
-    TVrnGroupPageState GroupPageState() const { return FGroupPageState; }
-    void SetGroupPageState(TVrnGroupPageState value) { FGroupPageState = value; }
+    TVrnGroupPageState GroupPageState() const;
+    void SetGroupPageState(TVrnGroupPageState value);
     // Bands whose member lists print now, outermost first; sub-data bands
     // whose walk is open.
-    const std::vector<TVrnBand *> &PrintList() const { return FPrintList; }
-    const std::vector<TVrnBand *> &PrintDataList() const { return FPrintDataList; }
+    const std::vector<TVrnBand *> &PrintList() const;
+    const std::vector<TVrnBand *> &PrintDataList() const;
     // Levels of bands that have loaded their next values but not printed
     // yet; a page break takes them back for the page footer and reloads them.
-    const std::vector<TVrnLevel *> &UpdateBandLevelList() const { return FUpdateBandLevelList; }
+    const std::vector<TVrnLevel *> &UpdateBandLevelList() const;
     // Height of the visible members of the page footer's list.
-    int32_t PFHeight() const { return FPFHeight; }
+    int32_t PFHeight() const;
     // The group whose header or footer printed last; -1 before any.
-    int32_t AtGroupLevel() const { return FAtGroupLevel; }
-    void SetAtGroupLevel(int32_t value) { FAtGroupLevel = value; }
-    bool FirstBorder() const { return FFirstBorder; }
-    bool PrintedHead() const { return FPrintedHead; }
-    bool Continuous() const { return FContinuous; }
-    bool InProcess() const { return FInProcess; }
+    int32_t AtGroupLevel() const;
+    void SetAtGroupLevel(int32_t value);
+    bool FirstBorder() const;
+    bool PrintedHead() const;
+    bool Continuous() const;
+    bool InProcess() const;
 
     // ---- building ----
     // The five main bands (report header, page header, detail, page footer,
@@ -571,33 +574,12 @@ private:
     std::vector<TComponentRef<TVrnBandHead>> FBandHeads;
 
     void SetMainBand(TComponentRef<TVrnBand> &slot, TVrnBand *value);
-    // ---- engine helpers ----
-    // Band's member list built below the bands on `building` (their own
-    // lists are being built), which it never lists again.
-    void MakeBandList(TVrnBand *band, std::vector<TVrnBand *> &building);
-    // Prints the band when it prints at all; answers whether it did.
-    bool PrintBandIfOk(TVrnBand *band, bool pageFootBand);
-    // The pieces of a stretching band until it has ended; a repeat measures
-    // its room above the page footer's full height.
-    void PrintStretchPieces(TVrnBand *band, bool repeat);
-    // The band's member list printing as a sub-data block, record by record.
-    void PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pageFootBand);
-    // Removes one entry of the level from the update list.
-    void RemoveUpdateLevel(const TVrnLevel *level);
-    // Adds the level to the update list unless it is there already, and
-    // loads its next values (a repeat whose level stays listed).
-    void AddRepeatUpdate(TVrnBand *band);
-    // Totals of the level start again at their next accumulation, and
-    // their previous values take the current ones.
-    void RestartTotals(TVrnLevel *level);
-    // The pixels left above the page footer of height footHeight; at least 0.
-    int32_t RoomLeft(int32_t footHeight) const;
-    // The next page of a normal-output job: the old one ended, the printer
-    // settings of the next one, the next one started.
-    void StartNextOutputPage();
-    // The rich-text writer made at a pass start and finished at the run end.
-    void OpenRtfWriter();
-    void CloseRtfWriter();
+    // The engine of the page's passes, made with the page and freed with it
+    // where its type is known.
+    struct TEngineFree {
+        void operator()(TVrnEngine *engine) const;
+    };
+    static std::unique_ptr<TVrnEngine, TEngineFree> MakeEngine(TVrnPage &page);
     TVrnBand *MakeMainBand(const QString &bandName, const QString &base, int32_t height, int32_t top, bool isHeader,
                            bool visible);
 
@@ -639,7 +621,6 @@ private:
     bool FPrinting = false;
     int32_t FXPos = 0;
     int32_t FYPos = 0;
-    int32_t FLastPagePos = 0;
     TIxoOutput *FPrintTo = nullptr;
     // The document of a run.
     TComponentRef<TCustomForm> FIxoViewer;
@@ -647,35 +628,12 @@ private:
     TVrnUnits FSaveUnits = unitInches;
     int32_t FPageCount = 0;
     bool FDocOpen = false;
-    int32_t FPgNum = 0;
-    bool FFirstNewPage = true;
     bool FDataIsFinished = false;
     int32_t FSkipped = 0;
     int32_t FRecords = 0;
     float FPercentDone = 0;
-    int32_t FPageNumber = 0;
-    int32_t FPagesPrinted = 0;
 
-    // ---- engine run state ----
-    std::unique_ptr<std::vector<TVrnBandList>> FPageList;
-    std::unique_ptr<TVrnBandList> FMainList;
-    TVrnBandList FOverLayList;
-    std::vector<TVrnBand *> FPrintList;
-    std::vector<TVrnBand *> FPrintDataList;
-    std::vector<TVrnLevel *> FUpdateBandLevelList;
-    int32_t FPFHeight = 0;
-    // The printable bottom, taken when a pass starts and at each new page
-    // (whose settings a handler may change): the room test reads it per band.
-    int64_t FPrintBottom = 0;
-    TVrnGroupPageState FGroupPageState = 0;
-    int32_t FAtGroupLevel = -1;
-    bool FFirstBorder = true;
-    bool FPrintedHead = false;
-    bool FContinuous = false;
-    bool FFirstTime = true;
-    bool FInProcess = false;
-    QString FStepExceptionText;
-    std::unique_ptr<TVrnRtfFile> FRtfWriter;
+    std::unique_ptr<TVrnEngine, TEngineFree> FEngine;
 
     TVrnList<TVrnLabel> FLabels;
     TVrnList<TVrnVar> FVarList;

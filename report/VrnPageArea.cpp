@@ -4,20 +4,16 @@
 #include "output/IxoOut.h"
 #include "report/VrnPage.h"
 #include "report/VrnUnits.h"
+#include "report/engine/PageRange.h"
 
 #include <cmath>
 #include <limits>
 
 namespace ixo {
 
-bool TVrnPage::PrintOk()
+bool TVrnPage::PrintOk() const
 {
-    if (FPgNum < FPageSetup->RangeStart()) return false;
-    if (FPageSetup->RangeEnd() != 0 && FPgNum > FPageSetup->RangeEnd()) {
-        FAbortPrinting = true;
-        return false;
-    }
-    return true;
+    return engine::InPageRange(PgNum(), FPageSetup->RangeStart(), FPageSetup->RangeEnd());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnPage.h"
 #include "report/VrnUtil.h"
+#include "report/engine/Engine.h"
 
 namespace ixo {
 
@@ -175,9 +176,7 @@ void TVrnPage::Notification(TComponent *component, TOperation operation)
     RemoveFromList(FGroups, component);
     RemoveBandEverywhere(component);
     // A level that goes during a run leaves the engine's update list.
-    std::erase_if(FUpdateBandLevelList, [component](const TVrnLevel *level) {
-        return static_cast<const void *>(level) == static_cast<const void *>(component);
-    });
+    if (FEngine) FEngine->ForgetLevel(component);
     const int after =
         ListCount(FLabels) + ListCount(FVarList) + ListCount(FLevels) + ListCount(FDataSourceList) + ListCount(FGroups);
     if (after != before) tellManager = true;

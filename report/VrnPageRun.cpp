@@ -77,9 +77,9 @@ TIxoCanvas *TVrnPage::Canvas() const
 void TVrnPage::BeginDoc()
 {
     FPercentDone = 0;
-    FPgNum = 1;
-    FPageNumber = 1;
-    FPagesPrinted = 0;
+    SetPgNum(1);
+    SetPageNumber(1);
+    SetPagesPrinted(0);
     const TComponentRef<TVrnPage> self(this);
     if (FOutputType == otNormal && FPrintTo) {
         FDocOpen = true;
@@ -137,7 +137,7 @@ void TVrnPage::Preview()
 
 void TVrnPage::EndDoc()
 {
-    FPageCount = FPageNumber;
+    FPageCount = PageNumber();
     FPercentDone = 100;
     if (FOutputType != otNormal || !FPrintTo) {
         FDocOpen = false;
@@ -153,7 +153,7 @@ void TVrnPage::EndDoc()
     std::shared_ptr<TIxoIxoFile> doc = job.ReleaseIxoFile();
     if (FPageSetup->Destination() == destPrinter && !nowhere && doc) {
         FAbortPrinting = false;
-        FPageNumber = 1;
+        SetPageNumber(1);
         FPercentDone = 0;
         TIxoPrinter printer;
         FIxoPrinter = &printer;
@@ -211,11 +211,6 @@ void TVrnPage::ReleaseViewer(bool discard)
         viewer->UpdatePage();
 }
 
-void TVrnPage::DiscardRtfWriter()
-{
-    FRtfWriter.reset();
-}
-
 // ---- status -------------------------------------------------------------------------------
 
 void TVrnPage::PrintingStatus(TObject *Sender)
@@ -226,8 +221,8 @@ void TVrnPage::PrintingStatus(TObject *Sender)
     // Stop keeps what printed; Cancel throws the job away.
     if (FAbortPrinting) printer->SetStopPrinting(true);
     if (TVrnReport *report = Report(); report && report->CancelPrintJob()) printer->SetAbortPrinting(true);
-    FPageNumber = printer->PageNumber();
-    FPercentDone = FPageCount == 0 ? 0.0f : float(FPageNumber) / float(FPageCount) * 100.0f;
+    SetPageNumber(printer->PageNumber());
+    FPercentDone = FPageCount == 0 ? 0.0f : float(PageNumber()) / float(FPageCount) * 100.0f;
     UpdateStatus(ssPrinting);
 }
 
@@ -235,7 +230,7 @@ void TVrnPage::UpdateStatus(TVrnStatus stat)
 {
     const TComponentRef<TVrnPage> self(this);
     if (TVrnReport *report = Report()) {
-        report->UpdateStatus(FPageNumber);
+        report->UpdateStatus(PageNumber());
         if (!self) return;
     }
     if (TIxoViewer *viewer = IxoViewer()) viewer->UpdatePage();

@@ -1,11 +1,8 @@
 // The page's level bookkeeping: which variables a due level recomputes,
-// resets or takes back, the reset marks of the totals, and the update list
-// through which a page break takes loaded values back for the page footer.
+// resets or takes back, and the reset marks of the totals.
 #include "report/VrnPage.h"
 
 #include <QVarLengthArray>
-
-#include <algorithm>
 
 namespace ixo {
 
@@ -86,41 +83,6 @@ void TVrnPage::UpdateData()
 {
     for (TVrnVar *var : Members(FVarList))
         var->UpdateData();
-}
-
-void TVrnPage::AddUpdateBand(TVrnBand *band)
-{
-    TVrnLevel *level = band ? band->Updatelevel() : nullptr;
-    if (!level) return;
-    FUpdateBandLevelList.push_back(level);
-    UpdateDataLevel(level);
-}
-
-void TVrnPage::AddRepeatUpdate(TVrnBand *band)
-{
-    TVrnLevel *level = band ? band->Updatelevel() : nullptr;
-    if (!level) return;
-    // Listed once: every page a repeat starts would add an entry that
-    // stays, and each break would load the level's values again as many
-    // times, counting totals and counters over and over.
-    if (std::find(FUpdateBandLevelList.begin(), FUpdateBandLevelList.end(), level) == FUpdateBandLevelList.end())
-        FUpdateBandLevelList.push_back(level);
-    UpdateDataLevel(level);
-}
-
-void TVrnPage::RemoveUpdateLevel(const TVrnLevel *level)
-{
-    if (!level) return;
-    auto it = std::find(FUpdateBandLevelList.begin(), FUpdateBandLevelList.end(), level);
-    if (it != FUpdateBandLevelList.end()) FUpdateBandLevelList.erase(it);
-}
-
-void TVrnPage::RestartTotals(TVrnLevel *level)
-{
-    if (!level) return;
-    ResetTotalLevel(level);
-    for (TVrnTotalvar *total : Members(FTotalVars))
-        total->UpdateAtlevel(level);
 }
 
 } // namespace ixo

@@ -10,6 +10,7 @@
 #include "report/VrnFormat.h"
 #include "report/VrnPage.h"
 #include "report/VrnVar.h"
+#include "report/engine/MemoPiece.h"
 
 #include <algorithm>
 
@@ -251,9 +252,10 @@ void TVrnTVLabel::UpdateMemo()
     memo.UpdateMemo();
 }
 
-int32_t TVrnTVLabel::MemoLineHeight() const
+engine::TMemoText TVrnTVLabel::MemoText() const
 {
-    return std::max(1, FIxoMemo->LineHeight());
+    return {std::max(1, FIxoMemo->LineHeight()), ClampCoord(2 * int64_t(FBorderMargin)), FIxoMemo->MemoLines(),
+            FDataRow};
 }
 
 void TVrnTVLabel::SkipEmptyMemoLines()
@@ -270,33 +272,10 @@ int32_t TVrnTVLabel::PrintMemo(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t
     IxoCanvas.SetFontAngle(0); // memos never rotate
     UpdateMemo();
     TIxoMemo &memo = *FIxoMemo;
-    const int32_t lines = memo.MemoLines();
-    const int32_t lineHeight = MemoLineHeight();
-    const int32_t margins = ClampCoord(2 * int64_t(FBorderMargin));
-    // No room is no room, and a piece never goes back to lines already printed.
-    const int32_t space = std::max(Space, 0);
-    const int32_t remaining = std::max(0, lines - FDataRow);
-    int32_t n = 0;
-    int32_t h = 0;
-    if (FStretch) {
-        n = std::max(0, (space - margins) / lineHeight);
-        // The first piece, and any piece at the top of a page, prints at
-        // least one line: a line taller than a fresh page would otherwise
-        // make new pages without end.
-        if (n == 0 && (FFirstTime || AtTopOfPage)) n = 1;
-        n = std::min(n, remaining);
-        h = n * lineHeight + margins;
-        if (FFirstTime) h = std::max(h, Height());
-        FEndPrint = lines <= 0 || FDataRow + n >= lines;
-        // Nothing fits: the piece takes all the room and the band goes on on the next page.
-        if (n == 0 && lines > 0) h = space;
-        if (FFirstTime) h = std::max(h, Height());
-    } else {
-        // A fixed-height memo prints what fits, at least one line, and drops the rest.
-        h = Height();
-        n = std::min(std::max(1, (Height() - margins) / lineHeight), remaining);
-        FEndPrint = true;
-    }
+    const engine::TMemoPiece piece = engine::MemoPiece(MemoText(), Space, Height(), FStretch, FFirstTime, AtTopOfPage);
+    const int32_t n = piece.Lines;
+    const int32_t h = piece.Height;
+    FEndPrint = piece.Ends;
     InitPrint(IxoCanvas, Bounds(Rect.Left, Rect.Top, Width(), h - 1));
     if (n > 0) {
         memo.SetRangeBegin(FDataRow);
@@ -314,18 +293,7 @@ int32_t TVrnTVLabel::SpendMemo(TVrnPage *oPage, int32_t Space)
     // A continued memo does not start a page with empty lines.
     if (FSuppressWhiteSpace && !FFirstTime) SkipEmptyMemoLines();
     if (!FStretch) return ClampCoord(int64_t(Top()) + Height());
-    const int32_t lineHeight = MemoLineHeight();
-    const int32_t margins = ClampCoord(2 * int64_t(FBorderMargin));
-    const int32_t space = std::max(Space, 0);
-    const int32_t remaining = std::max(0, FIxoMemo->MemoLines() - FDataRow);
-    if (FFirstTime) {
-        if (space - Top() < Height()) return Top() + Height();
-        const int32_t n = std::max(0, (space - Top() - margins) / lineHeight);
-        return std::max(Top() + std::min(n, remaining) * lineHeight + margins, Top() + Height());
-    }
-    int32_t n = std::max(0, (space - margins) / lineHeight);
-    if (n == 0 && AtPageTop(oPage)) n = 1; // as PrintMemo prints it
-    return std::min(n, remaining) * lineHeight + margins + 1;
+    return engine::MemoSpend(MemoText(), Space, Top(), Height(), FFirstTime, AtPageTop(oPage));
 }
 
 // ---- the print protocol
@@ -374,7 +342,7 @@ int32_t TVrnTVLabel::PrintHeight(TVrnPage *oPage, int32_t Space, int32_t)
     if (first) {
         BeforePrint();
         rect = Bounds(ClampCoord(int64_t(x) + Left()), ClampCoord(int64_t(y) + Top()), Width(), Height());
-        space = ClampCoord(int64_t(Space) - Top());
+        space = engine::MemoPieceRoom(Space, Top(), true);
     } else {
         // Continued pieces start one pixel below the band's top.
         rect = Bounds(ClampCoord(int64_t(x) + Left()), ClampCoord(int64_t(y) + 1), Width(), Height());
@@ -391,7 +359,7 @@ void TVrnTVLabel::Print(TVrnPage *oPage, int32_t Space)
 {
     FDataRow = 0;
     FFirstTime = true;
-    TVrnLabel::Print(oPage, IsMemo() ? ClampCoord(int64_t(Space) - Top()) : Space);
+    TVrnLabel::Print(oPage, IsMemo() ? engine::MemoPieceRoom(Space, Top(), true) : Space);
 }
 
 void TVrnTVLabel::PrintLabel(TIxoCanvas &IxoCanvas, const TRect &Rect, int32_t Space)

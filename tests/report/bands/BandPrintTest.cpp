@@ -146,11 +146,12 @@ TEST_F(BandTest, PagesOutsideTheRangeLayOutAndDrawNothing)
     EXPECT_THROW(Band->PrintHeight(Page, 500), Exception);
     EXPECT_EQ(Output.Destination(), adPrinter);
 
-    // Past the range's end the page also stops the run.
+    // Past the range's end the page is out of it; asking stops nothing (the
+    // engine stops the run when it steps onto that page).
     Page->PageSetup()->SetRangeEnd(2);
     Page->SetPgNum(3);
     EXPECT_FALSE(Page->PrintOk());
-    EXPECT_TRUE(Page->AbortPrinting());
+    EXPECT_FALSE(Page->AbortPrinting());
 }
 
 TEST_F(BandTest, StretchingBandAtThePageTopPrintsElsewhereItTakesTheRoom)

@@ -1,11 +1,13 @@
 // Printing member lists and bands: a band's list in order with the room test
 // before each band, sub-data blocks record by record, fixed bands in one
 // piece and stretching bands piece by piece down the pages.
-#include "report/VrnEngine.h"
+#include "report/VrnPage.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Engine.h"
+#include "report/engine/Room.h"
+#include "report/engine/Scopes.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace ixo {
 
@@ -18,7 +20,7 @@ int64_t Reserve(const TVrnBand *band)
 }
 } // namespace
 
-void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
+void TVrnEngine::PrintBandList(TVrnBand *band, bool pageFootBand)
 {
     if (!band) return;
     // A band the lists do not know (a main band missing from a page built
@@ -31,9 +33,9 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
         PrintDataBlock(band, list, pageFootBand);
         return;
     }
-    const bool sub = IsSubBand(band);
+    const bool sub = band->Kind() == bkSub;
     TVrnLevel *level = band->Updatelevel();
-    if (!sub) AddUpdateBand(band);
+    if (!sub) FPage.AddUpdateBand(band);
     for (const auto &ref : list) {
         TVrnBand *member = ref.Get();
         if (!member) continue;
@@ -41,11 +43,9 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
             PrintBandList(member, pageFootBand);
             continue;
         }
+        const TVrnPrintDecision decided(band);
         if (!pageFootBand) {
-            if (band->NewPage() && !FFirstNewPage)
-                NewPage();
-            else
-                CheckBandHeight(band);
+            if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) FPage.NewPage();
         }
         // A band that does not print gives its values' entry up at once:
         // left in the update list, each later page break would load the
@@ -55,7 +55,7 @@ void TVrnPage::PrintBandList(TVrnBand *band, bool pageFootBand)
     if (!sub) RestartTotals(level);
 }
 
-void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pageFootBand)
+void TVrnEngine::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pageFootBand)
 {
     auto *data = AsSubData(band);
     const TDataFrame frame = FindDataFrame(list);
@@ -65,17 +65,17 @@ void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pag
     try {
         if (data->DataIsFinished()) {
             // Nothing prints, not even the block's header or footer.
-            ResetDataLevel(level);
+            FPage.ResetDataLevel(level);
             RestartTotals(level);
         } else {
             if (frame.Head) {
                 // The header shows the first record.
-                UpdateDataLevel(level);
+                FPage.UpdateDataLevel(level);
                 PrintBandList(frame.Head, pageFootBand);
-                ReverseUpdateDataLevel(level);
+                FPage.ReverseUpdateDataLevel(level);
             }
             do {
-                AddUpdateBand(band);
+                FPage.AddUpdateBand(band);
                 for (const auto &ref : list) {
                     TVrnBand *member = ref.Get();
                     if (!member || member == frame.Head || member == frame.Foot) continue;
@@ -83,15 +83,13 @@ void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pag
                         PrintBandList(member, false);
                         continue;
                     }
-                    if (band->NewPage() && !FFirstNewPage)
-                        NewPage();
-                    else
-                        CheckBandHeight(band);
+                    const TVrnPrintDecision decided(band);
+                    if ((band->NewPage() && !FFirstNewPage) || !BandFitsHere(band)) FPage.NewPage();
                     if (!PrintBandIfOk(band, false)) RemoveUpdateLevel(level);
                 }
                 RestartTotals(level);
-                if (!FAbortPrinting) data->DataSkip();
-            } while (!data->DataIsFinished() && !FAbortPrinting);
+                if (!FPage.AbortPrinting()) data->DataSkip();
+            } while (!data->DataIsFinished() && !FPage.AbortPrinting());
             if (frame.Foot) PrintBandList(frame.Foot, pageFootBand);
         }
     } catch (...) {
@@ -101,36 +99,38 @@ void TVrnPage::PrintDataBlock(TVrnBand *band, const TVrnBandList &list, bool pag
     data->DataFinish();
 }
 
-void TVrnPage::PrintBand(TVrnBand *band, bool pageFootBand)
+void TVrnEngine::PrintBand(TVrnBand *band, bool pageFootBand)
 {
     PrintBandIfOk(band, pageFootBand);
 }
 
-bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
+bool TVrnEngine::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
 {
-    if (!band || !band->PrintOk()) return false;
+    const TVrnPrintDecision decided(band);
+    if (!band || !decided.Ok()) return false;
     if (FGroupPageState & gpsPrintHead) FPrintedHead = true;
     if (FFirstBorder) PrintBorder();
-    const bool pageHead = band == PageHead();
+    const bool pageHead = band == FPage.PageHead();
     if (!pageHead && !FContinuous) FFirstNewPage = false;
     TVrnLevel *level = band->Updatelevel();
-    const bool overlay = IsOverlay(band);
+    const bool overlay = band->Kind() == bkOverlay;
     if (!band->Stretch() || pageFootBand) {
-        if (!overlay && !pageFootBand) CheckHeight(Reserve(band) + band->Height());
+        if (!overlay && !pageFootBand && !Fits(Reserve(band) + band->Height())) FPage.NewPage();
         RemoveUpdateLevel(level);
         if (FContinuous) {
-            if (FRtfWriter) band->PrintRtf(this, *FRtfWriter);
+            if (FRtfWriter) band->PrintRtf(&FPage, *FRtfWriter);
             if (!pageHead) FFirstNewPage = false;
         } else {
-            band->Print(this);
-            FYPos = Below(FYPos, band->Height());
+            band->Print(&FPage);
+            FPage.SetYPos(Below(FPage.YPos(), band->Height()));
         }
     } else {
         band->StartPrint();
         if (!overlay && !FContinuous) {
-            const int32_t room = band->KeepTogether() ? PageHeight() : std::max(0, RoomLeft(GetPageFootHeight()) - 1);
-            const int32_t need = band->SpendHeight(this, room);
-            CheckHeight(std::max<int64_t>(need, Reserve(band) + band->Height()));
+            const int32_t room =
+                band->KeepTogether() ? FPage.PageHeight() : std::max(0, RoomLeft(GetPageFootHeight()) - 1);
+            const int32_t need = band->SpendHeight(&FPage, room);
+            if (!Fits(std::max<int64_t>(need, Reserve(band) + band->Height()))) FPage.NewPage();
         }
         RemoveUpdateLevel(level);
         PrintStretchPieces(band, false);
@@ -140,7 +140,7 @@ bool TVrnPage::PrintBandIfOk(TVrnBand *band, bool pageFootBand)
     return true;
 }
 
-void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
+void TVrnEngine::PrintStretchPieces(TVrnBand *band, bool repeat)
 {
     // Set once a piece took nothing on a page that stayed: the band cannot
     // go on here and no break will come (an overlay, whose page never
@@ -149,42 +149,42 @@ void TVrnPage::PrintStretchPieces(TVrnBand *band, bool repeat)
     bool stuck = false;
     do {
         const int32_t page = FPgNum;
-        CheckHeight(0);
+        if (!Fits(0)) FPage.NewPage();
         if (FContinuous) {
             if (FRtfWriter)
-                band->PrintRtf(this, *FRtfWriter);
+                band->PrintRtf(&FPage, *FRtfWriter);
             else
                 band->SetEndPrint(true);
-            if (!repeat && band != PageHead()) FFirstNewPage = false;
+            if (!repeat && band != FPage.PageHead()) FFirstNewPage = false;
             continue;
         }
-        const int32_t room = stuck ? std::max(PageHeight(), 1) : RoomLeft(repeat ? FPFHeight : GetPageFootHeight());
-        const int32_t used = band->PrintHeight(this, room);
-        FYPos = Below(FYPos, used);
+        const int32_t room =
+            stuck ? std::max(FPage.PageHeight(), 1) : RoomLeft(repeat ? FPFHeight : GetPageFootHeight());
+        const int32_t used = band->PrintHeight(&FPage, room);
+        FPage.SetYPos(Below(FPage.YPos(), used));
         if (used <= 0 && FPgNum == page) stuck = true;
     } while (!band->EndPrint());
 }
 
-int32_t TVrnPage::RoomLeft(int32_t footHeight) const
+int32_t TVrnEngine::RoomLeft(int32_t footHeight) const
 {
-    const int64_t room = FPrintBottom - footHeight - FYPos;
-    return int32_t(std::clamp<int64_t>(room, 0, std::numeric_limits<int32_t>::max()));
+    return engine::RoomLeft(FPage.YPos(), footHeight, FPrintBottom);
 }
 
-void TVrnPage::CheckHeight(int64_t nH)
+bool TVrnEngine::Fits(int64_t nH) const
 {
-    if (FContinuous) return;
-    if (int64_t(FYPos) + nH + GetPageFootHeight() >= FPrintBottom) NewPage();
+    // Rich text has no page geometry: everything fits.
+    return FContinuous || BandFits(FPage.YPos(), nH, GetPageFootHeight(), FPrintBottom);
 }
 
-void TVrnPage::CheckBandHeight(TVrnBand *band)
+bool TVrnEngine::BandFitsHere(const TVrnBand *band) const
 {
-    if (!band || IsOverlay(band)) return;
+    if (!band || band->Kind() == bkOverlay) return true;
     const int32_t height = band->PHeight();
-    if (height > 0) CheckHeight(height);
+    return height <= 0 || Fits(height);
 }
 
-int32_t TVrnPage::GetPageFootHeight() const
+int32_t TVrnEngine::GetPageFootHeight() const
 {
     return (FGroupPageState & gpsPrintHead) ? 0 : FPFHeight;
 }

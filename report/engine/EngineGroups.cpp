@@ -1,19 +1,21 @@
 // Group restarts: the footers of the groups that ended, innermost first, and
 // the headers of the groups that begin, outermost first. Only the header of
 // the group that broke may start a new page unless GroupPageBreaks says so.
-#include "report/VrnEngine.h"
+#include "report/VrnPage.h"
+#include "report/engine/Engine.h"
+#include "report/engine/Scopes.h"
 
 namespace ixo {
 
 using namespace engine;
 
-void TVrnPage::PrintGroupHeads(int32_t groupLevel)
+void TVrnEngine::PrintGroupHeads(int32_t groupLevel)
 {
-    TStateScope heads(*this, gpsPrintGroupHead);
-    for (int32_t i = std::max(groupLevel, 0); i < ListCount(FGroups); ++i) {
+    TStateScope heads(FGroupPageState, gpsPrintGroupHead);
+    for (int32_t i = std::max(groupLevel, 0); i < ListCount(FPage.Groups()); ++i) {
         FAtGroupLevel = i;
-        TVrnBand *header = (*FGroups)[size_t(i)]->Header();
-        if (FGroupPageBreaks || i == groupLevel) {
+        TVrnBand *header = (*FPage.Groups())[size_t(i)]->Header();
+        if (FPage.GroupPageBreaks() || i == groupLevel) {
             PrintBandList(header, false);
             continue;
         }
@@ -28,16 +30,16 @@ void TVrnPage::PrintGroupHeads(int32_t groupLevel)
     }
 }
 
-void TVrnPage::PrintGroupFeet(int32_t groupLevel)
+void TVrnEngine::PrintGroupFeet(int32_t groupLevel)
 {
-    TStateScope feet(*this, gpsPrintGroupFoot);
-    for (int32_t i = ListCount(FGroups) - 1; i >= groupLevel; --i) {
-        if (i < ListCount(FGroups)) PrintBandList((*FGroups)[size_t(i)]->Footer(), false);
+    TStateScope feet(FGroupPageState, gpsPrintGroupFoot);
+    for (int32_t i = ListCount(FPage.Groups()) - 1; i >= groupLevel; --i) {
+        if (i < ListCount(FPage.Groups())) PrintBandList((*FPage.Groups())[size_t(i)]->Footer(), false);
         FAtGroupLevel = i - 1;
     }
 }
 
-void TVrnPage::BandListSaveNewPage(TVrnBand *band, bool restore)
+void TVrnEngine::BandListSaveNewPage(TVrnBand *band, bool restore)
 {
     if (!band) return;
     band->SaveNewPage(restore);

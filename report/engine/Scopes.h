@@ -1,7 +1,7 @@
 #pragma once
-// What the engine's sources share: the kinds of band it tells apart, and
-// scopes that put its state back however a print ends, so that an exception
-// leaving a record step leaves no flag set and no band on a stack.
+// What the engine's sources share: a sub-data block's bands, and scopes that
+// put its state back however a print ends, so that an exception leaving a
+// record step leaves no flag set and no band on a stack.
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
 
@@ -11,30 +11,9 @@
 
 namespace ixo::engine {
 
-inline bool IsSubBand(const TVrnBand *band)
-{
-    return dynamic_cast<const TVrnSubBand *>(band) != nullptr;
-}
-
 inline TVrnSubDataBand *AsSubData(TVrnBand *band)
 {
-    return dynamic_cast<TVrnSubDataBand *>(band);
-}
-
-inline bool IsOverlay(const TVrnBand *band)
-{
-    return dynamic_cast<const TVrnOverlayBand *>(band) != nullptr;
-}
-
-// A data footer band is a data header band too.
-inline bool IsDataFoot(const TVrnBand *band)
-{
-    return dynamic_cast<const TVrnDataFootBand *>(band) != nullptr;
-}
-
-inline bool IsDataHead(const TVrnBand *band)
-{
-    return dynamic_cast<const TVrnDataHeadBand *>(band) != nullptr && !IsDataFoot(band);
+    return band->Kind() == bkSubData ? static_cast<TVrnSubDataBand *>(band) : nullptr;
 }
 
 // The print position `by` pixels further down, held within 32 bits.
@@ -56,9 +35,10 @@ inline TDataFrame FindDataFrame(const TVrnBandList &list)
     TDataFrame frame;
     for (const auto &ref : list) {
         TVrnBand *member = ref.Get();
-        if (IsDataFoot(member))
+        if (!member) continue;
+        if (member->Kind() == bkDataFoot)
             frame.Foot = member;
-        else if (IsDataHead(member))
+        else if (member->Kind() == bkDataHead)
             frame.Head = member;
     }
     return frame;
@@ -68,17 +48,17 @@ inline TDataFrame FindDataFrame(const TVrnBandList &list)
 // stays set.
 class TStateScope {
 public:
-    TStateScope(TVrnPage &page, TVrnGroupPageState flags)
-        : FPage(page), FAdded(TVrnGroupPageState(flags & ~page.GroupPageState()))
+    TStateScope(TVrnGroupPageState &state, TVrnGroupPageState flags)
+        : FState(state), FAdded(TVrnGroupPageState(flags & ~state))
     {
-        FPage.SetGroupPageState(TVrnGroupPageState(FPage.GroupPageState() | flags));
+        FState = TVrnGroupPageState(FState | flags);
     }
-    ~TStateScope() { FPage.SetGroupPageState(TVrnGroupPageState(FPage.GroupPageState() & ~FAdded)); }
+    ~TStateScope() { FState = TVrnGroupPageState(FState & ~FAdded); }
     TStateScope(const TStateScope &) = delete;
     TStateScope &operator=(const TStateScope &) = delete;
 
 private:
-    TVrnPage &FPage;
+    TVrnGroupPageState &FState;
     TVrnGroupPageState FAdded;
 };
 

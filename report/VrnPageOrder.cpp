@@ -1,14 +1,12 @@
-// The engine's band order and member lists, built once per run: Bands in
-// print order, and for each main, group, overlay and attached band the list
-// of the bands printed with it.
-#include "report/VrnEngine.h"
+// The page's band order, which the engine prints in and the designer lays
+// the bands out in: Bands in print order, each main, group and overlay band
+// with the bands attached to it around it.
+#include "report/VrnPage.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace ixo {
-
-using namespace engine;
 
 namespace {
 bool Contains(const std::vector<TVrnBand *> &bands, const TVrnBand *band)
@@ -102,9 +100,9 @@ void TVrnPage::AddBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands)
 void TVrnPage::AddSubBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands)
 {
     if (!bd || Contains(myBands, bd)) return;
-    const bool subData = AsSubData(bd) != nullptr;
+    const bool subData = bd->Kind() == bkSubData;
     if (subData)
-        for (TVrnBand *head : Attached(FDataHFBands, bd, [](TVrnBand *b) { return IsDataHead(b); }))
+        for (TVrnBand *head : Attached(FDataHFBands, bd, [](TVrnBand *b) { return b->Kind() == bkDataHead; }))
             AddSubBand(head, myBands);
     auto subBands = [&](bool above) {
         return Attached(FSubBands, bd, [above](TVrnBand *b) {
@@ -118,87 +116,8 @@ void TVrnPage::AddSubBand(TVrnBand *bd, std::vector<TVrnBand *> &myBands)
     for (TVrnBand *band : PickByOrder(subBands(false), true))
         AddBand(band, myBands);
     if (subData)
-        for (TVrnBand *foot : Attached(FDataHFBands, bd, [](TVrnBand *b) { return IsDataFoot(b); }))
+        for (TVrnBand *foot : Attached(FDataHFBands, bd, [](TVrnBand *b) { return b->Kind() == bkDataFoot; }))
             AddSubBand(foot, myBands);
-}
-
-void TVrnPage::MakeList()
-{
-    if (!FPageList) FPageList = std::make_unique<std::vector<TVrnBandList>>();
-    if (!FMainList) FMainList = std::make_unique<TVrnBandList>();
-    FPageList->clear();
-    FMainList->clear();
-    FOverLayList.clear();
-    // A band whose list is not made here has none, whatever an earlier run left.
-    for (TVrnBand *band : ListCopy(FBands))
-        band->SetListPos(-1);
-
-    const std::vector<TVrnGroup *> groups = ListCopy(FGroups);
-    std::vector<TVrnBand *> mains{Head(), PageHead()};
-    for (TVrnGroup *group : groups)
-        mains.push_back(group->Header());
-    mains.push_back(Detail());
-    for (TVrnGroup *group : groups)
-        mains.push_back(group->Footer());
-    mains.push_back(PageFoot());
-    mains.push_back(Foot());
-    for (TVrnBand *band : mains)
-        MakeBandList(band);
-
-    for (TVrnBand *band : ListCopy(FBands))
-        if (IsOverlay(band)) {
-            FOverLayList.emplace_back(band);
-            MakeBandList(band);
-        }
-    for (TVrnBand *band : mains)
-        if (band) FMainList->emplace_back(band);
-}
-
-void TVrnPage::MakeBandList(TVrnBand *band)
-{
-    std::vector<TVrnBand *> building;
-    MakeBandList(band, building);
-}
-
-void TVrnPage::MakeBandList(TVrnBand *band, std::vector<TVrnBand *> &building)
-{
-    if (!band || !FPageList) return;
-    building.push_back(band);
-    const size_t pos = FPageList->size();
-    FPageList->emplace_back();
-    band->SetListPos(int32_t(pos));
-    TVrnBandList list;
-    for (TVrnBand *b : ListCopy(FBands)) {
-        const bool member = b == band || ((IsSubBand(b) || AsSubData(b) || dynamic_cast<TVrnDataHeadBand *>(b)) &&
-                                          b->Band() == band && !Contains(building, b));
-        if (member) list.emplace_back(b);
-    }
-    for (const auto &ref : list)
-        if (ref.Get() != band) MakeBandList(ref.Get(), building);
-    // Moved in last: the lists made above grew the outer vector.
-    (*FPageList)[pos] = std::move(list);
-    building.pop_back();
-}
-
-const TVrnBandList *TVrnPage::MemberList(const TVrnBand *band) const
-{
-    if (!band || !FPageList) return nullptr;
-    const int32_t pos = band->ListPos();
-    if (pos < 0 || size_t(pos) >= FPageList->size()) return nullptr;
-    return &(*FPageList)[size_t(pos)];
-}
-
-int32_t TVrnPage::GetBandListHeight(TVrnBand *bd) const
-{
-    const TVrnBandList *list = MemberList(bd);
-    if (!list) return 0;
-    int64_t height = 0;
-    for (const auto &ref : *list) {
-        TVrnBand *member = ref.Get();
-        if (!member) continue;
-        height += member == bd ? member->PHeight() : GetBandListHeight(member);
-    }
-    return int32_t(std::min<int64_t>(height, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace ixo

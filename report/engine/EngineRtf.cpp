@@ -4,17 +4,23 @@
 // then, and a band that starts a new page asks the writer for a page break.
 #include "report/VrnPage.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Engine.h"
 
 namespace ixo {
 
-void TVrnPage::OpenRtfWriter()
+void TVrnEngine::OpenRtfWriter()
 {
     // A blank name gives the default file name.
-    FRtfWriter = std::make_unique<TVrnRtfFile>(FRtfFile);
-    FRtfWriter->SetPageSetup(FPageSetup.get());
+    FRtfWriter = std::make_unique<TVrnRtfFile>(FPage.RtfFile());
+    FRtfWriter->SetPageSetup(FPage.PageSetup());
 }
 
-void TVrnPage::CloseRtfWriter()
+void TVrnEngine::DiscardRtfWriter()
+{
+    FRtfWriter.reset();
+}
+
+void TVrnEngine::CloseRtfWriter()
 {
     std::unique_ptr<TVrnRtfFile> writer = std::move(FRtfWriter);
     if (writer) writer->Finish();

@@ -3,8 +3,10 @@
 // report footers while they print, and the sub-data blocks inside them.
 // Which bands of a member list repeat follows the stack of lists that were
 // printing when the page broke.
-#include "report/VrnEngine.h"
+#include "report/VrnPage.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Engine.h"
+#include "report/engine/Scopes.h"
 
 namespace ixo {
 
@@ -40,25 +42,25 @@ private:
 };
 } // namespace
 
-void TVrnPage::PrintNewPageRepeats()
+void TVrnEngine::PrintNewPageRepeats()
 {
     if (FGroupPageState & gpsPrintRepeats) return;
-    TStateScope repeats(*this, gpsPrintRepeats);
-    TContinuedScope continued(FBands);
-    if (FGroupPageState & gpsPrintHead) PrintRepeats(Head());
-    auto group = [this](int32_t i) { return i < ListCount(FGroups) ? (*FGroups)[size_t(i)] : nullptr; };
-    const int32_t groups = ListCount(FGroups);
+    TStateScope repeats(FGroupPageState, gpsPrintRepeats);
+    TContinuedScope continued(FPage.Bands());
+    if (FGroupPageState & gpsPrintHead) PrintRepeats(FPage.Head());
+    auto group = [this](int32_t i) { return i < ListCount(FPage.Groups()) ? (*FPage.Groups())[size_t(i)] : nullptr; };
+    const int32_t groups = ListCount(FPage.Groups());
     if (groups > 0 && FAtGroupLevel >= 0 && FAtGroupLevel < groups)
         for (int32_t i = 0; i <= FAtGroupLevel; ++i)
             if (TVrnGroup *g = group(i)) PrintRepeats(g->Header());
-    if (FGroupPageState & gpsPrintDetail) PrintRepeats(Detail());
+    if (FGroupPageState & gpsPrintDetail) PrintRepeats(FPage.Detail());
     if (groups > 0 && FAtGroupLevel >= 0 && FAtGroupLevel < groups && (FGroupPageState & gpsPrintGroupFoot))
         for (int32_t i = FAtGroupLevel; i >= 0; --i)
             if (TVrnGroup *g = group(i)) PrintRepeats(g->Footer());
-    if (FGroupPageState & gpsPrintFoot) PrintRepeats(Foot());
+    if (FGroupPageState & gpsPrintFoot) PrintRepeats(FPage.Foot());
 }
 
-void TVrnPage::PrintRepeats(TVrnBand *band)
+void TVrnEngine::PrintRepeats(TVrnBand *band)
 {
     const TVrnBandList *list = MemberList(band);
     if (!list) return;
@@ -98,7 +100,7 @@ void TVrnPage::PrintRepeats(TVrnBand *band)
     }
 }
 
-void TVrnPage::RepeatPrintBandList(TVrnBand *band)
+void TVrnEngine::RepeatPrintBandList(TVrnBand *band)
 {
     const TVrnBandList *list = MemberList(band);
     if (!list) return;
@@ -106,7 +108,7 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
     auto *data = AsSubData(band);
     if (!data) {
         if (band == Innermost(FPrintList)) return;
-        const bool own = !IsSubBand(band) && band->NewPageRepeat() && band != Detail();
+        const bool own = band->Kind() != bkSub && band->NewPageRepeat() && band != FPage.Detail();
         if (own) AddRepeatUpdate(band);
         for (const auto &ref : *list) {
             TVrnBand *member = ref.Get();
@@ -131,15 +133,15 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
     // it ends.
     data->DataStart();
     if (data->DataIsFinished()) {
-        ResetDataLevel(level);
+        FPage.ResetDataLevel(level);
         RestartTotals(level);
         return;
     }
     if (frame.Head) {
-        AddUpdateBand(band);
+        FPage.AddUpdateBand(band);
         RepeatPrintBandList(frame.Head);
         RemoveUpdateLevel(level);
-        ReverseUpdateDataLevel(level);
+        FPage.ReverseUpdateDataLevel(level);
     }
     do {
         AddRepeatUpdate(band);
@@ -147,7 +149,8 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
             TVrnBand *member = ref.Get();
             if (!member || member == frame.Head || member == frame.Foot) continue;
             if (member == band) {
-                CheckBandHeight(band);
+                const TVrnPrintDecision decided(band);
+                if (!BandFitsHere(band)) FPage.NewPage();
                 RepeatPrintBand(band);
             } else {
                 RepeatPrintBandList(member);
@@ -159,22 +162,23 @@ void TVrnPage::RepeatPrintBandList(TVrnBand *band)
     if (frame.Foot) RepeatPrintBandList(frame.Foot);
 }
 
-void TVrnPage::RepeatPrintBand(TVrnBand *band)
+void TVrnEngine::RepeatPrintBand(TVrnBand *band)
 {
-    if (!band || !band->PrintOk()) return;
+    const TVrnPrintDecision decided(band);
+    if (!band || !decided.Ok()) return;
     if (band->Stretch()) {
         band->StartPrint();
         PrintStretchPieces(band, true);
         band->FinishedPrint();
         return;
     }
-    CheckBandHeight(band);
+    if (!BandFitsHere(band)) FPage.NewPage();
     if (FContinuous) {
-        if (FRtfWriter) band->PrintRtf(this, *FRtfWriter);
+        if (FRtfWriter) band->PrintRtf(&FPage, *FRtfWriter);
         return;
     }
-    band->Print(this);
-    FYPos = Below(FYPos, band->Height());
+    band->Print(&FPage);
+    FPage.SetYPos(Below(FPage.YPos(), band->Height()));
 }
 
 } // namespace ixo

@@ -4,8 +4,10 @@
 #include "framework/messages/Application.h"
 #include "output/IxoOut.h"
 #include "report/IxoDS.h"
-#include "report/VrnEngine.h"
+#include "report/VrnPage.h"
 #include "report/VrnRtf.h"
+#include "report/engine/Engine.h"
+#include "report/engine/Scopes.h"
 
 namespace ixo {
 
@@ -40,14 +42,18 @@ QString StepMessage(std::exception_ptr ep)
 }
 } // namespace
 
-void TVrnPage::KeepRunFailure(std::exception_ptr failure)
+TVrnEngine::TVrnEngine(TVrnPage &page) : FPage(page) {}
+
+TVrnEngine::~TVrnEngine() = default;
+
+void TVrnEngine::KeepRunFailure(std::exception_ptr failure)
 {
     if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(failure);
 }
 
-bool TVrnPage::InitReport()
+bool TVrnEngine::InitReport()
 {
-    if (FOutputType == otRichText) {
+    if (FPage.OutputType() == otRichText) {
         OpenRtfWriter();
         FContinuous = true;
     } else {
@@ -59,175 +65,174 @@ bool TVrnPage::InitReport()
     FPrintDataList.clear();
     FUpdateBandLevelList.clear();
     FGroupPageState = 0;
-    for (TVrnBand *band : ListCopy(FBands))
+    for (TVrnBand *band : ListCopy(FPage.Bands()))
         band->SetContinued(false);
     FAtGroupLevel = -1;
     FLastPagePos = 0;
     FFirstNewPage = true;
-    FAbortPrinting = false;
+    FPage.SetAbortPrinting(false);
 
-    OrderBands();
-    FPageSetup->SetUnits(unitInches);
+    FPage.OrderBands();
+    FPage.PageSetup()->SetUnits(unitInches);
     if (!FPageList) MakeList();
 
     FPFHeight = 0;
-    if (const TVrnBandList *foot = MemberList(PageFoot()))
+    if (const TVrnBandList *foot = MemberList(FPage.PageFoot()))
         for (const auto &ref : *foot)
             if (TVrnBand *member = ref.Get(); member && member->Visible()) FPFHeight += member->Height();
 
-    Position(0, 0);
-    FPrintBottom = int64_t(PrintTop()) + PageHeight();
-    const std::vector<TVrnLevel *> levels = ListCopy(FLevels);
+    FPage.Position(0, 0);
+    FPrintBottom = int64_t(FPage.PrintTop()) + FPage.PageHeight();
+    const std::vector<TVrnLevel *> levels = ListCopy(FPage.Levels());
     for (size_t i = 0; i < levels.size(); ++i)
         levels[i]->SetLevel(int32_t(i));
 
     // Variables the data does not feed run whether or not there is a
     // record: an earlier run's end of data must not leave them idle.
-    for (TVrnVar *var : ListCopy(FVarList))
+    for (TVrnVar *var : ListCopy(FPage.VarList()))
         if (!IsDataOrTotalVar(var)) {
             var->SetRunning(true);
             var->Initialize();
         }
-    DataStart();
+    FPage.DataStart();
     // Listed afresh: the walk's start runs the application's handlers.
-    for (TVrnVar *var : ListCopy(FVarList))
+    for (TVrnVar *var : ListCopy(FPage.VarList()))
         if (IsDataOrTotalVar(var)) {
-            if (!FDataIsFinished) var->SetRunning(true);
+            if (!FPage.DataIsFinished()) var->SetRunning(true);
             var->Initialize();
         }
 
-    if (!FDataIsFinished) return true;
+    if (!FPage.DataIsFinished()) return true;
     bool answer = true;
-    if (FNoDataQuit) {
+    if (FPage.NoDataQuit()) {
         answer = false;
-        FPrinting = false;
+        FPage.SetPrinting(false);
     }
-    if (OnNoData) {
+    if (FPage.OnNoData) {
         try {
-            OnNoData(this);
+            FPage.OnNoData(&FPage);
         } catch (...) {
-            Application->HandleException(this);
-            FPrinting = false;
+            Application->HandleException(&FPage);
+            FPage.SetPrinting(false);
             answer = false;
         }
     }
     return answer;
 }
 
-void TVrnPage::StartReport()
+void TVrnEngine::StartReport()
 {
     FFirstBorder = true;
     FPrintedHead = false;
     // The first page's top is a page top like any other: a band there that
     // needs more than the room prints its piece and breaks no empty page.
-    FLastPagePos = FYPos;
+    FLastPagePos = FPage.YPos();
     // The status may let the message loop run: the page may go there.
-    const TComponentRef<TVrnPage> self(this);
-    UpdateStatus(ssGenerating);
+    const TComponentRef<TVrnPage> self(&FPage);
+    FPage.UpdateStatus(ssGenerating);
     if (!self) return;
     // The report header shows the first record's values.
-    if (!FDataIsFinished) UpdateDataLevel(LevelOf(Detail()));
+    if (!FPage.DataIsFinished()) FPage.UpdateDataLevel(LevelOf(FPage.Detail()));
     {
-        TStateScope head(*this, gpsPrintHead);
-        PrintBandList(Head(), false);
+        TStateScope head(FGroupPageState, gpsPrintHead);
+        PrintBandList(FPage.Head(), false);
     }
     if (FPrintedHead) {
         // The report header keeps its page to itself.
-        if (PrintOk()) ++FPagesPrinted;
-        ++FPgNum;
-        const bool inRange = PrintOk();
-        if (!FAbortPrinting) ++FPageNumber;
-        Position(0, 0);
-        FLastPagePos = FYPos;
+        const bool inRange = AdvancePage();
+        FLastPagePos = FPage.YPos();
         // As at any page break, the page the document began with is reused
         // while none was printed: a range that starts after the header
         // gives no blank first page.
-        if (!FAbortPrinting && FPrintTo && !FContinuous && inRange && FPagesPrinted > 0) FPrintTo->NewPage();
-        UpdateStatus(ssGenerating);
+        if (!FPage.AbortPrinting() && FPage.PrintTo() && !FContinuous && inRange && FPagesPrinted > 0)
+            FPage.PrintTo()->NewPage();
+        FPage.UpdateStatus(ssGenerating);
         if (!self) return;
     }
-    if (FAbortPrinting) return;
+    // A range that ends before the page the pass starts on outputs nothing.
+    StopPastRange();
+    if (FPage.AbortPrinting()) return;
 
     FFirstNewPage = true;
-    PrintOverLays(true);
+    FPage.PrintOverLays(true);
     PrintBorder();
     {
-        TStateScope pageHead(*this, gpsPrintPageHead);
-        PrintBandList(PageHead(), false);
+        TStateScope pageHead(FGroupPageState, gpsPrintPageHead);
+        PrintBandList(FPage.PageHead(), false);
     }
-    FLastPagePos = FYPos;
+    FLastPagePos = FPage.YPos();
 
     PrintGroupHeads(0);
-    ReverseUpdateDataLevel(LevelOf(Detail()));
+    FPage.ReverseUpdateDataLevel(LevelOf(FPage.Detail()));
     FGroupPageState |= gpsPrintDetail;
     FFirstTime = true;
-    FPrinting = true;
+    FPage.SetPrinting(true);
     FInProcess = false;
 }
 
-void TVrnPage::Process()
+void TVrnEngine::Process()
 {
     if (FInProcess) return;
     FInProcess = true;
     try {
-        TVrnLevel *detailLevel = LevelOf(Detail());
+        TVrnLevel *detailLevel = LevelOf(FPage.Detail());
         if (FFirstTime) {
             FFirstTime = false;
         } else {
             // The new record's values against the last ones; groups after
             // the first broken one are not asked.
-            UpdateDataLevel(detailLevel);
+            FPage.UpdateDataLevel(detailLevel);
             int32_t broken = -1;
-            for (int32_t i = 0; i < ListCount(FGroups); ++i)
-                if ((*FGroups)[size_t(i)]->CheckBroken()) {
+            for (int32_t i = 0; i < ListCount(FPage.Groups()); ++i)
+                if ((*FPage.Groups())[size_t(i)]->CheckBroken()) {
                     broken = i;
                     break;
                 }
-            ReverseUpdateDataLevel(detailLevel);
+            FPage.ReverseUpdateDataLevel(detailLevel);
             if (broken >= 0) {
                 // Footers with the previous record's values, headers with the new.
                 PrintGroupFeet(broken);
-                AddUpdateBand(Detail());
+                FPage.AddUpdateBand(FPage.Detail());
                 PrintGroupHeads(broken);
                 RemoveUpdateLevel(detailLevel);
-                ReverseUpdateDataLevel(detailLevel);
+                FPage.ReverseUpdateDataLevel(detailLevel);
             }
         }
-        if (!FDataIsFinished) {
+        if (!FPage.DataIsFinished()) {
             // The message loop runs in both: the page may be freed there.
-            const TComponentRef<TVrnPage> self(this);
-            if (!FPrintTo) UpdateStatus(ssGenerating);
+            const TComponentRef<TVrnPage> self(&FPage);
+            if (!FPage.PrintTo()) FPage.UpdateStatus(ssGenerating);
             if (!self) return;
-            PrintBandList(Detail(), false);
-            if (!FAbortPrinting) DataSkip();
+            PrintBandList(FPage.Detail(), false);
+            if (!FPage.AbortPrinting()) FPage.DataSkip();
             if (!self) return;
         }
-        FPrinting = !(FDataIsFinished || FAbortPrinting);
+        FPage.SetPrinting(!(FPage.DataIsFinished() || FPage.AbortPrinting()));
         FInProcess = false;
     } catch (...) {
         // The pass ends as if the data had ended; the closing footers still
         // print, and the run learns why the report stopped short.
         FInProcess = false;
-        FPrinting = false;
+        FPage.SetPrinting(false);
         FUpdateBandLevelList.clear();
         if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(std::current_exception());
     }
 }
 
-void TVrnPage::EndReport()
+void TVrnEngine::EndReport()
 {
     FGroupPageState &= TVrnGroupPageState(~gpsPrintDetail);
-    if (FAbortPrinting) return;
+    if (FPage.AbortPrinting()) return;
     PrintGroupFeet(0);
     {
-        TStateScope foot(*this, gpsPrintFoot);
-        PrintBandList(Foot(), false);
+        TStateScope foot(FGroupPageState, gpsPrintFoot);
+        PrintBandList(FPage.Foot(), false);
     }
-    if (!FOmitLastPgFt) PrintPageFoot();
-    PrintOverLays(false);
+    if (!FPage.OmitLastPgFt()) PrintPageFoot();
+    FPage.PrintOverLays(false);
 }
 
-void TVrnPage::UnInitReport()
+void TVrnEngine::UnInitReport()
 {
     // Every step runs; the first failure is raised at the end.
     std::exception_ptr failure;
@@ -239,13 +244,13 @@ void TVrnPage::UnInitReport()
         }
     };
     // OnDataFinish may free the form holding the page.
-    const TComponentRef<TVrnPage> self(this);
-    step([this] { DataFinish(); });
+    const TComponentRef<TVrnPage> self(&FPage);
+    step([this] { FPage.DataFinish(); });
     if (!self) {
         if (failure) std::rethrow_exception(failure);
         return;
     }
-    for (TVrnVar *var : ListCopy(FVarList))
+    for (TVrnVar *var : ListCopy(FPage.VarList()))
         step([var] { var->SetRunning(false); });
     FPageList.reset();
     FMainList.reset();
@@ -254,7 +259,7 @@ void TVrnPage::UnInitReport()
     FPrintDataList.clear();
     FUpdateBandLevelList.clear();
     step([this] { CloseRtfWriter(); });
-    if (FCloseDataSources) step([this] { FDataSourceManager->CloseDataSources(); });
+    if (FPage.CloseDataSources()) step([this] { FPage.DataSourceManager()->CloseDataSources(); });
     if (failure) std::rethrow_exception(failure);
 }
 
