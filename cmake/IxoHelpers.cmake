@@ -27,7 +27,9 @@ endfunction()
 # (recursively) is a source, so adding a unit needs no edit here. It sees its
 # own include root and, through USES, those of the layers below it. Paths in
 # EXCLUDE (sources, headers or whole folders built elsewhere) and
-# PRIVATE_HEADERS (helpers no application includes) are relative to dir. A
+# PRIVATE_HEADERS (headers that only the library's own sources include: not
+# installed, not in the header check; a header that a public one includes is
+# public too) are relative to dir. A
 # part of a layer built as a target of its own (the design host in
 # framework/designer) names the layer's folder as ROOT: it shares that
 # layer's include root instead of having one. The layer's public headers
