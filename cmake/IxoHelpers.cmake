@@ -11,6 +11,18 @@ function(ixo_warnings target)
   endif()
 endfunction()
 
+# The library's code is compiled with hidden visibility: a shared library
+# exports only what its export macro marks (framework/IxoCoreExport.h), so
+# that its ABI is what the installed headers show. The developer build
+# (IXO_DEVELOPER_BUILD) also exports what the tree's own tests reach behind
+# them (the *_AUTOTEST_EXPORT macros).
+function(ixo_hidden_visibility target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(IXO_DEVELOPER_BUILD)
+    target_compile_definitions(${target} PRIVATE IXO_DEVELOPER_EXPORTS)
+  endif()
+endfunction()
+
 # The include root of one layer: a folder of the build tree that holds only a
 # link named like the layer to the layer's source folder. Sources spell their
 # includes from the repository root ("output/IxoFile.h"); a target given the
@@ -32,7 +44,9 @@ endfunction()
 # (recursively) is a source, so adding a unit needs no edit here. It sees its
 # own include root and, through USES, those of the layers below it. Paths in
 # EXCLUDE (sources, headers or whole folders built elsewhere) and
-# PRIVATE_HEADERS (helpers no application includes) are relative to dir. A
+# PRIVATE_HEADERS (headers that only the library's own sources include: not
+# installed, not in the header check; a header that a public one includes is
+# public too) are relative to dir. A
 # part of a layer built as a target of its own (the design host in
 # framework/designer) names the layer's folder as ROOT: it shares that
 # layer's include root instead of having one. The layer's public headers
@@ -75,6 +89,7 @@ function(ixo_layer target dir)
     target_link_libraries(${target} PUBLIC ${A_USES})
   endif()
   set_target_properties(${target} PROPERTIES IXO_PUBLIC_HEADERS "${public}" IXO_LAYER_DIR ${dir})
+  ixo_hidden_visibility(${target})
   ixo_warnings(${target})
   # Calls inside the library bind to its own functions, so they can be inlined
   # and skip the procedure linkage table (with -Bsymbolic-functions where the
@@ -104,6 +119,7 @@ function(ixo_package_library target)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/IxoReport>)
   # The public headers need C++20: a consumer gets it with the target.
   target_compile_features(${target} PUBLIC cxx_std_20)
+  ixo_hidden_visibility(${target})
   ixo_warnings(${target})
   # Calls inside the library bind to its own functions (see ixo_layer).
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)

@@ -2,6 +2,8 @@
 // Lining up the labels selected in the form designer, for the design
 // surface's four alignment buttons. Only the labels of one page count (a
 // label on a band of that page); only their Left changes.
+#include "framework/designer/IxoDesignExport.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -25,13 +27,14 @@ enum TIxoAlignMode : int32_t {
 // selection order, and tells the designer the form was modified, also
 // when no selected label belongs to the page. Any other mode aligns left
 // edges.
-void IxoAlignLabel(TVrnPage *page, int32_t mode);
+IXO_DESIGN_AUTOTEST_EXPORT void IxoAlignLabel(TVrnPage *page, int32_t mode);
 
 // The rule itself: each label's new Left, in the order given.
-struct TIxoAlignItem {
+struct IXO_DESIGN_AUTOTEST_EXPORT TIxoAlignItem {
     int32_t Left;
     int32_t Width;
 };
-std::vector<int32_t> AlignedLefts(const std::vector<TIxoAlignItem> &items, int32_t mode, int32_t pageWidth);
+IXO_DESIGN_AUTOTEST_EXPORT std::vector<int32_t> AlignedLefts(const std::vector<TIxoAlignItem> &items, int32_t mode,
+                                                             int32_t pageWidth);
 
 } // namespace ixo

@@ -19,6 +19,7 @@
 // references, so anything deleted meanwhile (in the designer, or by the
 // page) is passed over instead of touched.
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 #include "report/VrnData.h"
 
@@ -46,7 +47,7 @@ class TVrnVar;
 // the field's value type, display label, width, format and alignment even
 // while the data set has no persistent field of that name. A field object
 // made here (DeleteField) is freed with this object.
-class TMyField {
+class IXO_DESIGN_EXPORT TMyField {
 public:
     // Nothing is looked up without a data set.
     TMyField(const QString &MyFieldName, TDataSet *MyDataSet);
@@ -78,7 +79,7 @@ private:
     TComponentRef<TField> FMadeField;
 };
 
-class TIxoDropLabels : public TForm {
+class IXO_DESIGN_EXPORT TIxoDropLabels : public TForm {
     IXO_CLASS(TIxoDropLabels, TForm)
 public:
     explicit TIxoDropLabels(TComponent *owner);

@@ -3,6 +3,7 @@
 // would pass the page's printable width: wrap the row, shrink the labels,
 // delete those past the edge, or leave the row as it is. Shown modally and
 // freed by its caller; Canceled stays set unless Ok closed it.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -11,7 +12,7 @@ class TButton;
 class TLabel;
 class TRadioButton;
 
-class TIxoFastAskForm : public TForm {
+class IXO_DESIGN_AUTOTEST_EXPORT TIxoFastAskForm : public TForm {
     IXO_CLASS(TIxoFastAskForm, TForm)
 public:
     explicit TIxoFastAskForm(TComponent *owner);

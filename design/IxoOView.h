@@ -10,6 +10,7 @@
 // bands, which the definition binds to the handlers published here by
 // name, and runs it through the normal Run. Whatever a handler raises goes
 // where the engine sends the exceptions of user events.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -22,7 +23,7 @@ class TVrnPage;
 class TVrnReport;
 class TVrnVar;
 
-class TIxoOverview : public TForm {
+class IXO_DESIGN_AUTOTEST_EXPORT TIxoOverview : public TForm {
     IXO_CLASS(TIxoOverview, TForm)
 public:
     // Reads the report from its definition; raises EReadError when that fails.
@@ -83,10 +84,10 @@ private:
 // Draws band `index` of `page`'s bands as one row of an outline into `rect`:
 // indented by its depth, coloured by its kind, with the connector to its
 // family and the continuation lines of the families it lies inside.
-void IxoDrawBandTreeRow(TIxoCanvas &canvas, const TRect &rect, TVrnPage *page, int index);
+IXO_DESIGN_AUTOTEST_EXPORT void IxoDrawBandTreeRow(TIxoCanvas &canvas, const TRect &rect, TVrnPage *page, int index);
 
 // Makes the overview form (owner the application), documents `page` of
 // `report` and frees the form again, also when the run fails.
-void RunOverview(TVrnReport *report, TVrnPage *page);
+IXO_DESIGN_AUTOTEST_EXPORT void RunOverview(TVrnReport *report, TVrnPage *page);
 
 } // namespace ixo

@@ -17,6 +17,7 @@
 // elsewhere (deleted in the designer) leaves a row that draws nothing and
 // whose clicks do nothing until the posted rebuild drops it.
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 #include "framework/forms/StdCtrls.h"
 
@@ -45,7 +46,7 @@ class TVrnReport;
 // installed by the units that hold their forms. Each makes its form, runs the
 // report held in it and frees the form again, also when the run fails.
 // While a hook is empty its request does nothing.
-struct TVrnDesignReports {
+struct IXO_DESIGN_EXPORT TVrnDesignReports {
     // The overview of the report, for the group page it was asked from.
     std::function<void(TVrnReport *report, TVrnPage *page)> Overview;
     // The diagnostic report of the group page it was asked from, reading
@@ -58,9 +59,9 @@ struct TVrnDesignReports {
                        const std::vector<std::unique_ptr<TDBItem>> &dbList)>
         Variables;
 };
-extern TVrnDesignReports VrnDesignReports;
+IXO_DESIGN_EXPORT extern TVrnDesignReports VrnDesignReports;
 
-class TVrnPageManager : public TForm {
+class IXO_DESIGN_EXPORT TVrnPageManager : public TForm {
     IXO_CLASS(TVrnPageManager, TForm)
 public:
     explicit TVrnPageManager(TComponent *owner);
@@ -252,13 +253,13 @@ private:
 };
 
 // Makes the component the designer's selection; nothing without a designer.
-void ComponentSelect(IDesigner *Designer, TComponent *Component);
+IXO_DESIGN_EXPORT void ComponentSelect(IDesigner *Designer, TComponent *Component);
 // The name of the handler held by the instance's event property whose name
 // is exactly PropName (letter case counts); empty when there is no such
 // event property, no handler or no designer.
-QString IxoGetMethodValue(const TObject *Instance, const QString &PropName, IDesigner *Designer);
+IXO_DESIGN_EXPORT QString IxoGetMethodValue(const TObject *Instance, const QString &PropName, IDesigner *Designer);
 // Has the designer revert every published property of the instance, in
 // published order, to its ancestor's value.
-void IxoRevertToAncestor(TPersistent *Instance, IDesigner *Designer);
+IXO_DESIGN_EXPORT void IxoRevertToAncestor(TPersistent *Instance, IDesigner *Designer);
 
 } // namespace ixo

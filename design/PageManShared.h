@@ -2,6 +2,7 @@
 // What the band manager's files share: its re-entry guard, and the making
 // and freeing of bands and their levels.
 #include "framework/classes/Component.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
@@ -11,13 +12,13 @@
 
 namespace ixo::pageman {
 
-inline const char *const kAncestorRefusal =
+IXO_DESIGN_AUTOTEST_EXPORT inline const char *const kAncestorRefusal =
     "Selection contains a component introduced in an ancestor form which cannot be deleted";
 
 // Holds one of the window's re-entry guards for a scope and clears it on the
 // way out, an exception included, so one failure never stops the operation
 // for good.
-class TGuard {
+class IXO_DESIGN_AUTOTEST_EXPORT TGuard {
 public:
     explicit TGuard(bool &flag) : FFlag(flag) { FFlag = true; }
     ~TGuard() { FFlag = false; }

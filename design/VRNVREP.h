@@ -9,6 +9,7 @@
 // one record, and each section is a sub-data band whose data events,
 // published here by name, walk the rows. The run asks for the destination.
 #include "framework/classes/Component.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 #include "framework/rtl/Lists.h"
 #include "output/IxoTypes.h"
@@ -26,7 +27,7 @@ class TVrnPage;
 class TVrnReport;
 class TVrnVar;
 
-class TVRNVREPForm : public TForm {
+class IXO_DESIGN_AUTOTEST_EXPORT TVRNVREPForm : public TForm {
     IXO_CLASS(TVRNVREPForm, TForm)
 public:
     // Reads the report from its definition; raises EReadError when that fails.
@@ -91,9 +92,9 @@ private:
 // Prints the variable report of `Page` from the Data Control Center's rows:
 // the title colour of the sections, the names of the form, report and page,
 // then the run. The form is made and freed here, also when the run fails.
-void RunVReport(TVrnPage *Page, const std::vector<std::unique_ptr<TDsgItem>> &DsgList,
-                const std::vector<std::unique_ptr<TExprItem>> &ExprList,
-                const std::vector<std::unique_ptr<TTotalItem>> &TotalList,
-                const std::vector<std::unique_ptr<TDBItem>> &DBList);
+IXO_DESIGN_AUTOTEST_EXPORT void RunVReport(TVrnPage *Page, const std::vector<std::unique_ptr<TDsgItem>> &DsgList,
+                                           const std::vector<std::unique_ptr<TExprItem>> &ExprList,
+                                           const std::vector<std::unique_ptr<TTotalItem>> &TotalList,
+                                           const std::vector<std::unique_ptr<TDBItem>> &DBList);
 
 } // namespace ixo

@@ -4,6 +4,8 @@
 // Center are keyed by. The band manager and the variable property editor
 // both fill them here, by one rule, so which guides a page gets does not
 // depend on which of the two filled the lists last.
+#include "framework/designer/IxoDesignExport.h"
+
 #include <QString>
 
 namespace ixo {
@@ -15,7 +17,7 @@ class TVrnPage;
 // designer names that the designed form reaches (VrnAddDataList with each
 // name): the form's own, and those of another open module only when a
 // component of the form already refers to that module.
-void VrnSetDataLists(TVrnPage &page, IDesigner &designer);
+IXO_DESIGN_AUTOTEST_EXPORT void VrnSetDataLists(TVrnPage &page, IDesigner &designer);
 
 // Appends the data source the designer finds by `name` to the page's lists
 // under that name. Nothing happens for a name that gives no data source,
@@ -25,6 +27,6 @@ void VrnSetDataLists(TVrnPage &page, IDesigner &designer);
 // class is a proper ancestor of the designed root's class. That form's
 // data source reaches the root as the inherited copy, which is listed
 // instead.
-void VrnAddDataList(TVrnPage &page, IDesigner &designer, const QString &name);
+IXO_DESIGN_AUTOTEST_EXPORT void VrnAddDataList(TVrnPage &page, IDesigner &designer, const QString &name);
 
 } // namespace ixo

@@ -7,10 +7,11 @@
 // The design surface relies on this: it double-clicks a page that has no
 // band manager yet to have one made without showing it.
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/IxoDesignExport.h"
 
 namespace ixo {
 
-class TVrnGrouppageEditor : public TComponentEditor {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnGrouppageEditor : public TComponentEditor {
 public:
     // When the page has no band manager: makes one (owner the application),
     // stores it in the page's PageManager, gives it the page, hides it and

@@ -17,6 +17,7 @@
 // framework's base exception "variable property editor can not find page".
 // Where there is no page, nothing is offered and only the empty text is
 // taken.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/designer/PropertyEditors.h"
 
 namespace ixo {
@@ -24,7 +25,7 @@ namespace ixo {
 class TVrnPage;
 
 // Properties of type TVrnVar: the page's variables that are no totals.
-class TVrnVarProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnVarProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -46,7 +47,7 @@ public:
 
 // Properties of type TVrnTotalvar: the page's total variables, after the
 // page's variable list is brought up to date.
-class TVrnTotalVarProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnTotalVarProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -58,7 +59,7 @@ public:
 
 // Properties of type TVrnLevel: the named levels of the designed root that
 // lie on the page, in the root's order.
-class TVrnLevelProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnLevelProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -69,7 +70,7 @@ public:
 };
 
 // A total label's Level: as TVrnLevelProperty, without header levels (IsHeader).
-class TVrnTotalLevelProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnTotalLevelProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -80,7 +81,7 @@ public:
 // Bands, and the levels of bands: shown by their properties beneath the
 // row; the value cannot be typed or chosen, and the row is not shown for
 // several components at once.
-class TVrnReadOnlySubProperty : public TClassProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnReadOnlySubProperty : public TClassProperty {
 public:
     using TClassProperty::TClassProperty;
     TPropertyAttributes GetAttributes() override;
@@ -88,7 +89,7 @@ public:
 
 // The data-set properties of older reports: opening the list only tells
 // that they are no longer supported; "" clears, other texts are ignored.
-class TVrnDataSetProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnDataSetProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -99,7 +100,7 @@ public:
 };
 
 // A guide's DataSource: as TVrnReadOnlySubProperty.
-class TVrnDataSourceDSGProperty : public TClassProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnDataSourceDSGProperty : public TClassProperty {
 public:
     using TClassProperty::TClassProperty;
     TPropertyAttributes GetAttributes() override;
@@ -109,7 +110,7 @@ public:
 // The Band of a band's reserve space: the named bands of the designed root
 // whose parent is the page of the reserve space's band. A band without a
 // parent offers none; a parent that is no page raises EInvalidCast.
-class TVrnReserveBandProperty : public TComponentProperty {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnReserveBandProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;

@@ -1,6 +1,7 @@
 #pragma once
 // The help window of the Data Control Center: a fixed text on how the
 // window's lists, marks and buttons work, with an Exit button.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -9,7 +10,7 @@ class TButton;
 class TMemo;
 class TPanel;
 
-class TVrnVarHelp : public TForm {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnVarHelp : public TForm {
     IXO_CLASS(TVrnVarHelp, TForm)
 public:
     explicit TVrnVarHelp(TComponent *owner);

@@ -13,6 +13,7 @@
 //
 // The controls and handlers are public, as a form's are to the code and the
 // tools that drive it.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 #include "framework/forms/Grids.h"
 #include "framework/forms/StdCtrls.h"
@@ -47,13 +48,13 @@ using TIxoDSOptionsState = uint8_t;
 // The field names of the guide's data set into `list` (emptied first);
 // nothing without guide, data source or data set. A data set that raises
 // while listing them leaves what it gave before (usually nothing).
-void FillDsgFieldList(const TVrnDSGuide *guide, TStringList &list);
+IXO_DESIGN_EXPORT void FillDsgFieldList(const TVrnDSGuide *guide, TStringList &list);
 // The guide's automatic variables (database variables of the guide's page
 // that its data source feeds, kept by the guide) in the page's order, into
 // `list` (emptied first); nothing without guide or data source.
-void FillDsgVarList(const TVrnDSGuide *guide, std::vector<TVrnDBVar *> &list);
+IXO_DESIGN_EXPORT void FillDsgVarList(const TVrnDSGuide *guide, std::vector<TVrnDBVar *> &list);
 
-class TVrnDSVariableOptions : public TForm {
+class IXO_DESIGN_EXPORT TVrnDSVariableOptions : public TForm {
     IXO_CLASS(TVrnDSVariableOptions, TForm)
 public:
     explicit TVrnDSVariableOptions(TComponent *owner);

@@ -14,6 +14,7 @@
 //
 // Requests to the band manager (the page's PageManager window) are posted
 // messages, in the order a handler posts them.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Controls.h"
 #include "report/VrnRep.h"
 
@@ -27,7 +28,7 @@ class TLabel;
 class TVrnRuler;
 class TVrnRulerContainer;
 
-class TVrnReportDesign : public TVrnRptDsgn {
+class IXO_DESIGN_AUTOTEST_EXPORT TVrnReportDesign : public TVrnRptDsgn {
 public:
     // Puts the buttons, the version label, the top ruler and the ruler
     // column on the report, at their first places; the two report buttons
@@ -142,6 +143,6 @@ private:
 // Makes the design object of a report and hands it to the report
 // (AdoptRepDesign): the factory the design package keeps in VrnDesignCreate
 // while it is loaded.
-void VrnRepDesign(TVrnReport *report);
+IXO_DESIGN_AUTOTEST_EXPORT void VrnRepDesign(TVrnReport *report);
 
 } // namespace ixo

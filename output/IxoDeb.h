@@ -12,6 +12,7 @@
 //
 // Only the user-interface thread may log: the window is made of framework
 // controls.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/forms/Forms.h"
 #include "framework/forms/StdCtrls.h"
@@ -25,7 +26,7 @@ namespace ixo {
 class TForm;
 class TListBox;
 
-class TStatList : public TComponent {
+class IXO_CORE_EXPORT TStatList : public TComponent {
     IXO_CLASS(TStatList, TComponent)
 public:
     // Creates the window at once (CreateForm).
@@ -54,27 +55,27 @@ private:
 };
 
 // Appends a line while the log is on; does nothing while it is off.
-void DebugStatus(const QString &text);
+IXO_CORE_EXPORT void DebugStatus(const QString &text);
 // Logs "   Elapsed: " with the time since the previous DebugTime (zero for the
 // first one after start-up or ResetTime), then the clock time followed by
 // "   " and `text`, both as "hh:nn:ss:zzz" (so elapsed times wrap at 24
 // hours). The time base moves on even while the log is off.
-void DebugTime(const QString &text);
+IXO_CORE_EXPORT void DebugTime(const QString &text);
 // The next DebugTime reports an elapsed time of zero.
-void ResetTime();
+IXO_CORE_EXPORT void ResetTime();
 
-void EnableIxoDebug();
-void DisableIxoDebug();
+IXO_CORE_EXPORT void EnableIxoDebug();
+IXO_CORE_EXPORT void DisableIxoDebug();
 // Inverts the switch and returns its new state.
-bool ToggleIxoDebug();
-bool IsDebugEnabled();
+IXO_CORE_EXPORT bool ToggleIxoDebug();
+IXO_CORE_EXPORT bool IsDebugEnabled();
 
 // The log's window object, or null until the first line is logged.
-TStatList *DebugStatList();
+IXO_CORE_EXPORT TStatList *DebugStatList();
 
 // The clock DebugTime reads; an empty function (the default) reads Now().
 // Returns the previous clock.
 using TDebugClock = std::function<TDateTime()>;
-TDebugClock SetDebugClock(TDebugClock clock);
+IXO_CORE_EXPORT TDebugClock SetDebugClock(TDebugClock clock);
 
 } // namespace ixo

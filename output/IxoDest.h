@@ -2,6 +2,7 @@
 // TIxoPrintDestination: the viewer's print dialog. It edits the copies and
 // collation of a printer set-up it is given (not owned) and hands back the
 // page range chosen; StartPage and EndPage 0 and 0 mean all pages.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 #include "output/IxoPSet.h"
 
@@ -17,7 +18,7 @@ class TPrinterSetupDialog;
 class TIxoPreview;
 class TIxoPrinterSetup;
 
-class TIxoPrintDestination : public TForm {
+class IXO_CORE_EXPORT TIxoPrintDestination : public TForm {
     IXO_CLASS(TIxoPrintDestination, TForm)
 public:
     explicit TIxoPrintDestination(TComponent *AOwner);
@@ -79,7 +80,7 @@ C *IxoPlaceControl(TComponent *owner, TWinControl *parent, const char *name, int
 // the topmost band for as long as it lives, so that a dialog it opens (the
 // printer set-up) is not hidden behind them; puts them back after. Forms of
 // another style are left alone.
-class TIxoTopmostStepOut {
+class IXO_CORE_EXPORT TIxoTopmostStepOut {
 public:
     TIxoTopmostStepOut(TForm *owner, TForm *dialog);
     ~TIxoTopmostStepOut();
@@ -94,12 +95,12 @@ private:
 // The texts the print dialogs share, from the string table: the window's
 // caption and those of the range choice, the buttons and the copies, each
 // control found by its name among the dialog's components.
-void IxoLoadPrintDialogTexts(TForm &dialog);
+IXO_CORE_EXPORT void IxoLoadPrintDialogTexts(TForm &dialog);
 
 // The checks a print dialog makes before it applies anything: copies from 1
 // to IxoMaxCopies, and a range whose last page, when one is given (above 0),
 // does not come before its first. A refused entry is told to the user and
 // the answer is false.
-bool IxoPrintEntriesOk(int32_t copies, int32_t first, int32_t last);
+IXO_CORE_EXPORT bool IxoPrintEntriesOk(int32_t copies, int32_t first, int32_t last);
 
 } // namespace ixo

@@ -3,6 +3,7 @@
 // TIxoIxoFile, the document itself with its recorder (one operation per
 // record), its object table of fonts, pens and brushes, and its saver and
 // loader of the ".ixo" file format (IxoTypes.h has the records).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/GdiTypes.h"
 #include "output/IxoSetup.h"
@@ -34,11 +35,11 @@ class TBrush;
 using HDC = TDeviceContext *;
 
 // The loader's refusal of a file whose counts or offsets do not fit its bytes.
-inline const char *const IxoDamagedFileText = "ERROR: damaged IXO file";
+IXO_CORE_EXPORT inline const char *const IxoDamagedFileText = "ERROR: damaged IXO file";
 
 // ---- TIxoPagePosition ----------------------------------------------------------
 
-class TIxoPagePosition {
+class IXO_CORE_EXPORT TIxoPagePosition {
 public:
     int32_t Pos = 0; // offset of the page's first record in the page data
 };
@@ -59,7 +60,7 @@ public:
 // rules, deferred freeing or checks of who holds what. Sending still passes
 // plain pointers, valid for the call; a target that runs the message loop
 // during the call (the printer) keeps its own reference (shared_from_this).
-class TIxoFile : public TPersistent, public std::enable_shared_from_this<TIxoFile> {
+class IXO_CORE_EXPORT TIxoFile : public TPersistent, public std::enable_shared_from_this<TIxoFile> {
 public:
     TIxoFile();
     ~TIxoFile() override;
@@ -126,7 +127,7 @@ enum TIxoIxoFileObjectTypes : uint8_t { aotNone, aotBrush, aotFont, aotPen };
 
 // One entry of a document's object table. Only the logical record of its kind
 // has meaning.
-class TIxoIxoFileObject {
+class IXO_CORE_EXPORT TIxoIxoFileObject {
 public:
     TIxoIxoFileObject() = default;
     ~TIxoIxoFileObject();
@@ -167,7 +168,7 @@ public:
 // ---- TIxoIxoFile -------------------------------------------------------------------
 
 // The recorded document.
-class TIxoIxoFile : public TIxoFile {
+class IXO_CORE_EXPORT TIxoIxoFile : public TIxoFile {
 public:
     TIxoIxoFile();
     ~TIxoIxoFile() override;
@@ -442,7 +443,7 @@ private:
 // Builds the object-table font record from a font's name, colour and size in
 // points and the rest of its Windows logical font (the name is cut to 31
 // characters).
-TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
+IXO_CORE_EXPORT TIxoLogFont IxoMakeLogFont(const QString &Name, int32_t Color, uint16_t Size, const LOGFONTW &LogFont);
 // The fields of a font record that come from the Windows logical font: all
 // but the name, colour and size.
 inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
@@ -463,12 +464,12 @@ inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
 // printer set-up, application data, page table, object table, then every
 // record of every page. Strings appear converted, so an older document and its
 // version-5 equivalent give the same record lines.
-QStringList IxoDumpIxoFile(TIxoIxoFile &Doc);
+IXO_CORE_EXPORT QStringList IxoDumpIxoFile(TIxoIxoFile &Doc);
 
 // A document may come through a pipe, which cannot seek: such an input is
 // read to its end into a stream that can (it spills to a temporary file when
 // large), and that stream is returned, standing at 0. Null when `in` can seek:
 // it is then read where it stands.
-std::unique_ptr<TStream> IxoSeekableInput(TStream &in);
+IXO_CORE_EXPORT std::unique_ptr<TStream> IxoSeekableInput(TStream &in);
 
 } // namespace ixo

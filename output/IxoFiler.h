@@ -5,6 +5,7 @@
 // plays one page into a device context the caller supplies (the preview
 // paints through it); TIxoFiler holds one document, loads it from a stream or
 // file and forwards saving and sending.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Events.h"
 #include "output/IxoFile.h"
 
@@ -14,11 +15,11 @@ namespace ixo {
 
 // When true, printing starts a new print job wherever the duplex mode of the
 // page about to print differs from that of the page before. False at start-up.
-extern bool DuplexNewJob;
+IXO_CORE_EXPORT extern bool DuplexNewJob;
 
 // ---- TIxoPrinter ------------------------------------------------------------------
 
-class TIxoPrinter : public TIxoFile {
+class IXO_CORE_EXPORT TIxoPrinter : public TIxoFile {
 public:
     TIxoPrinter();
     ~TIxoPrinter() override;
@@ -73,7 +74,7 @@ private:
 
 // ---- TIxoDeviceContext ----------------------------------------------------------
 
-class TIxoDeviceContext : public TIxoFile {
+class IXO_CORE_EXPORT TIxoDeviceContext : public TIxoFile {
 public:
     TIxoDeviceContext();
     ~TIxoDeviceContext() override;
@@ -103,7 +104,7 @@ private:
 // ---- TIxoFiler ----------------------------------------------------------------------
 
 // Holds one reference to a document (IxoFile.h: documents are shared).
-class TIxoFiler : public TObject {
+class IXO_CORE_EXPORT TIxoFiler : public TObject {
 public:
     TIxoFiler();
     // Lets go of the document held.

@@ -1,5 +1,6 @@
 #pragma once
 // TIxoGotoPage: asks the viewer's user for a page number.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -8,7 +9,7 @@ class TButton;
 class TLabel;
 class TMaskEdit;
 
-class TIxoGotoPage : public TForm {
+class IXO_CORE_AUTOTEST_EXPORT TIxoGotoPage : public TForm {
     IXO_CLASS(TIxoGotoPage, TForm)
 public:
     explicit TIxoGotoPage(TComponent *AOwner);

@@ -7,6 +7,7 @@
 // All pixel values of a memo are at its PixelsPerInch. Text is measured by
 // the font engine at that resolution (kerning off, integer advances), so a
 // memo wraps the same on the screen, in a document and on a printer.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ class TStringList;
 enum TIxoMemoAlignment : uint8_t { maLeft, maCenter, maRight, maJustify };
 
 // One tab-separated segment of a line.
-class TIxoTabStringPos {
+class IXO_CORE_EXPORT TIxoTabStringPos {
 public:
     int32_t Pos = 0;   // x of the segment's start, from the line's left edge
     QString Text;      // tabs excluded
@@ -38,7 +39,7 @@ public:
 
 // The hidden form "IXO_Invisible_Form": it carries the resolution and the font
 // that memos measure with. Never shown.
-class TIxoHiddenForm {
+class IXO_CORE_EXPORT TIxoHiddenForm {
 public:
     TIxoHiddenForm();
     ~TIxoHiddenForm();
@@ -68,7 +69,7 @@ private:
 };
 
 // One displayed line of the hidden memo: a span of its text.
-struct TIxoMemoLine {
+struct IXO_CORE_EXPORT TIxoMemoLine {
     int32_t Start = 0;
     int32_t Length = 0;
 };
@@ -79,7 +80,7 @@ struct TIxoMemoLine {
 // wider than Width is broken; every line holds at least one character). A
 // tab advances to the next stop every half inch. A line break is LF, CR LF or
 // a lone CR; a break at the very end of the text opens no further line.
-class TIxoHiddenMemo {
+class IXO_CORE_EXPORT TIxoHiddenMemo {
 public:
     explicit TIxoHiddenMemo(TIxoHiddenForm &Owner);
     ~TIxoHiddenMemo();
@@ -119,12 +120,12 @@ private:
 
 // Made on first use (the application object must exist by then), freed by
 // the unit's shut-down, the memo first.
-TIxoHiddenForm &GForm();
-TIxoHiddenMemo &GMemo();
+IXO_CORE_EXPORT TIxoHiddenForm &GForm();
+IXO_CORE_EXPORT TIxoHiddenMemo &GMemo();
 
 // ---- TIxoMemo ----------------------------------------------------------------------
 
-class TIxoMemo {
+class IXO_CORE_EXPORT TIxoMemo {
 public:
     TIxoMemo();
     virtual ~TIxoMemo();

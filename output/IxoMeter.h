@@ -2,6 +2,7 @@
 // TIxoMeter: a painted progress bar with its percentage as text. The viewer
 // shows how much of a growing document has arrived with it, the engine's
 // status window how far a run has come.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/graphics/Color.h"
 
@@ -9,7 +10,7 @@ namespace ixo {
 
 enum TIxoMeterStyle : uint8_t { msHorizontal };
 
-class TIxoMeter : public TPaintBox {
+class IXO_CORE_EXPORT TIxoMeter : public TPaintBox {
     IXO_CLASS(TIxoMeter, TPaintBox)
 public:
     explicit TIxoMeter(TComponent *AOwner);

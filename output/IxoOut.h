@@ -8,6 +8,7 @@
 // every drawing operation to its device context (printer destination, or a
 // canvas used on its own), to the recorder of the job's document (document
 // and preview destinations), or nowhere.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/gdi/GdiTypes.h"
 #include "output/IxoTypes.h"
@@ -46,13 +47,13 @@ using TIxoPrintOffsetEvent = std::function<void()>;
 
 // A shift of everything drawn on a printer page, in 1/300 inch, added to the
 // device origin. Cleared by the unit's start-up.
-extern int32_t PrintOffsetX;
-extern int32_t PrintOffsetY;
-extern TIxoPrintOffsetEvent OnPrintOffset;
+IXO_CORE_EXPORT extern int32_t PrintOffsetX;
+IXO_CORE_EXPORT extern int32_t PrintOffsetY;
+IXO_CORE_EXPORT extern TIxoPrintOffsetEvent OnPrintOffset;
 
 // The preview destination's window lives in the viewer unit, which installs
 // these hooks; this unit only knows the window as a component.
-struct TIxoViewerHooks {
+struct IXO_CORE_EXPORT TIxoViewerHooks {
     // Makes a viewer owned by the application, puts it into its generating
     // state, gives it Doc (the job still records into it; both hold it) and
     // shows it modeless. nullptr: no viewer.
@@ -62,11 +63,11 @@ struct TIxoViewerHooks {
     // once the viewer is gone.
     std::function<void(TComponent *Viewer)> Finish;
 };
-extern TIxoViewerHooks IxoViewerHooks;
+IXO_CORE_EXPORT extern TIxoViewerHooks IxoViewerHooks;
 
 // ---- TIxoCanvas ------------------------------------------------------------------
 
-class TIxoCanvas : public TObject {
+class IXO_CORE_EXPORT TIxoCanvas : public TObject {
 public:
     TIxoCanvas();
     ~TIxoCanvas() override;
@@ -235,7 +236,7 @@ private:
 
 // ---- TIxoOutput ------------------------------------------------------------------
 
-class TIxoOutput : public TObject {
+class IXO_CORE_EXPORT TIxoOutput : public TObject {
 public:
     TIxoOutput();
     ~TIxoOutput() override;

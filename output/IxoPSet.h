@@ -7,6 +7,7 @@
 // carries thirteen device-mode values and a form name, each with a "set" flag,
 // read from the printer's live device mode (GetValues) and written into it
 // (SetValues). Both live on the user-interface thread only.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 
 #include <QPoint>
@@ -52,23 +53,23 @@ constexpr int32_t IxoClampCopies(int32_t copies, int32_t printerMax = 0)
 
 enum TIxoWinVersion : uint8_t { awvWin31, awvWin95, awvWinNT };
 
-struct TIxoBinInfo {
+struct IXO_CORE_EXPORT TIxoBinInfo {
     QString binName;        // the driver's name of the bin
     uint16_t binNumber = 0; // DMBIN code
 };
 
-struct TIxoResolution {
+struct IXO_CORE_EXPORT TIxoResolution {
     int32_t HorzRes = 0; // dots per inch
     int32_t VertRes = 0;
 };
 
-struct TIxoPaper {
+struct IXO_CORE_EXPORT TIxoPaper {
     QString PaperName;     // the driver's name of the paper
     uint16_t PaperNum = 0; // DMPAPER code
     QPoint PaperSize;      // tenths of a millimetre, portrait: x the width, y the length
 };
 
-class TIxoPrinterSettings : public TObject {
+class IXO_CORE_EXPORT TIxoPrinterSettings : public TObject {
 public:
     TIxoPrinterSettings();
     // Copies the values, flags, form name and CustomPaperSize; nothing for any
@@ -133,7 +134,7 @@ private:
     bool FCustomPaperSize = false;
 };
 
-class TIxoPrinterInfo : public TObject {
+class IXO_CORE_EXPORT TIxoPrinterInfo : public TObject {
 public:
     // Fills the object from the cache entry of the current printer, taking
     // the snapshot first when the printer has not been seen yet.
@@ -217,10 +218,10 @@ private:
 
 // Returns the current printer's device mode to its driver's defaults; nothing
 // without a printer or while printing.
-void IxoResetPrinter();
+IXO_CORE_EXPORT void IxoResetPrinter();
 // The platform family the library runs on; always awvWinNT here.
-TIxoWinVersion IxoWinVersion();
+IXO_CORE_EXPORT TIxoWinVersion IxoWinVersion();
 // The number of printers the framework printer lists.
-int32_t IxoGetPrinterCount();
+IXO_CORE_EXPORT int32_t IxoGetPrinterCount();
 
 } // namespace ixo

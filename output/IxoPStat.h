@@ -1,6 +1,7 @@
 #pragma once
 // TIxoPreviewStatus: the modeless window shown while the viewer prints. It
 // follows the document printer's page and lets the user stop the print.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -10,7 +11,7 @@ class TLabel;
 class TPanel;
 class TIxoPreview;
 
-class TIxoPreviewStatus : public TForm {
+class IXO_CORE_AUTOTEST_EXPORT TIxoPreviewStatus : public TForm {
     IXO_CLASS(TIxoPreviewStatus, TForm)
 public:
     explicit TIxoPreviewStatus(TComponent *AOwner);

@@ -7,6 +7,8 @@
 // context. Without a handler the code is skipped and its fields are taken as
 // the next records, so such documents play only where their handlers are
 // registered.
+#include "framework/IxoCoreExport.h"
+
 #include <cstdint>
 
 namespace ixo {
@@ -19,7 +21,7 @@ using HDC = TDeviceContext *;
 // the document standing just after the record's code.
 using TIxoRecordPrintEvent = void (*)(HDC Handle, TIxoIxoFile *IxoFile);
 
-class TIxoRecType {
+class IXO_CORE_EXPORT TIxoRecType {
 public:
     int16_t RecordType = 0;
     TIxoRecordPrintEvent RecordPrintEvent = nullptr;
@@ -28,7 +30,7 @@ public:
 // Appends a handler; a code registered twice keeps calling the first one.
 // The registry lives from the library's start-up to its shut-down; adding
 // outside that time raises EInvalidOperation.
-void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent RecordPrintEvent);
+IXO_CORE_EXPORT void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent RecordPrintEvent);
 
 // The pixels that playing one page may decode for its pictures, counted as
 // decoded (a JPEG drawn small is decoded small): two sheets' worth at 600

@@ -6,6 +6,7 @@
 //
 // TIxoZoom: the zoom modes shared by the preview, the viewer and the
 // engine's preview settings.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 
 #include <memory>
@@ -25,9 +26,9 @@ class TIxoPrinterSetup;
 enum TIxoZoom : uint8_t { az200, az150, az100, az75, az50, az25, az10, azWidth, azHeight, azPage };
 
 // The percentage of a fixed mode; 0 for the fits.
-int32_t IxoZoomPercent(TIxoZoom Mode);
+IXO_CORE_EXPORT int32_t IxoZoomPercent(TIxoZoom Mode);
 
-class TIxoPreview : public TScrollBox {
+class IXO_CORE_EXPORT TIxoPreview : public TScrollBox {
     IXO_CLASS(TIxoPreview, TScrollBox)
 public:
     explicit TIxoPreview(TComponent *AOwner);

@@ -10,6 +10,7 @@
 // measuring and drawing agree whatever the destination. Print draws at
 // PixelsPerInchX/Y, so text scales with a zoomed resolution like the rest of
 // a page.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/DeviceContext.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ class TFont;
 class TRichText;
 class TStream;
 
-class TIxoRtfDraw {
+class IXO_CORE_AUTOTEST_EXPORT TIxoRtfDraw {
 public:
     TIxoRtfDraw();
     virtual ~TIxoRtfDraw();

@@ -4,6 +4,7 @@
 // settings carries a "set" flag, so that only what somebody chose is forced
 // onto the printer; the rest stays as the printer had it when first seen.
 // The set-up also holds the printer's unprintable margins (read-only).
+#include "framework/IxoCoreExport.h"
 #include "output/IxoPSet.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TStream;
 // The 37-byte printer information of record 100 and of the file-level
 // settings of old documents (versions below 3 store the first 36 bytes).
 #pragma pack(push, 1)
-struct TIxoFilePrinterInfo {
+struct IXO_CORE_EXPORT TIxoFilePrinterInfo {
     uint16_t Orientation = 0;
     uint16_t PaperSize = 0;
     double Length = 0; // inches
@@ -37,7 +38,7 @@ static_assert(sizeof(TIxoFilePrinterInfo) == 37);
 // Record code of the printer set-up in the page data of documents.
 constexpr int16_t IxoPrinterSetupRecord = 101;
 
-class TIxoPrinterSetup : public TObject {
+class IXO_CORE_EXPORT TIxoPrinterSetup : public TObject {
 public:
     TIxoPrinterSetup();
     ~TIxoPrinterSetup() override;

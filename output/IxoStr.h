@@ -3,6 +3,7 @@
 // memory and moves older ones to a temporary file once the memory part grows
 // past MaxMemUsage, while every position stays readable (the preview plays
 // early pages while later ones are still being recorded).
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/Streams.h"
 
 #include <cstdint>
@@ -12,9 +13,9 @@
 namespace ixo {
 
 // The threshold given to every stream created afterwards; 512000 at start-up.
-extern int32_t IxoMaximumMemoryUsage;
+IXO_CORE_EXPORT extern int32_t IxoMaximumMemoryUsage;
 
-class TIxoStream : public TStream {
+class IXO_CORE_EXPORT TIxoStream : public TStream {
 public:
     TIxoStream();
     ~TIxoStream() override;

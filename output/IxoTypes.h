@@ -6,6 +6,7 @@
 // The layout table (IxoRecordLayout) and the record reader (IxoReadRecord)
 // are the one description of the page data that the loader's checks, the
 // conversion of older files, the dump and playback share.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <QByteArrayView>
@@ -28,7 +29,7 @@ inline constexpr int IxoDescriptionLength = 100; // characters kept of a descrip
 #pragma pack(push, 1)
 
 // Version 5 header, 217 bytes.
-struct TIxoFileHeader {
+struct IXO_CORE_EXPORT TIxoFileHeader {
     char Name[3] = {'I', 'X', 'O'};
     int32_t Key = IxoFileKey;
     float Version = IxoFileVersion;
@@ -37,7 +38,7 @@ struct TIxoFileHeader {
 };
 
 // Header of versions below 5, 116 bytes: the description in the ANSI code page.
-struct TIxoAnsiFileHeader {
+struct IXO_CORE_EXPORT TIxoAnsiFileHeader {
     char Name[3] = {};
     int32_t Key = 0;
     float Version = 0;
@@ -45,7 +46,7 @@ struct TIxoAnsiFileHeader {
     char Description[101] = {};
 };
 
-struct TIxoFileInfo {
+struct IXO_CORE_EXPORT TIxoFileInfo {
     int32_t Pages = 0;
     uint16_t Objects = 0; // low 16 bits of the object-table count
     uint16_t PixelsPerInchX = 0;
@@ -59,7 +60,7 @@ inline constexpr int IxoFilePrinterInfoSize = 37;
 
 // Object-table font. Name: at most 31 characters, NUL-terminated; what
 // follows the NUL carries no meaning.
-struct TIxoLogFont {
+struct IXO_CORE_EXPORT TIxoLogFont {
     int32_t Color = 0; // framework colour value, possibly a system-colour code
     uint16_t Size = 0; // points
     uint8_t Italic = 0;
@@ -79,7 +80,7 @@ struct TIxoLogFont {
 };
 
 // Object-table font of versions below 5: the name in the ANSI code page.
-struct TIxoAnsiLogFont {
+struct IXO_CORE_EXPORT TIxoAnsiLogFont {
     int32_t Color = 0;
     uint16_t Size = 0;
     uint8_t Italic = 0;
@@ -95,14 +96,14 @@ struct TIxoAnsiLogFont {
     char Name[32] = {};
 };
 
-struct TIxoLogPen {
+struct IXO_CORE_EXPORT TIxoLogPen {
     int32_t Color = 0;
     uint8_t Style = 0;  // framework pen-style ordinal
     uint16_t Width = 0; // document pixels
     uint8_t Mode = 0;   // framework pen-mode ordinal
 };
 
-struct TIxoLogBrush {
+struct IXO_CORE_EXPORT TIxoLogBrush {
     int32_t Color = 0;
     uint8_t Style = 0; // framework brush-style ordinal
 };
@@ -122,14 +123,14 @@ static_assert(sizeof(TIxoLogBrush) == 5);
 inline constexpr int IxoLogFontFixedSize = 18;
 
 // Code units of a font record's name before its NUL (at most 32).
-int IxoFaceNameLength(const TIxoLogFont &lf);
+IXO_CORE_EXPORT int IxoFaceNameLength(const TIxoLogFont &lf);
 // The names of two font records equal up to their NULs (case-sensitive).
-bool IxoSameFaceName(const TIxoLogFont &a, const TIxoLogFont &b);
+IXO_CORE_EXPORT bool IxoSameFaceName(const TIxoLogFont &a, const TIxoLogFont &b);
 
 // Description of a header as text (up to its first NUL).
-QString IxoHeaderDescription(const TIxoFileHeader &header);
+IXO_CORE_EXPORT QString IxoHeaderDescription(const TIxoFileHeader &header);
 // Stores the first 100 characters of text, NUL-filled.
-void IxoSetHeaderDescription(TIxoFileHeader &header, const QString &text);
+IXO_CORE_EXPORT void IxoSetHeaderDescription(TIxoFileHeader &header, const QString &text);
 
 // ---- object table -----------------------------------------------------------------
 
@@ -195,12 +196,12 @@ enum class TIxoFieldKind : uint8_t {
     PrinterSetup, // signed 32-bit L and L bytes of entries (nothing more when L <= 0)
 };
 
-struct TIxoFieldDesc {
+struct IXO_CORE_EXPORT TIxoFieldDesc {
     TIxoFieldKind Kind;
     const char *Name;
 };
 
-struct TIxoRecordLayout {
+struct IXO_CORE_EXPORT TIxoRecordLayout {
     int16_t Code;
     const char *Name; // the recorder operation that writes it
     std::span<const TIxoFieldDesc> Fields;
@@ -208,7 +209,7 @@ struct TIxoRecordLayout {
 
 // The layout of a code in a file of the given version, nullptr for a code the
 // format does not define (a custom record).
-const TIxoRecordLayout *IxoRecordLayout(int16_t code, float version);
+IXO_CORE_EXPORT const TIxoRecordLayout *IxoRecordLayout(int16_t code, float version);
 
 // String forms: version 5 and above a 32-bit count of UTF-16 bytes, version 4
 // a 32-bit count of ANSI bytes, below 4 a 16-bit count of ANSI bytes.
@@ -221,7 +222,7 @@ inline bool IxoLongStringCount(float version)
     return version >= 4.0f;
 }
 
-struct TIxoFieldValue {
+struct IXO_CORE_EXPORT TIxoFieldValue {
     TIxoFieldKind Kind{};
     int32_t V[4] = {};   // the value, a rectangle, or the count of a string, stream or point list
     int64_t DataPos = 0; // where the bytes of a string, stream, point list or record follow
@@ -230,7 +231,7 @@ struct TIxoFieldValue {
 
 // One record as read by IxoReadRecord: its code and fields; the bytes of
 // strings, streams and point lists are not read, only located.
-struct TIxoRecord {
+struct IXO_CORE_EXPORT TIxoRecord {
     static constexpr int MaxFields = 12;
     int16_t Code = 0;
     int64_t Pos = 0; // of the code
@@ -248,27 +249,27 @@ enum class TIxoReadResult {
 
 // Reads the record at the stream's position, never looking at a byte at or
 // past End; allocates nothing.
-TIxoReadResult IxoReadRecord(TStream &stream, int64_t end, float version, TIxoRecord &record);
+IXO_CORE_EXPORT TIxoReadResult IxoReadRecord(TStream &stream, int64_t end, float version, TIxoRecord &record);
 
 // Text of a string field as stored (ANSI or UTF-16 per version).
-QString IxoReadStringField(TStream &stream, const TIxoFieldValue &field, float version);
+IXO_CORE_EXPORT QString IxoReadStringField(TStream &stream, const TIxoFieldValue &field, float version);
 
 // ---- ANSI text -----------------------------------------------------------------------
 
 // Text of files older than version 5 is in an 8-bit ANSI code page. The
 // default is Windows-1252; an application whose old documents were written in
 // another code page installs its own decoder here.
-extern std::function<QString(QByteArrayView)> IxoAnsiDecoder;
-QString IxoAnsiToUnicode(QByteArrayView bytes);
+IXO_CORE_EXPORT extern std::function<QString(QByteArrayView)> IxoAnsiDecoder;
+IXO_CORE_EXPORT QString IxoAnsiToUnicode(QByteArrayView bytes);
 // Windows-1252 to UTF-16 (the five unassigned bytes map to the same code point).
-QString IxoWindows1252ToUnicode(QByteArrayView bytes);
+IXO_CORE_EXPORT QString IxoWindows1252ToUnicode(QByteArrayView bytes);
 
 // ---- rows of the design-time Data Control Center ------------------------------------
 // Plain rows that the Data Control Center fills for its lists and hands to
 // the variable report; they hold copies, never links to the variables.
 
 // A total variable.
-struct TTotalItem {
+struct IXO_CORE_EXPORT TTotalItem {
     QString TotalName;
     QString TotalLevelName; // or "Fill in UpdateLevel."
     QString TotalVarName;   // the variable it totals, or "Fill in Variable."
@@ -277,7 +278,7 @@ struct TTotalItem {
 };
 
 // A data-source guide.
-struct TDsgItem {
+struct IXO_CORE_EXPORT TDsgItem {
     bool CreateVariables = false; // the guide's, when the row was made
     QString DataSourceName;       // the data source's full name
     QString UpdateLevelName;
@@ -285,7 +286,7 @@ struct TDsgItem {
 };
 
 // An expression variable.
-struct TExprItem {
+struct IXO_CORE_EXPORT TExprItem {
     QString ExprName;
     QString ExprLevelName; // or "Fill in UpdateLevel."
     QString ExprEventName; // the OnGetData handler, or "Fill in OnGetData event."
@@ -294,7 +295,7 @@ struct TExprItem {
 };
 
 // A database variable that is not kept by a guide.
-struct TDBItem {
+struct IXO_CORE_EXPORT TDBItem {
     QString DBName;
     QString DataSourceName; // or "Fill in DataSource."
     QString DataField;      // or "Fill in Field."

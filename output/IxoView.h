@@ -3,6 +3,7 @@
 // with a toolbar, menus, keyboard paging, open/save/export, printing, and a
 // generating state while a report is still being recorded into the document
 // shown. The window frees itself when closed.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 #include "output/IxoPrev.h"
 
@@ -29,11 +30,11 @@ using TIxoViewerMode = uint8_t;
 using TIxoViewEvent = std::function<void(TIxoViewer *Viewer)>;
 
 // Initial directory of the open and save dialogs of every new viewer.
-extern QString IxoViewerDir;
+IXO_CORE_EXPORT extern QString IxoViewerDir;
 // Called with every new viewer as the last step of its creation.
-extern TIxoViewEvent IxoViewEvent;
+IXO_CORE_EXPORT extern TIxoViewEvent IxoViewEvent;
 
-class TIxoViewer : public TForm {
+class IXO_CORE_EXPORT TIxoViewer : public TForm {
     IXO_CLASS(TIxoViewer, TForm)
 public:
     // A complete viewer, also when made with new; CreateForm then runs
@@ -154,11 +155,11 @@ private:
 };
 
 // Shows the document file in a viewer, modally, and frees the viewer.
-void IxoFileView(const QString &FileName);
+IXO_CORE_EXPORT void IxoFileView(const QString &FileName);
 // Prints every page of the document file with each page's printer settings.
 // False when the print spooler refused the job at its end: the user has then
 // been shown the printer's message. Other failures (a file that cannot be
 // read, a printer that cannot start the job) raise.
-bool IxoFilePrint(const QString &FileName);
+IXO_CORE_EXPORT bool IxoFilePrint(const QString &FileName);
 
 } // namespace ixo

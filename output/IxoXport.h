@@ -3,6 +3,7 @@
 // while it plays (TIxoIxoFile::PlayPage with Exporting and ExportFilter set)
 // and write them in a format of their own. An active filter is listed in
 // ExportFiltersList, where the viewer's save dialog finds it.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/graphics/Color.h"
@@ -23,7 +24,7 @@ class TList;
 // The base of every export filter. Application code derives from it and
 // implements the operations; creating a filter registers it, freeing it
 // unregisters it.
-class TIxoExportFilter : public TComponent {
+class IXO_CORE_EXPORT TIxoExportFilter : public TComponent {
     IXO_CLASS(TIxoExportFilter, TComponent)
 public:
     explicit TIxoExportFilter(TComponent *AOwner);
@@ -107,10 +108,10 @@ private:
 
 // The active filters (TIxoExportFilter *) in registration order; nullptr
 // while there is none.
-TList *ExportFiltersList();
+IXO_CORE_EXPORT TList *ExportFiltersList();
 // Appends the filter unless it is listed already.
-void RegisterIxoFilter(TIxoExportFilter *Filter);
+IXO_CORE_EXPORT void RegisterIxoFilter(TIxoExportFilter *Filter);
 // Removes the filter when it is listed; the list goes once it is empty.
-void UnRegisterIxoFilter(TIxoExportFilter *Filter);
+IXO_CORE_EXPORT void UnRegisterIxoFilter(TIxoExportFilter *Filter);
 
 } // namespace ixo

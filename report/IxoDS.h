@@ -4,6 +4,7 @@
 // walk, a sub-data band or a field variable), never tries again a dataset
 // that failed to open in the same run, and at the end closes only the
 // datasets that the run itself opened.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 
 #include <exception>
@@ -13,7 +14,7 @@
 namespace ixo {
 
 // One data source asked for by a run.
-class TIxoDataSource : public TObject {
+class IXO_CORE_AUTOTEST_EXPORT TIxoDataSource : public TObject {
 public:
     explicit TIxoDataSource(TDataSource *ds);
     // Closes what the run opened (errors are dropped).
@@ -46,7 +47,7 @@ private:
     std::exception_ptr FOpenFailure;
 };
 
-class TIxoDataSourceManager : public TObject {
+class IXO_CORE_AUTOTEST_EXPORT TIxoDataSourceManager : public TObject {
 public:
     TIxoDataSourceManager() = default;
     // Closes what the runs opened (errors are dropped).

@@ -1,6 +1,7 @@
 #pragma once
 // Data-source guides: a guide on a group page ties one data source to the
 // update level at which the designer's field variables for it recompute.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/forms/Controls.h"
 #include "report/VrnVar.h"
@@ -13,7 +14,7 @@ class TVrnDataSourceGuide;
 class TVrnDSGuide;
 class TVrnPage;
 
-class TIxoDataLink : public TDataLink {
+class IXO_CORE_EXPORT TIxoDataLink : public TDataLink {
 public:
     // The guide served (not owned).
     TVrnDSGuide *DSG = nullptr;
@@ -23,7 +24,7 @@ protected:
     void ActiveChanged() override;
 };
 
-class TVrnDSGuide : public TControl {
+class IXO_CORE_EXPORT TVrnDSGuide : public TControl {
     IXO_CLASS(TVrnDSGuide, TControl)
 public:
     explicit TVrnDSGuide(TComponent *owner);
@@ -54,7 +55,7 @@ private:
 };
 
 // The guide class that pages create and streams name.
-class TVrnDataSourceGuide : public TVrnDSGuide {
+class IXO_CORE_EXPORT TVrnDataSourceGuide : public TVrnDSGuide {
     IXO_CLASS(TVrnDataSourceGuide, TVrnDSGuide)
 public:
     explicit TVrnDataSourceGuide(TComponent *owner) : TVrnDSGuide(owner) {}

@@ -7,6 +7,7 @@
 // fit its room from the renderer's Position on and moves Position past them,
 // and EndPrint says the rest of the text fitted. The renderer always lays out
 // the first line of a range, so every piece moves the text on.
+#include "framework/IxoCoreExport.h"
 #include "report/VrnCtrl.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace ixo {
 
 class TIxoRtfDraw;
 
-class TVrnRichTextLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnRichTextLabel : public TVrnLabel {
     IXO_CLASS(TVrnRichTextLabel, TVrnLabel)
 public:
     explicit TVrnRichTextLabel(TComponent *owner);

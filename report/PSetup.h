@@ -5,6 +5,7 @@
 // The owned TIxoPrinterSetup is its bridge to the printer: LoadSettings
 // writes the set-up into it and applies it; CopySettings reads the printer
 // back through it.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/forms/Forms.h"
 #include "output/IxoPrev.h"
@@ -18,7 +19,7 @@ namespace ixo {
 class TIxoPrinterSetup;
 
 // The viewer's settings that a report run applies.
-class TVrnPreviewSettings : public TPersistent {
+class IXO_CORE_EXPORT TVrnPreviewSettings : public TPersistent {
     IXO_CLASS(TVrnPreviewSettings, TPersistent)
 public:
     TVrnPreviewSettings() = default;
@@ -50,7 +51,7 @@ private:
 // Implemented by the page that owns a set-up: called when a dimension of the
 // set-up changed while the page is being designed, so that the page lays its
 // bands out again, repaints and has the rulers redrawn.
-class IVrnPageSetupHost {
+class IXO_CORE_EXPORT IVrnPageSetupHost {
 public:
     virtual void PageSetupChanged() = 0;
 
@@ -58,7 +59,7 @@ protected:
     ~IVrnPageSetupHost() = default;
 };
 
-class TVrnPageSetup : public TPersistent {
+class IXO_CORE_EXPORT TVrnPageSetup : public TPersistent {
     IXO_CLASS(TVrnPageSetup, TPersistent)
 public:
     // Reads the current printer into the owned printer set-up at once.

@@ -2,6 +2,8 @@
 // The settings of a page set-up as enumerations (streamed by identifier) and
 // their mapping to and from the printer's device-mode codes, which is what
 // TIxoPrinterSetup carries.
+#include "framework/IxoCoreExport.h"
+
 #include <QStringList>
 #include <cstdint>
 
@@ -151,48 +153,48 @@ constexpr int VrnPaperSizeCount = psPENV_10_ROTATED + 1;
 
 // ---- identifiers as streamed, by ordinal ----
 
-const QStringList &VrnDestinationNames();
-const QStringList &VrnPaperOrientationNames();
-const QStringList &VrnPaperSourceNames();
-const QStringList &VrnPaperDuplexNames();
-const QStringList &VrnPrintQualityNames();
-const QStringList &VrnTrueTypeOptionNames();
-const QStringList &VrnModalPreviewNames();
-const QStringList &VrnPreviewOwnerNames();
-const QStringList &VrnFormStyleNames();
-const QStringList &VrnPaperSizeNames();
+IXO_CORE_EXPORT const QStringList &VrnDestinationNames();
+IXO_CORE_EXPORT const QStringList &VrnPaperOrientationNames();
+IXO_CORE_EXPORT const QStringList &VrnPaperSourceNames();
+IXO_CORE_EXPORT const QStringList &VrnPaperDuplexNames();
+IXO_CORE_EXPORT const QStringList &VrnPrintQualityNames();
+IXO_CORE_EXPORT const QStringList &VrnTrueTypeOptionNames();
+IXO_CORE_EXPORT const QStringList &VrnModalPreviewNames();
+IXO_CORE_EXPORT const QStringList &VrnPreviewOwnerNames();
+IXO_CORE_EXPORT const QStringList &VrnFormStyleNames();
+IXO_CORE_EXPORT const QStringList &VrnPaperSizeNames();
 // Of TVrnUnits, and of the forms layer's window state and the viewer's zoom.
-const QStringList &VrnUnitsNames();
-const QStringList &VrnWindowStateNames();
-const QStringList &VrnZoomNames();
+IXO_CORE_EXPORT const QStringList &VrnUnitsNames();
+IXO_CORE_EXPORT const QStringList &VrnWindowStateNames();
+IXO_CORE_EXPORT const QStringList &VrnZoomNames();
 
 // ---- device-mode codes ----
 
 // Landscape 2, anything else 1; back: 2 landscape, anything else portrait.
-int32_t OrientationToDevMode(TVrnPaperOrientation Value);
-TVrnPaperOrientation DevModeToOrientation(int32_t Code);
+IXO_CORE_EXPORT int32_t OrientationToDevMode(TVrnPaperOrientation Value);
+IXO_CORE_EXPORT TVrnPaperOrientation DevModeToOrientation(int32_t Code);
 // The paper code of the same name; psCustom 256, psUseCurrent 1. Back: the
 // size of that code, 256 psCustom, and psUseCurrent for a code without a size.
-int32_t PaperSizeToDevMode(TVrnPaperSize Value);
-TVrnPaperSize DevModeToPaperSize(int32_t Code);
+IXO_CORE_EXPORT int32_t PaperSizeToDevMode(TVrnPaperSize Value);
+IXO_CORE_EXPORT TVrnPaperSize DevModeToPaperSize(int32_t Code);
 // Long edge 2, short edge 3, anything else 1; back: any other code simplex.
-int32_t DuplexToDevMode(TVrnPaperDuplex Value);
-TVrnPaperDuplex DevModeToDuplex(int32_t Code);
+IXO_CORE_EXPORT int32_t DuplexToDevMode(TVrnPaperDuplex Value);
+IXO_CORE_EXPORT TVrnPaperDuplex DevModeToDuplex(int32_t Code);
 // High -4 ... draft -1, custom 0, use-current -4; back: any other value (a
 // resolution) is custom.
-int32_t QualityToDevMode(TVrnPrintQuality Value);
-TVrnPrintQuality DevModeToQuality(int32_t Code);
+IXO_CORE_EXPORT int32_t QualityToDevMode(TVrnPrintQuality Value);
+IXO_CORE_EXPORT TVrnPrintQuality DevModeToQuality(int32_t Code);
 // Colour 2, monochrome 1; back: only 2 is colour.
-int32_t ColorToDevMode(bool Value);
-bool DevModeToColor(int32_t Code);
+IXO_CORE_EXPORT int32_t ColorToDevMode(bool Value);
+IXO_CORE_EXPORT bool DevModeToColor(int32_t Code);
 // Bitmap 1, sub-device 3, download-outline 4, anything else 2; back: any
 // other code downloads.
-int32_t TrueTypeToDevMode(TVrnTrueTypeOption Value);
-TVrnTrueTypeOption DevModeToTrueType(int32_t Code);
+IXO_CORE_EXPORT int32_t TrueTypeToDevMode(TVrnTrueTypeOption Value);
+IXO_CORE_EXPORT TVrnTrueTypeOption DevModeToTrueType(int32_t Code);
 // The bin code of a source with a code of its own; 0 for psOverride and
 // ppsUseCurrent, which the page set-up resolves (it holds the override bin).
-int32_t StandardSourceToDevMode(TVrnPaperSource Value);
+IXO_CORE_EXPORT int32_t StandardSourceToDevMode(TVrnPaperSource Value);
 // The source of a standard bin code (1 to 11 and 14); false for any other.
-bool DevModeToStandardSource(int32_t Code, TVrnPaperSource &Value);
+IXO_CORE_EXPORT bool DevModeToStandardSource(int32_t Code, TVrnPaperSource &Value);
 
 } // namespace ixo

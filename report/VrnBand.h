@@ -6,6 +6,7 @@
 // freed, so the page always lists exactly its bands of each kind. Attached
 // kinds (sub, sub-data, data header and footer bands) hang on another band
 // through Band; only a group page takes them.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/graphics/Graphics.h"
@@ -38,7 +39,7 @@ using TVrnBandState = uint8_t;
 
 // Space a band keeps free below itself: BandCount times the height of Band,
 // plus Space pixels.
-class TVrnReserveSpace : public TPersistent {
+class IXO_CORE_EXPORT TVrnReserveSpace : public TPersistent {
     IXO_CLASS(TVrnReserveSpace, TPersistent)
 public:
     explicit TVrnReserveSpace(TVrnBand *owner) : FOwner(owner) {}
@@ -68,7 +69,7 @@ private:
 // page. A data footer is a data header's descendant but a kind of its own.
 enum TVrnBandKind : uint8_t { bkMain, bkSub, bkSubData, bkDataHead, bkDataFoot, bkOverlay };
 
-class TVrnBand : public TPanel {
+class IXO_CORE_EXPORT TVrnBand : public TPanel {
     IXO_CLASS(TVrnBand, TPanel)
 public:
     explicit TVrnBand(TComponent *owner);
@@ -324,7 +325,7 @@ private:
 };
 
 // A band printed with its main band, above or below it.
-class TVrnSubBand : public TVrnBand {
+class IXO_CORE_EXPORT TVrnSubBand : public TVrnBand {
     IXO_CLASS(TVrnSubBand, TVrnBand)
 public:
     explicit TVrnSubBand(TComponent *owner) : TVrnBand(owner) {}
@@ -342,7 +343,7 @@ private:
 };
 
 // A band printed over every page, first or last.
-class TVrnOverlayBand : public TVrnBand {
+class IXO_CORE_EXPORT TVrnOverlayBand : public TVrnBand {
     IXO_CLASS(TVrnOverlayBand, TVrnBand)
 public:
     explicit TVrnOverlayBand(TComponent *owner) : TVrnBand(owner) {}
@@ -369,7 +370,7 @@ private:
 };
 
 // A band that walks a data set of its own for every print of its main band.
-class TVrnSubDataBand : public TVrnBand {
+class IXO_CORE_EXPORT TVrnSubDataBand : public TVrnBand {
     IXO_CLASS(TVrnSubDataBand, TVrnBand)
 public:
     explicit TVrnSubDataBand(TComponent *owner);
@@ -422,7 +423,7 @@ private:
 };
 
 // The header of a sub-data band's walk; its footer derives from it.
-class TVrnDataHeadBand : public TVrnBand {
+class IXO_CORE_EXPORT TVrnDataHeadBand : public TVrnBand {
     IXO_CLASS(TVrnDataHeadBand, TVrnBand)
 public:
     explicit TVrnDataHeadBand(TComponent *owner) : TVrnBand(owner) {}
@@ -434,7 +435,7 @@ protected:
     void JoinKindList(TVrnPage *page) override;
 };
 
-class TVrnDataFootBand : public TVrnDataHeadBand {
+class IXO_CORE_EXPORT TVrnDataFootBand : public TVrnDataHeadBand {
     IXO_CLASS(TVrnDataFootBand, TVrnDataHeadBand)
 public:
     explicit TVrnDataFootBand(TComponent *owner) : TVrnDataHeadBand(owner) {}
@@ -442,7 +443,7 @@ public:
 };
 
 // A group break on a group page, with a header and a footer band of its own.
-class TVrnGroup : public TControl {
+class IXO_CORE_EXPORT TVrnGroup : public TControl {
     IXO_CLASS(TVrnGroup, TControl)
 public:
     explicit TVrnGroup(TComponent *owner);
@@ -516,11 +517,11 @@ private:
 namespace detail {
 // Frees a control's children (whoever owns them) while the control is still
 // whole, so that each child can leave the control's lists as it goes.
-void FreeChildControls(TWinControl *control);
+IXO_CORE_EXPORT void FreeChildControls(TWinControl *control);
 // Gives a control's own font (not its parent's) the resolution `ppi` while it
 // keeps its height in pixels, so a report designed at one resolution keeps
 // its fonts' pixel heights on a system at another. True when it changed.
-bool AdoptFontResolution(TFont &font, bool parentFont, int32_t ppi);
+IXO_CORE_EXPORT bool AdoptFontResolution(TFont &font, bool parentFont, int32_t ppi);
 } // namespace detail
 
 } // namespace ixo

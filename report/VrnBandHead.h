@@ -7,6 +7,7 @@
 // never written with it, and take their clicks as at run time. The page
 // makes one when a band joins it, frees it when the band leaves, and wires
 // the check boxes to its flip handlers.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/StdCtrls.h"
 
@@ -14,7 +15,7 @@ namespace ixo {
 
 class TVrnBand;
 
-class TVrnBandHead : public TPanel {
+class IXO_CORE_AUTOTEST_EXPORT TVrnBandHead : public TPanel {
     IXO_CLASS(TVrnBandHead, TPanel)
 public:
     // 15 pixels high, without bevel, caption " "; its parts 14 pixels high

@@ -2,6 +2,7 @@
 // TVrnReportButton: a bitmap button that runs a report. A click forces the
 // destination, the prompt and the data range chosen on the button onto the
 // report (they stay there after the run) and runs it.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Buttons.h"
 
 #include <QStringList>
@@ -13,14 +14,14 @@ class TVrnReport;
 enum TVrnBtnDest : uint8_t { bdPrinter, bdScreen, bdDefault };
 enum TVrnBtnPrompt : uint8_t { bpPrompt, bpNoPrompt, bpDefault };
 enum TVrnBtnDataRange : uint8_t { brAllRecords, brSingleRecord, brDefault };
-const QStringList &VrnBtnDestNames();
-const QStringList &VrnBtnPromptNames();
-const QStringList &VrnBtnDataRangeNames();
+IXO_CORE_EXPORT const QStringList &VrnBtnDestNames();
+IXO_CORE_EXPORT const QStringList &VrnBtnPromptNames();
+IXO_CORE_EXPORT const QStringList &VrnBtnDataRangeNames();
 
 // Called with the page set-up before the run; an exception cancels the run.
 using TVrnOnBeforeRunEvent = TEvent<void(TObject *PageSetup)>;
 
-class TVrnReportButton : public TBitBtn {
+class IXO_CORE_EXPORT TVrnReportButton : public TBitBtn {
     IXO_CLASS(TVrnReportButton, TBitBtn)
 public:
     explicit TVrnReportButton(TComponent *AOwner);

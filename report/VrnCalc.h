@@ -2,6 +2,7 @@
 // The accumulators behind report totals: every value assigned counts into
 // the sum, the count, the minimum and the maximum, so that a total can be
 // read as any of them, as their average or as the last value.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -9,7 +10,7 @@
 
 namespace ixo {
 
-class TVrnCalc : public TObject {
+class IXO_CORE_EXPORT TVrnCalc : public TObject {
 public:
     TVrnCalc() { Reset(); }
 
@@ -41,7 +42,7 @@ protected:
 };
 
 // The same on currency amounts: the sum is exact on the 64-bit amount.
-class TVrnCurrCalc : public TObject {
+class IXO_CORE_EXPORT TVrnCurrCalc : public TObject {
 public:
     TVrnCurrCalc() { Reset(); }
 

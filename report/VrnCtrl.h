@@ -16,6 +16,7 @@
 //
 // The sections below: what all items share, the label base, then one
 // section per item kind.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Controls.h"
 #include "framework/graphics/Graphics.h"
 #include "output/IxoUtil.h"
@@ -65,22 +66,22 @@ using TVrnLabelPrintEvent = TEvent<void(TVrnLabel *lb)>;
 // coordinates). In the design view an item without a border gets a dotted
 // outline and the small frame is drawn twice; bands and the page border call
 // it with Designing false.
-void VrnDrawBorder(TIxoCanvas &IxoCanvas, const TRect &Rect, TVrnBorderType BorderType, bool Designing);
+IXO_CORE_EXPORT void VrnDrawBorder(TIxoCanvas &IxoCanvas, const TRect &Rect, TVrnBorderType BorderType, bool Designing);
 
 // Pixels at a resolution in twips, to the nearest twip, halves to even.
-int32_t VrnPixelsToTwips(int32_t Pixels, int32_t PixelsPerInch);
+IXO_CORE_EXPORT int32_t VrnPixelsToTwips(int32_t Pixels, int32_t PixelsPerInch);
 
 // A text label written in the designer tells its band through a posted
 // WM_VRN_MODIFYLABEL whose long parameter is a ticket for the label, not its
 // address: the label may be freed before the message arrives. The band takes
 // the ticket back with VrnTakeLabelTicket, which answers the label, or null
 // once it is gone; a ticket is good once.
-intptr_t VrnLabelTicket(TVrnLabel *Label);
-TVrnLabel *VrnTakeLabelTicket(intptr_t Ticket);
+IXO_CORE_EXPORT intptr_t VrnLabelTicket(TVrnLabel *Label);
+IXO_CORE_EXPORT TVrnLabel *VrnTakeLabelTicket(intptr_t Ticket);
 
 // ---- the label base -------------------------------------------------------------------------
 
-class TVrnLabel : public TGraphicControl {
+class IXO_CORE_EXPORT TVrnLabel : public TGraphicControl {
     IXO_CLASS(TVrnLabel, TGraphicControl)
 public:
     explicit TVrnLabel(TComponent *owner);
@@ -394,7 +395,7 @@ private:
 // Prints a variable's formatted value, a caption or a list of lines, as one
 // line or as a memo that continues on the next pages when its band
 // stretches; in rich text one memo line per row.
-class TVrnTVLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnTVLabel : public TVrnLabel {
     IXO_CLASS(TVrnTVLabel, TVrnLabel)
 public:
     explicit TVrnTVLabel(TComponent *owner);
@@ -485,7 +486,7 @@ private:
 };
 
 // Bound to a variable.
-class TVrnvarlabel : public TVrnTVLabel {
+class IXO_CORE_EXPORT TVrnvarlabel : public TVrnTVLabel {
     IXO_CLASS(TVrnvarlabel, TVrnTVLabel)
 public:
     explicit TVrnvarlabel(TComponent *owner) : TVrnTVLabel(owner) {}
@@ -493,7 +494,7 @@ public:
 };
 
 // Fixed text.
-class TVrnTextLabel : public TVrnTVLabel {
+class IXO_CORE_EXPORT TVrnTextLabel : public TVrnTVLabel {
     IXO_CLASS(TVrnTextLabel, TVrnTVLabel)
 public:
     explicit TVrnTextLabel(TComponent *owner) : TVrnTVLabel(owner) {}
@@ -512,7 +513,7 @@ enum TVrnCheckStyle : uint8_t { csCross, csCheck };
 
 // A box marked when its Boolean variable is true (always, without a
 // variable); "Y" or "N" in rich text.
-class TVrnCheckLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnCheckLabel : public TVrnLabel {
     IXO_CLASS(TVrnCheckLabel, TVrnLabel)
 public:
     explicit TVrnCheckLabel(TComponent *owner);
@@ -546,7 +547,7 @@ private:
 
 // One total of a total variable at one level, as one line of text: the
 // level of the label's band (AutoLevel, or no Level of its own), else Level.
-class TVrnTotalvarLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnTotalvarLabel : public TVrnLabel {
     IXO_CLASS(TVrnTotalvarLabel, TVrnLabel)
 public:
     explicit TVrnTotalvarLabel(TComponent *owner);
@@ -588,7 +589,7 @@ enum TVrnLineType : uint8_t { ltHorizontal, ltVertical, ltDiagonalLeft, ltDiagon
 
 // A line in the label's pen: horizontal and vertical ones are bars filled in
 // the pen's colour, placed by the alignment; diagonals go corner to corner.
-class TVrnLine : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnLine : public TVrnLabel {
     IXO_CLASS(TVrnLine, TVrnLabel)
 public:
     explicit TVrnLine(TComponent *owner) : TVrnLabel(owner) {}
@@ -613,7 +614,7 @@ enum TVrnShapeType : uint8_t { sstCircle, sstEllipse, sstRectangle, sstRoundRect
 
 // A shape outlined in the label's pen and filled with its brush; circles and
 // squares are centred in the label. No border.
-class TVrnShape : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnShape : public TVrnLabel {
     IXO_CLASS(TVrnShape, TVrnLabel)
 public:
     explicit TVrnShape(TComponent *owner) : TVrnLabel(owner) {}
@@ -638,7 +639,7 @@ private:
 // the current record. The picture is loaded afresh for every call of a band
 // pass that needs it (UpdateImage), so it follows the records; bytes that no
 // picture class reads leave only the background and the border.
-class TVrnImageLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnImageLabel : public TVrnLabel {
     IXO_CLASS(TVrnImageLabel, TVrnLabel)
 public:
     explicit TVrnImageLabel(TComponent *owner);
@@ -706,7 +707,7 @@ private:
 // A bar from the top to the bottom of its band, through the height the band's
 // other items take in each piece, never making the band taller. It always
 // sits one pixel below the band's top and is as high as the band less one.
-class TVrnVerticalDivider : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnVerticalDivider : public TVrnLabel {
     IXO_CLASS(TVrnVerticalDivider, TVrnLabel)
 public:
     explicit TVrnVerticalDivider(TComponent *owner);
@@ -746,7 +747,7 @@ enum TVrnBarCodeType : uint8_t { bct3of9, bct2of5 };
 // running along or down the label, placed by the alignment inside the
 // margin. While the variable is missing or has no value the label shows its
 // display text instead. Nothing in rich text.
-class TVrnBarCodeLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnBarCodeLabel : public TVrnLabel {
     IXO_CLASS(TVrnBarCodeLabel, TVrnLabel)
 public:
     explicit TVrnBarCodeLabel(TComponent *owner);
@@ -801,7 +802,7 @@ using TVrnOnDrawEvent = TEvent<void(TVrnLabel *lb, TIxoCanvas *IxoCanvas, const 
 // Background, whatever OnDraw (or a descendant's DrawLabel) draws, border.
 // An exception of the drawing passes to whoever prints the label. Nothing in
 // rich text.
-class TVrnCustomLabel : public TVrnLabel {
+class IXO_CORE_EXPORT TVrnCustomLabel : public TVrnLabel {
     IXO_CLASS(TVrnCustomLabel, TVrnLabel)
 public:
     explicit TVrnCustomLabel(TComponent *owner) : TVrnLabel(owner) {}

@@ -1,11 +1,12 @@
 #pragma once
 // The currency report value: amounts are kept and summed exactly as 64-bit
 // counts of 1/10000.
+#include "framework/IxoCoreExport.h"
 #include "report/VrnFloat.h"
 
 namespace ixo {
 
-class TVrnCurrency : public TVrnNumber {
+class IXO_CORE_EXPORT TVrnCurrency : public TVrnNumber {
     IXO_CLASS(TVrnCurrency, TVrnNumber)
 public:
     TVrnCurrency();

@@ -5,6 +5,7 @@
 // EAbstractError. The numeric kinds (VrnFloat.h, VrnCurr.h) count every
 // assignment into an accumulator, so a total reads as sum, count, maximum,
 // minimum, average or last value.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 #include "framework/rtl/Lists.h"
 #include "framework/rtl/Streams.h"
@@ -35,7 +36,7 @@ enum TVrnTotalType { ttSum, ttCount, ttMax, ttMin, ttAverage, ttValue };
 
 // The base of the kinds. Streams and string lists handed out by the getters
 // stay owned by the value and are overwritten by the next call.
-class TVrnData : public TObject {
+class IXO_CORE_EXPORT TVrnData : public TObject {
     IXO_CLASS(TVrnData, TObject)
 public:
     ~TVrnData() override;
@@ -98,7 +99,7 @@ protected:
     bool FIsNull = false;
 };
 
-class TVrnString : public TVrnData {
+class IXO_CORE_EXPORT TVrnString : public TVrnData {
     IXO_CLASS(TVrnString, TVrnData)
 public:
     TVrnString();
@@ -127,7 +128,7 @@ private:
 
 // Holds 64 bits, so that wide integer columns keep their value; AsInteger
 // answers 32 bits and raises EConvertError beyond them.
-class TVrnInteger : public TVrnData {
+class IXO_CORE_EXPORT TVrnInteger : public TVrnData {
     IXO_CLASS(TVrnInteger, TVrnData)
 public:
     TVrnInteger();
@@ -153,7 +154,7 @@ private:
     int64_t FValueInteger = 0;
 };
 
-class TVrnBoolean : public TVrnData {
+class IXO_CORE_EXPORT TVrnBoolean : public TVrnData {
     IXO_CLASS(TVrnBoolean, TVrnData)
 public:
     TVrnBoolean();
@@ -179,7 +180,7 @@ private:
     bool FValueBoolean = false;
 };
 
-class TVrnDateTime : public TVrnData {
+class IXO_CORE_EXPORT TVrnDateTime : public TVrnData {
     IXO_CLASS(TVrnDateTime, TVrnData)
 public:
     TVrnDateTime();
@@ -205,7 +206,7 @@ private:
 };
 
 // Binary data. Text is refused, because nothing says how the bytes read.
-class TVrnBlob : public TVrnData {
+class IXO_CORE_EXPORT TVrnBlob : public TVrnData {
     IXO_CLASS(TVrnBlob, TVrnData)
 public:
     TVrnBlob();
@@ -233,7 +234,7 @@ protected:
 
 // Text kept as bytes: always FF FE and UTF-16LE, whether it came as a text
 // or as lines, so that either getter reads back what either setter stored.
-class TVrnMemo : public TVrnBlob {
+class IXO_CORE_EXPORT TVrnMemo : public TVrnBlob {
     IXO_CLASS(TVrnMemo, TVrnBlob)
 public:
     TVrnMemo();
@@ -246,14 +247,14 @@ public:
     void SetAsStrings(const TStringList &v) override;
 };
 
-class TVrnGraphic : public TVrnBlob {
+class IXO_CORE_EXPORT TVrnGraphic : public TVrnBlob {
     IXO_CLASS(TVrnGraphic, TVrnBlob)
 public:
     TVrnGraphic();
 };
 
 // The kind of a field whose type is not known (or that does not exist).
-class TVrnUnknown : public TVrnBlob {
+class IXO_CORE_EXPORT TVrnUnknown : public TVrnBlob {
     IXO_CLASS(TVrnUnknown, TVrnBlob)
 public:
     TVrnUnknown();

@@ -2,6 +2,7 @@
 // TVrnReportDestination: the dialog a run asks before it starts. The user
 // picks printer or screen, the page range, copies and collation of the
 // page set-up it is given, and may open the printer set-up dialog.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -16,7 +17,7 @@ class TRadioButton;
 class TVrnPage;
 class TVrnPageSetup;
 
-class TVrnReportDestination : public TForm {
+class IXO_CORE_AUTOTEST_EXPORT TVrnReportDestination : public TForm {
     IXO_CLASS(TVrnReportDestination, TForm)
 public:
     explicit TVrnReportDestination(TComponent *AOwner);
@@ -67,6 +68,6 @@ private:
 
 // Asks for the destination of a run of the page: the dialog on the page's
 // set-up, modal, owned by the application while it is open. True on Print.
-bool VrnAskDestination(TVrnPage *page);
+IXO_CORE_AUTOTEST_EXPORT bool VrnAskDestination(TVrnPage *page);
 
 } // namespace ixo

@@ -2,6 +2,7 @@
 // The numeric report values. Every assignment, whatever its form, is one
 // more value counted into the accumulator; what the value reads as depends
 // on its TotalType, which the totals set before they read.
+#include "framework/IxoCoreExport.h"
 #include "report/VrnCalc.h"
 #include "report/VrnData.h"
 
@@ -9,7 +10,7 @@ namespace ixo {
 
 // What the float and currency kinds share: their conversions all go
 // through the number the total type selects.
-class TVrnNumber : public TVrnData {
+class IXO_CORE_EXPORT TVrnNumber : public TVrnData {
     IXO_CLASS(TVrnNumber, TVrnData)
 public:
     using TVrnData::SetValue;
@@ -61,7 +62,7 @@ auto VrnTotalOf(const TCalc &calc, TVrnTotalType type, FromCount fromCount) -> d
     return calc.Value();
 }
 
-class TVrnFloat : public TVrnNumber {
+class IXO_CORE_EXPORT TVrnFloat : public TVrnNumber {
     IXO_CLASS(TVrnFloat, TVrnNumber)
 public:
     TVrnFloat();

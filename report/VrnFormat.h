@@ -2,6 +2,7 @@
 // Display formats: how a label turns a report value into text. Text and
 // variable labels own a TVrnFormat, total labels a TVrnFloatFormat; the two
 // differ only in the number layout they start with (and stream as default).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Persistent.h"
 #include "framework/rtl/FormatNumber.h"
 #include "framework/rtl/Streams.h"
@@ -17,7 +18,7 @@ class TVrnData;
 
 enum TVrnTextCase { tcNone, tcUpper, tcLower };
 
-class TVrnRootFormat : public TPersistent {
+class IXO_CORE_EXPORT TVrnRootFormat : public TPersistent {
     IXO_CLASS(TVrnRootFormat, TPersistent)
 public:
     TVrnRootFormat();
@@ -72,7 +73,7 @@ protected:
 };
 
 // Starts in the general layout with no digits.
-class TVrnFormat : public TVrnRootFormat {
+class IXO_CORE_EXPORT TVrnFormat : public TVrnRootFormat {
     IXO_CLASS(TVrnFormat, TVrnRootFormat)
 public:
     TVrnFormat() = default;
@@ -80,7 +81,7 @@ public:
 };
 
 // Starts in the number layout with two decimals.
-class TVrnFloatFormat : public TVrnRootFormat {
+class IXO_CORE_EXPORT TVrnFloatFormat : public TVrnRootFormat {
     IXO_CLASS(TVrnFloatFormat, TVrnRootFormat)
 public:
     TVrnFloatFormat();

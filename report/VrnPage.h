@@ -7,6 +7,7 @@
 //
 // The private messages WM_USER (0x400) to WM_USER+14 (0x40E) coordinate the
 // report's objects with the design-time package; their numbers are below.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/forms/Forms.h"
 #include "framework/graphics/Graphics.h"
@@ -65,7 +66,7 @@ using TVrnPageState = uint8_t;
 // Holds a page's re-entry flag for the length of a scope and clears it on
 // the way out, an exception included, so a failure never leaves a page that
 // no longer lays out or updates.
-class TVrnStateScope {
+class IXO_CORE_EXPORT TVrnStateScope {
 public:
     TVrnStateScope(TVrnPageState &state, TVrnPageState flag) : FState(state), FFlag(flag) { FState |= flag; }
     ~TVrnStateScope() { FState &= TVrnPageState(~FFlag); }
@@ -97,7 +98,7 @@ using TVrnOnNewPage = TEvent<void(TVrnPage *page, TIxoOutput *printTo, int32_t p
 using TVrnOnBeforeNewPage = TEvent<void(TVrnPage *page, bool &doNewPage)>;
 using TVrnPageAfterSkipEvent = TEvent<void(TVrnPage *page)>;
 
-class TVrnPage : public TScrollBox, public IVrnPageSetupHost {
+class IXO_CORE_EXPORT TVrnPage : public TScrollBox, public IVrnPageSetupHost {
     IXO_CLASS(TVrnPage, TScrollBox)
 public:
     explicit TVrnPage(TComponent *owner);
@@ -648,7 +649,7 @@ private:
     TVrnList<TVrnDSGuide> FDataSourceList;
 };
 
-class TVrnGrouppage : public TVrnPage {
+class IXO_CORE_EXPORT TVrnGrouppage : public TVrnPage {
     IXO_CLASS(TVrnGrouppage, TVrnPage)
 public:
     explicit TVrnGrouppage(TComponent *owner) : TVrnPage(owner) {}

@@ -2,6 +2,7 @@
 // The report component, the design hook through which the design-time
 // package puts its buttons and rulers on a report, and the small routines of
 // the report unit that pages, bands and the engine share.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/forms/Buttons.h"
 #include "framework/forms/Forms.h"
@@ -21,7 +22,7 @@ class TVrnReport;
 // The design hook: every operation does nothing here; the design-time package
 // overrides them. A report made in the designer holds one in RepDesign; at
 // run time RepDesign is null and no hook is called.
-class TVrnRptDsgn : public TObject {
+class IXO_CORE_EXPORT TVrnRptDsgn : public TObject {
 public:
     virtual void RepositionButtons() {}
     virtual void SetMinMax() {}
@@ -38,7 +39,7 @@ public:
 // designer calls it, and it stores the design object in the report's
 // RepDesign. Empty in an application.
 using TVrnDesignCreate = std::function<void(TVrnReport *report)>;
-extern TVrnDesignCreate VrnDesignCreate;
+IXO_CORE_EXPORT extern TVrnDesignCreate VrnDesignCreate;
 
 enum TVrnVersion : uint8_t { vIXO1_0 };
 
@@ -52,30 +53,30 @@ using TVrnReportPrintEvent = TEvent<void(TVrnReport *report)>;
 // window of a pass.
 using TVrnOverrideEvent = std::function<void(TVrnPage *page)>;
 using TVrnOverridePromptEvent = std::function<void(TVrnPage *page, bool &result)>;
-extern TVrnOverrideEvent CustomPreview;
-extern TVrnOverridePromptEvent CustomPrompt;
-extern TVrnOverrideEvent CustomStatus;
+IXO_CORE_EXPORT extern TVrnOverrideEvent CustomPreview;
+IXO_CORE_EXPORT extern TVrnOverridePromptEvent CustomPrompt;
+IXO_CORE_EXPORT extern TVrnOverrideEvent CustomStatus;
 
 // The run's built-in windows, installed by the unit that holds them. Without
 // them a prompt answers true (the page set-up's destination as it stands)
 // and no status window opens.
-struct TVrnRunWindows {
+struct IXO_CORE_EXPORT TVrnRunWindows {
     // Shows the destination dialog on the page's set-up, modally; true on OK.
     std::function<bool(TVrnPage *page)> Destination;
     // Makes the status window of a pass (owned by the application), ties it
     // to the report and the page's OnUpdateStatus, and shows it.
     std::function<TCustomForm *(TVrnReport *report, TVrnPage *page)> Status;
 };
-extern TVrnRunWindows VrnRunWindows;
+IXO_CORE_EXPORT extern TVrnRunWindows VrnRunWindows;
 
 // The buttons the design surface puts on a report.
-class TVrnNoScaleBtn : public TSpeedButton {
+class IXO_CORE_EXPORT TVrnNoScaleBtn : public TSpeedButton {
     IXO_CLASS(TVrnNoScaleBtn, TSpeedButton)
 public:
     explicit TVrnNoScaleBtn(TComponent *owner) : TSpeedButton(owner) {}
 };
 
-class TVrnReport : public TScrollBox {
+class IXO_CORE_EXPORT TVrnReport : public TScrollBox {
     IXO_CLASS(TVrnReport, TScrollBox)
     // The page's document end hands the printer's message to the run.
     friend class TVrnPage;
@@ -238,11 +239,11 @@ private:
 // ---- routines of the report unit ------------------------------------------------------------
 
 // Fills `lines` with the clipboard's text, one entry per line.
-void ReadClipboardText(QStringList &lines);
+IXO_CORE_EXPORT void ReadClipboardText(QStringList &lines);
 // Whether the data set's class or one of its ancestors is named TQuery (any letter case).
-bool IsQueryDataSet(const TObject *dataSet);
+IXO_CORE_EXPORT bool IsQueryDataSet(const TObject *dataSet);
 // 0 for null, for anything that is not a data set, and for a closed query (which
 // is not opened to count); else the data set's record count.
-int DataSetRecordCount(TObject *dataSet);
+IXO_CORE_EXPORT int DataSetRecordCount(TObject *dataSet);
 
 } // namespace ixo

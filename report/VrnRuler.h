@@ -6,6 +6,7 @@
 //
 // Rulers are made without the designed form as owner (the design surface
 // makes them as the report's children), so they are never written with it.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/ExtCtrls.h"
 #include "report/VrnUnits.h"
 
@@ -16,7 +17,7 @@ namespace ixo {
 
 class TVrnPage;
 
-class TVrnRuler : public TPanel {
+class IXO_CORE_EXPORT TVrnRuler : public TPanel {
     IXO_CLASS(TVrnRuler, TPanel)
 public:
     explicit TVrnRuler(TComponent *owner);
@@ -62,7 +63,7 @@ private:
     std::unique_ptr<TVrnUnitMaster> FUm;
 };
 
-class TVrnRulerContainer : public TPanel {
+class IXO_CORE_EXPORT TVrnRulerContainer : public TPanel {
     IXO_CLASS(TVrnRulerContainer, TPanel)
 public:
     explicit TVrnRulerContainer(TComponent *owner);

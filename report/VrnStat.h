@@ -2,6 +2,7 @@
 // TFormPrintStatus: the modeless window of a pass of a report run. It shows
 // what the pass is doing, the page it is at and how far it has come, and
 // lets the user stop the run; it frees itself when the pass ends.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Forms.h"
 #include "report/VrnPage.h"
 
@@ -13,7 +14,7 @@ class TPanel;
 class TIxoMeter;
 class TVrnReport;
 
-class TFormPrintStatus : public TForm {
+class IXO_CORE_AUTOTEST_EXPORT TFormPrintStatus : public TForm {
     IXO_CLASS(TFormPrintStatus, TForm)
 public:
     explicit TFormPrintStatus(TComponent *AOwner);
@@ -58,6 +59,6 @@ private:
 
 // The status window of a pass: made with the application as owner, tied to
 // the report and the page, and shown.
-TFormPrintStatus *VrnOpenStatusWindow(TVrnReport *report, TVrnPage *page);
+IXO_CORE_AUTOTEST_EXPORT TFormPrintStatus *VrnOpenStatusWindow(TVrnReport *report, TVrnPage *page);
 
 } // namespace ixo

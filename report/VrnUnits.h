@@ -1,6 +1,7 @@
 #pragma once
 // The measuring units of the designer and of page set-ups, and the converter
 // between them (25.4 millimetres and 2.54 centimetres to the inch).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ enum TVrnUnits : uint8_t { unitInches, unitMiliMeters, unitCentiMeters };
 
 // Each conversion answers 0 for a unit outside TVrnUnits, so a damaged unit
 // value gives an empty size instead of a wild one.
-class TVrnUnitMaster : public TObject {
+class IXO_CORE_EXPORT TVrnUnitMaster : public TObject {
 public:
     // Value in unit From, answered in inches, millimetres or centimetres.
     virtual double ToIn(double Value, TVrnUnits From) const;

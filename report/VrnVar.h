@@ -9,6 +9,7 @@
 // across an Initialize; before the first one every read raises the
 // bad-data-type error. Values are computed lazily: the page marks the
 // variables of a due level umNeedUpdate, and the next read updates first.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/forms/Controls.h"
 #include "report/VrnCurr.h"
@@ -33,7 +34,7 @@ using TGetDataEvent = TEvent<void(TVrnVar *oVar)>;
 
 // The kind of value a field of `fieldType` gives; dtypeUnknown for the types
 // a variable cannot read and for ordinals beyond the known ones.
-TVrnDataTypes GetIxoDataType(TFieldType fieldType);
+IXO_CORE_EXPORT TVrnDataTypes GetIxoDataType(TFieldType fieldType);
 
 // Keeps a guarded reference and the address it was last given. A free
 // notification arrives once the guarded reference already reads null; the
@@ -61,7 +62,7 @@ private:
 
 // An update level of a page. Its Level number is given by the engine at the
 // start of a run; IsHeader marks the level of a group header.
-class TVrnLevel : public TControl {
+class IXO_CORE_EXPORT TVrnLevel : public TControl {
     IXO_CLASS(TVrnLevel, TControl)
 public:
     explicit TVrnLevel(TComponent *owner);
@@ -86,7 +87,7 @@ private:
 };
 
 // The variable base: placed on any control, registered only with a page.
-class TVrnVar : public TControl {
+class IXO_CORE_EXPORT TVrnVar : public TControl {
     IXO_CLASS(TVrnVar, TControl)
 public:
     explicit TVrnVar(TComponent *owner);
@@ -207,7 +208,7 @@ private:
 };
 
 // One field of a dataset, through a field data link.
-class TVrnDBVar : public TVrnVar {
+class IXO_CORE_EXPORT TVrnDBVar : public TVrnVar {
     IXO_CLASS(TVrnDBVar, TVrnVar)
 public:
     explicit TVrnDBVar(TComponent *owner);
@@ -248,7 +249,7 @@ private:
 };
 
 // A value the application computes in OnGetData.
-class TVrnExprVar : public TVrnVar {
+class IXO_CORE_EXPORT TVrnExprVar : public TVrnVar {
     IXO_CLASS(TVrnExprVar, TVrnVar)
 public:
     explicit TVrnExprVar(TComponent *owner);
@@ -262,7 +263,7 @@ public:
 };
 
 // The date and time the run started.
-class TVrnDateTimeVar : public TVrnVar {
+class IXO_CORE_EXPORT TVrnDateTimeVar : public TVrnVar {
     IXO_CLASS(TVrnDateTimeVar, TVrnVar)
 public:
     explicit TVrnDateTimeVar(TComponent *owner);
@@ -274,7 +275,7 @@ protected:
 };
 
 // Counts its updates: on the page header's level, the pages of the run.
-class TVrnPageVar : public TVrnVar {
+class IXO_CORE_EXPORT TVrnPageVar : public TVrnVar {
     IXO_CLASS(TVrnPageVar, TVrnVar)
 public:
     explicit TVrnPageVar(TComponent *owner);
@@ -291,7 +292,7 @@ protected:
 // everything printed with a band still sees the total of its level. A total
 // has no single value: DataNow, Data, IsNull and the As... reads raise the
 // invalid-access error; totals are read through Getlevel.
-class TVrnTotalvar : public TVrnVar {
+class IXO_CORE_EXPORT TVrnTotalvar : public TVrnVar {
     IXO_CLASS(TVrnTotalvar, TVrnVar)
 public:
     explicit TVrnTotalvar(TComponent *owner);

@@ -15,6 +15,7 @@
 // Like Q_OBJECT, the macro leaves the access at private. A class that is to
 // be created by name from a form stream is registered with RegisterClass
 // (classes are found case-insensitively, as the framework finds them).
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/Exceptions.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ template <class C> class TPublisher;
 // The per-class tables that TPublisher fills (defined in TypInfo.h).
 struct TClassTables;
 
-class TClassInfo {
+class IXO_CORE_EXPORT TClassInfo {
 public:
     using Factory = TObject *(*)(TComponent *owner);
     using PublishFn = void (*)(TClassInfo &, TClassTables &);
@@ -89,20 +90,20 @@ private:
 
 // Registers the class and its ancestors by name. Registering a different class
 // under a name already taken raises EInvalidOperation; the same class again is a no-op.
-void RegisterClass(const TClassInfo &cls);
+IXO_CORE_EXPORT void RegisterClass(const TClassInfo &cls);
 template <class... C> void RegisterClasses()
 {
     (RegisterClass(C::StaticClass()), ...);
 }
-void UnRegisterClass(const TClassInfo &cls);
+IXO_CORE_EXPORT void UnRegisterClass(const TClassInfo &cls);
 // The class registered under `name` (case ignored), or null.
-const TClassInfo *GetClass(const QString &name);
+IXO_CORE_EXPORT const TClassInfo *GetClass(const QString &name);
 // As GetClass, raising EClassNotFound "Class <name> not found".
-const TClassInfo &FindClass(const QString &name);
+IXO_CORE_EXPORT const TClassInfo &FindClass(const QString &name);
 
 // ---- TObject ------------------------------------------------------------------------
 
-class TObject {
+class IXO_CORE_EXPORT TObject {
 public:
     virtual ~TObject() = default;
     static const TClassInfo &StaticClass();

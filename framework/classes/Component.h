@@ -22,6 +22,7 @@
 //   too, but marks the component destroying only when ~TComponent runs.
 // - TComponentRef<T>: a guarded reference that reads null once the target's
 //   ~TComponent has begun.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Persistent.h"
 
 #include <QHash>
@@ -58,16 +59,16 @@ using enum TOperation;
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // True for a valid identifier: a letter or '_' then letters, digits or '_' (ASCII).
-bool IsValidIdent(const QString &ident);
+IXO_CORE_EXPORT bool IsValidIdent(const QString &ident);
 
 class TComponent;
 
 // The shared anchor that guarded references watch.
-struct TComponentAnchor {
+struct IXO_CORE_EXPORT TComponentAnchor {
     TComponent *Target = nullptr;
 };
 
-class TComponent : public TPersistent {
+class IXO_CORE_EXPORT TComponent : public TPersistent {
     IXO_CLASS(TComponent, TPersistent)
 public:
     explicit TComponent(TComponent *owner);
@@ -199,7 +200,7 @@ template <class T> void FreeAndNil(T *&component)
 // State flags given to the next TComponent constructed on this thread (the
 // reader marks components csLoading before their constructors run, as the
 // framework does).
-void SetNextComponentState(TComponentState flags);
+IXO_CORE_EXPORT void SetNextComponentState(TComponentState flags);
 
 // A guarded reference: reads null once the target's ~TComponent has begun
 // (before its free notifications go out). Copyable; comparing and testing

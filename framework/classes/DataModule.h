@@ -3,12 +3,13 @@
 // components (data sets, data sources and the like). Streamed as a root it
 // writes the components it owns that have no parent, in their order. A
 // design host can open it (IDesignable); at run time it has no designer.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/DesignerHook.h"
 
 namespace ixo {
 
-class TDataModule : public TComponent, public IDesignable {
+class IXO_CORE_EXPORT TDataModule : public TComponent, public IDesignable {
     IXO_CLASS(TDataModule, TComponent)
 public:
     explicit TDataModule(TComponent *owner);

@@ -10,11 +10,12 @@
 // (IsDesignMsg). Run-time code that changes a designed form itself (a report
 // laid out in the designer) marks the form changed through
 // FindRootDesigner(component)->Modified().
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 
 namespace ixo {
 
-class IDesignerHook {
+class IXO_CORE_EXPORT IDesignerHook {
 public:
     virtual ~IDesignerHook();
     // The designed root component.
@@ -39,7 +40,7 @@ public:
 
 // A root class that a design host can open: it keeps its designer (null at
 // run time) and passes the calls above to it.
-class IDesignable {
+class IXO_CORE_EXPORT IDesignable {
 public:
     virtual IDesignerHook *Designer() const = 0;
     virtual void SetDesigner(IDesignerHook *designer) = 0;
@@ -52,6 +53,6 @@ protected:
 // designer found going up the owner chain from the component itself, so a
 // component owned by a frame (owned by a designed form) finds the form's.
 // Null at run time and for null.
-IDesignerHook *FindRootDesigner(const TComponent *component);
+IXO_CORE_EXPORT IDesignerHook *FindRootDesigner(const TComponent *component);
 
 } // namespace ixo

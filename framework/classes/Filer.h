@@ -47,6 +47,7 @@
 // a class) whose message starts "Line N: " and names the component and
 // property; every component that the reader created is freed again, so
 // nothing half-built stays with its owner.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/PropInfo.h"
 #include "framework/rtl/Streams.h"
@@ -64,7 +65,7 @@ namespace ixo {
 class TReader;
 class TWriter;
 
-class TFiler {
+class IXO_CORE_EXPORT TFiler {
 public:
     using TReaderProc = std::function<void(TReader &)>;
     using TWriterProc = std::function<void(TWriter &)>;
@@ -97,7 +98,7 @@ struct TTextObject;
 // so that reading a form holds on a small thread stack.
 inline constexpr int MaxFormNesting = 100;
 
-class TReader : public TFiler {
+class IXO_CORE_EXPORT TReader : public TFiler {
 public:
     // Reads the text from the stream's position to its end (UTF-8; a BOM is skipped).
     explicit TReader(TStream &stream);
@@ -233,7 +234,7 @@ private:
     std::vector<Cursor> FCursor;
 };
 
-class TWriter : public TFiler {
+class IXO_CORE_EXPORT TWriter : public TFiler {
 public:
     // The text goes to the stream as UTF-8 when WriteRootComponent ends.
     explicit TWriter(TStream &stream);
@@ -296,8 +297,9 @@ private:
 };
 
 // Convenience: a component tree as text, and text read into a component.
-QString ComponentToText(TComponent *root);
-TComponent *TextToComponent(const QString &text, TComponent *root = nullptr, const QStringList &obsolete = {});
+IXO_CORE_EXPORT QString ComponentToText(TComponent *root);
+IXO_CORE_EXPORT TComponent *TextToComponent(const QString &text, TComponent *root = nullptr,
+                                            const QStringList &obsolete = {});
 
 // Form files (a report definition, ".ixr"): the text form in UTF-8.
 //
@@ -309,23 +311,23 @@ TComponent *TextToComponent(const QString &text, TComponent *root = nullptr, con
 // EFOpenError. Errors of the text are the reader's (see above), and what
 // the reader made of a file that fails is freed again.
 inline constexpr int64_t MaxComponentFileSize = 32 * 1024 * 1024;
-TComponent *ReadComponentFile(const QString &fileName, TComponent *root,
-                              const std::function<void(TReader &reader)> &prepare = {});
+IXO_CORE_EXPORT TComponent *ReadComponentFile(const QString &fileName, TComponent *root,
+                                              const std::function<void(TReader &reader)> &prepare = {});
 // Writes the component tree to the file. The text is made in full first and
 // goes to a new file beside the target that replaces it only once complete:
 // a failure (a component that cannot be written, a full disk, a folder that
 // cannot take the file) leaves an existing file as it was.
-void WriteComponentFile(const QString &fileName, TComponent *root);
+IXO_CORE_EXPORT void WriteComponentFile(const QString &fileName, TComponent *root);
 
 // Finding a root component by name for references to other roots
 // ("Form2.Button1"). The application object installs one that searches the
 // components it owns. Finders are asked newest first.
 using TFindGlobalComponent = std::function<TComponent *(const QString &name)>;
-void SetFindGlobalComponent(TFindGlobalComponent fn);
+IXO_CORE_EXPORT void SetFindGlobalComponent(TFindGlobalComponent fn);
 // As SetFindGlobalComponent, for a finder that is to go again: returns the
 // handle that UnregisterFindGlobalComponent takes.
-int RegisterFindGlobalComponent(TFindGlobalComponent fn);
-void UnregisterFindGlobalComponent(int handle);
-TComponent *FindGlobalComponent(const QString &name);
+IXO_CORE_EXPORT int RegisterFindGlobalComponent(TFindGlobalComponent fn);
+IXO_CORE_EXPORT void UnregisterFindGlobalComponent(int handle);
+IXO_CORE_EXPORT TComponent *FindGlobalComponent(const QString &name);
 
 } // namespace ixo

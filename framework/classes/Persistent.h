@@ -1,6 +1,7 @@
 #pragma once
 // TPersistent: the base of every object that can be assigned from another
 // and streamed with a form. The component model (Component.h) builds on it.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ class TFiler;
 class TReader;
 class TWriter;
 
-class TPersistent : public TObject {
+class IXO_CORE_EXPORT TPersistent : public TObject {
 public:
     static const TClassInfo &StaticClass();
     const TClassInfo *ClassType() const override { return &StaticClass(); }

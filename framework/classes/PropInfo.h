@@ -34,6 +34,7 @@
 // and events when assigned, sub-objects when any of their properties is
 // written, string lists when not empty. Stored(false) or a Stored predicate
 // keeps a property out of the stream.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/TypInfo.h"
 
@@ -59,9 +60,9 @@ enum class TPropKind {
 };
 
 // The kind's name for messages ("an integer", ...).
-QString PropKindText(TPropKind kind);
+IXO_CORE_EXPORT QString PropKindText(TPropKind kind);
 
-struct TPropInfo {
+struct IXO_CORE_EXPORT TPropInfo {
     QString Name;
     TPropKind Kind = TPropKind::pkOrdinal;
     const TClassInfo *Owner = nullptr;     // the class that declared it
@@ -149,36 +150,36 @@ struct TPropInfo {
 // ---- reading and writing properties as text (object inspector, diagnostics) ----
 
 // The published properties of the object's class in declaration order, inherited first.
-std::vector<const TPropInfo *> GetPropList(const TObject *instance);
+IXO_CORE_EXPORT std::vector<const TPropInfo *> GetPropList(const TObject *instance);
 // The property named `name` (case ignored), or null.
-const TPropInfo *GetPropInfo(const TObject *instance, const QString &name);
+IXO_CORE_EXPORT const TPropInfo *GetPropInfo(const TObject *instance, const QString &name);
 // The value of a property as text; `path` may name a sub-object's property
 // ("Font.Size"). Integers in decimal, enumerations by identifier, sets as
 // "[a,b]", floats exactly (shortest text that reads back the same), strings
 // as they are, references by component name, events by handler name, string
 // lists one line each, sub-objects as "(TClass)". Raises EPropertyError for
 // an unknown property.
-QString GetPropText(const TObject *instance, const QString &path);
+IXO_CORE_EXPORT QString GetPropText(const TObject *instance, const QString &path);
 // Sets a property from text in the same notation. References are looked up
 // among the components of the instance's owner (or its root); events among the
 // handlers of the owner's class. Raises EPropertyError for an unknown or
 // read-only property or an invalid value.
-void SetPropText(TObject *instance, const QString &path, const QString &text);
+IXO_CORE_EXPORT void SetPropText(TObject *instance, const QString &path, const QString &text);
 
 // An event property's value read without its type: the handler's name
 // (empty when none was named), the object whose method it is, and whether
 // there is something to call (false for a name-only event).
-struct TMethod {
+struct IXO_CORE_EXPORT TMethod {
     QString Name;
     TObject *Data = nullptr;
     bool Assigned = false;
 };
 // Raises EPropertyError when the property is not an event.
-TMethod GetMethodProp(const TObject *instance, const TPropInfo *prop);
+IXO_CORE_EXPORT TMethod GetMethodProp(const TObject *instance, const TPropInfo *prop);
 
 // Float to text: the shortest form that reads back the same double, always
 // with a decimal point or exponent ("1.0", "0.1", "1e+20").
-QString FloatToText(double value);
+IXO_CORE_EXPORT QString FloatToText(double value);
 
 namespace detail {
 template <class T> struct IsComponentRef : std::false_type {

@@ -9,6 +9,7 @@
 //         p.Handler("Button1Click", &TMyForm::Button1Click);
 //         p.Prop("Columns", &TPage::Columns, &TPage::SetColumns).Default(1);
 //     }
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 
 #include <QString>
@@ -21,7 +22,7 @@
 namespace ixo {
 
 // A message as the framework's window procedures see it.
-struct TMessage {
+struct IXO_CORE_EXPORT TMessage {
     uint32_t Msg = 0;
     intptr_t WParam = 0;
     intptr_t LParam = 0;
@@ -32,18 +33,18 @@ constexpr uint32_t WM_USER = 0x400;
 
 // A handler method registered under a name: `Bind` makes the callable for an
 // instance; `Signature` tells which event type it fits.
-struct THandlerInfo {
+struct IXO_CORE_EXPORT THandlerInfo {
     QString Name;
     std::type_index Signature{typeid(void)};
     std::any Binder; // std::function<std::function<Sig>(TObject *)>
 };
 
-struct TMessageHandlerInfo {
+struct IXO_CORE_EXPORT TMessageHandlerInfo {
     uint32_t Msg = 0;
     std::function<void(TObject *, TMessage &)> Call;
 };
 
-struct TClassTables {
+struct IXO_CORE_EXPORT TClassTables {
     std::vector<std::unique_ptr<TPropInfo>> Props;
     std::vector<THandlerInfo> Handlers;
     std::vector<TMessageHandlerInfo> Messages;
@@ -52,11 +53,11 @@ struct TClassTables {
 };
 
 // The event handler named `name` in the class or its ancestors (case ignored), or null.
-const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name);
+IXO_CORE_EXPORT const THandlerInfo *FindHandler(const TClassInfo *cls, const QString &name);
 // Whether the class or an ancestor declares `name` obsolete (case ignored).
-bool IsObsoleteProperty(const TClassInfo *cls, const QString &name);
+IXO_CORE_EXPORT bool IsObsoleteProperty(const TClassInfo *cls, const QString &name);
 
-class TPublisherBase {
+class IXO_CORE_EXPORT TPublisherBase {
 public:
     explicit TPublisherBase(TClassInfo &cls, TClassTables &tables) : FClass(cls), FTables(tables) {}
     TClassInfo &Class() const { return FClass; }

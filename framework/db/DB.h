@@ -23,6 +23,7 @@
 // Enabled changed, a dataset or data source freed), DataSetChanged and
 // DataSetScrolled as the cursor moves. DisableControls holds those events
 // back until the matching EnableControls, which then sends what is due.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 
@@ -98,7 +99,7 @@ enum TFieldType : int {
 };
 // "String", "Integer", ... as the framework names the types (the ordinal without
 // its "ft" prefix); "Unknown" outside the range.
-QString FieldTypeName(TFieldType type);
+IXO_CORE_EXPORT QString FieldTypeName(TFieldType type);
 
 enum TDataSetState {
     dsInactive,
@@ -121,7 +122,7 @@ enum TDataSetState {
 class TFieldDefs;
 
 // What a dataset knows of one of its columns, also while it is closed.
-class TFieldDef {
+class IXO_CORE_EXPORT TFieldDef {
 public:
     TFieldDef(TFieldDefs *owner, const QString &name, TFieldType type, int size, bool required, int fieldNo);
     const QString &Name() const { return FName; }
@@ -148,7 +149,7 @@ private:
     int FFieldNo;
 };
 
-class TFieldDefs {
+class IXO_CORE_EXPORT TFieldDefs {
 public:
     explicit TFieldDefs(TDataSet *dataSet) : FDataSet(dataSet) {}
     TDataSet *DataSet() const { return FDataSet; }
@@ -192,7 +193,7 @@ enum class TDataEvent {
     deUpdateState
 };
 
-class TDataSet : public TComponent {
+class IXO_CORE_EXPORT TDataSet : public TComponent {
     IXO_CLASS(TDataSet, TComponent)
 public:
     explicit TDataSet(TComponent *owner);
@@ -338,7 +339,7 @@ private:
 
 // ---- data sources and links -----------------------------------------------------------
 
-class TDataSource : public TComponent {
+class IXO_CORE_EXPORT TDataSource : public TComponent {
     IXO_CLASS(TDataSource, TComponent)
 public:
     explicit TDataSource(TComponent *owner);
@@ -370,7 +371,7 @@ private:
 
 // A link from a control (or any object) to a data source. Not a component: its
 // owner creates and frees it; freeing the data source or the dataset clears it.
-class TDataLink : public TObject {
+class IXO_CORE_EXPORT TDataLink : public TObject {
 public:
     TDataLink() = default;
     ~TDataLink() override;
@@ -401,7 +402,7 @@ private:
 
 // A data link bound to one field by name: Field is that field of the dataset
 // while the link is active, else null.
-class TFieldDataLink : public TDataLink {
+class IXO_CORE_EXPORT TFieldDataLink : public TDataLink {
 public:
     const QString &FieldName() const { return FFieldName; }
     void SetFieldName(const QString &value);

@@ -8,12 +8,13 @@
 // field, a 64-bit value read AsInteger, a date text that is no date) raises
 // EConvertError naming the field; it is never read as some other number.
 // A null value reads as "", 0, false and 0.0.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 #include "framework/rtl/SysUtils.h"
 
 namespace ixo {
 
-class TField : public TComponent {
+class IXO_CORE_EXPORT TField : public TComponent {
     IXO_CLASS(TField, TComponent)
 public:
     explicit TField(TComponent *owner);
@@ -94,7 +95,7 @@ private:
 };
 
 // Text fields: ftString, ftFixedChar; the wide ones below.
-class TStringField : public TField {
+class IXO_CORE_EXPORT TStringField : public TField {
     IXO_CLASS(TStringField, TField)
 public:
     explicit TStringField(TComponent *owner);
@@ -105,14 +106,14 @@ protected:
     int DefaultWidth() const override { return Size() > 0 ? Size() : 20; }
 };
 
-class TWideStringField : public TStringField {
+class IXO_CORE_EXPORT TWideStringField : public TStringField {
     IXO_CLASS(TWideStringField, TStringField)
 public:
     explicit TWideStringField(TComponent *owner);
 };
 
 // Numbers: DisplayFormat is a FormatFloat picture.
-class TNumericField : public TField {
+class IXO_CORE_EXPORT TNumericField : public TField {
     IXO_CLASS(TNumericField, TField)
 public:
     explicit TNumericField(TComponent *owner);
@@ -139,7 +140,7 @@ private:
 };
 
 // Integer fields of every width; the value must lie in the type's range.
-class TIntegerField : public TNumericField {
+class IXO_CORE_EXPORT TIntegerField : public TNumericField {
     IXO_CLASS(TIntegerField, TNumericField)
 public:
     explicit TIntegerField(TComponent *owner);
@@ -158,7 +159,7 @@ protected:
     int DefaultWidth() const override;
 };
 #define IXO_INT_FIELD(Cls, Type)                                                                                       \
-    class Cls : public TIntegerField {                                                                                 \
+    class IXO_CORE_EXPORT Cls : public TIntegerField {                                                                 \
         IXO_CLASS(Cls, TIntegerField)                                                                                  \
     public:                                                                                                            \
         explicit Cls(TComponent *owner) : TIntegerField(owner) { SetDataType(Type); }                                  \
@@ -196,7 +197,7 @@ protected:                                                                      
 private:
 // clang-format on
 
-class TFloatField : public TNumericField {
+class IXO_CORE_EXPORT TFloatField : public TNumericField {
     IXO_CLASS(TFloatField, TNumericField)
     IXO_REAL_FIELD
 public:
@@ -204,14 +205,14 @@ public:
     static void Publish(TPublisher<TFloatField> &p);
 };
 
-class TCurrencyField : public TFloatField {
+class IXO_CORE_EXPORT TCurrencyField : public TFloatField {
     IXO_CLASS(TCurrencyField, TFloatField)
 public:
     explicit TCurrencyField(TComponent *owner);
 };
 
 // Single precision: the value is rounded to a float on reading.
-class TSingleField : public TNumericField {
+class IXO_CORE_EXPORT TSingleField : public TNumericField {
     IXO_CLASS(TSingleField, TNumericField)
     IXO_REAL_FIELD
 public:
@@ -219,7 +220,7 @@ public:
     static void Publish(TPublisher<TSingleField> &p);
 };
 
-class TExtendedField : public TNumericField {
+class IXO_CORE_EXPORT TExtendedField : public TNumericField {
     IXO_CLASS(TExtendedField, TNumericField)
     IXO_REAL_FIELD
 public:
@@ -229,7 +230,7 @@ public:
 
 // Fixed-point decimals (ftBCD, ftFMTBcd): Size is the number of decimals,
 // Precision the total digits (0: not declared).
-class TBCDField : public TNumericField {
+class IXO_CORE_EXPORT TBCDField : public TNumericField {
     IXO_CLASS(TBCDField, TNumericField)
     IXO_REAL_FIELD
 public:
@@ -237,7 +238,7 @@ public:
     static void Publish(TPublisher<TBCDField> &p);
 };
 
-class TFMTBCDField : public TBCDField {
+class IXO_CORE_EXPORT TFMTBCDField : public TBCDField {
     IXO_CLASS(TFMTBCDField, TBCDField)
 public:
     explicit TFMTBCDField(TComponent *owner);
@@ -245,7 +246,7 @@ public:
 
 // Boolean: stored as 0/1 (any non-zero number is true) or as the texts
 // "true"/"false" in any letter case; reads as "True"/"False".
-class TBooleanField : public TField {
+class IXO_CORE_EXPORT TBooleanField : public TField {
     IXO_CLASS(TBooleanField, TField)
 public:
     explicit TBooleanField(TComponent *owner);
@@ -265,7 +266,7 @@ protected:
 // Dates and times: stored as ISO text ("YYYY-MM-DD", "HH:MM[:SS[.fff]]",
 // "YYYY-MM-DD HH:MM[:SS[.fff]]", a "T" between date and time allowed, a
 // trailing "Z" ignored) or as a number of days since 1899-12-30 (TDateTime).
-class TDateTimeField : public TField {
+class IXO_CORE_EXPORT TDateTimeField : public TField {
     IXO_CLASS(TDateTimeField, TField)
 public:
     explicit TDateTimeField(TComponent *owner);
@@ -290,7 +291,7 @@ private:
     QString FDisplayFormat;
 };
 
-class TDateField : public TDateTimeField {
+class IXO_CORE_EXPORT TDateField : public TDateTimeField {
     IXO_CLASS(TDateField, TDateTimeField)
 public:
     explicit TDateField(TComponent *owner);
@@ -299,7 +300,7 @@ protected:
     int DefaultWidth() const override { return 10; }
 };
 
-class TTimeField : public TDateTimeField {
+class IXO_CORE_EXPORT TTimeField : public TDateTimeField {
     IXO_CLASS(TTimeField, TDateTimeField)
 public:
     explicit TTimeField(TComponent *owner);
@@ -308,14 +309,14 @@ protected:
     int DefaultWidth() const override { return 10; }
 };
 
-class TSQLTimeStampField : public TDateTimeField {
+class IXO_CORE_EXPORT TSQLTimeStampField : public TDateTimeField {
     IXO_CLASS(TSQLTimeStampField, TDateTimeField)
 public:
     explicit TSQLTimeStampField(TComponent *owner);
 };
 
 // Binary values (ftBytes, ftVarBytes).
-class TBytesField : public TField {
+class IXO_CORE_EXPORT TBytesField : public TField {
     IXO_CLASS(TBytesField, TField)
 public:
     explicit TBytesField(TComponent *owner);
@@ -325,7 +326,7 @@ public:
 
 // Blobs: the value is bytes; text stored in a blob column is its UTF-8 bytes.
 // DisplayText is the framework's marker, "(BLOB)" ("(Blob)" when null is shown).
-class TBlobField : public TField {
+class IXO_CORE_EXPORT TBlobField : public TField {
     IXO_CLASS(TBlobField, TField)
 public:
     explicit TBlobField(TComponent *owner);
@@ -347,7 +348,7 @@ protected:
 
 // Memo text: AsString is the text (bytes are read as UTF-8; bytes that are
 // not UTF-8 raise EConvertError); the blob stream holds its UTF-8 bytes.
-class TMemoField : public TBlobField {
+class IXO_CORE_EXPORT TMemoField : public TBlobField {
     IXO_CLASS(TMemoField, TBlobField)
 public:
     explicit TMemoField(TComponent *owner);
@@ -355,13 +356,13 @@ public:
     QVariant AsVariant() const override { return IsNull() ? QVariant() : QVariant(AsString()); }
 };
 
-class TWideMemoField : public TMemoField {
+class IXO_CORE_EXPORT TWideMemoField : public TMemoField {
     IXO_CLASS(TWideMemoField, TMemoField)
 public:
     explicit TWideMemoField(TComponent *owner);
 };
 
-class TGraphicField : public TBlobField {
+class IXO_CORE_EXPORT TGraphicField : public TBlobField {
     IXO_CLASS(TGraphicField, TBlobField)
 public:
     explicit TGraphicField(TComponent *owner);
@@ -370,6 +371,6 @@ public:
 // The field class that a field of `type` is made of: TField itself for types
 // without a class of their own (their value reads through the generic
 // conversions).
-const TClassInfo &FieldClassOf(TFieldType type);
+IXO_CORE_EXPORT const TClassInfo &FieldClassOf(TFieldType type);
 
 } // namespace ixo

@@ -4,11 +4,12 @@
 // opens again with the same data. Two switches make tests of code that opens
 // datasets possible: FailOpen makes Open raise, IgnoreOpen makes Open return
 // with the dataset still closed; OpenCount and CloseCount count what happened.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 
 namespace ixo {
 
-class TMemDataSet : public TDataSet {
+class IXO_CORE_EXPORT TMemDataSet : public TDataSet {
     IXO_CLASS(TMemDataSet, TDataSet)
 public:
     explicit TMemDataSet(TComponent *owner);

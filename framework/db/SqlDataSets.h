@@ -45,6 +45,7 @@
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
+#include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 
 struct sqlite3;
@@ -57,14 +58,14 @@ class TDBDataSet;
 
 // Field type and size for a declared column type (see the table above);
 // ftUnknown for an empty declaration.
-struct TDeclaredType {
+struct IXO_CORE_EXPORT TDeclaredType {
     TFieldType Type = ftUnknown;
     int Size = 0;
     int Precision = 0;
 };
-TDeclaredType FieldTypeOfDeclType(const QString &declType);
+IXO_CORE_EXPORT TDeclaredType FieldTypeOfDeclType(const QString &declType);
 
-class TDatabase : public TComponent {
+class IXO_CORE_EXPORT TDatabase : public TComponent {
     IXO_CLASS(TDatabase, TComponent)
 public:
     explicit TDatabase(TComponent *owner);
@@ -96,9 +97,9 @@ private:
 
 // Opens the SQLite database `fileName` without creating it; raises
 // EDatabaseError with SQLite's message.
-sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly);
+IXO_CORE_EXPORT sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly);
 
-class TDBDataSet : public TDataSet {
+class IXO_CORE_EXPORT TDBDataSet : public TDataSet {
     IXO_CLASS(TDBDataSet, TDataSet)
 public:
     explicit TDBDataSet(TComponent *owner);
@@ -148,7 +149,7 @@ private:
 
 // A parameter of a query: a name (without its ':', '@' or '$') and a value
 // (invalid QVariant = NULL).
-struct TParam {
+struct IXO_CORE_EXPORT TParam {
     QString Name;
     QVariant Value;
     bool IsNull() const { return !Value.isValid(); }
@@ -156,7 +157,7 @@ struct TParam {
     void SetValue(const QVariant &v) { Value = v; }
 };
 
-class TParams {
+class IXO_CORE_EXPORT TParams {
 public:
     int Count() const { return int(FItems.size()); }
     TParam &Items(int index); // EListError on a bad index
@@ -170,7 +171,7 @@ private:
     std::vector<TParam> FItems;
 };
 
-class TQuery : public TDBDataSet {
+class IXO_CORE_EXPORT TQuery : public TDBDataSet {
     IXO_CLASS(TQuery, TDBDataSet)
 public:
     explicit TQuery(TComponent *owner);
@@ -211,7 +212,7 @@ private:
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 
-class TTable : public TDBDataSet {
+class IXO_CORE_EXPORT TTable : public TDBDataSet {
     IXO_CLASS(TTable, TDBDataSet)
 public:
     explicit TTable(TComponent *owner);

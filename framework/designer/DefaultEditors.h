@@ -2,6 +2,7 @@
 // The editors a property gets by its kind when no registration covers it
 // (EditorRegistry.h). References get TComponentProperty and sub-objects
 // TClassProperty (PropertyEditors.h); the rest are here.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/designer/PropertyEditors.h"
 #include "framework/ui/UIService.h"
 
@@ -9,7 +10,7 @@ namespace ixo {
 
 // An integer: decimal text; a text that is no integer, or one outside the
 // property's range, raises EPropertyError.
-class TIntegerProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TIntegerProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     QString GetValue() override;
@@ -18,7 +19,7 @@ public:
 
 // An enumeration (Booleans: False, True): its identifiers in ordinal order;
 // any other text raises EPropertyError.
-class TEnumProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TEnumProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
@@ -31,7 +32,7 @@ public:
 // one Boolean row per element beneath it. A typed text takes the same form,
 // identifiers in any order and letter case; an unknown one raises
 // EPropertyError.
-class TSetProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TSetProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
@@ -41,7 +42,7 @@ public:
 };
 
 // One element of a set: named by its identifier, False or True.
-class TSetElementProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TSetElementProperty : public TPropertyEditor {
 public:
     TSetElementProperty(IDesigner *designer, TPersistentList instances, const TPropInfo *prop, int element);
     TPropertyAttributes GetAttributes() override;
@@ -59,7 +60,7 @@ private:
 };
 
 // A floating point number in the framework's float text.
-class TFloatProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TFloatProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     QString GetValue() override;
@@ -67,7 +68,7 @@ public:
 };
 
 // A string, as typed.
-class TStringProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     QString GetValue() override;
@@ -78,7 +79,7 @@ public:
 // another component of its owner has, one that is no identifier, and an
 // empty one (references to the component could not be saved) raise the
 // framework's EComponentError.
-class TComponentNameProperty : public TStringProperty {
+class IXO_DESIGN_EXPORT TComponentNameProperty : public TStringProperty {
 public:
     using TStringProperty::TStringProperty;
     TPropertyAttributes GetAttributes() override;
@@ -87,7 +88,7 @@ public:
 
 // A string list: edited in the dialog "TStringsDialog" (Edit), whose value
 // "Lines" holds the lines; the row shows "(TStrings)".
-class TStringListProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TStringListProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
@@ -100,7 +101,7 @@ public:
 // An event: the name of its handler. At design time an event holds the
 // name alone; an empty text clears it, a text that is no identifier raises
 // EPropertyError.
-class TMethodProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TMethodProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     QString GetValue() override;
@@ -110,7 +111,7 @@ public:
 // An integer that is a colour: a colour identifier ("clRed") or "$"
 // followed by eight hexadecimal digits ("$00BBGGRR"); a typed text may also
 // be a decimal or "0x" number.
-class TColorProperty : public TIntegerProperty {
+class IXO_DESIGN_EXPORT TColorProperty : public TIntegerProperty {
 public:
     using TIntegerProperty::TIntegerProperty;
     TPropertyAttributes GetAttributes() override;
@@ -126,10 +127,10 @@ public:
 // does, the dialog is answered Cancel outside tests).
 inline constexpr char StringsDialogName[] = "TStringsDialog";
 using TPropertyDialogHook = std::function<int(const QString &dialog, TDialogValues &values)>;
-void SetPropertyDialogHook(TPropertyDialogHook hook);
+IXO_DESIGN_EXPORT void SetPropertyDialogHook(TPropertyDialogHook hook);
 
 // The default editor of the property's kind.
-std::unique_ptr<TPropertyEditor> CreateDefaultEditor(IDesigner *designer, const TPersistentList &instances,
-                                                     const TPropInfo *prop);
+IXO_DESIGN_EXPORT std::unique_ptr<TPropertyEditor>
+CreateDefaultEditor(IDesigner *designer, const TPersistentList &instances, const TPropInfo *prop);
 
 } // namespace ixo

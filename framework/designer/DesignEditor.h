@@ -48,6 +48,7 @@
 // one pixel and Shift+arrow resizes them (right and down grow); a change
 // marks the module modified once.
 #include "framework/designer/DesignSurface.h"
+#include "framework/designer/IxoDesignExport.h"
 
 #include <QString>
 #include <functional>
@@ -58,7 +59,7 @@ namespace ixo {
 class TDesignModule;
 
 // An entry of the designer's context menu.
-struct TDesignMenuItem {
+struct IXO_DESIGN_EXPORT TDesignMenuItem {
     enum TKind : uint8_t { miVerb, miCut, miCopy, miPaste, miDelete, miSelectParent };
     QString Caption;
     TKind Kind = miVerb;
@@ -67,7 +68,7 @@ struct TDesignMenuItem {
     bool Enabled = true;
 };
 
-class TDesignEditor {
+class IXO_DESIGN_EXPORT TDesignEditor {
 public:
     explicit TDesignEditor(TDesignModule &module);
     ~TDesignEditor();

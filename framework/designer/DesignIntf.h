@@ -12,6 +12,7 @@
 #include "framework/classes/Component.h"
 #include "framework/classes/DesignerHook.h"
 #include "framework/classes/PropInfo.h"
+#include "framework/designer/IxoDesignExport.h"
 
 #include <QString>
 #include <functional>
@@ -30,7 +31,7 @@ using TGetStrProc = std::function<void(const QString &)>;
 // only the live entries. An entry that is not a component lives as long as
 // the nearest component above it in its owner chain (GetOwner); one with no
 // component above it stays until the list is cleared.
-class IDesignerSelections {
+class IXO_DESIGN_EXPORT IDesignerSelections {
 public:
     virtual ~IDesignerSelections();
     // Appends the item (null is ignored) and returns its index among the live entries.
@@ -46,12 +47,12 @@ public:
 };
 
 // A new, empty selection list.
-std::unique_ptr<IDesignerSelections> CreateSelectionList();
+IXO_DESIGN_EXPORT std::unique_ptr<IDesignerSelections> CreateSelectionList();
 
 // The designer of one open root (a designed form or data module), in the
 // roles design-time code uses. The host keeps it for as long as the module
 // is open; the root finds it through its designer hook.
-class IDesigner : public IDesignerHook {
+class IXO_DESIGN_EXPORT IDesigner : public IDesignerHook {
 public:
     // ---- IDesignerHook ----
     // GetRoot: the designed root. Modified: marks the module changed and
@@ -114,7 +115,7 @@ public:
 // The designer of the designed root that `component` belongs to, found up
 // its owner chain (so a component owned by a frame on a designed form finds
 // the form's); null at run time.
-IDesigner *FindDesigner(const TComponent *component);
+IXO_DESIGN_EXPORT IDesigner *FindDesigner(const TComponent *component);
 
 // ---- component editors ------------------------------------------------------------
 
@@ -122,7 +123,7 @@ IDesigner *FindDesigner(const TComponent *component);
 // click (Edit) and the verbs of its context menu. The host makes a new
 // editor each time it needs one (GetComponentEditor) and frees it
 // afterwards, so an editor keeps nothing between uses.
-class TComponentEditor {
+class IXO_DESIGN_EXPORT TComponentEditor {
 public:
     TComponentEditor(TComponent *component, IDesigner *designer);
     virtual ~TComponentEditor();
@@ -152,7 +153,7 @@ using TComponentEditorFactory = std::function<std::unique_ptr<TComponentEditor>(
 // Registers the editor that components of the class `componentClass` and
 // its descendants get. A component gets the registration of the most
 // derived class it inherits from; of two for the same class, the later.
-void RegisterComponentEditor(const TClassInfo &componentClass, TComponentEditorFactory factory);
+IXO_DESIGN_EXPORT void RegisterComponentEditor(const TClassInfo &componentClass, TComponentEditorFactory factory);
 template <class Component, class Editor> void RegisterComponentEditor()
 {
     RegisterComponentEditor(Component::StaticClass(),
@@ -162,6 +163,6 @@ template <class Component, class Editor> void RegisterComponentEditor()
 }
 // A new editor for the component (the plain TComponentEditor, with no
 // verbs, when no registration fits).
-std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent *component, IDesigner *designer);
+IXO_DESIGN_EXPORT std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent *component, IDesigner *designer);
 
 } // namespace ixo

@@ -51,6 +51,7 @@
 // leaves the selection at once.
 #include "framework/designer/DesignEditor.h"
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/IxoDesignExport.h"
 
 #include <QStringList>
 #include <memory>
@@ -68,7 +69,7 @@ enum class TModuleKind { mkForm, mkDataModule };
 
 // Told of the changes of every module of a session. Each call comes once
 // per change; the default of each does nothing.
-class IDesignNotification {
+class IXO_DESIGN_EXPORT IDesignNotification {
 public:
     virtual ~IDesignNotification();
     // The module was marked modified (its designer's Modified, or a change below).
@@ -99,7 +100,7 @@ public:
 // One open module: its root, the designer of that root (the IDesigner the
 // design-time code gets) and what the host keeps about it. Made and freed by
 // its session.
-class TDesignModule final : public IDesigner {
+class IXO_DESIGN_EXPORT TDesignModule final : public IDesigner {
 public:
     ~TDesignModule() override;
     TDesignModule(const TDesignModule &) = delete;
@@ -239,7 +240,7 @@ private:
     std::unique_ptr<TDesignEditor> FEditor;
 };
 
-class TDesignSession {
+class IXO_DESIGN_EXPORT TDesignSession {
 public:
     TDesignSession();
     // Closes every module, the last opened first.
@@ -311,10 +312,10 @@ private:
 
 // The class a component stands for in the design host: an open module's
 // root the designed class ("TSalesForm"), any other component its own.
-QString DesignClassName(const TComponent *component);
+IXO_DESIGN_EXPORT QString DesignClassName(const TComponent *component);
 // Whether the component's class (the designed one for an open module's
 // root) is `className` or descends from it, ignoring case. A class is a
 // proper descendant of another when it inherits from it and is not it.
-bool DesignClassInheritsFrom(const TComponent *component, const QString &className);
+IXO_DESIGN_EXPORT bool DesignClassInheritsFrom(const TComponent *component, const QString &className);
 
 } // namespace ixo

@@ -3,6 +3,7 @@
 // designer draws, which components it lists apart, where a control lies in
 // the root's client area, which container is under a point, and the grab
 // handles around a selected control. Plain functions over the forms layer.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Controls.h"
 
 #include <functional>
@@ -13,22 +14,22 @@ namespace ixo {
 // Whether the designer draws the control: a designing control is drawn
 // whether Visible or not (Displayed), a zero-sized one (a level, a
 // variable, a group, a guide) never.
-bool DrawnInDesigner(const TControl *control);
+IXO_DESIGN_EXPORT bool DrawnInDesigner(const TControl *control);
 // The components the root owns that are no controls (data sources, queries,
 // menus), in the root's order: the form does not show them, so the designer
 // lists them for selection.
-std::vector<TComponent *> NonVisualComponents(const TComponent *root);
+IXO_DESIGN_EXPORT std::vector<TComponent *> NonVisualComponents(const TComponent *root);
 
 // A point of `control`'s client area in `root`'s client coordinates.
-TPoint PointInRoot(const TControl *control, TPoint point, const TControl *root);
+IXO_DESIGN_EXPORT TPoint PointInRoot(const TControl *control, TPoint point, const TControl *root);
 // The control's bounds in `root`'s client coordinates.
-TRect BoundsInRoot(const TControl *control, const TControl *root);
+IXO_DESIGN_EXPORT TRect BoundsInRoot(const TControl *control, const TControl *root);
 // The innermost designing windowed control that the designer shows under a
 // point of the root (the root itself when there is none); `local` gets the
 // point in its client coordinates. Controls that `skip` names are passed
 // over, and what lies inside them with them.
-TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local,
-                               const std::function<bool(const TControl *)> &skip = {});
+IXO_DESIGN_EXPORT TWinControl *DesignContainerAt(TWinControl *root, TPoint rootPoint, TPoint &local,
+                                                 const std::function<bool(const TControl *)> &skip = {});
 
 // ---- grab handles ----------------------------------------------------------------
 
@@ -37,16 +38,16 @@ enum TGrabHandle : uint8_t { ghTopLeft, ghTop, ghTopRight, ghRight, ghBottomRigh
 // The side of a handle's square, centred on a corner or the middle of an edge.
 inline constexpr int32_t GrabHandleSize = 5;
 
-struct TGrabHandleRect {
+struct IXO_DESIGN_EXPORT TGrabHandleRect {
     TGrabHandle Handle;
     TRect Rect;
 };
 // The handles around `bounds` (in the same coordinates), in TGrabHandle order.
-std::vector<TGrabHandleRect> GrabHandles(const TRect &bounds);
+IXO_DESIGN_EXPORT std::vector<TGrabHandleRect> GrabHandles(const TRect &bounds);
 // `bounds` after its handle was dragged by (dx, dy): the edges the handle
 // holds follow it, the others stay, and an edge dragged past the opposite
 // one stops there (no size below 0).
-TRect ResizedBounds(const TRect &bounds, TGrabHandle handle, int32_t dx, int32_t dy);
+IXO_DESIGN_EXPORT TRect ResizedBounds(const TRect &bounds, TGrabHandle handle, int32_t dx, int32_t dy);
 
 // Whether the point lies in the rectangle (right and bottom edges excluded).
 inline bool Contains(const TRect &r, TPoint p)

@@ -18,6 +18,7 @@
 //
 // The registrations belong to the design host's unit, like the palette
 // (Registration.h): they go when the library that holds the host goes.
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/designer/PropertyEditors.h"
 
 namespace ixo {
@@ -29,7 +30,7 @@ using TPropertyEditorFactory =
 // A property type a registration names: a class (for references and
 // sub-objects), or the declared type name of a property that is no class
 // (TPropInfo::TypeName, "TColor"), compared ignoring case.
-struct TPropertyType {
+struct IXO_DESIGN_EXPORT TPropertyType {
     TPropertyType(const TClassInfo &cls) : Class(&cls) {}
     TPropertyType(const QString &typeName) : TypeName(typeName) {}
     TPropertyType(const char *typeName) : TypeName(QString::fromLatin1(typeName)) {}
@@ -40,8 +41,8 @@ struct TPropertyType {
 // Registers `factory` for properties of the type on instances of
 // `instanceClass` (null: any) named `propertyName` (empty: any). Raises
 // EDesignError for an empty factory.
-void RegisterPropertyEditor(const TPropertyType &propertyType, const TClassInfo *instanceClass,
-                            const QString &propertyName, TPropertyEditorFactory factory);
+IXO_DESIGN_EXPORT void RegisterPropertyEditor(const TPropertyType &propertyType, const TClassInfo *instanceClass,
+                                              const QString &propertyName, TPropertyEditorFactory factory);
 template <class Editor>
 void RegisterPropertyEditor(const TPropertyType &propertyType, const TClassInfo *instanceClass,
                             const QString &propertyName)
@@ -57,8 +58,8 @@ void RegisterPropertyEditor(const TPropertyType &propertyType, const TClassInfo 
 // the property): the registration chosen for the first instance's class,
 // else the default of the property's kind. Null when another instance's
 // class gets another registration (the property is then not one they share).
-std::unique_ptr<TPropertyEditor> CreatePropertyEditor(IDesigner *designer, const TPersistentList &instances,
-                                                      const TPropInfo *prop);
+IXO_DESIGN_EXPORT std::unique_ptr<TPropertyEditor>
+CreatePropertyEditor(IDesigner *designer, const TPersistentList &instances, const TPropInfo *prop);
 
 // Which properties GetComponentProperties gives.
 enum class TPropFilter {
@@ -70,7 +71,7 @@ enum class TPropFilter {
 // that every instance's class publishes under the same name with the same
 // kind, whose editor is the same for all and, for more than one instance,
 // allows several (paMultiSelect). In the first instance's declaration order.
-void GetComponentProperties(IDesigner *designer, const TPersistentList &instances, TPropFilter filter,
-                            const TGetPropEditProc &proc);
+IXO_DESIGN_EXPORT void GetComponentProperties(IDesigner *designer, const TPersistentList &instances, TPropFilter filter,
+                                              const TGetPropEditProc &proc);
 
 } // namespace ixo

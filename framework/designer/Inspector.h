@@ -22,6 +22,7 @@
 // inside the notification (which may come from a destructor): OnChange
 // tells the application that it is due.
 #include "framework/designer/DesignSession.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/designer/PropertyEditors.h"
 
 #include <QHash>
@@ -37,7 +38,7 @@ enum class TInspectorView {
     ivEvents,     // the events, by handler name
 };
 
-struct TInspectorRow {
+struct IXO_DESIGN_EXPORT TInspectorRow {
     QString Name;
     // The names from the top row down, joined by dots ("Font.Size").
     QString Path;
@@ -53,7 +54,7 @@ struct TInspectorRow {
     bool Expandable() const { return Attributes & paSubProperties; }
 };
 
-class TInspectorModel final : private IDesignNotification {
+class IXO_DESIGN_EXPORT TInspectorModel final : private IDesignNotification {
 public:
     explicit TInspectorModel(TDesignSession &session, TInspectorView view = TInspectorView::ivProperties);
     ~TInspectorModel() override;

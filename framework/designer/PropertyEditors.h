@@ -15,6 +15,7 @@
 // get their old value back and the exception reaches the caller: the
 // property stays as it was and nothing is marked modified.
 #include "framework/designer/DesignIntf.h"
+#include "framework/designer/IxoDesignExport.h"
 
 #include <QStringList>
 #include <functional>
@@ -39,13 +40,13 @@ using TPersistentList = std::vector<TPersistent *>;
 // Whether properties of one name on two classes may be edited as one: the
 // same kind of value of the same type (a reference to another class, or an
 // enumeration with other identifiers, takes other values).
-bool SamePropertyType(const TPropInfo *a, const TPropInfo *b);
+IXO_DESIGN_EXPORT bool SamePropertyType(const TPropInfo *a, const TPropInfo *b);
 
 class TPropertyEditor;
 // Called once per editor of GetProperties; the callee takes the editor.
 using TGetPropEditProc = std::function<void(std::unique_ptr<TPropertyEditor>)>;
 
-class TPropertyEditor {
+class IXO_DESIGN_EXPORT TPropertyEditor {
 public:
     // `prop` is the first instance's property; every other instance (there
     // is at least one) publishes a property of the same name and kind, which
@@ -131,7 +132,7 @@ private:
 // A reference to another component: the value is the referenced
 // component's name as the designer names it (plain for the root's own
 // components, "Module.Name" for another open module's), empty for nil.
-class TComponentProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TComponentProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     // Value list, sorted, multi-select.
@@ -151,7 +152,7 @@ public:
 // An object shown by its own properties beneath the row: a sub-object, or a
 // component that the property refers to. Its value text is "(" + the
 // property's declared class + ")", whatever the value.
-class TClassProperty : public TPropertyEditor {
+class IXO_DESIGN_EXPORT TClassProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     // Sub-properties, read-only, multi-select.

@@ -4,6 +4,7 @@
 // answers with the stream's class name, so it is written back as it came.
 #include "framework/classes/DataModule.h"
 #include "framework/designer/DesignSession.h"
+#include "framework/designer/IxoDesignExport.h"
 #include "framework/forms/Forms.h"
 
 namespace ixo {
@@ -20,8 +21,8 @@ using TStandInForm = TStandIn<TForm>;
 using TStandInDataModule = TStandIn<TDataModule>;
 
 // A stand-in of the kind with the class name.
-TComponent *MakeStandIn(TModuleKind kind, const QString &className);
+IXO_DESIGN_AUTOTEST_EXPORT TComponent *MakeStandIn(TModuleKind kind, const QString &className);
 // A new root of the same class as `root` (a stand-in of the same kind and class name).
-TComponent *MakeRootLike(TComponent *root);
+IXO_DESIGN_AUTOTEST_EXPORT TComponent *MakeRootLike(TComponent *root);
 
 } // namespace ixo

@@ -1,5 +1,6 @@
 #pragma once
 // Bitmap buttons and speed buttons.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/StdCtrls.h"
 
 #include <QIcon>
@@ -25,7 +26,7 @@ enum TBitBtnKind : uint8_t {
     bkAll
 };
 
-class TBitBtn : public TButton {
+class IXO_CORE_EXPORT TBitBtn : public TButton {
     IXO_CLASS(TBitBtn, TButton)
 public:
     explicit TBitBtn(TComponent *owner);
@@ -59,7 +60,7 @@ private:
     int32_t FSpacing = 4;
 };
 
-class TSpeedButton : public TGraphicControl {
+class IXO_CORE_EXPORT TSpeedButton : public TGraphicControl {
     IXO_CLASS(TSpeedButton, TGraphicControl)
 public:
     explicit TSpeedButton(TComponent *owner);

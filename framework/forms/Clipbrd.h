@@ -1,11 +1,13 @@
 #pragma once
 // The clipboard object: text through the system clipboard when there is a
 // GUI application, else a store of the process's own.
+#include "framework/IxoCoreExport.h"
+
 #include <QString>
 
 namespace ixo {
 
-class TClipboard {
+class IXO_CORE_EXPORT TClipboard {
 public:
     QString AsText() const;
     void SetAsText(const QString &text);
@@ -13,6 +15,6 @@ public:
     void Clear();
 };
 
-TClipboard &Clipboard();
+IXO_CORE_EXPORT TClipboard &Clipboard();
 
 } // namespace ixo

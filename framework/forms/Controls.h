@@ -20,6 +20,7 @@
 // not own) get their input as at run time, and drags always reach the
 // control under the pointer. A designing control is drawn even while it is
 // not Visible (Displayed).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/TypInfo.h"
@@ -181,7 +182,7 @@ using TEndDragEvent = TEvent<void(TObject *sender, TObject *target, int32_t x, i
 using TStartDragEvent = TEvent<void(TObject *sender)>;
 
 // ---- TControl -------------------------------------------------------------------
-class TControl : public TComponent {
+class IXO_CORE_EXPORT TControl : public TComponent {
     IXO_CLASS(TControl, TComponent)
 public:
     explicit TControl(TComponent *owner);
@@ -375,7 +376,7 @@ private:
 };
 
 // ---- TWinControl ----------------------------------------------------------------
-class TWinControl : public TControl {
+class IXO_CORE_EXPORT TWinControl : public TControl {
     IXO_CLASS(TWinControl, TControl)
 public:
     explicit TWinControl(TComponent *owner);
@@ -495,7 +496,7 @@ private:
 };
 
 // ---- TGraphicControl, TCustomControl --------------------------------------------
-class TGraphicControl : public TControl {
+class IXO_CORE_EXPORT TGraphicControl : public TControl {
     IXO_CLASS(TGraphicControl, TControl)
 public:
     explicit TGraphicControl(TComponent *owner);
@@ -503,7 +504,7 @@ public:
     void PaintTo(TDeviceContext *dc, int32_t x, int32_t y) override;
 };
 
-class TCustomControl : public TWinControl {
+class IXO_CORE_EXPORT TCustomControl : public TWinControl {
     IXO_CLASS(TCustomControl, TWinControl)
 public:
     explicit TCustomControl(TComponent *owner);
@@ -516,33 +517,33 @@ protected:
 
 // ---- drag and drop ----------------------------------------------------------------
 // The control being dragged, or null.
-TControl *DragControl();
+IXO_CORE_EXPORT TControl *DragControl();
 // Moves the drag over `target` at a point in its client coordinates: dsDragEnter
 // when the target changes (dsDragLeave to the old one), then dsDragMove. The
 // answer is whether the target accepts the drag there.
-bool DragMoveTo(TControl *target, TPoint clientPoint);
+IXO_CORE_EXPORT bool DragMoveTo(TControl *target, TPoint clientPoint);
 // Ends the drag at the last point: drops on the last target when it accepted
 // and `drop`, then the source's OnEndDrag (target null when not dropped).
-void EndDragging(bool drop);
+IXO_CORE_EXPORT void EndDragging(bool drop);
 // Ends the drag without dropping.
-void CancelDrag();
+IXO_CORE_EXPORT void CancelDrag();
 
 // A caption without its accelerator marks ("&&" stays one "&").
-QString StripHotkey(const QString &caption);
+IXO_CORE_EXPORT QString StripHotkey(const QString &caption);
 
 // Shift state of Qt keyboard modifiers and mouse buttons (helper for the widget layer).
-TShiftState ShiftStateOf(int qtModifiers, int qtButtons = 0);
+IXO_CORE_EXPORT TShiftState ShiftStateOf(int qtModifiers, int qtButtons = 0);
 // The shift state of the input that an entry point is passing on as a
 // message, for those who handle the message (a key message carries none);
 // empty for messages sent by code.
-TShiftState InputShiftState();
+IXO_CORE_EXPORT TShiftState InputShiftState();
 // The MK_ flags of a shift state, and the shift state of MK_ flags (Alt has no flag).
-intptr_t MouseKeysOf(TShiftState shift);
-TShiftState ShiftStateOfMouseKeys(intptr_t keys);
+IXO_CORE_EXPORT intptr_t MouseKeysOf(TShiftState shift);
+IXO_CORE_EXPORT TShiftState ShiftStateOfMouseKeys(intptr_t keys);
 // A mouse message's LParam: x in the low, y in the high 16 bits, each signed 16-bit.
-intptr_t PointToLParam(int32_t x, int32_t y);
-TPoint LParamToPoint(intptr_t lParam);
+IXO_CORE_EXPORT intptr_t PointToLParam(int32_t x, int32_t y);
+IXO_CORE_EXPORT TPoint LParamToPoint(intptr_t lParam);
 // The virtual-key code of a Qt key, 0 when none.
-uint16_t VirtualKeyOf(int qtKey);
+IXO_CORE_EXPORT uint16_t VirtualKeyOf(int qtKey);
 
 } // namespace ixo

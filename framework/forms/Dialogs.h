@@ -7,6 +7,7 @@
 // an action that works on the dialog object. Values the answer changes are
 // taken in the order a user would make them: the file name, then the type
 // (which runs OnTypeChange, whose handler may change the name again).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 #include "framework/graphics/Color.h"
@@ -21,7 +22,7 @@ namespace ixo {
 
 class TFont;
 
-class TCommonDialog : public TComponent {
+class IXO_CORE_EXPORT TCommonDialog : public TComponent {
     IXO_CLASS(TCommonDialog, TComponent)
 public:
     explicit TCommonDialog(TComponent *owner);
@@ -67,14 +68,14 @@ enum TOpenOption : uint32_t {
 using TOpenOptions = uint32_t;
 
 // One "Name|*.a;*.b" pair of a filter.
-struct TFilterEntry {
+struct IXO_CORE_EXPORT TFilterEntry {
     QString Name;
     QStringList Masks;
 };
 // Splits "Name|*.a;*.b|Name2|*.c" into entries (a trailing name without masks gets none).
-std::vector<TFilterEntry> ParseFilter(const QString &filter);
+IXO_CORE_EXPORT std::vector<TFilterEntry> ParseFilter(const QString &filter);
 
-class TOpenDialog : public TCommonDialog {
+class IXO_CORE_EXPORT TOpenDialog : public TCommonDialog {
     IXO_CLASS(TOpenDialog, TCommonDialog)
 public:
     explicit TOpenDialog(TComponent *owner);
@@ -116,7 +117,7 @@ private:
     QFileDialog *FDialog = nullptr;
 };
 
-class TSaveDialog : public TOpenDialog {
+class IXO_CORE_EXPORT TSaveDialog : public TOpenDialog {
     IXO_CLASS(TSaveDialog, TOpenDialog)
 public:
     explicit TSaveDialog(TComponent *owner);
@@ -129,7 +130,7 @@ protected:
 // The set-up of the process-wide printer: the printer chosen, its paper,
 // orientation, source and copies are written into Printer(), where callers
 // read them back.
-class TPrinterSetupDialog : public TCommonDialog {
+class IXO_CORE_EXPORT TPrinterSetupDialog : public TCommonDialog {
     IXO_CLASS(TPrinterSetupDialog, TCommonDialog)
 public:
     explicit TPrinterSetupDialog(TComponent *owner);
@@ -148,7 +149,7 @@ enum TPrintDialogOption : uint32_t {
 using TPrintDialogOptions = uint32_t;
 
 // The print dialog: range and copies; copies and collation go to the printer too.
-class TPrintDialog : public TCommonDialog {
+class IXO_CORE_EXPORT TPrintDialog : public TCommonDialog {
     IXO_CLASS(TPrintDialog, TCommonDialog)
 public:
     explicit TPrintDialog(TComponent *owner);
@@ -180,7 +181,7 @@ private:
     bool FPrintToFile = false;
 };
 
-class TFontDialog : public TCommonDialog {
+class IXO_CORE_EXPORT TFontDialog : public TCommonDialog {
     IXO_CLASS(TFontDialog, TCommonDialog)
 public:
     explicit TFontDialog(TComponent *owner);
@@ -192,7 +193,7 @@ private:
     std::unique_ptr<TFont> FFont;
 };
 
-class TColorDialog : public TCommonDialog {
+class IXO_CORE_EXPORT TColorDialog : public TCommonDialog {
     IXO_CLASS(TColorDialog, TCommonDialog)
 public:
     explicit TColorDialog(TComponent *owner);

@@ -1,5 +1,6 @@
 #pragma once
 // Panels, paint boxes and timers.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Controls.h"
 
 class QTimer;
@@ -9,9 +10,9 @@ namespace ixo {
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
 // Draws a 3D frame of the given width inside rect and shrinks rect by it.
-void Frame3D(TCanvas &canvas, TRect &rect, TColor topColor, TColor bottomColor, int32_t width);
+IXO_CORE_EXPORT void Frame3D(TCanvas &canvas, TRect &rect, TColor topColor, TColor bottomColor, int32_t width);
 
-class TPanel : public TCustomControl {
+class IXO_CORE_EXPORT TPanel : public TCustomControl {
     IXO_CLASS(TPanel, TCustomControl)
 public:
     explicit TPanel(TComponent *owner);
@@ -42,7 +43,7 @@ private:
     TAlignment FAlignment = taCenter;
 };
 
-class TPaintBox : public TGraphicControl {
+class IXO_CORE_EXPORT TPaintBox : public TGraphicControl {
     IXO_CLASS(TPaintBox, TGraphicControl)
 public:
     explicit TPaintBox(TComponent *owner);
@@ -53,7 +54,7 @@ protected:
     void Paint() override;
 };
 
-class TTimer : public TComponent {
+class IXO_CORE_EXPORT TTimer : public TComponent {
     IXO_CLASS(TTimer, TComponent)
 public:
     explicit TTimer(TComponent *owner);

@@ -13,6 +13,7 @@
 // form object, may set its controls and click its buttons) so tests never
 // block. A form closed with caFree frees itself once the event loop runs
 // again (Release); freeing it earlier yourself is safe.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/DesignerHook.h"
 #include "framework/forms/Controls.h"
 #include "framework/ui/UIService.h"
@@ -29,7 +30,7 @@ namespace ixo {
 class TScrollingWinControl;
 class TMainMenu;
 
-class TControlScrollBar : public TPersistent {
+class IXO_CORE_EXPORT TControlScrollBar : public TPersistent {
 public:
     TControlScrollBar(TScrollingWinControl *control, bool horizontal);
     QString ClassName() const override { return QStringLiteral("TControlScrollBar"); }
@@ -65,7 +66,7 @@ private:
     bool FTracking = false;
 };
 
-class TScrollingWinControl : public TWinControl {
+class IXO_CORE_EXPORT TScrollingWinControl : public TWinControl {
     IXO_CLASS(TScrollingWinControl, TWinControl)
 public:
     explicit TScrollingWinControl(TComponent *owner);
@@ -116,7 +117,7 @@ private:
     bool FUpdatingRange = false;
 };
 
-class TScrollBox : public TScrollingWinControl {
+class IXO_CORE_EXPORT TScrollBox : public TScrollingWinControl {
     IXO_CLASS(TScrollBox, TScrollingWinControl)
 public:
     explicit TScrollBox(TComponent *owner);
@@ -158,7 +159,7 @@ using TFormState = uint8_t;
 using TCloseEvent = TEvent<void(TObject *sender, TCloseAction &action)>;
 using TCloseQueryEvent = TEvent<void(TObject *sender, bool &canClose)>;
 
-class TCustomForm : public TScrollingWinControl, public IDesignable {
+class IXO_CORE_EXPORT TCustomForm : public TScrollingWinControl, public IDesignable {
     IXO_CLASS(TCustomForm, TScrollingWinControl)
 public:
     explicit TCustomForm(TComponent *owner);
@@ -294,7 +295,7 @@ private:
     QPointer<::QObject> FPopupParent; // a QWidget
 };
 
-class TForm : public TCustomForm {
+class IXO_CORE_EXPORT TForm : public TCustomForm {
     IXO_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent *owner);
@@ -304,7 +305,7 @@ public:
 // stay until the last one ends, then go at the next turn of the event loop.
 // Code deep in a long task that lets the message loop run takes one, so a
 // form its callers still use is not freed under them.
-class TReleaseHold {
+class IXO_CORE_EXPORT TReleaseHold {
 public:
     TReleaseHold();
     ~TReleaseHold();
@@ -321,6 +322,6 @@ template <class F, class... A> F *CreateForm(A &&...args)
 }
 
 // The form a component belongs to: itself, or the form of its owner chain.
-TCustomForm *GetParentForm(TControl *control);
+IXO_CORE_EXPORT TCustomForm *GetParentForm(TControl *control);
 
 } // namespace ixo

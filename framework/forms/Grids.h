@@ -5,6 +5,7 @@
 // cell and a vertical scroll by TopRow: a scroll bar at the right edge,
 // over the cells, while the rows do not all fit, and the mouse wheel (three
 // rows a notch).
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Controls.h"
 
 #include <vector>
@@ -36,7 +37,7 @@ using TGridDrawState = uint8_t;
 using TDrawCellEvent = TEvent<void(TObject *sender, int col, int row, TRect rect, TGridDrawState state)>;
 using TSelectCellEvent = TEvent<void(TObject *sender, int col, int row, bool &canSelect)>;
 
-class TStringGrid : public TCustomControl {
+class IXO_CORE_EXPORT TStringGrid : public TCustomControl {
     IXO_CLASS(TStringGrid, TCustomControl)
 public:
     explicit TStringGrid(TComponent *owner);

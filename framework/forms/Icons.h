@@ -5,6 +5,8 @@
 // commands that Qt has no standard icon for. A drawn icon is painted at
 // whatever size and pixel ratio it is asked for, so it stays sharp on a
 // high-density screen.
+#include "framework/IxoCoreExport.h"
+
 #include <QIcon>
 
 #include <cstdint>
@@ -30,6 +32,6 @@ enum TStockIcon : uint8_t {
 
 // Never null: without the widget application object (no Qt standard icons)
 // every icon is drawn here.
-QIcon StockIcon(TStockIcon Icon);
+IXO_CORE_AUTOTEST_EXPORT QIcon StockIcon(TStockIcon Icon);
 
 } // namespace ixo

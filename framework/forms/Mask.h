@@ -4,13 +4,14 @@
 // optional digit or sign, L/l letter, A/a letter or digit, C/c any
 // character (upper case required, lower case optional), > < <> case,
 // \ literal next, _ blank, : / separators, anything else a literal).
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/StdCtrls.h"
 
 namespace ixo {
 
 IXO_DECLARE_EXCEPTION(EDBEditError, Exception)
 
-class TMaskEdit : public TCustomEdit {
+class IXO_CORE_EXPORT TMaskEdit : public TCustomEdit {
     IXO_CLASS(TMaskEdit, TCustomEdit)
 public:
     explicit TMaskEdit(TComponent *owner);

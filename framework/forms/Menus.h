@@ -2,6 +2,7 @@
 // Menus: TMenuItem trees under a main menu (a form's menu bar) or a popup
 // menu. The items are the model; the Qt menus are built from them when a
 // menu bar is shown or a popup opens, and built again after a change.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 #include "framework/forms/Controls.h"
@@ -19,7 +20,7 @@ namespace ixo {
 class TMenu;
 class TControl;
 
-class TMenuItem : public TComponent {
+class IXO_CORE_EXPORT TMenuItem : public TComponent {
     IXO_CLASS(TMenuItem, TComponent)
 public:
     explicit TMenuItem(TComponent *owner);
@@ -107,7 +108,7 @@ private:
     TMenu *FMenu = nullptr; // set on the root item only
 };
 
-class TMenu : public TComponent {
+class IXO_CORE_EXPORT TMenu : public TComponent {
     IXO_CLASS(TMenu, TComponent)
 public:
     explicit TMenu(TComponent *owner);
@@ -130,7 +131,7 @@ private:
     TMenuItem *FItems;
 };
 
-class TMainMenu : public TMenu {
+class IXO_CORE_EXPORT TMainMenu : public TMenu {
     IXO_CLASS(TMainMenu, TMenu)
 public:
     explicit TMainMenu(TComponent *owner);
@@ -143,7 +144,7 @@ protected:
 
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 
-class TPopupMenu : public TMenu {
+class IXO_CORE_EXPORT TPopupMenu : public TMenu {
     IXO_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent *owner);

@@ -4,6 +4,7 @@
 // native Qt widget (where there is one) mirrors it while shown, and user
 // input in the widget comes back through the same setters and entry points
 // that code and tests use.
+#include "framework/IxoCoreExport.h"
 #include "framework/forms/Controls.h"
 #include "framework/rtl/Lists.h"
 
@@ -14,7 +15,7 @@
 namespace ixo {
 
 // A string list that tells its control about every change (Items, Lines).
-class TItemStrings {
+class IXO_CORE_EXPORT TItemStrings {
 public:
     explicit TItemStrings(std::function<void()> changed = {}) : FChanged(std::move(changed)) {}
     int Count() const { return FList.Count(); }
@@ -56,7 +57,7 @@ private:
 // ---- TLabel --------------------------------------------------------------------------
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 
-class TLabel : public TGraphicControl {
+class IXO_CORE_EXPORT TLabel : public TGraphicControl {
     IXO_CLASS(TLabel, TGraphicControl)
 public:
     explicit TLabel(TComponent *owner);
@@ -90,14 +91,14 @@ private:
 };
 
 // ---- buttons ---------------------------------------------------------------------------
-class TButtonControl : public TWinControl {
+class IXO_CORE_EXPORT TButtonControl : public TWinControl {
     IXO_CLASS(TButtonControl, TWinControl)
 public:
     explicit TButtonControl(TComponent *owner);
     bool ClicksOnMouseUp() const override { return false; }
 };
 
-class TButton : public TButtonControl {
+class IXO_CORE_EXPORT TButton : public TButtonControl {
     IXO_CLASS(TButton, TButtonControl)
 public:
     explicit TButton(TComponent *owner);
@@ -129,7 +130,7 @@ private:
 
 enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckBox : public TButtonControl {
+class IXO_CORE_EXPORT TCheckBox : public TButtonControl {
     IXO_CLASS(TCheckBox, TButtonControl)
 public:
     explicit TCheckBox(TComponent *owner);
@@ -161,7 +162,7 @@ private:
     TAlignment FAlignment = taRightJustify;
 };
 
-class TRadioButton : public TButtonControl {
+class IXO_CORE_EXPORT TRadioButton : public TButtonControl {
     IXO_CLASS(TRadioButton, TButtonControl)
 public:
     explicit TRadioButton(TComponent *owner);
@@ -186,7 +187,7 @@ private:
     TAlignment FAlignment = taRightJustify;
 };
 
-class TGroupBox : public TCustomControl {
+class IXO_CORE_EXPORT TGroupBox : public TCustomControl {
     IXO_CLASS(TGroupBox, TCustomControl)
 public:
     explicit TGroupBox(TComponent *owner);
@@ -201,7 +202,7 @@ protected:
 // ---- edits -------------------------------------------------------------------------------
 enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 
-class TCustomEdit : public TWinControl {
+class IXO_CORE_EXPORT TCustomEdit : public TWinControl {
     IXO_CLASS(TCustomEdit, TWinControl)
 public:
     explicit TCustomEdit(TComponent *owner);
@@ -254,7 +255,7 @@ private:
     int32_t FSelLength = 0;
 };
 
-class TEdit : public TCustomEdit {
+class IXO_CORE_EXPORT TEdit : public TCustomEdit {
     IXO_CLASS(TEdit, TCustomEdit)
 public:
     explicit TEdit(TComponent *owner);
@@ -266,7 +267,7 @@ protected:
 
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-class TMemo : public TCustomEdit {
+class IXO_CORE_EXPORT TMemo : public TCustomEdit {
     IXO_CLASS(TMemo, TCustomEdit)
 public:
     explicit TMemo(TComponent *owner);
@@ -318,7 +319,7 @@ using TMeasureItemEvent = TEvent<void(TWinControl *control, int index, int32_t &
 // ItemHeight rows as far as the client height takes them, then on in the
 // next column to the right, Columns of them in view, each the client width
 // divided by Columns wide; TopIndex then scrolls by whole columns.
-class TListBox : public TCustomControl {
+class IXO_CORE_EXPORT TListBox : public TCustomControl {
     IXO_CLASS(TListBox, TCustomControl)
 public:
     explicit TListBox(TComponent *owner);
@@ -397,7 +398,7 @@ private:
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-class TComboBox : public TWinControl {
+class IXO_CORE_EXPORT TComboBox : public TWinControl {
     IXO_CLASS(TComboBox, TWinControl)
 public:
     explicit TComboBox(TComponent *owner);

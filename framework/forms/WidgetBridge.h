@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the forms layer: the link between the model objects and the Qt
 // widgets that mirror them while they are shown.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/Color.h"
 
 #include <QObject>
@@ -13,13 +14,15 @@ class TFont;
 
 // One event filter for every widget of the forms layer: it routes mouse,
 // key, focus, resize and close events of a widget to its control.
-class TWidgetBridge : public QObject {
+class IXO_CORE_AUTOTEST_EXPORT TWidgetBridge : public QObject {
 public:
     static TWidgetBridge &Instance();
     // Links the widget to the control and filters its events (and those of
     // `inner`, a child widget that receives the input, when given).
     static void Attach(QWidget *widget, TWinControl *control, QWidget *inner = nullptr);
-    static TWinControl *ControlOf(const QObject *widget);
+    // Exported in every build: the package's designer program finds the form
+    // behind a window through it.
+    static IXO_CORE_EXPORT TWinControl *ControlOf(const QObject *widget);
     // While set, the widget's own resize and move events do not flow back into the model.
     static bool Syncing();
     struct SyncScope {
@@ -38,7 +41,7 @@ private:
 };
 
 // A plain widget that paints its control through the framework's canvas.
-class TControlWidget : public QWidget {
+class IXO_CORE_AUTOTEST_EXPORT TControlWidget : public QWidget {
 public:
     TControlWidget(TWinControl *control, QWidget *parent);
 
@@ -55,7 +58,7 @@ inline bool WindowPlacedBySystem(const QWidget *window)
     return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
-QColor QColorOf(TColor color);
-QFont QFontOf(const TFont &font);
+IXO_CORE_AUTOTEST_EXPORT QColor QColorOf(TColor color);
+IXO_CORE_AUTOTEST_EXPORT QFont QFontOf(const TFont &font);
 
 } // namespace ixo

@@ -17,6 +17,7 @@
 // objects: made by the Create... functions, selectable into any device
 // context, freed by DeleteObject. A handle that is not live is refused by
 // every function, never dereferenced.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiObjects.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ using HDC = TDeviceContext *;
 // What a device reports through GetDeviceCaps. HORZRES/VERTRES is the
 // printable area, PHYSICAL* the sheet and the offset of the printable area
 // on it (all in device pixels).
-struct TDeviceCaps {
+struct IXO_CORE_EXPORT TDeviceCaps {
     int32_t LogPixelsX = 96;
     int32_t LogPixelsY = 96;
     int32_t HorzRes = 0;
@@ -66,7 +67,7 @@ struct TDeviceCaps {
                                int32_t offsetY = 0, int32_t horzRes = -1, int32_t vertRes = -1);
 };
 
-class TDeviceContext {
+class IXO_CORE_EXPORT TDeviceContext {
 public:
     explicit TDeviceContext(const TDeviceCaps &caps);
     virtual ~TDeviceContext();
@@ -188,101 +189,107 @@ private:
 
 // A device context that draws nothing; it keeps its state and measures text
 // like a display of the given capabilities.
-class TNullDC : public TDeviceContext {
+class IXO_CORE_EXPORT TNullDC : public TDeviceContext {
 public:
     explicit TNullDC(const TDeviceCaps &caps = TDeviceCaps::Display(800, 800));
 };
 
 // --- objects (process-wide)
-HFONT CreateFontIndirectW(const LOGFONTW &lf);
+IXO_CORE_EXPORT HFONT CreateFontIndirectW(const LOGFONTW &lf);
 inline HFONT CreateFontIndirect(const LOGFONTW &lf)
 {
     return CreateFontIndirectW(lf);
 }
-HPEN CreatePenIndirect(const LOGPEN &lp);
-HPEN CreatePen(uint32_t style, int32_t width, COLORREF color);
-HBRUSH CreateBrushIndirect(const LOGBRUSH &lb);
-HBRUSH CreateSolidBrush(COLORREF color);
-HBRUSH CreateHatchBrush(uint32_t hatch, COLORREF color);
+IXO_CORE_EXPORT HPEN CreatePenIndirect(const LOGPEN &lp);
+IXO_CORE_EXPORT HPEN CreatePen(uint32_t style, int32_t width, COLORREF color);
+IXO_CORE_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH &lb);
+IXO_CORE_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
+IXO_CORE_EXPORT HBRUSH CreateHatchBrush(uint32_t hatch, COLORREF color);
 // The bitmap is copied: it may be deleted afterwards. A monochrome bitmap paints
 // its 0-bits in the text colour and its 1-bits in the background colour.
-HBRUSH CreatePatternBrush(HBITMAP bitmap);
+IXO_CORE_EXPORT HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // Rows are padded to 16-bit words, as the monochrome bitmap format has them.
 // Only 1 and 32 bits per pixel; nullptr for a zero or negative size.
-HBITMAP CreateBitmap(int32_t width, int32_t height, uint32_t planes, uint32_t bitsPerPixel, const void *bits);
-HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
-HBITMAP CreateBitmapFromImage(const QImage &image);
-HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+IXO_CORE_EXPORT HBITMAP CreateBitmap(int32_t width, int32_t height, uint32_t planes, uint32_t bitsPerPixel,
+                                     const void *bits);
+IXO_CORE_EXPORT HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);
+IXO_CORE_EXPORT HBITMAP CreateBitmapFromImage(const QImage &image);
+IXO_CORE_EXPORT HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Frees the object. A stock object is never freed; an object still selected
 // into a device context (or saved in a SaveDC level) is freed once released.
-bool DeleteObject(HGDIOBJ obj);
-HGDIOBJ GetStockObject(int32_t index);
-int32_t GetObjectType(HGDIOBJ obj);
+IXO_CORE_EXPORT bool DeleteObject(HGDIOBJ obj);
+IXO_CORE_EXPORT HGDIOBJ GetStockObject(int32_t index);
+IXO_CORE_EXPORT int32_t GetObjectType(HGDIOBJ obj);
 // Copies the object's logical record (LOGFONTW, LOGPEN, LOGBRUSH, BITMAP) into
 // buffer; with a null buffer answers the size needed; 0 for a handle that is
 // not live or a buffer too small.
-int32_t GetObjectW(HGDIOBJ obj, int32_t size, void *buffer);
+IXO_CORE_EXPORT int32_t GetObjectW(HGDIOBJ obj, int32_t size, void *buffer);
 inline int32_t GetObject(HGDIOBJ obj, int32_t size, void *buffer)
 {
     return GetObjectW(obj, size, buffer);
 }
-bool IsLiveGdiObject(HGDIOBJ obj);
+IXO_CORE_EXPORT bool IsLiveGdiObject(HGDIOBJ obj);
 // The image of a bitmap object (nullptr for a handle that is not a live bitmap).
-QImage *BitmapImage(HBITMAP bitmap);
+IXO_CORE_EXPORT QImage *BitmapImage(HBITMAP bitmap);
 
 // --- memory device contexts
 // An image DC with a 1 x 1 bitmap selected, the resolution of the given DC.
-HDC CreateCompatibleDC(HDC dc);
-bool DeleteDC(HDC dc);
+IXO_CORE_EXPORT HDC CreateCompatibleDC(HDC dc);
+IXO_CORE_EXPORT bool DeleteDC(HDC dc);
 
 // --- the GDI-style calls on a handle; all answer 0/false for a null handle
-int32_t GetDeviceCaps(HDC dc, int32_t index);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
-COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF GetTextColor(HDC dc);
-COLORREF SetBkColor(HDC dc, COLORREF color);
-COLORREF GetBkColor(HDC dc);
-int32_t SetBkMode(HDC dc, int32_t mode);
-int32_t GetBkMode(HDC dc);
-uint32_t SetTextAlign(HDC dc, uint32_t flags);
-uint32_t GetTextAlign(HDC dc);
-int32_t SetROP2(HDC dc, int32_t mode);
-int32_t SetMapMode(HDC dc, int32_t mode);
-int32_t GetMapMode(HDC dc);
-bool SetWindowExtEx(HDC dc, int32_t x, int32_t y, TSize *old);
-bool SetViewportExtEx(HDC dc, int32_t x, int32_t y, TSize *old);
-bool SetWindowOrgEx(HDC dc, int32_t x, int32_t y, TPoint *old);
-bool SetViewportOrgEx(HDC dc, int32_t x, int32_t y, TPoint *old);
-int32_t SaveDC(HDC dc);
-bool RestoreDC(HDC dc, int32_t level);
-bool MoveToEx(HDC dc, int32_t x, int32_t y, TPoint *old);
-bool LineTo(HDC dc, int32_t x, int32_t y);
-bool Polyline(HDC dc, const TPoint *points, int32_t count);
-bool Polygon(HDC dc, const TPoint *points, int32_t count);
-bool Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-bool RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
-bool Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-int32_t FillRect(HDC dc, const TRect &rect, HBRUSH brush);
-bool Arc(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
-bool Chord(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
-bool Pie(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4, int32_t y4);
-bool TextOutW(HDC dc, int32_t x, int32_t y, const char16_t *text, int32_t count);
-bool TextOutW(HDC dc, int32_t x, int32_t y, const QString &text);
-bool ExtTextOutW(HDC dc, int32_t x, int32_t y, uint32_t options, const TRect *rect, const char16_t *text, int32_t count,
-                 const int32_t *dx);
-bool GetTextMetricsW(HDC dc, TEXTMETRICW &tm);
-bool GetTextExtentPoint32W(HDC dc, const char16_t *text, int32_t count, TSize &size);
-bool GetTextExtentPoint32W(HDC dc, const QString &text, TSize &size);
-int32_t SelectClipRgn(HDC dc, HRGN rgn);
-int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-int32_t GetClipBox(HDC dc, TRect &rect);
-bool BitBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc, uint32_t rop);
-bool StretchBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc, int32_t wSrc,
-                int32_t hSrc, uint32_t rop);
-int32_t StretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight, int32_t xSrc,
-                      int32_t ySrc, int32_t srcWidth, int32_t srcHeight, const void *bits, const BITMAPINFO *info,
-                      uint32_t usage, uint32_t rop);
+IXO_CORE_EXPORT int32_t GetDeviceCaps(HDC dc, int32_t index);
+IXO_CORE_EXPORT HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+IXO_CORE_EXPORT COLORREF SetTextColor(HDC dc, COLORREF color);
+IXO_CORE_EXPORT COLORREF GetTextColor(HDC dc);
+IXO_CORE_EXPORT COLORREF SetBkColor(HDC dc, COLORREF color);
+IXO_CORE_EXPORT COLORREF GetBkColor(HDC dc);
+IXO_CORE_EXPORT int32_t SetBkMode(HDC dc, int32_t mode);
+IXO_CORE_EXPORT int32_t GetBkMode(HDC dc);
+IXO_CORE_EXPORT uint32_t SetTextAlign(HDC dc, uint32_t flags);
+IXO_CORE_EXPORT uint32_t GetTextAlign(HDC dc);
+IXO_CORE_EXPORT int32_t SetROP2(HDC dc, int32_t mode);
+IXO_CORE_EXPORT int32_t SetMapMode(HDC dc, int32_t mode);
+IXO_CORE_EXPORT int32_t GetMapMode(HDC dc);
+IXO_CORE_EXPORT bool SetWindowExtEx(HDC dc, int32_t x, int32_t y, TSize *old);
+IXO_CORE_EXPORT bool SetViewportExtEx(HDC dc, int32_t x, int32_t y, TSize *old);
+IXO_CORE_EXPORT bool SetWindowOrgEx(HDC dc, int32_t x, int32_t y, TPoint *old);
+IXO_CORE_EXPORT bool SetViewportOrgEx(HDC dc, int32_t x, int32_t y, TPoint *old);
+IXO_CORE_EXPORT int32_t SaveDC(HDC dc);
+IXO_CORE_EXPORT bool RestoreDC(HDC dc, int32_t level);
+IXO_CORE_EXPORT bool MoveToEx(HDC dc, int32_t x, int32_t y, TPoint *old);
+IXO_CORE_EXPORT bool LineTo(HDC dc, int32_t x, int32_t y);
+IXO_CORE_EXPORT bool Polyline(HDC dc, const TPoint *points, int32_t count);
+IXO_CORE_EXPORT bool Polygon(HDC dc, const TPoint *points, int32_t count);
+IXO_CORE_EXPORT bool Rectangle(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+IXO_CORE_EXPORT bool RoundRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width,
+                               int32_t height);
+IXO_CORE_EXPORT bool Ellipse(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+IXO_CORE_EXPORT int32_t FillRect(HDC dc, const TRect &rect, HBRUSH brush);
+IXO_CORE_EXPORT bool Arc(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                         int32_t y4);
+IXO_CORE_EXPORT bool Chord(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                           int32_t y4);
+IXO_CORE_EXPORT bool Pie(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                         int32_t y4);
+IXO_CORE_EXPORT bool TextOutW(HDC dc, int32_t x, int32_t y, const char16_t *text, int32_t count);
+IXO_CORE_EXPORT bool TextOutW(HDC dc, int32_t x, int32_t y, const QString &text);
+IXO_CORE_EXPORT bool ExtTextOutW(HDC dc, int32_t x, int32_t y, uint32_t options, const TRect *rect,
+                                 const char16_t *text, int32_t count, const int32_t *dx);
+IXO_CORE_EXPORT bool GetTextMetricsW(HDC dc, TEXTMETRICW &tm);
+IXO_CORE_EXPORT bool GetTextExtentPoint32W(HDC dc, const char16_t *text, int32_t count, TSize &size);
+IXO_CORE_EXPORT bool GetTextExtentPoint32W(HDC dc, const QString &text, TSize &size);
+IXO_CORE_EXPORT int32_t SelectClipRgn(HDC dc, HRGN rgn);
+IXO_CORE_EXPORT int32_t IntersectClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+IXO_CORE_EXPORT int32_t ExcludeClipRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+IXO_CORE_EXPORT int32_t GetClipBox(HDC dc, TRect &rect);
+IXO_CORE_EXPORT bool BitBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc,
+                            uint32_t rop);
+IXO_CORE_EXPORT bool StretchBlt(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, HDC src, int32_t xSrc, int32_t ySrc,
+                                int32_t wSrc, int32_t hSrc, uint32_t rop);
+IXO_CORE_EXPORT int32_t StretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t destWidth, int32_t destHeight,
+                                      int32_t xSrc, int32_t ySrc, int32_t srcWidth, int32_t srcHeight, const void *bits,
+                                      const BITMAPINFO *info, uint32_t usage, uint32_t rop);
 
 // Region results.
 inline constexpr int32_t RGN_ERROR = 0;

@@ -7,6 +7,7 @@
 // pixels, positive = cell height (ascent + descent), 0 = a default of 12
 // points at the device's resolution. Kerning is off and a run is as wide as
 // the sum of its characters' integer advances.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <QFont>
@@ -16,7 +17,7 @@
 
 namespace ixo {
 
-class TFontFace {
+class IXO_CORE_EXPORT TFontFace {
 public:
     QFont Font;            // pixel size set, kerning off
     int32_t PixelSize = 0; // the em height in device pixels
@@ -51,7 +52,7 @@ private:
     mutable bool FRawMade = false;
 };
 
-class TFontEngine {
+class IXO_CORE_EXPORT TFontEngine {
 public:
     // The face of a logical font at a device height (lf.lfHeight already
     // converted to device pixels, same sign rule) on a device of the given
@@ -77,7 +78,7 @@ public:
 // The face a device context used last: a device draws label after label in
 // one font, so asking again for the same logical font, height and resolution
 // costs a comparison instead of a look-up.
-class TLastFontFace {
+class IXO_CORE_EXPORT TLastFontFace {
 public:
     const TFontFace &Get(const LOGFONTW &lf, int32_t deviceHeight, int32_t logPixelsY);
 

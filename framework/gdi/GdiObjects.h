@@ -2,6 +2,7 @@
 // The objects behind GDI handles. Device-context implementations use their
 // insides; everyone else uses the handles and the functions of
 // DeviceContext.h.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <QImage>
@@ -12,7 +13,7 @@ namespace ixo {
 class TGdiObject;
 using HGDIOBJ = TGdiObject *;
 
-class TGdiObject {
+class IXO_CORE_EXPORT TGdiObject {
 public:
     enum class TKind { Font, Pen, Brush, Bitmap, Region };
     explicit TGdiObject(TKind kind);
@@ -29,8 +30,8 @@ public:
     void Release();
 
 private:
-    friend bool DeleteObject(HGDIOBJ);
-    friend HGDIOBJ GetStockObject(int32_t);
+    friend IXO_CORE_EXPORT bool DeleteObject(HGDIOBJ);
+    friend IXO_CORE_EXPORT HGDIOBJ GetStockObject(int32_t);
     TKind FKind;
     bool FStock = false;
     int32_t FStockIndex = -1;
@@ -38,19 +39,19 @@ private:
     bool FDeletePending = false;
 };
 
-class TGdiFont : public TGdiObject {
+class IXO_CORE_EXPORT TGdiFont : public TGdiObject {
 public:
     explicit TGdiFont(const LOGFONTW &lf) : TGdiObject(TKind::Font), Log(lf) {}
     LOGFONTW Log;
 };
 
-class TGdiPen : public TGdiObject {
+class IXO_CORE_EXPORT TGdiPen : public TGdiObject {
 public:
     explicit TGdiPen(const LOGPEN &lp) : TGdiObject(TKind::Pen), Log(lp) {}
     LOGPEN Log;
 };
 
-class TGdiBrush : public TGdiObject {
+class IXO_CORE_EXPORT TGdiBrush : public TGdiObject {
 public:
     explicit TGdiBrush(const LOGBRUSH &lb) : TGdiObject(TKind::Brush), Log(lb) {}
     LOGBRUSH Log;
@@ -59,13 +60,13 @@ public:
     QImage Pattern;
 };
 
-class TGdiBitmap : public TGdiObject {
+class IXO_CORE_EXPORT TGdiBitmap : public TGdiObject {
 public:
     TGdiBitmap() : TGdiObject(TKind::Bitmap) {}
     QImage Image; // Format_Mono for 1 bit per pixel, else Format_RGB32
 };
 
-class TGdiRegion : public TGdiObject {
+class IXO_CORE_EXPORT TGdiRegion : public TGdiObject {
 public:
     TGdiRegion() : TGdiObject(TKind::Region) {}
     QRegion Region; // device pixels
@@ -78,10 +79,10 @@ using HBITMAP = TGdiBitmap *;
 using HRGN = TGdiRegion *;
 
 // Checked casts: nullptr unless the handle is a live object of that kind.
-TGdiFont *AsFont(HGDIOBJ obj);
-TGdiPen *AsPen(HGDIOBJ obj);
-TGdiBrush *AsBrush(HGDIOBJ obj);
-TGdiBitmap *AsBitmap(HGDIOBJ obj);
-TGdiRegion *AsRegion(HGDIOBJ obj);
+IXO_CORE_EXPORT TGdiFont *AsFont(HGDIOBJ obj);
+IXO_CORE_EXPORT TGdiPen *AsPen(HGDIOBJ obj);
+IXO_CORE_EXPORT TGdiBrush *AsBrush(HGDIOBJ obj);
+IXO_CORE_EXPORT TGdiBitmap *AsBitmap(HGDIOBJ obj);
+IXO_CORE_EXPORT TGdiRegion *AsRegion(HGDIOBJ obj);
 
 } // namespace ixo

@@ -3,6 +3,8 @@
 // are the ones a Windows program uses, because the document file stores them
 // (alignment flags, ExtTextOut options, charset, pitch-and-family, styles) and
 // the drawing code computes with them.
+#include "framework/IxoCoreExport.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -18,20 +20,20 @@ constexpr int32_t ClampCoord(int64_t value)
     return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-struct TPoint {
+struct IXO_CORE_EXPORT TPoint {
     int32_t X = 0;
     int32_t Y = 0;
     friend bool operator==(const TPoint &, const TPoint &) = default;
 };
 
-struct TSize {
+struct IXO_CORE_EXPORT TSize {
     int32_t cx = 0;
     int32_t cy = 0;
     friend bool operator==(const TSize &, const TSize &) = default;
 };
 
 // Right and bottom are exclusive wherever a rectangle is filled or framed.
-struct TRect {
+struct IXO_CORE_EXPORT TRect {
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Right = 0;
@@ -267,7 +269,7 @@ inline constexpr uint8_t FF_SCRIPT = 0x40;
 inline constexpr uint8_t FF_DECORATIVE = 0x50;
 constexpr int LF_FACESIZE = 32;
 
-struct LOGFONTW {
+struct IXO_CORE_EXPORT LOGFONTW {
     int32_t lfHeight = 0;
     int32_t lfWidth = 0;
     int32_t lfEscapement = 0;
@@ -287,25 +289,25 @@ struct LOGFONTW {
     QString FaceName() const;
     // Stores at most 31 characters and NUL-fills the rest.
     void SetFaceName(const QString &name);
-    friend bool operator==(const LOGFONTW &, const LOGFONTW &);
+    friend IXO_CORE_EXPORT bool operator==(const LOGFONTW &, const LOGFONTW &);
 };
 using LOGFONT = LOGFONTW;
 
-struct LOGPEN {
+struct IXO_CORE_EXPORT LOGPEN {
     uint32_t lopnStyle = PS_SOLID;
     TPoint lopnWidth; // only X counts
     COLORREF lopnColor = 0;
     friend bool operator==(const LOGPEN &, const LOGPEN &) = default;
 };
 
-struct LOGBRUSH {
+struct IXO_CORE_EXPORT LOGBRUSH {
     uint32_t lbStyle = BS_SOLID;
     COLORREF lbColor = 0;
     uintptr_t lbHatch = 0; // hatch style, or the pattern bitmap handle for BS_PATTERN
     friend bool operator==(const LOGBRUSH &, const LOGBRUSH &) = default;
 };
 
-struct TEXTMETRICW {
+struct IXO_CORE_EXPORT TEXTMETRICW {
     int32_t tmHeight = 0;
     int32_t tmAscent = 0;
     int32_t tmDescent = 0;
@@ -330,7 +332,7 @@ struct TEXTMETRICW {
 using TEXTMETRIC = TEXTMETRICW;
 
 // GetObject of a bitmap.
-struct BITMAP {
+struct IXO_CORE_EXPORT BITMAP {
     int32_t bmType = 0;
     int32_t bmWidth = 0;
     int32_t bmHeight = 0;
@@ -341,7 +343,7 @@ struct BITMAP {
 };
 
 #pragma pack(push, 1)
-struct BITMAPINFOHEADER {
+struct IXO_CORE_EXPORT BITMAPINFOHEADER {
     uint32_t biSize = 40;
     int32_t biWidth = 0;
     int32_t biHeight = 0; // positive: bottom-up rows
@@ -354,13 +356,13 @@ struct BITMAPINFOHEADER {
     uint32_t biClrUsed = 0;
     uint32_t biClrImportant = 0;
 };
-struct RGBQUAD {
+struct IXO_CORE_EXPORT RGBQUAD {
     uint8_t rgbBlue = 0;
     uint8_t rgbGreen = 0;
     uint8_t rgbRed = 0;
     uint8_t rgbReserved = 0;
 };
-struct BITMAPINFO {
+struct IXO_CORE_EXPORT BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1]; // followed by the rest of the colour table
 };

@@ -6,6 +6,7 @@
 // (a print job's painter that spans pages). TImageDC draws on an image of its
 // own and is also the memory device context: selecting a bitmap into it
 // makes it draw on that bitmap.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/DeviceContext.h"
 
 #include <QImage>
@@ -16,7 +17,7 @@ class QPaintDevice;
 
 namespace ixo {
 
-class TPaintDeviceDC : public TDeviceContext {
+class IXO_CORE_EXPORT TPaintDeviceDC : public TDeviceContext {
 public:
     // Begins its own painter on the device; capabilities from the device
     // (its logical resolution and size, a display) unless given.
@@ -36,7 +37,7 @@ private:
     QPainter *FPainter = nullptr;
 };
 
-class TImageDC : public TDeviceContext {
+class IXO_CORE_EXPORT TImageDC : public TDeviceContext {
 public:
     // A white image of the given size (zero or negative sizes give a 1 x 1
     // image) at the given resolution, a display device. More than 64 M pixels

@@ -29,13 +29,14 @@
 //   BitBlt <x> <y> <w> <h> <xsrc> <ysrc> <rop> | StretchBlt <x> <y> <w> <h> <xsrc> <ysrc> <wsrc> <hsrc> <rop>
 //   StretchDIBits <x> <y> <w> <h> <xsrc> <ysrc> <wsrc> <hsrc> <bitcount> <dibwidth> <dibheight> <rop>
 //   DrawImage <l> <t> <r> <b> <imagewidth> <imageheight>
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/DeviceContext.h"
 
 #include <QStringList>
 
 namespace ixo {
 
-class TRecordingDC : public TDeviceContext {
+class IXO_CORE_EXPORT TRecordingDC : public TDeviceContext {
 public:
     explicit TRecordingDC(const TDeviceCaps &caps = TDeviceCaps::Display(800, 800), TDeviceContext *forward = nullptr);
 

@@ -3,6 +3,7 @@
 // pen and a brush and selects them (with the text colour, the raster op of
 // the pen mode and the brush's background colour and mode) into the device
 // context before the operations that use them, after each change.
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Graphics.h"
 
@@ -12,7 +13,7 @@ namespace ixo {
 
 class TGraphic;
 
-class TCanvas : public TPersistent {
+class IXO_CORE_EXPORT TCanvas : public TPersistent {
     IXO_CLASS(TCanvas, TPersistent)
 public:
     explicit TCanvas(HDC handle = nullptr);

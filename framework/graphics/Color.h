@@ -3,6 +3,7 @@
 // system colour has 0xFF in its high byte and the index of the system colour
 // in its low byte, and becomes RGB through a fixed table (the same on every
 // machine, so reports look the same everywhere).
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/GdiTypes.h"
 
 #include <QString>
@@ -73,9 +74,9 @@ inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
 // RGB of a system colour index (COLOR_*); 0 (black) for an index without an entry.
-COLORREF GetSysColor(int32_t index);
+IXO_CORE_EXPORT COLORREF GetSysColor(int32_t index);
 // A system colour through the table; any other value unchanged.
-int32_t ColorToRGB(TColor color);
+IXO_CORE_EXPORT int32_t ColorToRGB(TColor color);
 // The COLORREF a device context takes (the low 24 bits of ColorToRGB).
 inline COLORREF ColorToColorRef(TColor color)
 {
@@ -83,14 +84,14 @@ inline COLORREF ColorToColorRef(TColor color)
 }
 
 // "clRed", "clBtnFace", ... for a named colour, else "$00BBGGRR".
-QString ColorToString(TColor color);
+IXO_CORE_EXPORT QString ColorToString(TColor color);
 // A colour identifier (any letter case) or an integer text (decimal, "$" or
 // "0x" hexadecimal); raises EConvertError otherwise.
-TColor StringToColor(const QString &text);
-bool ColorToIdent(TColor color, QString &ident);
-bool IdentToColor(const QString &ident, TColor &color);
+IXO_CORE_EXPORT TColor StringToColor(const QString &text);
+IXO_CORE_EXPORT bool ColorToIdent(TColor color, QString &ident);
+IXO_CORE_EXPORT bool IdentToColor(const QString &ident, TColor &color);
 // Calls `proc` once with every colour identifier ColorToString gives, the
 // standard colours first.
-void GetColorValues(const std::function<void(const QString &)> &proc);
+IXO_CORE_EXPORT void GetColorValues(const std::function<void(const QString &)> &proc);
 
 } // namespace ixo

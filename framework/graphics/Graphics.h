@@ -4,6 +4,7 @@
 // give its logical record (the values a Windows program gives: weight 400 or
 // 700, charset, precisions, quality, pitch-and-family) and be built from one,
 // and makes its device-context object on demand (Handle).
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/DeviceContext.h"
@@ -62,18 +63,18 @@ using TFontCharset = uint8_t;
 
 // Ordinals read from a file: a value outside the type gives the documented
 // default (psSolid, pmCopy, bsSolid, fpDefault), never an index past a table.
-TPenStyle PenStyleFromOrdinal(int32_t ordinal);
-TPenMode PenModeFromOrdinal(int32_t ordinal);
-TBrushStyle BrushStyleFromOrdinal(int32_t ordinal);
-TFontPitch FontPitchFromOrdinal(int32_t ordinal);
+IXO_CORE_EXPORT TPenStyle PenStyleFromOrdinal(int32_t ordinal);
+IXO_CORE_EXPORT TPenMode PenModeFromOrdinal(int32_t ordinal);
+IXO_CORE_EXPORT TBrushStyle BrushStyleFromOrdinal(int32_t ordinal);
+IXO_CORE_EXPORT TFontPitch FontPitchFromOrdinal(int32_t ordinal);
 // The raster operation (R2_*) of a pen mode.
-int32_t PenModeToRop2(TPenMode mode);
+IXO_CORE_EXPORT int32_t PenModeToRop2(TPenMode mode);
 // Character-set identifiers as forms write them ("DEFAULT_CHARSET"); the
 // identifier is matched ignoring case.
-bool CharsetToIdent(int32_t charset, QString &ident);
-bool IdentToCharset(const QString &ident, int32_t &charset);
+IXO_CORE_EXPORT bool CharsetToIdent(int32_t charset, QString &ident);
+IXO_CORE_EXPORT bool IdentToCharset(const QString &ident, int32_t &charset);
 
-class TFontStyles {
+class IXO_CORE_EXPORT TFontStyles {
 public:
     constexpr TFontStyles() = default;
     constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
@@ -107,7 +108,7 @@ private:
 };
 
 // Base of TFont, TPen and TBrush: the change notification and the handle.
-class TGraphicsObject : public TPersistent {
+class IXO_CORE_EXPORT TGraphicsObject : public TPersistent {
     IXO_CLASS(TGraphicsObject, TPersistent)
 public:
     TGraphicsObject() = default;
@@ -134,7 +135,7 @@ private:
     bool FChangedWhileUpdating = false;
 };
 
-class TFont : public TGraphicsObject {
+class IXO_CORE_EXPORT TFont : public TGraphicsObject {
     IXO_CLASS(TFont, TGraphicsObject)
 public:
     TFont();
@@ -193,7 +194,7 @@ private:
     uint8_t FFamily = FF_DONTCARE;
 };
 
-class TPen : public TGraphicsObject {
+class IXO_CORE_EXPORT TPen : public TGraphicsObject {
     IXO_CLASS(TPen, TGraphicsObject)
 public:
     TPen() = default;
@@ -224,7 +225,7 @@ private:
     TPenMode FMode = pmCopy;
 };
 
-class TBrush : public TGraphicsObject {
+class IXO_CORE_EXPORT TBrush : public TGraphicsObject {
     IXO_CLASS(TBrush, TGraphicsObject)
 public:
     TBrush() = default;

@@ -2,6 +2,8 @@
 // The screen as the framework reports it: resolution, size and the installed
 // font families. Headless (the offscreen platform, or no GUI application) it
 // reports 96 pixels per inch.
+#include "framework/IxoCoreExport.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace ixo {
 
 class TScreenPixelsPerInchScope;
 
-class TScreen {
+class IXO_CORE_EXPORT TScreen {
 public:
     int32_t PixelsPerInch() const;
     // For tests of what depends on the screen's resolution: PixelsPerInch
@@ -36,7 +38,7 @@ private:
 };
 
 // Sets the screen's test resolution for a scope and puts the previous one back.
-class TScreenPixelsPerInchScope {
+class IXO_CORE_EXPORT TScreenPixelsPerInchScope {
 public:
     explicit TScreenPixelsPerInchScope(int32_t ppi);
     ~TScreenPixelsPerInchScope();
@@ -47,6 +49,6 @@ private:
     int32_t FPrevious;
 };
 
-TScreen &Screen();
+IXO_CORE_EXPORT TScreen &Screen();
 
 } // namespace ixo

@@ -5,6 +5,7 @@
 // reports exceptions that reach the top of an event: HandleException calls
 // OnException when it is set, else shows the message through the UI
 // service. The silent abort (EAbort) is never reported.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Component.h"
 #include "framework/classes/Events.h"
 
@@ -14,7 +15,7 @@ namespace ixo {
 
 using TExceptionEvent = TEvent<void(TObject *sender, const Exception &e)>;
 
-class TApplication : public TComponent {
+class IXO_CORE_EXPORT TApplication : public TComponent {
     IXO_CLASS(TApplication, TComponent)
 public:
     explicit TApplication(TComponent *owner);
@@ -54,6 +55,6 @@ private:
 
 // The application object. Valid for the life of the process; its owned
 // components are freed when the library's units shut down.
-extern TApplication *const Application;
+IXO_CORE_EXPORT extern TApplication *const Application;
 
 } // namespace ixo

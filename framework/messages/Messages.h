@@ -10,6 +10,7 @@
 // to a component that is freed (or being freed) before delivery is dropped.
 // An exception raised by a handler of a posted message goes to
 // Application->HandleException.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/TypInfo.h"
 
 #include <cstdint>
@@ -18,15 +19,15 @@ namespace ixo {
 
 class TComponent;
 
-intptr_t SendMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
+IXO_CORE_EXPORT intptr_t SendMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
 // False (and nothing queued) for a null or destroying target.
-bool PostMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
+IXO_CORE_EXPORT bool PostMessage(TComponent *target, uint32_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
 // Delivers the posted messages and other pending events of the calling thread's loop once.
-void ProcessMessages();
+IXO_CORE_EXPORT void ProcessMessages();
 // Delivers the posted messages alone, without asking the window system for
 // its events: cheap when none is pending.
-void DeliverPostedMessages();
+IXO_CORE_EXPORT void DeliverPostedMessages();
 // The number of posted messages not yet delivered or dropped.
-int PendingMessageCount();
+IXO_CORE_EXPORT int PendingMessageCount();
 
 } // namespace ixo

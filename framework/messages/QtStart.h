@@ -1,6 +1,7 @@
 #pragma once
 // Starting Qt outside a desktop session (a server, a terminal over ssh, a
 // container, a CI job). Called before the Qt application object is made.
+#include "framework/IxoCoreExport.h"
 namespace ixo {
 
 // Without XDG_RUNTIME_DIR Qt picks a private folder of its own and warns
@@ -10,6 +11,6 @@ namespace ixo {
 // QT_QPA_PLATFORM runs on Qt's offscreen platform instead of failing to
 // start; windows are then never seen, so nothing waits on one (the
 // application's messages go to the standard error).
-void PrepareQtStart(bool offscreenWithoutDisplay = true);
+IXO_CORE_EXPORT void PrepareQtStart(bool offscreenWithoutDisplay = true);
 
 } // namespace ixo

@@ -3,13 +3,14 @@
 // libcups (lpoptions and LPDEST/PRINTER honoured), capabilities from the
 // destination's IPP attributes mapped onto Windows paper and bin codes, and
 // jobs rendered to PDF with QPdfWriter and submitted through the CUPS API.
+#include "framework/IxoCoreExport.h"
 #include "framework/printers/PrinterBackend.h"
 
 #include <chrono>
 
 namespace ixo {
 
-class TCupsBackend : public TPrinterBackend {
+class IXO_CORE_AUTOTEST_EXPORT TCupsBackend : public TPrinterBackend {
 public:
     std::vector<QString> PrinterNames() override;
     // The answer is kept for half a second (while LPDEST and PRINTER stay):
@@ -28,6 +29,6 @@ private:
 
 // The bin code of an IPP media-source keyword ("top" 1, "bottom" 2, ...);
 // 0 for a keyword without a standard code.
-uint16_t BinCodeOfMediaSource(const QByteArray &keyword);
+IXO_CORE_AUTOTEST_EXPORT uint16_t BinCodeOfMediaSource(const QByteArray &keyword);
 
 } // namespace ixo

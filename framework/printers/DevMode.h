@@ -2,6 +2,8 @@
 // The device-mode record of a printer: the settings a print job is made with,
 // in the Windows device-mode terms the output layer speaks (paper codes, bin
 // codes, tenths of a millimetre), each present only when its field bit is set.
+#include "framework/IxoCoreExport.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -76,7 +78,7 @@ enum : int16_t {
 // Form names reach drivers with at most this many characters.
 constexpr int CCHFORMNAME = 32;
 
-struct TDevMode {
+struct IXO_CORE_EXPORT TDevMode {
     QString dmDeviceName;
     uint32_t dmFields = 0;
     int16_t dmOrientation = 0;

@@ -1,24 +1,25 @@
 #pragma once
 // A printer backend for tests: printers configured in code, every job logged
 // with its pages and each page's settings, and failures on demand.
+#include "framework/IxoTestingExport.h"
 #include "framework/printers/PrinterBackend.h"
 
 #include <QRect>
 
 namespace ixo {
 
-struct TFakePrinter {
+struct IXO_TESTING_EXPORT TFakePrinter {
     QString Name;
     TPrinterCaps Caps;
 };
 
-struct TFakePageLog {
+struct IXO_TESTING_EXPORT TFakePageLog {
     TDevMode DevMode;   // the settings the page was opened with
     TPageGeometry Page; // the page they give
     QRect Drawn;        // bounding box of what was drawn, device pixels; empty for a blank page
 };
 
-struct TFakeJobLog {
+struct IXO_TESTING_EXPORT TFakeJobLog {
     QString Printer;
     QString Title;
     TDevMode DevMode; // the settings at the start of the job
@@ -27,7 +28,7 @@ struct TFakeJobLog {
     bool Aborted = false; // thrown away
 };
 
-class TFakePrinterBackend : public TPrinterBackend {
+class IXO_TESTING_EXPORT TFakePrinterBackend : public TPrinterBackend {
 public:
     std::vector<TFakePrinter> Printers;
     QString Default;

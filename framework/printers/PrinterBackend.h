@@ -3,6 +3,7 @@
 // for the printers, their capabilities and default settings, and runs its
 // print jobs through it. The default backend talks to CUPS; tests install the
 // fake one (FakePrinterBackend.h) with SetPrinterBackend.
+#include "framework/IxoCoreExport.h"
 #include "framework/printers/DevMode.h"
 
 #include <QPoint>
@@ -17,7 +18,7 @@ namespace ixo {
 
 // A paper the printer offers. Sizes and unprintable margins in tenths of a
 // millimetre, portrait.
-struct TPrinterPaper {
+struct IXO_CORE_EXPORT TPrinterPaper {
     QString Name;
     uint16_t Code = 0; // DMPAPER code; 257 and up for sizes the paper table lacks
     int32_t Width = 0;
@@ -26,14 +27,14 @@ struct TPrinterPaper {
     QByteArray Keyword; // the spooler's own name of the medium
 };
 
-struct TPrinterBin {
+struct IXO_CORE_EXPORT TPrinterBin {
     QString Name;
     uint16_t Code = 0; // DMBIN code; 256 and up for bins without a standard code
     QByteArray Keyword;
 };
 
 // What a printer can do, and the settings it starts with.
-struct TPrinterCaps {
+struct IXO_CORE_EXPORT TPrinterCaps {
     QString Driver;
     QString Port;
     std::vector<TPrinterPaper> Papers;
@@ -47,7 +48,7 @@ struct TPrinterCaps {
 
 // The page as a job prints it, worked out from a device mode and the
 // printer's capabilities: what a printer device context reports.
-struct TPageGeometry {
+struct IXO_CORE_EXPORT TPageGeometry {
     int32_t DpiX = 300, DpiY = 300;
     int32_t PhysicalWidth = 0, PhysicalHeight = 0; // device pixels, as oriented
     int32_t OffsetX = 0, OffsetY = 0;              // unprintable left and top, device pixels
@@ -61,7 +62,7 @@ struct TPageGeometry {
 
 // One print job. The job owns the paint device and a painter that stays
 // active from the first StartPage to End; page geometry changes between pages.
-class TPrintJob {
+class IXO_CORE_EXPORT TPrintJob {
 public:
     virtual ~TPrintJob() = default;
     // Opens a page with the given settings; drawing goes to Painter() until EndPage.
@@ -75,7 +76,7 @@ public:
     virtual QPaintDevice *Device() = 0;
 };
 
-class TPrinterBackend {
+class IXO_CORE_EXPORT TPrinterBackend {
 public:
     virtual ~TPrinterBackend() = default;
     virtual std::vector<QString> PrinterNames() = 0;

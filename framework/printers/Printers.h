@@ -3,6 +3,7 @@
 // its device mode (one record per printer, kept for the life of the process
 // and changed in place through GetPrinter), its capabilities, and print jobs
 // made of pages. One process-wide instance, Printer().
+#include "framework/IxoCoreExport.h"
 #include "framework/printers/PrinterBackend.h"
 
 #include <map>
@@ -32,9 +33,9 @@ constexpr int kPaperNameLength = 64;
 // Works out the page a device mode gives on a printer: paper (by code, then
 // form name, then the printer's default), its length and width overrides,
 // orientation, resolution (at most 1200 dpi) and unprintable margins.
-TPageGeometry ComputePageGeometry(const TDevMode &devMode, const TPrinterCaps &caps);
+IXO_CORE_EXPORT TPageGeometry ComputePageGeometry(const TDevMode &devMode, const TPrinterCaps &caps);
 
-class TPrinter {
+class IXO_CORE_EXPORT TPrinter {
 public:
     TPrinter();
     ~TPrinter();
@@ -150,24 +151,24 @@ private:
 };
 
 // The process-wide printer object.
-TPrinter &Printer();
+IXO_CORE_EXPORT TPrinter &Printer();
 
 // The spooler behind Printer(); CUPS unless a test or application installed
 // another. Installing one resets the printer object (a running job is aborted).
-TPrinterBackend &PrinterBackend();
-void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend);
+IXO_CORE_EXPORT TPrinterBackend &PrinterBackend();
+IXO_CORE_EXPORT void SetPrinterBackend(std::unique_ptr<TPrinterBackend> backend);
 
 // The device-context calls on a printer handle (Printer().Handle()): the
 // running job's page calls and reset. On any other handle they do nothing and
 // answer 0 / nullptr. StartPage and EndPage answer > 0 on success;
 // ResetDCW answers the handle.
-int32_t StartPage(TDeviceContext *dc);
-int32_t EndPage(TDeviceContext *dc);
-int32_t AbortDoc(TDeviceContext *dc);
-TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode);
+IXO_CORE_EXPORT int32_t StartPage(TDeviceContext *dc);
+IXO_CORE_EXPORT int32_t EndPage(TDeviceContext *dc);
+IXO_CORE_EXPORT int32_t AbortDoc(TDeviceContext *dc);
+IXO_CORE_EXPORT TDeviceContext *ResetDCW(TDeviceContext *dc, const TDevMode *devMode);
 
 // The default-printer entry of the profile: "name,driver,port", or empty when
 // no default printer is configured.
-QString GetProfileDevice();
+IXO_CORE_EXPORT QString GetProfileDevice();
 
 } // namespace ixo

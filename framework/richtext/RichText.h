@@ -16,6 +16,7 @@
 // character not laid out. The first line of a range is always laid out, even
 // when it is taller than the rectangle, so that slicing a text always moves
 // on (the reported bottom then lies below the rectangle).
+#include "framework/IxoCoreExport.h"
 #include "framework/gdi/DeviceContext.h"
 
 #include <QByteArray>
@@ -28,12 +29,12 @@ namespace ixo {
 
 class TFont;
 
-struct TCharRange {
+struct IXO_CORE_AUTOTEST_EXPORT TCharRange {
     int32_t cpMin = 0;
     int32_t cpMax = -1; // -1: to the end of the text
 };
 
-struct TFormatRange {
+struct IXO_CORE_AUTOTEST_EXPORT TFormatRange {
     HDC hdc = nullptr; // where a rendering pass draws; not used for measuring
     TRect rc;          // twips; rc.Bottom receives the bottom of what was laid out
     TRect rcPage;      // twips; kept for callers, the layout does not use it
@@ -45,7 +46,7 @@ struct TFormatRange {
 };
 
 // The character attributes text takes where it sets none (DefAttributes).
-struct TRichTextDefaults {
+struct IXO_CORE_AUTOTEST_EXPORT TRichTextDefaults {
     QString Face = QStringLiteral("MS Sans Serif");
     double Points = 8;
     bool Bold = false;
@@ -56,7 +57,7 @@ struct TRichTextDefaults {
     COLORREF Color = 0;
 };
 
-class TRichText {
+class IXO_CORE_AUTOTEST_EXPORT TRichText {
 public:
     TRichText();
     ~TRichText();

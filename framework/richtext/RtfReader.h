@@ -27,6 +27,8 @@
 // instructions and every unknown optional destination are skipped, and
 // nothing outside the given bytes is ever opened. Malformed input never
 // raises; it reads as far as it makes sense.
+#include "framework/IxoCoreExport.h"
+
 #include <QByteArray>
 #include <QTextFormat>
 
@@ -38,9 +40,9 @@ namespace ixo {
 
 // The character of a Windows-1252 byte; the five bytes the code page leaves
 // unassigned keep their own value.
-char16_t Cp1252ToUnicode(uint8_t Byte);
+IXO_CORE_AUTOTEST_EXPORT char16_t Cp1252ToUnicode(uint8_t Byte);
 
-class TRtfReader {
+class IXO_CORE_AUTOTEST_EXPORT TRtfReader {
 public:
     static constexpr int MaxDepth = 256;                // deeper groups are skipped
     static constexpr int MaxFonts = 4096;               // font-table entries kept

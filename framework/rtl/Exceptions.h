@@ -2,13 +2,15 @@
 // The exception classes of the run-time library. Every failure the library
 // reports is an ixo::Exception (or a descendant) carrying a message text;
 // EAbort is the "silent" abort that user interfaces do not report.
+#include "framework/IxoCoreExport.h"
+
 #include <QString>
 #include <exception>
 #include <string>
 
 namespace ixo {
 
-class Exception : public std::exception {
+class IXO_CORE_EXPORT Exception : public std::exception {
 public:
     explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
     ~Exception() override = default;
@@ -27,8 +29,11 @@ private:
     std::string FUtf8;
 };
 
+// The class is wholly inline, so each library that uses it holds its type
+// information; visible by default, those copies are one in a process, and a
+// handler catches it whichever library threw it.
 #define IXO_DECLARE_EXCEPTION(Name, Base)                                                                              \
-    class Name : public Base {                                                                                         \
+    class Q_DECL_EXPORT Name : public Base {                                                                           \
     public:                                                                                                            \
         using Base::Base;                                                                                              \
         const char *ClassName() const noexcept override { return #Name; }                                              \
@@ -53,6 +58,6 @@ IXO_DECLARE_EXCEPTION(EOutOfResources, Exception)
 IXO_DECLARE_EXCEPTION(EOSError, Exception)
 
 // Raises the silent abort.
-[[noreturn]] void Abort();
+[[noreturn]] IXO_CORE_EXPORT void Abort();
 
 } // namespace ixo

@@ -16,20 +16,21 @@
 // An empty picture is "c". Days beyond the time of day are not shown by the
 // time elements (hh:nn of 1.5 days is 12:00). NaN and the infinities raise
 // EInvalidOperation.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/FormatSettings.h"
 #include "framework/rtl/SysUtils.h"
 
 namespace ixo {
 
-QString FormatDateTime(const QString &picture, TDateTime value);
-QString FormatDateTime(const QString &picture, TDateTime value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString FormatDateTime(const QString &picture, TDateTime value);
+IXO_CORE_EXPORT QString FormatDateTime(const QString &picture, TDateTime value, const TFormatSettings &fs);
 
-QString DateToStr(TDateTime value);     // the short date format
-QString TimeToStr(TDateTime value);     // the long time format
-QString DateTimeToStr(TDateTime value); // "c"
-QString DateToStr(TDateTime value, const TFormatSettings &fs);
-QString TimeToStr(TDateTime value, const TFormatSettings &fs);
-QString DateTimeToStr(TDateTime value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString DateToStr(TDateTime value);     // the short date format
+IXO_CORE_EXPORT QString TimeToStr(TDateTime value);     // the long time format
+IXO_CORE_EXPORT QString DateTimeToStr(TDateTime value); // "c"
+IXO_CORE_EXPORT QString DateToStr(TDateTime value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString TimeToStr(TDateTime value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString DateTimeToStr(TDateTime value, const TFormatSettings &fs);
 
 // Dates are two or three numbers separated by the date separator, in the order
 // of the short date format (month, day, year by default); a missing year is the
@@ -37,11 +38,11 @@ QString DateTimeToStr(TDateTime value, const TFormatSettings &fs);
 // Times are hour[:min[:sec[.fraction]]] with an optional AM/PM before or after.
 // Blanks are allowed around the parts. Failures raise EConvertError
 // "'<text>' is not a valid date" / "... time" / "... date and time".
-TDateTime StrToDate(const QString &s);
-TDateTime StrToTime(const QString &s);
-TDateTime StrToDateTime(const QString &s);
-bool TryStrToDate(const QString &s, TDateTime &out, const TFormatSettings &fs);
-bool TryStrToTime(const QString &s, TDateTime &out, const TFormatSettings &fs);
-bool TryStrToDateTime(const QString &s, TDateTime &out, const TFormatSettings &fs);
+IXO_CORE_EXPORT TDateTime StrToDate(const QString &s);
+IXO_CORE_EXPORT TDateTime StrToTime(const QString &s);
+IXO_CORE_EXPORT TDateTime StrToDateTime(const QString &s);
+IXO_CORE_EXPORT bool TryStrToDate(const QString &s, TDateTime &out, const TFormatSettings &fs);
+IXO_CORE_EXPORT bool TryStrToTime(const QString &s, TDateTime &out, const TFormatSettings &fs);
+IXO_CORE_EXPORT bool TryStrToDateTime(const QString &s, TDateTime &out, const TFormatSettings &fs);
 
 } // namespace ixo

@@ -11,13 +11,14 @@
 // literals already, and each run of places between two literals is padded
 // with blanks to its width. Places without a character show a blank; characters
 // of the text beyond the mask are kept at the end.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/FormatSettings.h"
 
 #include <QString>
 
 namespace ixo {
 
-QString FormatMaskText(const QString &editMask, const QString &value);
-QString FormatMaskText(const QString &editMask, const QString &value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString FormatMaskText(const QString &editMask, const QString &value);
+IXO_CORE_EXPORT QString FormatMaskText(const QString &editMask, const QString &value, const TFormatSettings &fs);
 
 } // namespace ixo

@@ -19,6 +19,7 @@
 // A missing or empty negative or zero section falls back to the positive one,
 // which then writes a leading "-" for a negative number. A nonzero number that
 // rounds to zero in its section uses the zero section when there is one.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/FormatSettings.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -31,19 +32,20 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // for the others the number of decimals (0..18). ffFixed, ffNumber and
 // ffCurrency fall back to the general layout when the integer part has more
 // digits than Precision.
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+IXO_CORE_EXPORT QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                                    const TFormatSettings &fs);
 
-QString FormatFloat(const QString &picture, double value);
-QString FormatFloat(const QString &picture, double value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString FormatFloat(const QString &picture, double value);
+IXO_CORE_EXPORT QString FormatFloat(const QString &picture, double value, const TFormatSettings &fs);
 
 // Currency keeps all its digits (up to 19); the layouts are those of FloatToStrF.
-QString CurrToStr(Currency value);
-QString CurrToStr(Currency value, const TFormatSettings &fs);
-QString CurrToStrF(Currency value, TFloatFormat format, int digits);
-QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString CurrToStr(Currency value);
+IXO_CORE_EXPORT QString CurrToStr(Currency value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString CurrToStrF(Currency value, TFloatFormat format, int digits);
+IXO_CORE_EXPORT QString CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormatSettings &fs);
 
-QString FormatCurr(const QString &picture, Currency value);
-QString FormatCurr(const QString &picture, Currency value, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString FormatCurr(const QString &picture, Currency value);
+IXO_CORE_EXPORT QString FormatCurr(const QString &picture, Currency value, const TFormatSettings &fs);
 
 } // namespace ixo

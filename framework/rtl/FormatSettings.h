@@ -4,13 +4,15 @@
 // English, US-style layout) so that output never depends on the machine's
 // locale; an application that wants other texts changes the process-wide
 // instance once at start-up.
+#include "framework/IxoCoreExport.h"
+
 #include <QChar>
 #include <QString>
 #include <cstdint>
 
 namespace ixo {
 
-struct TFormatSettings {
+struct IXO_CORE_EXPORT TFormatSettings {
     QChar DecimalSeparator = QLatin1Char('.');
     QChar ThousandSeparator = QLatin1Char(',');
     QChar DateSeparator = QLatin1Char('/');
@@ -42,6 +44,6 @@ struct TFormatSettings {
 
 // The process-wide settings that the routines without a settings argument use.
 // Only the user-interface thread should change them.
-TFormatSettings &FormatSettings();
+IXO_CORE_EXPORT TFormatSettings &FormatSettings();
 
 } // namespace ixo

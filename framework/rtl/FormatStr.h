@@ -11,6 +11,7 @@
 //   x  hexadecimal; precision = least digits   %% a percent sign
 // Width pads with blanks on the left, or on the right after "-". An argument
 // of the wrong kind or a missing one raises EConvertError.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/FormatSettings.h"
 #include "framework/rtl/SysUtils.h"
 
@@ -20,7 +21,7 @@
 namespace ixo {
 
 // One argument of Format.
-class TVarRec {
+class IXO_CORE_EXPORT TVarRec {
 public:
     enum Kind { vtInteger, vtFloat, vtCurrency, vtString, vtPointer };
 
@@ -53,7 +54,7 @@ private:
     QString FString;
 };
 
-QString Format(const QString &format, std::initializer_list<TVarRec> args);
-QString Format(const QString &format, std::initializer_list<TVarRec> args, const TFormatSettings &fs);
+IXO_CORE_EXPORT QString Format(const QString &format, std::initializer_list<TVarRec> args);
+IXO_CORE_EXPORT QString Format(const QString &format, std::initializer_list<TVarRec> args, const TFormatSettings &fs);
 
 } // namespace ixo

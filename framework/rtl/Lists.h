@@ -1,6 +1,7 @@
 #pragma once
 // TList (a list of untyped pointers) and TStringList (strings with an
 // optional object each), with the framework's index checks and text forms.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/Exceptions.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace ixo {
 
 class TStream;
 
-class TList {
+class IXO_CORE_EXPORT TList {
 public:
     int Count() const { return int(FItems.size()); }
     void *Get(int index) const; // raises EListError on a bad index
@@ -38,7 +39,7 @@ private:
     std::vector<void *> FItems;
 };
 
-class TStringList {
+class IXO_CORE_EXPORT TStringList {
 public:
     enum class Encoding { Utf8, Unicode }; // Unicode: UTF-16LE with FF FE
     enum class Duplicates { Accept, Ignore, Error };

@@ -2,6 +2,7 @@
 // The stream family of the run-time library: byte streams with 64-bit
 // positions. Read and Write return what they moved; ReadBuffer and
 // WriteBuffer raise on a short transfer.
+#include "framework/IxoCoreExport.h"
 #include "framework/rtl/Exceptions.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ static_assert(std::endian::native == std::endian::little, "little-endian hosts o
 
 enum class TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
-class TStream {
+class IXO_CORE_EXPORT TStream {
 public:
     virtual ~TStream() = default;
     virtual int64_t Read(void *buffer, int64_t count) = 0;
@@ -68,7 +69,7 @@ private:
 
 // A stream over a growable memory block. Seeking past the end is allowed; a
 // write there fills the gap with zero bytes.
-class TMemoryStream : public TStream {
+class IXO_CORE_EXPORT TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(QByteArray data) : FData(std::move(data)) {}
@@ -95,7 +96,7 @@ private:
 };
 
 // A stream over an open file descriptor, which it does not own.
-class THandleStream : public TStream {
+class IXO_CORE_EXPORT THandleStream : public TStream {
 public:
     explicit THandleStream(int handle) : FHandle(handle) {}
     int64_t Read(void *buffer, int64_t count) override;
@@ -124,7 +125,7 @@ enum : uint16_t {
 
 // A stream over a named file that it opens and closes. fmCreate creates or
 // truncates (raising EFCreateError); the open modes raise EFOpenError.
-class TFileStream : public THandleStream {
+class IXO_CORE_EXPORT TFileStream : public THandleStream {
 public:
     TFileStream(const QString &fileName, uint16_t mode);
     ~TFileStream() override;
@@ -142,6 +143,6 @@ private:
 // (a new one gets the mode the umask gives). Errors name the target: a file
 // that cannot be made raises EFCreateError, a write that fails EWriteError
 // (or what `write` raised itself); the half-written file is removed.
-void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write);
+IXO_CORE_EXPORT void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write);
 
 } // namespace ixo

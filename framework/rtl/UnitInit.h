@@ -18,31 +18,33 @@
 // before exit. Those calls pair up: only the first InitializeUnits and the
 // last FinalizeUnits do any work, and they start and stop only units that no
 // library's load hook started.
+#include "framework/IxoCoreExport.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace ixo {
 
-struct UnitRegistration {
+struct IXO_CORE_EXPORT UnitRegistration {
     UnitRegistration(int order, const char *name, std::function<void()> init, std::function<void()> fini);
 };
 
 // Starts, in order, every unit registered since the last start: the units of
 // the library being loaded. Returns the handle StopLibraryUnits takes.
-int StartLibraryUnits();
+IXO_CORE_EXPORT int StartLibraryUnits();
 // Stops the units StartLibraryUnits started under the handle, in the reverse
 // order, and forgets them (their code goes with the library).
-void StopLibraryUnits(int handle);
+IXO_CORE_EXPORT void StopLibraryUnits(int handle);
 
-void InitializeUnits();
-void FinalizeUnits();
+IXO_CORE_EXPORT void InitializeUnits();
+IXO_CORE_EXPORT void FinalizeUnits();
 // True while any units of a library or of InitializeUnits are started.
-bool UnitsInitialized();
+IXO_CORE_EXPORT bool UnitsInitialized();
 // The names of the started units, in the order they started.
-std::vector<std::string> StartedUnits();
+IXO_CORE_EXPORT std::vector<std::string> StartedUnits();
 
-struct TUnitScope {
+struct IXO_CORE_EXPORT TUnitScope {
     TUnitScope() { InitializeUnits(); }
     ~TUnitScope() { FinalizeUnits(); }
     TUnitScope(const TUnitScope &) = delete;

@@ -13,6 +13,7 @@
 // [mbOK], MessageBox MB_OK) need no answer. A question or dialog with no
 // answer left, or whose next answer is of the wrong kind, raises
 // EInvalidOperation naming what was asked, unless a default answer is set.
+#include "framework/IxoTestingExport.h"
 #include "framework/ui/UIService.h"
 
 #include <QStringList>
@@ -22,7 +23,7 @@
 
 namespace ixo {
 
-class TScriptedUI : public TUIService {
+class IXO_TESTING_EXPORT TScriptedUI : public TUIService {
 public:
     enum class Kind { Message, Error, Question, MessageBox, Input, Dialog };
     struct Request {

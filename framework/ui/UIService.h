@@ -10,6 +10,8 @@
 // dialog's class name, e.g. "TPrintDialog"), the values the dialog starts
 // from and a callback that really shows it; a scripted service answers by
 // name with a modal result and the values the user "entered".
+#include "framework/IxoCoreExport.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
@@ -70,11 +72,11 @@ enum : uint32_t {
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // The buttons that a MessageBox flag word shows, as TMsgDlgButtons.
-TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags);
+IXO_CORE_EXPORT TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags);
 
 using TDialogValues = QVariantMap;
 
-class TUIService {
+class IXO_CORE_EXPORT TUIService {
 public:
     virtual ~TUIService();
     // An information box with an OK button.
@@ -100,12 +102,12 @@ public:
 };
 
 // The service in use (the Qt one until another is installed).
-TUIService &UIService();
+IXO_CORE_EXPORT TUIService &UIService();
 // Installs `service` (null puts the default back) and returns the previous one.
-std::unique_ptr<TUIService> SetUIService(std::unique_ptr<TUIService> service);
+IXO_CORE_EXPORT std::unique_ptr<TUIService> SetUIService(std::unique_ptr<TUIService> service);
 
 // Installs a service for a scope and puts the previous one back after it.
-class TUIServiceScope {
+class IXO_CORE_EXPORT TUIServiceScope {
 public:
     explicit TUIServiceScope(std::unique_ptr<TUIService> service) : FPrev(SetUIService(std::move(service))) {}
     ~TUIServiceScope() { SetUIService(std::move(FPrev)); }
@@ -120,7 +122,7 @@ private:
 // platform that shows no window (offscreen, minimal), it writes messages to
 // standard error and answers questions with their safe button (Cancel, else
 // No, else OK); a text query is cancelled.
-class TQtUIService : public TUIService {
+class IXO_CORE_EXPORT TQtUIService : public TUIService {
 public:
     void ShowMessage(const QString &text) override;
     void ShowError(const QString &text, const QString &caption) override;
@@ -132,8 +134,8 @@ public:
 };
 
 // The framework's free functions, through the service in use.
-void ShowMessage(const QString &text);
-int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
-bool InputQuery(const QString &caption, const QString &prompt, QString &value);
+IXO_CORE_EXPORT void ShowMessage(const QString &text);
+IXO_CORE_EXPORT int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+IXO_CORE_EXPORT bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 
 } // namespace ixo

@@ -2,6 +2,7 @@
 // What the engine's sources share: a sub-data block's bands, and scopes that
 // put its state back however a print ends, so that an exception leaving a
 // record step leaves no flag set and no band on a stack.
+#include "framework/IxoCoreExport.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
 
@@ -25,7 +26,7 @@ inline int32_t Below(int32_t y, int64_t by)
 
 // The data header (the last one of the list that is not a footer) and the
 // data footer (the last one) of a sub-data band's member list.
-struct TDataFrame {
+struct IXO_CORE_AUTOTEST_EXPORT TDataFrame {
     TVrnBand *Head = nullptr;
     TVrnBand *Foot = nullptr;
 };
@@ -46,7 +47,7 @@ inline TDataFrame FindDataFrame(const TVrnBandList &list)
 
 // The state flags set for the length of a scope; a flag that was set before
 // stays set.
-class TStateScope {
+class IXO_CORE_AUTOTEST_EXPORT TStateScope {
 public:
     TStateScope(TVrnGroupPageState &state, TVrnGroupPageState flags)
         : FState(state), FAdded(TVrnGroupPageState(flags & ~state))
@@ -63,7 +64,7 @@ private:
 };
 
 // A band on one of the engine's stacks for the length of a scope.
-class TStackScope {
+class IXO_CORE_AUTOTEST_EXPORT TStackScope {
 public:
     TStackScope(std::vector<TVrnBand *> &stack, TVrnBand *band) : FStack(stack), FBand(band) { FStack.push_back(band); }
     ~TStackScope()

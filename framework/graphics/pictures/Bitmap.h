@@ -2,6 +2,7 @@
 // TBitmap: a BMP file image (12-, 40-, 108- and 124-byte headers, bottom-up
 // and top-down rows, 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or
 // with bit-field masks). Run-length-compressed files raise.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 
 namespace ixo {
 
-class TBitmap : public TGraphic {
+class IXO_CORE_EXPORT TBitmap : public TGraphic {
 public:
     QString ClassName() const override { return QStringLiteral("TBitmap"); }
     bool Empty() const override { return FImage.isNull(); }

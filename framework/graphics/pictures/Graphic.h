@@ -8,6 +8,7 @@
 // EInvalidGraphic with the graphic left empty. SaveToStream writes exactly
 // what LoadFromStream of the same class reads back; a loaded graphic saves
 // its original bytes.
+#include "framework/IxoCoreExport.h"
 #include "framework/classes/Persistent.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/rtl/Exceptions.h"
@@ -25,7 +26,7 @@ IXO_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 inline constexpr int32_t MaxGraphicDimension = 16384;        // pixels per side
 inline constexpr int64_t MaxGraphicBytes = 64 * 1024 * 1024; // bytes of one encoded picture
 
-class TGraphic : public TPersistent {
+class IXO_CORE_EXPORT TGraphic : public TPersistent {
 public:
     virtual bool Empty() const = 0;
     virtual int32_t Width() const = 0;

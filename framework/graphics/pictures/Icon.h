@@ -2,6 +2,7 @@
 // TIcon: a Windows icon file (.ico). A cursor file is not an icon and raises.
 // The largest image of the file is the one shown; its entries may hold a
 // device-independent bitmap with its mask or a PNG image.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@ namespace ixo {
 // Icon directories hold at most this many images.
 inline constexpr int32_t MaxIconImages = 256;
 
-class TIcon : public TGraphic {
+class IXO_CORE_EXPORT TIcon : public TGraphic {
 public:
     QString ClassName() const override { return QStringLiteral("TIcon"); }
     bool Empty() const override { return FImage.isNull(); }

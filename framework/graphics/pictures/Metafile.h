@@ -12,6 +12,7 @@
 // translate, clip rectangles, save and restore of the state, and stretched
 // device-independent bitmaps. Every other record is skipped (counted in
 // SkippedRecords of the latest drawing).
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ inline constexpr uint32_t PlaceableMetafileKey = 0x9AC6CDD7;
 inline constexpr int32_t MaxMetafileRecords = 1000000;
 inline constexpr int32_t MaxMetafileObjects = 65535;
 
-class TMetafile : public TGraphic {
+class IXO_CORE_EXPORT TMetafile : public TGraphic {
 public:
     QString ClassName() const override { return QStringLiteral("TMetafile"); }
     bool Empty() const override { return FBytes.isEmpty(); }

@@ -7,13 +7,14 @@
 // Reading it back makes the graphic by that name and loads it through the
 // class's own (bounded) reader; an unknown class or damaged bytes raise and
 // leave the picture without a graphic.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <memory>
 
 namespace ixo {
 
-class TPicture : public TPersistent {
+class IXO_CORE_EXPORT TPicture : public TPersistent {
 public:
     QString ClassName() const override { return QStringLiteral("TPicture"); }
     TPicture();

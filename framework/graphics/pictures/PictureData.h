@@ -2,6 +2,7 @@
 // Internal helpers of the picture classes: bounded little-endian reading of
 // untrusted bytes and the device-independent-bitmap decoder that bitmaps,
 // icons and metafile records share.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
@@ -12,11 +13,11 @@
 namespace ixo::pictures {
 
 // Raises EInvalidGraphic with "<what>: <why>".
-[[noreturn]] void Fail(const char *what, const QString &why);
+[[noreturn]] IXO_CORE_AUTOTEST_EXPORT void Fail(const char *what, const QString &why);
 
 // Reads little-endian values inside [data, data + size); any read past the
 // end raises EInvalidGraphic.
-class TByteView {
+class IXO_CORE_AUTOTEST_EXPORT TByteView {
 public:
     TByteView(const uint8_t *data, size_t size, const char *what) : FData(data), FSize(size), FWhat(what) {}
     size_t Size() const { return FSize; }
@@ -61,10 +62,10 @@ private:
 };
 
 // Reads the rest of the stream, at most MaxGraphicBytes of it, without moving it.
-QByteArray PeekRest(TStream &stream, const char *what);
+IXO_CORE_AUTOTEST_EXPORT QByteArray PeekRest(TStream &stream, const char *what);
 
 // Checks a decoded size against the caps every decoder keeps.
-void CheckDimensions(int64_t width, int64_t height, const char *what);
+IXO_CORE_AUTOTEST_EXPORT void CheckDimensions(int64_t width, int64_t height, const char *what);
 
 // Decodes a device-independent bitmap: info holds the header (12, 40, 108 or
 // 124 bytes) followed by its colour table, bits the pixel rows. 1, 4, 8, 16,
@@ -73,17 +74,18 @@ void CheckDimensions(int64_t width, int64_t height, const char *what);
 // header height that counts the colour rows and the 1-bit mask rows after
 // them, and 32-bit pixels with alpha. bitsUsed receives the bytes of the
 // colour rows.
-QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon = false, size_t *bitsUsed = nullptr);
+IXO_CORE_AUTOTEST_EXPORT QImage DecodeDib(const TByteView &info, const TByteView &bits, bool icon = false,
+                                          size_t *bitsUsed = nullptr);
 // The bytes of the header and colour table of a packed DIB (the pixel rows follow them).
-size_t DibHeaderAndColorsSize(const TByteView &info);
+IXO_CORE_AUTOTEST_EXPORT size_t DibHeaderAndColorsSize(const TByteView &info);
 
 // The length of the PNG, GIF or JPEG file at the start of the bytes, found
 // by walking its chunks, blocks or segments to its end; raises when the file
 // ends early or its structure is broken (PNG: also a chunk's CRC or a header
 // size above the caps).
-size_t PngLength(const TByteView &v);
-size_t GifLength(const TByteView &v);
-size_t JpegLength(const TByteView &v);
+IXO_CORE_AUTOTEST_EXPORT size_t PngLength(const TByteView &v);
+IXO_CORE_AUTOTEST_EXPORT size_t GifLength(const TByteView &v);
+IXO_CORE_AUTOTEST_EXPORT size_t JpegLength(const TByteView &v);
 
 // Decodes with one of Qt's image readers, the format forced and the image
 // size checked before the pixels are read. ownSize receives the image's size
@@ -91,7 +93,8 @@ size_t JpegLength(const TByteView &v);
 // it decodes (JPEG), the image is decoded at no more than the size drawSize
 // answers for the image's own size, so a large photograph drawn small never
 // costs its full pixels; other formats decode at their own size.
-QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what, QSize *ownSize = nullptr,
-                    const std::function<QSize(QSize)> &drawSize = {});
+IXO_CORE_AUTOTEST_EXPORT QImage DecodeWithQt(const QByteArray &bytes, const char *format, const char *what,
+                                             QSize *ownSize = nullptr,
+                                             const std::function<QSize(QSize)> &drawSize = {});
 
 } // namespace ixo::pictures

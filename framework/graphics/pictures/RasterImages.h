@@ -6,6 +6,7 @@
 // of decoding to a partial image, checks the image size against the caps,
 // keeps the file's bytes to save them unchanged and leaves the stream after
 // the file.
+#include "framework/IxoCoreExport.h"
 #include "framework/graphics/pictures/Graphic.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 
 namespace ixo {
 
-class TRasterImage : public TGraphic {
+class IXO_CORE_EXPORT TRasterImage : public TGraphic {
 public:
     bool Empty() const override { return FImage.isNull(); }
     // The image's own size, also when it was decoded smaller.
@@ -48,20 +49,20 @@ private:
     std::function<QSize(QSize)> FDrawSize;
 };
 
-class TPngImage : public TRasterImage {
+class IXO_CORE_EXPORT TPngImage : public TRasterImage {
 public:
     TPngImage();
     QString ClassName() const override { return QStringLiteral("TPngImage"); }
 };
 
 // The first frame of a GIF file.
-class TGIFImage : public TRasterImage {
+class IXO_CORE_EXPORT TGIFImage : public TRasterImage {
 public:
     TGIFImage();
     QString ClassName() const override { return QStringLiteral("TGIFImage"); }
 };
 
-class TJPEGImage : public TRasterImage {
+class IXO_CORE_EXPORT TJPEGImage : public TRasterImage {
 public:
     TJPEGImage();
     QString ClassName() const override { return QStringLiteral("TJPEGImage"); }
