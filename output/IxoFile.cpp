@@ -6,6 +6,7 @@
 #include "framework/graphics/Screen.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
+#include "output/IxoPlay.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 
@@ -360,6 +361,7 @@ void TIxoIxoFile::Clear()
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
+    IxoForgetPlayPictures(this);
 }
 
 void TIxoIxoFile::LoadIxoFile(TIxoFile *) {}

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ixo {
@@ -470,6 +471,60 @@ void TIxoPlayer::Polygon(const TIxoRecord &r)
     IxoPolyDrawType(DC, type, p, n);
 }
 
+namespace {
+
+// The pictures of one document (see IxoForgetPlayPictures), the latest used last.
+class TPlayPictures {
+public:
+    std::shared_ptr<TGraphic> Find(const QByteArray &bytes, const QSize &drawnFor, bool whole, int64_t &pixels)
+    {
+        for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
+            if (it->Whole != whole || it->DrawnFor != drawnFor || it->Bytes != bytes) continue;
+            std::rotate(it, it + 1, FEntries.end());
+            pixels = FEntries.back().Pixels;
+            return FEntries.back().Graphic;
+        }
+        return nullptr;
+    }
+    void Add(const QByteArray &bytes, const QSize &drawnFor, bool whole, std::shared_ptr<TGraphic> graphic,
+             int64_t pixels)
+    {
+        if (pixels > IxoPlayPicturePixels) return;
+        while (!FEntries.empty() &&
+               (FPixels + pixels > IxoPlayPicturePixels || FEntries.size() >= size_t(IxoPlayPictures))) {
+            FPixels -= FEntries.front().Pixels;
+            FEntries.erase(FEntries.begin());
+        }
+        FEntries.push_back({bytes, drawnFor, whole, std::move(graphic), pixels});
+        FPixels += pixels;
+    }
+
+private:
+    struct TEntry {
+        QByteArray Bytes;
+        QSize DrawnFor;
+        bool Whole = false;
+        std::shared_ptr<TGraphic> Graphic;
+        int64_t Pixels = 0;
+    };
+    std::vector<TEntry> FEntries;
+    int64_t FPixels = 0;
+};
+
+// By document; playing runs on the thread of the application's windows.
+std::unordered_map<const TIxoIxoFile *, TPlayPictures> &PlayPictures()
+{
+    static auto *pictures = new std::unordered_map<const TIxoIxoFile *, TPlayPictures>;
+    return *pictures;
+}
+
+} // namespace
+
+void IxoForgetPlayPictures(const TIxoIxoFile *IxoFile)
+{
+    PlayPictures().erase(IxoFile);
+}
+
 void TIxoPlayer::Graphic(const TIxoRecord &r)
 {
     // Record 32: x, y, kind, stream; record 33: rect, kind, stream. The kind
@@ -481,6 +536,9 @@ void TIxoPlayer::Graphic(const TIxoRecord &r)
     // Drawn on a device, a picture needs no more pixels than it covers there;
     // an export filter gets it whole.
     std::function<QSize(QSize)> drawSize;
+    // What the decoded pixels depend on besides the bytes: the box, or the
+    // scale the picture's own size is drawn at.
+    QSize drawnFor;
     if (!Filter) {
         drawSize = [&](QSize own) {
             const int64_t w = stretch ? int64_t(box.Right) - box.Left : Scale.X32(own.width());
@@ -488,13 +546,22 @@ void TIxoPlayer::Graphic(const TIxoRecord &r)
             return QSize(int(std::min<int64_t>(std::abs(w), INT32_MAX)),
                          int(std::min<int64_t>(std::abs(h), INT32_MAX)));
         };
+        drawnFor = stretch ? drawSize(QSize()) : QSize(-Scale.X32(1 << 16), -Scale.Y32(1 << 16));
     }
-    std::unique_ptr<TGraphic> g = IxoGetGraphic(bytes.get(), drawSize);
-    if (!g) return;
-    if (const auto *raster = dynamic_cast<const TRasterImage *>(g.get()))
-        ChargePixels(raster->DecodedSize().width(), raster->DecodedSize().height());
-    else if (!dynamic_cast<const TMetafile *>(g.get())) // a metafile draws its records, it decodes no pixels
-        ChargePixels(g->Width(), g->Height());
+    TPlayPictures &pictures = PlayPictures()[&Doc];
+    int64_t pixels = 0;
+    std::shared_ptr<TGraphic> g = pictures.Find(bytes->Data(), drawnFor, Filter != nullptr, pixels);
+    if (!g) {
+        g = IxoGetGraphic(bytes.get(), drawSize);
+        if (!g) return;
+        if (const auto *raster = dynamic_cast<const TRasterImage *>(g.get()))
+            pixels = int64_t(raster->DecodedSize().width()) * raster->DecodedSize().height();
+        else if (!dynamic_cast<const TMetafile *>(g.get())) // a metafile draws its records, it decodes no pixels
+            pixels = int64_t(std::max(g->Width(), 0)) * std::max(g->Height(), 0);
+        pictures.Add(bytes->Data(), drawnFor, Filter != nullptr, g, pixels);
+    }
+    // Every page pays for its pictures, decoded for it or before.
+    ChargePixels(pixels, 1);
     TRect rect = box;
     if (!stretch) {
         rect.Left = Scale.X(r.Fields[0].V[0]);

@@ -39,4 +39,15 @@ IXO_CORE_EXPORT void IxoAddRecordType(int16_t RecordType, TIxoRecordPrintEvent R
 // time and memory.
 inline constexpr int64_t IxoMaxPagePicturePixels = int64_t(1) << 26;
 
+// Playing keeps the pictures a document's pages decoded lately, so that a
+// picture that every page draws (a logo) is decoded once, not page after
+// page: found by the picture's bytes and what it was decoded for (the size
+// it is drawn at, or whole), at most IxoPlayPicturePixels decoded pixels and
+// IxoPlayPictures pictures a document, the least recently used going first.
+// A page still counts the pixels of every picture it draws against its
+// allowance. The document lets them go when it is cleared or freed.
+inline constexpr int64_t IxoPlayPicturePixels = int64_t(1) << 24;
+inline constexpr int IxoPlayPictures = 32;
+void IxoForgetPlayPictures(const TIxoIxoFile *IxoFile);
+
 } // namespace ixo

@@ -77,6 +77,8 @@ TVrnBand::TVrnBand(TComponent *owner)
     : TPanel(owner), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()),
       FReserveSpace(std::make_unique<TVrnReserveSpace>(this))
 {
+    // A band forgets only its labels and the components it refers to, each asked about.
+    ListenOnlyToWatched();
     SetParentColor(true);
     SetParentFont(true);
     SetCaption(QStringLiteral(" "));
@@ -260,6 +262,7 @@ TVrnBand *TVrnBand::GetMainBand()
 void TVrnBand::InsertLabel(TVrnLabel *label)
 {
     AddToList(FLabels, label);
+    FreeNotification(label);
     if (TVrnPage *page = FPage.Get()) page->InsertLabel(label);
 }
 

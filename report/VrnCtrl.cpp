@@ -73,6 +73,8 @@ TVrnLabel::TVrnLabel(TComponent *owner)
     : TGraphicControl(owner), FBrush(std::make_unique<TBrush>()), FBrushSet(std::make_unique<TBrush>()),
       FPen(std::make_unique<TPen>()), FPenSet(std::make_unique<TPen>()), FBorderPen(std::make_unique<TPen>())
 {
+    // A label forgets only its own variable or level, each asked about.
+    ListenOnlyToWatched();
     SetParentColor(true);
     SetBounds(Left(), Top(), 65, 17);
     auto changed = [this](TObject *sender) { LabelChanged(sender); };

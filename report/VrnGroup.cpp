@@ -6,7 +6,11 @@
 
 namespace ixo {
 
-TVrnGroup::TVrnGroup(TComponent *owner) : TControl(owner) {}
+// Its bands, variable and level are guarded references, each asked about.
+TVrnGroup::TVrnGroup(TComponent *owner) : TControl(owner)
+{
+    ListenOnlyToWatched();
+}
 
 TVrnGroup::~TVrnGroup()
 {

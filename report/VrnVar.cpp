@@ -139,7 +139,11 @@ TVrnDataTypes GetIxoDataType(TFieldType fieldType)
 
 // ---- TVrnLevel ----------------------------------------------------------------------
 
-TVrnLevel::TVrnLevel(TComponent *owner) : TControl(owner) {}
+// A level refers to nothing: it need not hear of the other components.
+TVrnLevel::TVrnLevel(TComponent *owner) : TControl(owner)
+{
+    ListenOnlyToWatched();
+}
 
 TVrnLevel::~TVrnLevel()
 {
@@ -174,6 +178,8 @@ void TVrnLevel::DefineProperties(TFiler *filer)
 
 TVrnVar::TVrnVar(TComponent *owner) : TControl(owner)
 {
+    // Its level (and a total's variable) are guarded or asked about.
+    ListenOnlyToWatched();
     SetVisible(false);
 }
 

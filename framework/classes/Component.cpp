@@ -4,6 +4,8 @@
 #include "framework/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ixo {
 
@@ -20,6 +22,12 @@ QString NameKey(const QString &name)
     return key;
 }
 } // namespace
+
+struct TComponent::TWatchers {
+    // Guarded, so that a watcher freed meanwhile is passed over; a watcher
+    // that has left the owner is passed over too.
+    std::unordered_map<const TComponent *, std::vector<TComponentRef<TComponent>>> Of;
+};
 
 void SetNextComponentState(TComponentState flags)
 {
@@ -110,6 +118,13 @@ void TComponent::SetComponentIndex(int index)
     if (index == cur) return;
     l.erase(l.begin() + cur);
     l.insert(l.begin() + index, this);
+    // The broadcast keeps the order of the list.
+    if (FHearsFellows) {
+        auto &listeners = FOwner->FListeners;
+        listeners.clear();
+        for (TComponent *c : l)
+            if (c->FHearsFellows) listeners.push_back(c);
+    }
 }
 
 TComponent *TComponent::FindComponent(const QString &name) const
@@ -144,6 +159,7 @@ void TComponent::RemoveComponent(TComponent *component)
 void TComponent::Insert(TComponent *component)
 {
     FComponents.push_back(component);
+    if (component->FHearsFellows) FListeners.push_back(component);
     component->FOwner = this;
     IndexName(component);
 }
@@ -155,8 +171,59 @@ void TComponent::Remove(TComponent *component)
     if (it != FComponents.rend()) {
         FComponents.erase(std::next(it).base());
         UnindexName(component);
+        if (component->FHearsFellows) {
+            auto l = std::find(FListeners.rbegin(), FListeners.rend(), component);
+            if (l != FListeners.rend()) FListeners.erase(std::next(l).base());
+        }
+        if (FWatchers) FWatchers->Of.erase(component);
     }
     component->FOwner = nullptr;
+}
+
+void TComponent::ListenOnlyToWatched()
+{
+    if (!FHearsFellows) return;
+    FHearsFellows = false;
+    if (!FOwner) return;
+    // Called from constructors, just after the owner took it in: last in the list.
+    auto &listeners = FOwner->FListeners;
+    auto l = std::find(listeners.rbegin(), listeners.rend(), this);
+    if (l != listeners.rend()) listeners.erase(std::next(l).base());
+}
+
+void TComponent::Watch(TComponent *watched, TComponent *watcher)
+{
+    if (!FWatchers) FWatchers = std::make_unique<TWatchers>();
+    auto &list = FWatchers->Of[watched];
+    // Asked again and again (a reference set many times), the list is
+    // cleared of repeats and of watchers gone whenever it doubles.
+    const size_t n = list.size();
+    if (n >= 8 && (n & (n - 1)) == 0) {
+        std::vector<TComponentRef<TComponent>> kept;
+        std::unordered_set<const TComponent *> seen;
+        for (const auto &ref : list) {
+            TComponent *c = ref.Get();
+            if (c && c->FOwner == this && seen.insert(c).second) kept.push_back(ref);
+        }
+        list.swap(kept);
+    }
+    list.emplace_back(watcher);
+}
+
+void TComponent::TellWatchers(TComponent *component)
+{
+    auto it = FWatchers->Of.find(component);
+    if (it == FWatchers->Of.end()) return;
+    // A copy: the handlers may free components, which changes the table.
+    const std::vector<TComponentRef<TComponent>> watchers = it->second;
+    // One that asked more than once is told once.
+    std::unordered_set<const TComponent *> told;
+    for (auto w = watchers.rbegin(); w != watchers.rend(); ++w) {
+        TComponent *c = w->Get();
+        if (!c || c == component || c->FOwner != this || c->FHearsFellows) continue;
+        if (watchers.size() > 1 && !told.insert(c).second) continue;
+        c->Notification(component, opRemove);
+    }
 }
 
 void TComponent::IndexName(TComponent *component)
@@ -186,6 +253,7 @@ void TComponent::DestroyComponents()
         Remove(c);
         c->Free();
     }
+    FWatchers.reset();
 }
 
 void TComponent::SetName(const QString &newName)
@@ -256,12 +324,13 @@ void TComponent::Notification(TComponent *component, TOperation operation)
     if (operation == opRemove && component) RemoveFreeNotification(component);
     // Last first; a handler may free components, so the index is clamped to
     // the list as it is after each call.
-    int i = int(FComponents.size()) - 1;
+    int i = int(FListeners.size()) - 1;
     while (i >= 0) {
-        FComponents[size_t(i)]->Notification(component, operation);
+        FListeners[size_t(i)]->Notification(component, operation);
         --i;
-        if (i >= int(FComponents.size())) i = int(FComponents.size()) - 1;
+        if (i >= int(FListeners.size())) i = int(FListeners.size()) - 1;
     }
+    if (operation == opRemove && component && FWatchers) TellWatchers(component);
 }
 
 void TComponent::FreeNotification(TComponent *component)
@@ -272,6 +341,11 @@ void TComponent::FreeNotification(TComponent *component)
             FFreeNotifies.push_back(component);
             component->FreeNotification(this);
         }
+    } else {
+        // Fellow components hear of each other through their owner; one left
+        // out of the broadcast is told of the removal it asked about.
+        if (!FHearsFellows) FOwner->Watch(component, this);
+        if (!component->FHearsFellows) FOwner->Watch(this, component);
     }
     FComponentState |= csFreeNotification;
 }

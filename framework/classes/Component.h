@@ -14,7 +14,11 @@
 // - Notification(c, opInsert/opRemove) is broadcast by the owner to every
 //   component it owns when one is inserted or removed; FreeNotification
 //   links two components (of different owners) so that each hears opRemove
-//   when the other is freed.
+//   when the other is freed. A component that cares only for the components
+//   it refers to (ListenOnlyToWatched) is left out of the broadcast: its
+//   owner tells it of the removal of a fellow component only once it has
+//   asked with FreeNotification, so that a form of many such components
+//   does not tell each of them of every other one that is read or freed.
 // - Freeing: Free() marks the component csDestroying (BeforeDestruction,
 //   which calls the virtual Destroying) before any destructor runs, then
 //   deletes it. ~TComponent then sends the free notifications, frees the
@@ -122,6 +126,9 @@ public:
     virtual void Notification(TComponent *component, TOperation operation);
     void FreeNotification(TComponent *component);
     void RemoveFreeNotification(TComponent *component);
+    // Whether the owner tells this component of every change among its
+    // components (true unless ListenOnlyToWatched was called).
+    bool HearsFellows() const { return FHearsFellows; }
 
     // ---- streaming hooks ----
     // Called once a whole stream has been read and its references fixed up;
@@ -162,6 +169,9 @@ protected:
     virtual void ValidateInsert(TComponent *component) {}
     // Renames without any check.
     void ChangeName(const QString &newName);
+    // Leaves this component out of its owner's broadcast (see above): for
+    // classes whose Notification only forgets what they asked about.
+    void ListenOnlyToWatched();
 
     // State flags for subclasses and the streaming classes.
     void IncludeState(TComponentState flags) { FComponentState |= flags; }
@@ -178,6 +188,10 @@ private:
     // a large form is read, does not walk the list.
     void IndexName(TComponent *component);
     void UnindexName(TComponent *component);
+    // Notes, on the owner of both, that `watcher` wants to hear of the
+    // removal of `watched`.
+    void Watch(TComponent *watched, TComponent *watcher);
+    void TellWatchers(TComponent *component);
 
     TComponent *FOwner = nullptr;
     QString FName;
@@ -186,7 +200,14 @@ private:
     std::vector<TComponent *> FComponents;
     QMultiHash<QString, TComponent *> FNameIndex;
     std::vector<TComponent *> FFreeNotifies;
+    // The owned components that hear every change, in list order.
+    std::vector<TComponent *> FListeners;
+    // For owned components, the owned ones that do not hear every change
+    // but asked to hear of their removal (made on first use).
+    struct TWatchers;
+    std::unique_ptr<TWatchers> FWatchers;
     std::shared_ptr<TComponentAnchor> FAnchor;
+    bool FHearsFellows = true;
 };
 
 // Frees the component (if any) and sets the pointer to null first.

@@ -303,11 +303,11 @@ void TButton::PaintWindow(TDeviceContext *dc)
 {
     TCanvas &cv = *ControlCanvas();
     cv.SetHandle(dc);
-    Paint(cv);
+    PaintFace(cv);
     cv.SetHandle(nullptr);
 }
 
-void TButton::Paint(TCanvas &cv)
+void TButton::PaintFace(TCanvas &cv)
 {
     TRect r = ClientRect();
     if (FDefault) {

@@ -118,7 +118,7 @@ public:
 protected:
     QWidget *CreateWidget(QWidget *parentWidget) override;
     void UpdateWidget() override;
-    void Paint(TCanvas &canvas);
+    void PaintFace(TCanvas &canvas);
     void PaintWindow(TDeviceContext *dc) override;
     void DefaultHandler(TMessage &message) override;
 

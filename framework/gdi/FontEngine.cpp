@@ -2,12 +2,14 @@
 
 #include "framework/rtl/SysUtils.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -48,21 +50,68 @@ void AddSubstitutions()
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 }
 
+QFont::StyleHint StyleHintOf(const LOGFONTW &lf)
+{
+    const uint8_t family = lf.lfPitchAndFamily & 0xF0;
+    if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return QFont::TypeWriter;
+    if (family == FF_ROMAN) return QFont::Serif;
+    if (family == FF_SCRIPT) return QFont::Cursive;
+    if (family == FF_DECORATIVE) return QFont::Decorative;
+    return QFont::SansSerif;
+}
+
+// Names that the font configuration may map to another face although no
+// face of that name is installed: the Windows and PostScript faces that
+// fontconfig's usual configuration gives metric-compatible or look-alike
+// faces for. Only these are left for fontconfig to resolve; see FamilyFor.
+const char *const ConfiguredNames =
+    "Arial|Arial Narrow|Helvetica|Helvetica Narrow|Times|Times New Roman|Courier|Courier New|Calibri|Cambria|"
+    "Georgia|Symbol|Zapf Dingbats|ZapfDingbats|Palatino|Palatino Linotype|Book Antiqua|Bookman|"
+    "Bookman Old Style|Century Schoolbook|New Century Schoolbook|Avant Garde|ITC Avant Garde Gothic|"
+    "Zapf Chancery|ITC Zapf Chancery|Albany|Thorndale|Cumberland|Arimo|Tinos|Cousine|Carlito|Caladea|Gelasio|"
+    "Monotype Corsiva|Microsoft Sans Serif|System";
+
+// The family to ask Qt for. Qt asks fontconfig for fallbacks whenever a
+// family is not installed, a query that costs about half a millisecond and
+// is made again for every name: a document of thousands of faces that the
+// machine does not have took seconds to play. An installed
+// family, one the font configuration maps (ConfiguredNames) and one with a
+// substitution of ours go to Qt as named; any other name goes straight to
+// the face that Qt falls back to for an unknown name of the same style,
+// asked once per style.
+QString FamilyFor(const QString &name, QFont::StyleHint hint, bool italic)
+{
+    struct TKnown {
+        QSet<QString> Names; // in lower case
+        QHash<int, QString> Fallback;
+    };
+    static TKnown *known = [] {
+        auto *k = new TKnown;
+        for (const QString &family : QFontDatabase::families())
+            k->Names.insert(family.toLower());
+        for (const QString &name : QString::fromLatin1(ConfiguredNames).split(u'|'))
+            k->Names.insert(name.toLower());
+        return k;
+    }();
+    const QString lower = name.toLower();
+    if (known->Names.contains(lower) || !QFont::substitutes(name).isEmpty()) return name;
+    const int style = int(hint) * 2 + (italic ? 1 : 0);
+    auto it = known->Fallback.constFind(style);
+    if (it == known->Fallback.constEnd()) {
+        QFont probe(QStringLiteral("Ixo No Such Face"));
+        probe.setStyleHint(hint);
+        probe.setItalic(italic);
+        it = known->Fallback.insert(style, QFontInfo(probe).family());
+    }
+    return *it;
+}
+
 QFont MakeFont(const LOGFONTW &lf, int32_t pixelSize)
 {
     AddSubstitutions();
-    QFont f(FamilyOf(lf));
-    const uint8_t family = lf.lfPitchAndFamily & 0xF0;
-    if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN)
-        f.setStyleHint(QFont::TypeWriter);
-    else if (family == FF_ROMAN)
-        f.setStyleHint(QFont::Serif);
-    else if (family == FF_SCRIPT)
-        f.setStyleHint(QFont::Cursive);
-    else if (family == FF_DECORATIVE)
-        f.setStyleHint(QFont::Decorative);
-    else
-        f.setStyleHint(QFont::SansSerif);
+    const QFont::StyleHint hint = StyleHintOf(lf);
+    QFont f(FamilyFor(FamilyOf(lf), hint, lf.lfItalic != 0));
+    f.setStyleHint(hint);
     f.setPixelSize(std::clamp(pixelSize, 1, MaxPixelSize));
     f.setKerning(false);
     const int32_t weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(lf.lfWeight, 1, 1000);

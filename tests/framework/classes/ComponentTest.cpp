@@ -27,6 +27,13 @@ public:
     TComponent *Ref = nullptr;
 };
 
+// Left out of its owner's broadcast: hears only what it asked about.
+class TQuietComp : public TLogComp {
+    IXO_CLASS(TQuietComp, TLogComp)
+public:
+    explicit TQuietComp(TComponent *owner) : TLogComp(owner) { ListenOnlyToWatched(); }
+};
+
 class TSampleQuery : public TComponent {
     IXO_CLASS(TSampleQuery, TComponent)
 public:
@@ -250,6 +257,60 @@ TEST(Component, FreeNotificationAcrossOwners)
     EXPECT_FALSE(gLog.contains("X hears remove Z"));
     f2->Free();
     f1->Free();
+}
+
+TEST(Component, QuietComponentsHearOnlyTheRemovalsTheyAskedAbout)
+{
+    gLog.clear();
+    auto *owner = new TLogComp(nullptr);
+    owner->SetName("Owner");
+    auto *loud = new TLogComp(owner);
+    loud->SetName("Loud");
+    auto *target = new TLogComp(owner);
+    target->SetName("Target");
+    auto *other = new TLogComp(owner);
+    other->SetName("Other");
+    std::vector<TQuietComp *> quiet;
+    for (int i = 0; i < 3; ++i) {
+        quiet.push_back(new TQuietComp(owner));
+        quiet.back()->SetName(QStringLiteral("Q%1").arg(i));
+    }
+    EXPECT_FALSE(quiet[0]->HearsFellows());
+    EXPECT_TRUE(loud->HearsFellows());
+    // Q0 and Q2 ask about Target (Q2 twice, as a reference set again does).
+    quiet[0]->Ref = target;
+    quiet[0]->FreeNotification(target);
+    quiet[2]->Ref = target;
+    quiet[2]->FreeNotification(target);
+    quiet[2]->FreeNotification(target);
+    gLog.clear();
+    auto *late = new TLogComp(owner);
+    late->SetName("Late");
+    other->Free();
+    // Inserts and removals nobody asked about reach only those that hear every change.
+    for (const QString &line : gLog)
+        EXPECT_FALSE(line.startsWith(u'Q')) << line.toStdString();
+    EXPECT_TRUE(gLog.contains("Loud hears remove Other"));
+    gLog.clear();
+    target->Free();
+    EXPECT_EQ(quiet[0]->Ref, nullptr);
+    EXPECT_EQ(quiet[2]->Ref, nullptr);
+    EXPECT_EQ(gLog.count("Q2 hears remove Target"), 1);
+    EXPECT_FALSE(gLog.contains("Q1 hears remove Target"));
+    EXPECT_TRUE(gLog.contains("Loud hears remove Target"));
+    EXPECT_TRUE(gLog.contains("Owner hears remove Target"));
+    // A watcher freed first is not told afterwards; a quiet one hears its
+    // fellows again once it asks about them.
+    auto *second = new TLogComp(owner);
+    second->SetName("Second");
+    quiet[0]->FreeNotification(second);
+    quiet[1]->FreeNotification(second);
+    quiet[1]->Free();
+    gLog.clear();
+    second->Free();
+    EXPECT_EQ(gLog, QStringList({"dtor Second destroying=1", "Late hears remove Second", "Loud hears remove Second",
+                                 "Q0 hears remove Second", "Owner hears remove Second"}));
+    owner->Free();
 }
 
 TEST(Component, StateFlagsAndDesigning)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <iterator>
@@ -75,4 +76,43 @@ TEST(FontEngine, CharacterWidthsAreQtsAdvancesInAnyOrder)
         sum += fm.horizontalAdvance(QChar(c));
     }
     EXPECT_EQ(face->TextWidth(chars, int32_t(std::size(chars))), sum);
+}
+
+TEST(FontEngine, AFaceTheMachineLacksGetsWhatQtWouldFallBackTo)
+{
+    // Each face must measure as Qt measures the name asked for, whether the
+    // engine passes the name on (installed, or mapped by the font
+    // configuration) or goes straight to the fallback of its style.
+    struct Case {
+        const char *Name;
+        uint8_t PitchAndFamily;
+        QFont::StyleHint Hint;
+        bool Italic;
+    };
+    const Case cases[] = {
+        {"No Such Face 4711", FF_SWISS, QFont::SansSerif, false},
+        {"Another Missing Face", FF_ROMAN, QFont::Serif, true},
+        {"Missing Fixed Face", FF_MODERN | FIXED_PITCH, QFont::TypeWriter, false},
+        {"Arial", FF_SWISS, QFont::SansSerif, false},
+        {"Times New Roman", FF_ROMAN, QFont::Serif, false},
+        {"DejaVu Sans", FF_SWISS, QFont::SansSerif, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        LOGFONTW lf = Named(QString::fromLatin1(c.Name));
+        lf.lfPitchAndFamily = c.PitchAndFamily;
+        lf.lfItalic = c.Italic;
+        const auto face = TFontEngine::Face(lf, -19, 96);
+        QFont asked(QString::fromLatin1(c.Name));
+        asked.setStyleHint(c.Hint);
+        asked.setPixelSize(19);
+        asked.setItalic(c.Italic);
+        asked.setKerning(false);
+        EXPECT_EQ(QFontInfo(face->Font).family(), QFontInfo(asked).family());
+        const QFontMetrics fm(asked);
+        EXPECT_EQ(face->Ascent, fm.ascent());
+        EXPECT_EQ(face->Descent, fm.descent());
+        const char16_t w = u'W';
+        EXPECT_EQ(face->Advance(&w, 1), fm.horizontalAdvance(QChar(w)));
+    }
 }

@@ -9,11 +9,11 @@
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoPlay.h"
+#include "tests/common/HandMadeIxo.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -25,60 +25,6 @@ using namespace ixo::test;
 
 namespace {
 
-QByteArray Le16(int v)
-{
-    const int16_t x = int16_t(v);
-    return QByteArray(reinterpret_cast<const char *>(&x), 2);
-}
-QByteArray Le32(int32_t v)
-{
-    return QByteArray(reinterpret_cast<const char *>(&v), 4);
-}
-
-// A version-5 document of one page: the object-table entries (tag and
-// record) and the page's records between its page start and its page end.
-QByteArray Document(const QList<QByteArray> &objects, const QByteArray &records)
-{
-    QByteArray head("IXO", 3);
-    head += Le32(IxoFileKey);
-    const float version = 5.0f;
-    head += QByteArray(reinterpret_cast<const char *>(&version), 4);
-    head += Le32(0) + QByteArray(202, '\0');
-    QByteArray out = head + Le32(1) + Le16(int(objects.size())) + Le16(96) + Le16(96);
-    out += Le16(101) + Le32(0); // the document's printer set-up: no entries
-    out += Le32(0);             // no application data
-    out += Le32(0);             // page 1 at the start of the page data
-    for (const QByteArray &o : objects)
-        out += o;
-    return out + Le16(101) + Le32(0) + Le16(5) + records + Le16(6);
-}
-
-// An object-table font: 10 points, the given face.
-QByteArray FontEntry(const QString &face)
-{
-    QByteArray f = Le16(1) + Le32(0) + Le16(10) + QByteArray(3, '\0') + Le16(0) + Le16(400);
-    f += QByteArray("\x01\x00\x00\x00\x22", 5);
-    QByteArray name(reinterpret_cast<const char *>(face.utf16()), face.size() * 2);
-    name.resize(64, '\0');
-    return f + name;
-}
-
-QByteArray Picture(const QImage &img, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
-
-// Record 33: a picture stretched into a rectangle.
-QByteArray StretchDraw(int left, int top, int right, int bottom, const QByteArray &picture)
-{
-    return Le16(33) + Le16(left) + Le16(top) + Le16(right) + Le16(bottom) + Le16(3) + Le32(int32_t(picture.size())) +
-           picture;
-}
-
 QByteArray ManyFaces()
 {
     // Every character in a face of its own, none of them installed.
@@ -86,11 +32,9 @@ QByteArray ManyFaces()
     QByteArray records;
     for (int i = 0; i < 500; ++i) {
         objects << FontEntry(QStringLiteral("No Such Face %1").arg(i));
-        const QString text = QStringLiteral("x");
-        records += Le16(4) + Le16(i) + Le16(21) + Le16(i % 700) + Le16(i / 700 * 20) + Le32(2) +
-                   QByteArray(reinterpret_cast<const char *>(text.utf16()), 2);
+        records += TextRecord(i, i % 700, i / 700 * 20, u'x');
     }
-    return Document(objects, records);
+    return HandMadeDocument(objects, {records});
 }
 
 QByteArray BigJpegsDrawnSmall()
@@ -104,7 +48,7 @@ QByteArray BigJpegsDrawnSmall()
     QByteArray records;
     for (int i = 0; i < 10; ++i)
         records += StretchDraw(i * 10, i * 10, i * 10 + 96, i * 10 + 96, jpeg);
-    return Document({}, records);
+    return HandMadeDocument({}, {records});
 }
 
 QByteArray BigPngsBeyondTheAllowance()
@@ -117,7 +61,7 @@ QByteArray BigPngsBeyondTheAllowance()
     QByteArray records;
     for (int i = 0; i < 3; ++i)
         records += StretchDraw(0, 0, 96, 96, png);
-    return Document({}, records);
+    return HandMadeDocument({}, {records});
 }
 
 QByteArray Fixture(const char *name)

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 
 #include <array>
 #include <vector>
@@ -386,6 +389,38 @@ TEST(PlayPage, PicturesAndRichText)
     ASSERT_EQ(images.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(images[0].startsWith(QStringLiteral("DrawImage 6 8 10 12 "))) << images[0].toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("hello")).size(), 1) << lines.join(u'\n').toStdString();
+}
+
+TEST(PlayPage, APictureOnManyPagesIsDrawnAtEachPagesSize)
+{
+    // A JPEG decodes no larger than it is drawn: the same picture drawn small
+    // on two pages and large on a third is decoded small for the first two
+    // and large for the third, whatever was decoded before.
+    QImage img(256, 256, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "JPG"));
+    Doc doc;
+    TMemoryStream picture(jpeg);
+    const TRect boxes[] = {Rect(0, 0, 32, 32), Rect(10, 10, 42, 42), Rect(0, 0, 256, 256), Rect(0, 0, 32, 32)};
+    for (const TRect &box : boxes) {
+        if (&box != boxes) doc.NewPage();
+        doc.StretchDraw(box, gkOther, picture);
+    }
+    doc.EndDoc();
+
+    QStringList drawn;
+    for (int32_t page = 1; page <= 4; ++page) {
+        const QStringList images = Starting(Play(doc, Screen96, page), QStringLiteral("DrawImage"));
+        ASSERT_EQ(images.size(), 1) << page;
+        drawn << images[0];
+    }
+    EXPECT_TRUE(drawn[0].endsWith(QStringLiteral(" 32 32"))) << drawn[0].toStdString();
+    EXPECT_TRUE(drawn[1].endsWith(QStringLiteral(" 32 32"))) << drawn[1].toStdString();
+    EXPECT_TRUE(drawn[2].endsWith(QStringLiteral(" 256 256"))) << drawn[2].toStdString();
+    EXPECT_EQ(drawn[3], drawn[0]);
 }
 
 // ---- export filters --------------------------------------------------------------------
