@@ -44,14 +44,15 @@ endfunction()
 # (recursively) is a source, so adding a unit needs no edit here. It sees its
 # own include root and, through USES, those of the layers below it. Paths in
 # EXCLUDE (sources, headers or whole folders built elsewhere) and
-# PRIVATE_HEADERS (headers that only the library's own sources include: not
-# installed, not in the header check; a header that a public one includes is
-# public too) are relative to dir. A
+# PRIVATE_HEADERS (what the library adds behind its interface: not
+# installed, not in the header check; README.md, "Layout", has the rule) are
+# relative to dir. A
 # part of a layer built as a target of its own (the design host in
 # framework/designer) names the layer's folder as ROOT: it shares that
-# layer's include root instead of having one. The layer's public headers
-# are kept in the target property IXO_PUBLIC_HEADERS (relative to the
-# repository root) for the install and the header check.
+# layer's include root instead of having one. The layer's public and private
+# headers are kept in the target properties IXO_PUBLIC_HEADERS and
+# IXO_PRIVATE_HEADERS (relative to the repository root) for the install, the
+# header check and the check of the public surface.
 function(ixo_layer target dir)
   cmake_parse_arguments(PARSE_ARGV 2 A "" "USES;ROOT" "EXCLUDE;PRIVATE_HEADERS")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -66,11 +67,13 @@ function(ixo_layer target dir)
     endif()
   endforeach()
   set(public ${hdrs})
+  set(private)
   foreach(x ${A_PRIVATE_HEADERS})
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${x})
       message(FATAL_ERROR "${dir}: the private header ${x} does not exist")
     endif()
     list(REMOVE_ITEM public ${dir}/${x})
+    list(APPEND private ${dir}/${x})
   endforeach()
   if(NOT srcs)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
@@ -88,7 +91,8 @@ function(ixo_layer target dir)
   if(A_USES)
     target_link_libraries(${target} PUBLIC ${A_USES})
   endif()
-  set_target_properties(${target} PROPERTIES IXO_PUBLIC_HEADERS "${public}" IXO_LAYER_DIR ${dir})
+  set_target_properties(${target} PROPERTIES IXO_PUBLIC_HEADERS "${public}" IXO_PRIVATE_HEADERS "${private}"
+                                             IXO_LAYER_DIR ${dir})
   ixo_hidden_visibility(${target})
   ixo_warnings(${target})
   # Calls inside the library bind to its own functions, so they can be inlined

@@ -27,14 +27,14 @@ enum TIxoAlignMode : int32_t {
 // selection order, and tells the designer the form was modified, also
 // when no selected label belongs to the page. Any other mode aligns left
 // edges.
-IXO_DESIGN_AUTOTEST_EXPORT void IxoAlignLabel(TVrnPage *page, int32_t mode);
+IXO_DESIGN_EXPORT void IxoAlignLabel(TVrnPage *page, int32_t mode);
 
 // The rule itself: each label's new Left, in the order given.
-struct IXO_DESIGN_AUTOTEST_EXPORT TIxoAlignItem {
+struct IXO_DESIGN_EXPORT TIxoAlignItem {
     int32_t Left;
     int32_t Width;
 };
-IXO_DESIGN_AUTOTEST_EXPORT std::vector<int32_t> AlignedLefts(const std::vector<TIxoAlignItem> &items, int32_t mode,
-                                                             int32_t pageWidth);
+IXO_DESIGN_EXPORT std::vector<int32_t> AlignedLefts(const std::vector<TIxoAlignItem> &items, int32_t mode,
+                                                    int32_t pageWidth);
 
 } // namespace ixo

@@ -12,7 +12,7 @@ class TButton;
 class TLabel;
 class TRadioButton;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TIxoFastAskForm : public TForm {
+class IXO_DESIGN_EXPORT TIxoFastAskForm : public TForm {
     IXO_CLASS(TIxoFastAskForm, TForm)
 public:
     explicit TIxoFastAskForm(TComponent *owner);

@@ -23,7 +23,7 @@ class TVrnPage;
 class TVrnReport;
 class TVrnVar;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TIxoOverview : public TForm {
+class IXO_DESIGN_EXPORT TIxoOverview : public TForm {
     IXO_CLASS(TIxoOverview, TForm)
 public:
     // Reads the report from its definition; raises EReadError when that fails.
@@ -84,10 +84,10 @@ private:
 // Draws band `index` of `page`'s bands as one row of an outline into `rect`:
 // indented by its depth, coloured by its kind, with the connector to its
 // family and the continuation lines of the families it lies inside.
-IXO_DESIGN_AUTOTEST_EXPORT void IxoDrawBandTreeRow(TIxoCanvas &canvas, const TRect &rect, TVrnPage *page, int index);
+IXO_DESIGN_EXPORT void IxoDrawBandTreeRow(TIxoCanvas &canvas, const TRect &rect, TVrnPage *page, int index);
 
 // Makes the overview form (owner the application), documents `page` of
 // `report` and frees the form again, also when the run fails.
-IXO_DESIGN_AUTOTEST_EXPORT void RunOverview(TVrnReport *report, TVrnPage *page);
+IXO_DESIGN_EXPORT void RunOverview(TVrnReport *report, TVrnPage *page);
 
 } // namespace ixo

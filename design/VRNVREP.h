@@ -27,7 +27,7 @@ class TVrnPage;
 class TVrnReport;
 class TVrnVar;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TVRNVREPForm : public TForm {
+class IXO_DESIGN_EXPORT TVRNVREPForm : public TForm {
     IXO_CLASS(TVRNVREPForm, TForm)
 public:
     // Reads the report from its definition; raises EReadError when that fails.
@@ -92,9 +92,9 @@ private:
 // Prints the variable report of `Page` from the Data Control Center's rows:
 // the title colour of the sections, the names of the form, report and page,
 // then the run. The form is made and freed here, also when the run fails.
-IXO_DESIGN_AUTOTEST_EXPORT void RunVReport(TVrnPage *Page, const std::vector<std::unique_ptr<TDsgItem>> &DsgList,
-                                           const std::vector<std::unique_ptr<TExprItem>> &ExprList,
-                                           const std::vector<std::unique_ptr<TTotalItem>> &TotalList,
-                                           const std::vector<std::unique_ptr<TDBItem>> &DBList);
+IXO_DESIGN_EXPORT void RunVReport(TVrnPage *Page, const std::vector<std::unique_ptr<TDsgItem>> &DsgList,
+                                  const std::vector<std::unique_ptr<TExprItem>> &ExprList,
+                                  const std::vector<std::unique_ptr<TTotalItem>> &TotalList,
+                                  const std::vector<std::unique_ptr<TDBItem>> &DBList);
 
 } // namespace ixo

@@ -11,7 +11,7 @@
 
 namespace ixo {
 
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnGrouppageEditor : public TComponentEditor {
+class IXO_DESIGN_EXPORT TVrnGrouppageEditor : public TComponentEditor {
 public:
     // When the page has no band manager: makes one (owner the application),
     // stores it in the page's PageManager, gives it the page, hides it and

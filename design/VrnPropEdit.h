@@ -25,7 +25,7 @@ namespace ixo {
 class TVrnPage;
 
 // Properties of type TVrnVar: the page's variables that are no totals.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnVarProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnVarProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -47,7 +47,7 @@ public:
 
 // Properties of type TVrnTotalvar: the page's total variables, after the
 // page's variable list is brought up to date.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnTotalVarProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnTotalVarProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -59,7 +59,7 @@ public:
 
 // Properties of type TVrnLevel: the named levels of the designed root that
 // lie on the page, in the root's order.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnLevelProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnLevelProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -70,7 +70,7 @@ public:
 };
 
 // A total label's Level: as TVrnLevelProperty, without header levels (IsHeader).
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnTotalLevelProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnTotalLevelProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -81,7 +81,7 @@ public:
 // Bands, and the levels of bands: shown by their properties beneath the
 // row; the value cannot be typed or chosen, and the row is not shown for
 // several components at once.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnReadOnlySubProperty : public TClassProperty {
+class IXO_DESIGN_EXPORT TVrnReadOnlySubProperty : public TClassProperty {
 public:
     using TClassProperty::TClassProperty;
     TPropertyAttributes GetAttributes() override;
@@ -89,7 +89,7 @@ public:
 
 // The data-set properties of older reports: opening the list only tells
 // that they are no longer supported; "" clears, other texts are ignored.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnDataSetProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnDataSetProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
@@ -100,7 +100,7 @@ public:
 };
 
 // A guide's DataSource: as TVrnReadOnlySubProperty.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnDataSourceDSGProperty : public TClassProperty {
+class IXO_DESIGN_EXPORT TVrnDataSourceDSGProperty : public TClassProperty {
 public:
     using TClassProperty::TClassProperty;
     TPropertyAttributes GetAttributes() override;
@@ -110,7 +110,7 @@ public:
 // The Band of a band's reserve space: the named bands of the designed root
 // whose parent is the page of the reserve space's band. A band without a
 // parent offers none; a parent that is no page raises EInvalidCast.
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnReserveBandProperty : public TComponentProperty {
+class IXO_DESIGN_EXPORT TVrnReserveBandProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;

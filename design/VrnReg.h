@@ -9,6 +9,6 @@ namespace ixo {
 
 // Registers everything with the design host, in a fixed order: the
 // palette page lists its fourteen components in the order of the calls.
-IXO_DESIGN_AUTOTEST_EXPORT void Register();
+IXO_DESIGN_EXPORT void Register();
 
 } // namespace ixo

@@ -10,7 +10,7 @@ class TButton;
 class TMemo;
 class TPanel;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnVarHelp : public TForm {
+class IXO_DESIGN_EXPORT TVrnVarHelp : public TForm {
     IXO_CLASS(TVrnVarHelp, TForm)
 public:
     explicit TVrnVarHelp(TComponent *owner);

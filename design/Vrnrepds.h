@@ -28,7 +28,7 @@ class TLabel;
 class TVrnRuler;
 class TVrnRulerContainer;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TVrnReportDesign : public TVrnRptDsgn {
+class IXO_DESIGN_EXPORT TVrnReportDesign : public TVrnRptDsgn {
 public:
     // Puts the buttons, the version label, the top ruler and the ruler
     // column on the report, at their first places; the two report buttons
@@ -143,6 +143,6 @@ private:
 // Makes the design object of a report and hands it to the report
 // (AdoptRepDesign): the factory the design package keeps in VrnDesignCreate
 // while it is loaded.
-IXO_DESIGN_AUTOTEST_EXPORT void VrnRepDesign(TVrnReport *report);
+IXO_DESIGN_EXPORT void VrnRepDesign(TVrnReport *report);
 
 } // namespace ixo

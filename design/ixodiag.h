@@ -24,7 +24,7 @@ class TVrnPage;
 class TVrnReport;
 class TVrnVar;
 
-class IXO_DESIGN_AUTOTEST_EXPORT TIxoDiagForm : public TForm {
+class IXO_DESIGN_EXPORT TIxoDiagForm : public TForm {
     IXO_CLASS(TIxoDiagForm, TForm)
 public:
     // Reads the report from its definition; raises EReadError when that fails.
@@ -92,10 +92,10 @@ private:
 // The suggestions for one label, in the order of the checks, as the stream
 // the report shows: a UTF-16 little-endian byte-order mark and every text in
 // UTF-16; empty when nothing was found.
-IXO_DESIGN_AUTOTEST_EXPORT QByteArray IxoLabelHints(TVrnLabel *label);
+IXO_DESIGN_EXPORT QByteArray IxoLabelHints(TVrnLabel *label);
 
 // Makes the diagnostic form (owner the application) with `designer`,
 // examines `page` of `report` and frees the form again, also when the run fails.
-IXO_DESIGN_AUTOTEST_EXPORT void RunDiagnostic(TVrnReport *report, TVrnPage *page, IDesigner *designer);
+IXO_DESIGN_EXPORT void RunDiagnostic(TVrnReport *report, TVrnPage *page, IDesigner *designer);
 
 } // namespace ixo

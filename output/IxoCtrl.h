@@ -13,13 +13,13 @@ class TIxoCanvas;
 
 // Code 39 characters and their first 8 elements (MSB first, 1 = wide); the
 // 9th element is wide when the first 8 hold fewer than three wide ones.
-IXO_CORE_AUTOTEST_EXPORT extern const char16_t Bar3of9Char[45];
-IXO_CORE_AUTOTEST_EXPORT extern const uint8_t Bar3of9Code[44];
+IXO_CORE_EXPORT extern const char16_t Bar3of9Char[45];
+IXO_CORE_EXPORT extern const uint8_t Bar3of9Code[44];
 // Interleaved 2 of 5 digits and their five elements in bits 7..3.
-IXO_CORE_AUTOTEST_EXPORT extern const char16_t Bar2of5Char[11];
-IXO_CORE_AUTOTEST_EXPORT extern const uint8_t Bar2of5Code[10];
+IXO_CORE_EXPORT extern const char16_t Bar2of5Char[11];
+IXO_CORE_EXPORT extern const uint8_t Bar2of5Code[10];
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoBarCode {
+class IXO_CORE_EXPORT TIxoBarCode {
 public:
     TIxoBarCode() = default;
     virtual ~TIxoBarCode() = default;
@@ -60,7 +60,7 @@ private:
     bool FWidthInInches_1000 = false;
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TIxo3of9BarCode : public TIxoBarCode {
+class IXO_CORE_EXPORT TIxo3of9BarCode : public TIxoBarCode {
 public:
     int32_t BarCodeLength(HDC handle, const QString &code) const override;
     void PrintDC(HDC handle, HBRUSH brushHandle, int32_t x, int32_t y, const QString &str) const override;
@@ -68,7 +68,7 @@ public:
     static QString CharCode(QChar c);
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TIxo2of5BarCode : public TIxoBarCode {
+class IXO_CORE_EXPORT TIxo2of5BarCode : public TIxoBarCode {
 public:
     int32_t BarCodeLength(HDC handle, const QString &code) const override;
     void PrintDC(HDC handle, HBRUSH brushHandle, int32_t x, int32_t y, const QString &str) const override;

@@ -9,7 +9,7 @@ class TButton;
 class TLabel;
 class TMaskEdit;
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoGotoPage : public TForm {
+class IXO_CORE_EXPORT TIxoGotoPage : public TForm {
     IXO_CLASS(TIxoGotoPage, TForm)
 public:
     explicit TIxoGotoPage(TComponent *AOwner);

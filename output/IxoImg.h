@@ -28,14 +28,13 @@ using HDC = TDeviceContext *;
 // Rewinds the stream. True when it begins with the 8-byte blob header (Word 1,
 // Word 256, DWord the stream's size minus 8), the stream then standing after
 // it; otherwise the stream stands at 0. False for a null stream.
-IXO_CORE_AUTOTEST_EXPORT bool IxoIsBlob(TStream *Stream);
+IXO_CORE_EXPORT bool IxoIsBlob(TStream *Stream);
 // Tests of the bytes at the stream's position, which is put back. False for a
 // null stream or one with fewer bytes left than the test reads.
-IXO_CORE_AUTOTEST_EXPORT bool IxoIsBitmap(TStream *Stream); // 14 bytes: "BM"
-IXO_CORE_AUTOTEST_EXPORT bool
-IxoIsEMF(TStream *Stream); // more than 108 bytes: header record 1 with " EMF" at offset 40
-IXO_CORE_AUTOTEST_EXPORT bool IxoIsPlaceWMF(TStream *Stream); // more than 22 bytes: placeable key and header checksum
-IXO_CORE_AUTOTEST_EXPORT bool IxoIsIcon(TStream *Stream);     // 6 bytes: directory type below 2 (a cursor is type 2)
+IXO_CORE_EXPORT bool IxoIsBitmap(TStream *Stream);   // 14 bytes: "BM"
+IXO_CORE_EXPORT bool IxoIsEMF(TStream *Stream);      // more than 108 bytes: header record 1 with " EMF" at offset 40
+IXO_CORE_EXPORT bool IxoIsPlaceWMF(TStream *Stream); // more than 22 bytes: placeable key and header checksum
+IXO_CORE_EXPORT bool IxoIsIcon(TStream *Stream);     // 6 bytes: directory type below 2 (a cursor is type 2)
 // The picture in the stream, read from its start (less a blob header) by the
 // first class that reads it: bitmap, metafile (enhanced, then placeable),
 // icon, each behind its format test; then PNG, GIF and JPEG untested. Never
@@ -44,20 +43,20 @@ IXO_CORE_AUTOTEST_EXPORT bool IxoIsIcon(TStream *Stream);     // 6 bytes: direct
 // stands where the graphic left it. With DrawSize (the size the picture will
 // be drawn at, from its own size), a format that can scale while decoding
 // decodes no more pixels than are drawn (TRasterImage::SetDrawSize).
-IXO_CORE_AUTOTEST_EXPORT std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream,
-                                                                 const std::function<QSize(QSize)> &DrawSize = {});
+IXO_CORE_EXPORT std::unique_ptr<TGraphic> IxoGetGraphic(TStream *Stream,
+                                                        const std::function<QSize(QSize)> &DrawSize = {});
 
 // ---- TIxoBitmap ------------------------------------------------------------------
 
 #pragma pack(push, 1)
-struct IXO_CORE_AUTOTEST_EXPORT BITMAPFILEHEADER {
+struct IXO_CORE_EXPORT BITMAPFILEHEADER {
     uint16_t bfType = 0; // "BM"
     uint32_t bfSize = 0;
     uint16_t bfReserved1 = 0;
     uint16_t bfReserved2 = 0;
     uint32_t bfOffBits = 0;
 };
-struct IXO_CORE_AUTOTEST_EXPORT BITMAPCOREHEADER {
+struct IXO_CORE_EXPORT BITMAPCOREHEADER {
     uint32_t bcSize = 12;
     uint16_t bcWidth = 0;
     uint16_t bcHeight = 0;
@@ -67,7 +66,7 @@ struct IXO_CORE_AUTOTEST_EXPORT BITMAPCOREHEADER {
 #pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14 && sizeof(BITMAPCOREHEADER) == 12);
 
-struct IXO_CORE_AUTOTEST_EXPORT PALETTEENTRY {
+struct IXO_CORE_EXPORT PALETTEENTRY {
     uint8_t peRed = 0;
     uint8_t peGreen = 0;
     uint8_t peBlue = 0;
@@ -76,12 +75,12 @@ struct IXO_CORE_AUTOTEST_EXPORT PALETTEENTRY {
 };
 
 // A logical palette as a bitmap builds it for the device it draws on.
-struct IXO_CORE_AUTOTEST_EXPORT TIxoLogPalette {
+struct IXO_CORE_EXPORT TIxoLogPalette {
     uint16_t palVersion = 0x300;
     std::vector<PALETTEENTRY> palPalEntry;
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoImage {
+class IXO_CORE_EXPORT TIxoImage {
 public:
     virtual ~TIxoImage() = default;
 };
@@ -96,7 +95,7 @@ enum TIxoBitmapType : uint8_t {
 // 12-byte OS/2 header are taken; anything else, and any image whose colour
 // table, pixels or size do not fit its bytes, leaves the bitmap empty. An
 // empty bitmap draws nothing and has size 0.
-class IXO_CORE_AUTOTEST_EXPORT TIxoBitmap : public TIxoImage {
+class IXO_CORE_EXPORT TIxoBitmap : public TIxoImage {
 public:
     TIxoBitmap();
     ~TIxoBitmap() override;

@@ -11,7 +11,7 @@ class TLabel;
 class TPanel;
 class TIxoPreview;
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoPreviewStatus : public TForm {
+class IXO_CORE_EXPORT TIxoPreviewStatus : public TForm {
     IXO_CLASS(TIxoPreviewStatus, TForm)
 public:
     explicit TIxoPreviewStatus(TComponent *AOwner);

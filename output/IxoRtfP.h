@@ -21,7 +21,7 @@ class TFont;
 class TRichText;
 class TStream;
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoRtfDraw {
+class IXO_CORE_EXPORT TIxoRtfDraw {
 public:
     TIxoRtfDraw();
     virtual ~TIxoRtfDraw();

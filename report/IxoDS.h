@@ -14,7 +14,7 @@
 namespace ixo {
 
 // One data source asked for by a run.
-class IXO_CORE_AUTOTEST_EXPORT TIxoDataSource : public TObject {
+class IXO_CORE_EXPORT TIxoDataSource : public TObject {
 public:
     explicit TIxoDataSource(TDataSource *ds);
     // Closes what the run opened (errors are dropped).
@@ -47,7 +47,7 @@ private:
     std::exception_ptr FOpenFailure;
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TIxoDataSourceManager : public TObject {
+class IXO_CORE_EXPORT TIxoDataSourceManager : public TObject {
 public:
     TIxoDataSourceManager() = default;
     // Closes what the runs opened (errors are dropped).

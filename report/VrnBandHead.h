@@ -15,7 +15,7 @@ namespace ixo {
 
 class TVrnBand;
 
-class IXO_CORE_AUTOTEST_EXPORT TVrnBandHead : public TPanel {
+class IXO_CORE_EXPORT TVrnBandHead : public TPanel {
     IXO_CLASS(TVrnBandHead, TPanel)
 public:
     // 15 pixels high, without bevel, caption " "; its parts 14 pixels high

@@ -17,7 +17,7 @@ class TRadioButton;
 class TVrnPage;
 class TVrnPageSetup;
 
-class IXO_CORE_AUTOTEST_EXPORT TVrnReportDestination : public TForm {
+class IXO_CORE_EXPORT TVrnReportDestination : public TForm {
     IXO_CLASS(TVrnReportDestination, TForm)
 public:
     explicit TVrnReportDestination(TComponent *AOwner);
@@ -68,6 +68,6 @@ private:
 
 // Asks for the destination of a run of the page: the dialog on the page's
 // set-up, modal, owned by the application while it is open. True on Print.
-IXO_CORE_AUTOTEST_EXPORT bool VrnAskDestination(TVrnPage *page);
+IXO_CORE_EXPORT bool VrnAskDestination(TVrnPage *page);
 
 } // namespace ixo

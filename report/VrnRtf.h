@@ -34,14 +34,14 @@ enum class TVrnTabAlignment : uint8_t { taLeft, taCenter, taRight };
 enum TVrnRtfBorderType : uint8_t { rbtBox, rbtBottom };
 
 // The file name a run writes to when its page names none.
-IXO_CORE_AUTOTEST_EXPORT QString VrnRtfDefaultFileName();
+IXO_CORE_EXPORT QString VrnRtfDefaultFileName();
 
 // Text as the writer emits it: ASCII as it is, "\'hh" for the rest of
 // Windows-1252, "\uN\'3f" for characters outside it.
-IXO_CORE_AUTOTEST_EXPORT QByteArray VrnRtfText(const QString &Text);
+IXO_CORE_EXPORT QByteArray VrnRtfText(const QString &Text);
 
 // One entry of the font table.
-class IXO_CORE_AUTOTEST_EXPORT TVrnRtfFont : public TObject {
+class IXO_CORE_EXPORT TVrnRtfFont : public TObject {
 public:
     TVrnRtfFont();
     ~TVrnRtfFont() override;
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<TFont> FFont;
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TVrnRtfFile : public TObject {
+class IXO_CORE_EXPORT TVrnRtfFile : public TObject {
 public:
     // Starts a document for the file (VrnRtfDefaultFileName when the name is
     // blank). Raises EFCreateError at once when the file's folder cannot take

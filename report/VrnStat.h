@@ -14,7 +14,7 @@ class TPanel;
 class TIxoMeter;
 class TVrnReport;
 
-class IXO_CORE_AUTOTEST_EXPORT TFormPrintStatus : public TForm {
+class IXO_CORE_EXPORT TFormPrintStatus : public TForm {
     IXO_CLASS(TFormPrintStatus, TForm)
 public:
     explicit TFormPrintStatus(TComponent *AOwner);
@@ -59,6 +59,6 @@ private:
 
 // The status window of a pass: made with the application as owner, tied to
 // the report and the page, and shown.
-IXO_CORE_AUTOTEST_EXPORT TFormPrintStatus *VrnOpenStatusWindow(TVrnReport *report, TVrnPage *page);
+IXO_CORE_EXPORT TFormPrintStatus *VrnOpenStatusWindow(TVrnReport *report, TVrnPage *page);
 
 } // namespace ixo

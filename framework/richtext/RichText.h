@@ -29,12 +29,12 @@ namespace ixo {
 
 class TFont;
 
-struct IXO_CORE_AUTOTEST_EXPORT TCharRange {
+struct IXO_CORE_EXPORT TCharRange {
     int32_t cpMin = 0;
     int32_t cpMax = -1; // -1: to the end of the text
 };
 
-struct IXO_CORE_AUTOTEST_EXPORT TFormatRange {
+struct IXO_CORE_EXPORT TFormatRange {
     HDC hdc = nullptr; // where a rendering pass draws; not used for measuring
     TRect rc;          // twips; rc.Bottom receives the bottom of what was laid out
     TRect rcPage;      // twips; kept for callers, the layout does not use it
@@ -46,7 +46,7 @@ struct IXO_CORE_AUTOTEST_EXPORT TFormatRange {
 };
 
 // The character attributes text takes where it sets none (DefAttributes).
-struct IXO_CORE_AUTOTEST_EXPORT TRichTextDefaults {
+struct IXO_CORE_EXPORT TRichTextDefaults {
     QString Face = QStringLiteral("MS Sans Serif");
     double Points = 8;
     bool Bold = false;
@@ -57,7 +57,7 @@ struct IXO_CORE_AUTOTEST_EXPORT TRichTextDefaults {
     COLORREF Color = 0;
 };
 
-class IXO_CORE_AUTOTEST_EXPORT TRichText {
+class IXO_CORE_EXPORT TRichText {
 public:
     TRichText();
     ~TRichText();
