@@ -4,6 +4,7 @@
 // fails to link. scripts/check-install builds it against the moved package.
 // Where a unit's interface is spread over several headers, each header has
 // a row. Exits 0 after listing them.
+#include "design/DesignUnitOrder.h"
 #include "design/IxoAlign.h"
 #include "design/IxoDrop.h"
 #include "design/IxoFAsk.h"
@@ -37,6 +38,7 @@
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 #include "output/IxoTypes.h"
+#include "output/IxoUnits.h"
 #include "output/IxoUtil.h"
 #include "output/IxoView.h"
 #include "output/IxoXport.h"
@@ -45,6 +47,7 @@
 #include "report/IxoRtfC.h"
 #include "report/PSetup.h"
 #include "report/PSetupTypes.h"
+#include "report/ReportUnitOrder.h"
 #include "report/VrnBand.h"
 #include "report/VrnBandHead.h"
 #include "report/VrnBtn.h"
@@ -68,6 +71,9 @@
 #include <vector>
 
 using namespace ixo;
+
+// A package of one's own orders its start-up work after the library's.
+static_assert(uoPrinterInfo < uoLabels && uoLabels < uoVrnrepds, "the layers' units start in layer order");
 
 namespace {
 
