@@ -4,6 +4,7 @@
 #include "framework/gdi/GdiObjects.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
+#include "framework/printers/DevMode.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoPlay.h"
@@ -361,6 +362,8 @@ void TIxoIxoFile::Clear()
     FUserStream->Clear();
     FCurrFont = FCurrPen = FCurrBrush = -1;
     FLastFont = FLastPen = FLastBrush = -1;
+    FCustomSheets.clear();
+    FBaseSheet.reset();
     IxoForgetPlayPictures(this);
 }
 
@@ -436,6 +439,8 @@ void TIxoIxoFile::BeginDoc()
     NewTableSerial();
     FIxoStartPrinterSetup = std::make_unique<TIxoPrinterSetup>();
     FIxoStartPrinterSetup->Assign(FIxoPrinterSetup.get());
+    FCustomSheets.clear();
+    KeepBaseSheet();
     AddPagePosition(0);
     FIxoPrinterSetup->WriteToStream(*FStream);
     WriteType(ircPageStart);
@@ -1097,8 +1102,50 @@ bool TIxoIxoFile::GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page)
         APS.SetPrintInfo(pi);
         return true;
     }
-    if (code == ircPrinterSetup) return APS.ReadFromStream(*FStream);
-    return false;
+    if (code != ircPrinterSetup) return false;
+    bool sheetGiven = true;
+    const bool read = APS.ReadFromStream(*FStream, &sheetGiven);
+    if (read && !sheetGiven && APS.PaperSize() == DMPAPER_USER) InheritCustomSheet(APS, Page);
+    return read;
+}
+
+void TIxoIxoFile::KeepBaseSheet()
+{
+    FBaseSheet.reset();
+    if (FIxoPrinterSetup->PaperSize() == DMPAPER_USER)
+        FBaseSheet = TCustomSheet{FIxoPrinterSetup->Length(), FIxoPrinterSetup->Width()};
+}
+
+void TIxoIxoFile::InheritCustomSheet(TIxoPrinterSetup &APS, int32_t Page)
+{
+    const int32_t count = FRunning ? PageCount() - 1 : PageCount();
+    if (!FStream || Page < 1 || Page > count) return;
+    TStreamPositionKeeper keep(FStream.get());
+    // Pages are only ever added: what was worked out for a page stays true.
+    while (int32_t(FCustomSheets.size()) < Page - 1) {
+        const int32_t page = int32_t(FCustomSheets.size()) + 1;
+        std::optional<TCustomSheet> sheet = FCustomSheets.empty() ? FBaseSheet : FCustomSheets.back();
+        TIxoPrinterSetup scratch;
+        try {
+            FStream->Seek(PagePos(page - 1), TSeekOrigin::soBeginning);
+            const int16_t code = FStream->ReadValue<int16_t>();
+            bool given = false;
+            if (code == ircPrinterInfo) {
+                scratch.SetPrintInfo(FStream->ReadValue<TIxoFilePrinterInfo>());
+                given = true;
+            } else if (code == ircPrinterSetup) {
+                scratch.ReadFromStream(*FStream, &given);
+            }
+            if (given && scratch.PaperSize() == DMPAPER_USER) sheet = TCustomSheet{scratch.Length(), scratch.Width()};
+        } catch (const Exception &) {
+            // A damaged record states nothing: the sheet before it goes on.
+        }
+        FCustomSheets.push_back(sheet);
+    }
+    const std::optional<TCustomSheet> &sheet = Page > 1 ? FCustomSheets[size_t(Page - 2)] : FBaseSheet;
+    if (!sheet) return;
+    APS.SetLength(sheet->Length);
+    APS.SetWidth(sheet->Width);
 }
 
 // ---- saving ------------------------------------------------------------------------------------
@@ -1567,6 +1614,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             }
             CheckPaper(FIxoPrinterSetup->Width(), FIxoPrinterSetup->Length());
         }
+        KeepBaseSheet();
 
         int32_t userLen;
         if (ReadFully(in, &userLen, 4) != 4) Damaged();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -299,7 +300,10 @@ public:
     bool ReadBoolean();
 
     // The printer settings of a page's first record into APS; false when there
-    // are none (APS then gets the document's set-up).
+    // are none (APS then gets the document's set-up). A record of custom
+    // paper that does not state its size (documents recorded before every
+    // page carried it) gets the size of the nearest earlier page that states
+    // one, else the document's own.
     bool GetPagePrinterInfo(TIxoPrinterSetup &APS, int32_t Page);
 
     // --- properties
@@ -401,6 +405,9 @@ private:
     void WriteDocument(TStream &Target, TIxoPrinterSetup &Setup);
     void WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup);
     void ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos);
+    // Gives APS the custom sheet in effect before page Page (1-based, a
+    // complete page): see GetPagePrinterInfo.
+    void InheritCustomSheet(TIxoPrinterSetup &APS, int32_t Page);
 
     std::vector<std::unique_ptr<TIxoIxoFileObject>> FObjects;
     // Hash of an entry's identity -> index: finds the equal entry without a
@@ -438,6 +445,17 @@ private:
     std::vector<int32_t> FPlayObjects;
     // Picture pixels decoded so far on the page being played.
     int64_t FPlayPixels = 0;
+    // The page being played (1-based), 0 outside PlayPage.
+    int32_t FPlayPage = 0;
+    // The custom sheet (length, width in inches) in effect on each page
+    // looked at so far, index page - 1, and the one of the document's own
+    // set-up: worked out once per page, for old records that leave it open.
+    struct TCustomSheet {
+        double Length = 0, Width = 0;
+    };
+    std::vector<std::optional<TCustomSheet>> FCustomSheets;
+    std::optional<TCustomSheet> FBaseSheet;
+    void KeepBaseSheet();
 };
 
 // Builds the object-table font record from a font's name, colour and size in

@@ -36,28 +36,6 @@ void FreePrinterInfoCache()
 
 IXO_UNIT(uoPrinterInfo, "IxoPSet", InitPrinterInfo, FreePrinterInfoCache);
 
-// The sheet of `papers` nearest to a page of width x length (tenths of a
-// millimetre, portrait) for a printer that has no paper of the page's own
-// size: the smallest that holds the page, else the one it overhangs least.
-// The page is printed on it as it is, never stretched to it.
-const TIxoPaper *NearestPaper(const std::vector<TIxoPaper> &papers, int64_t width, int64_t length)
-{
-    const TIxoPaper *best = nullptr;
-    int64_t bestCost = 0;
-    for (const TIxoPaper &p : papers) {
-        const int64_t w = p.PaperSize.x(), l = p.PaperSize.y();
-        if (p.PaperNum == DMPAPER_USER || w <= 0 || l <= 0) continue;
-        const int64_t over = std::max<int64_t>(0, width - w) + std::max<int64_t>(0, length - l);
-        // Any overhang costs more than the largest spare area of a sheet.
-        const int64_t cost = over > 0 ? (int64_t(1) << 50) + over : w * l;
-        if (!best || cost < bestCost) {
-            best = &p;
-            bestCost = cost;
-        }
-    }
-    return best;
-}
-
 TIxoPrinterInfo *FindCachedPrinterInfo(const QString &name)
 {
     if (!PrinterInfoCache) return nullptr;
@@ -217,22 +195,31 @@ void TIxoPrinterSettings::SetValues(bool Reset)
         }
         int32_t paperSize = 0;
         const bool hasPaperSize = available(apsPaperSize, paperSize);
+        const bool custom = hasPaperSize && paperSize == DMPAPER_USER;
         if (!paper && hasPaperSize) paper = info.GetPaperByNum(paperSize);
-        int32_t length = 0, width = 0;
-        const bool nearest = !paper && hasPaperSize && paperSize == DMPAPER_USER && available(apsPaperLength, length) &&
-                             available(apsPaperWidth, width) && length > 0 && width > 0;
-        if (nearest) paper = NearestPaper(info.PaperList(), width, length);
-        if (!paper && hasPaperSize) paper = info.FindPaperByName(TIxoPrinterInfo::GetPaperName(paperSize));
-        if (!paper && !name.isEmpty()) paper = info.GetPaperByName(name);
-        dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME);
+        if (paper && paper->PaperNum == DMPAPER_USER) {
+            // A size the printer's custom paper cannot take is no paper of the
+            // page's size.
+            int32_t length = 0, width = 0;
+            if (available(apsPaperLength, length) && available(apsPaperWidth, width) &&
+                !info.TakesCustomSize(width, length))
+                paper = nullptr;
+        }
+        // Custom paper has no name to look for: a printer's sheet that only
+        // happens to be called so has a size of its own.
+        if (!paper && hasPaperSize && !custom) paper = info.FindPaperByName(TIxoPrinterInfo::GetPaperName(paperSize));
+        if (!paper && !name.isEmpty() && !custom) paper = info.GetPaperByName(name);
+        // Without a paper of the page's size none is asked for: the printer
+        // keeps its own sheet, and no length or width left from an earlier
+        // page makes it another.
+        dm->dmFields &= ~(DM_PAPERSIZE | DM_FORMNAME | DM_PAPERLENGTH | DM_PAPERWIDTH);
         if (paper) {
             if (FPrintSet[apsFormName] && IxoWinVersion() == awvWinNT) {
                 dm->dmFields |= DM_FORMNAME;
                 dm->dmFormName = paper->PaperName.left(kMaxFormChars);
             }
             write(DM_PAPERSIZE, dm->dmPaperSize, paper->PaperNum);
-            // The sheet chosen for a custom page keeps its own size.
-            if (paper->PaperNum == DMPAPER_USER || (FCustomPaperSize && !nearest)) {
+            if (paper->PaperNum == DMPAPER_USER || FCustomPaperSize) {
                 if (available(apsPaperLength, v)) write(DM_PAPERLENGTH, dm->dmPaperLength, v);
                 if (available(apsPaperWidth, v)) write(DM_PAPERWIDTH, dm->dmPaperWidth, v);
             }
@@ -285,6 +272,8 @@ void TIxoPrinterInfo::Assign(const TObject *Source)
     FBinList = src->FBinList;
     FResolutions = src->FResolutions;
     FPaperList = src->FPaperList;
+    FCustomMin = src->FCustomMin;
+    FCustomMax = src->FCustomMax;
     FCopies = src->FCopies;
     FDuplex = src->FDuplex;
     FPrinterName = src->FPrinterName;
@@ -434,6 +423,18 @@ void TIxoPrinterInfo::SetPapers()
         FPaperList.push_back({EntryName(names.data() + k * kPaperNameLength, kPaperNameLength), codes[k],
                               QPoint(sizes[2 * k], sizes[2 * k + 1])});
     }
+    FCustomMin = FCustomMax = QPoint();
+    int32_t extent[2] = {0, 0};
+    if (printer.DeviceCapabilities(Device, Port, DC_MINEXTENT, extent, DeviceMode) == 1)
+        FCustomMin = QPoint(extent[0], extent[1]);
+    if (printer.DeviceCapabilities(Device, Port, DC_MAXEXTENT, extent, DeviceMode) == 1)
+        FCustomMax = QPoint(extent[0], extent[1]);
+}
+
+bool TIxoPrinterInfo::TakesCustomSize(int32_t Width, int32_t Length) const
+{
+    if (FCustomMax.x() <= 0 || FCustomMax.y() <= 0) return true;
+    return Width >= FCustomMin.x() && Width <= FCustomMax.x() && Length >= FCustomMin.y() && Length <= FCustomMax.y();
 }
 
 // ---- lookups ---------------------------------------------------------------------------------

@@ -192,6 +192,13 @@ public:
     void SetDuplex(bool Value) { FDuplex = Value; }
     int32_t TrueType() const { return FTrueType; }
     void SetTrueType(int32_t Value) { FTrueType = Value; }
+    // The smallest and largest custom paper the printer takes (x the width,
+    // y the length, tenths of a millimetre); both null when it did not say.
+    const QPoint &CustomMinSize() const { return FCustomMin; }
+    const QPoint &CustomMaxSize() const { return FCustomMax; }
+    // False for a custom paper (width x length, tenths of a millimetre)
+    // outside the bounds the printer gave; true where it gave none.
+    bool TakesCustomSize(int32_t Width, int32_t Length) const;
     const QString &PrinterName() const { return FPrinterName; }
     TIxoPrinterSettings &PrinterSettings() { return FPrinterSettings; }
     const TIxoPrinterSettings &PrinterSettings() const { return FPrinterSettings; }
@@ -210,6 +217,7 @@ private:
     bool FDuplex = false;
     std::vector<TIxoResolution> FResolutions;
     std::vector<TIxoPaper> FPaperList;
+    QPoint FCustomMin, FCustomMax;
     QString FPrinterName;
     int32_t FTrueType = 0;
     TIxoPrinterSettings FPrinterSettings;

@@ -6,6 +6,7 @@
 #include "framework/graphics/pictures/Graphic.h"
 #include "framework/graphics/pictures/Metafile.h"
 #include "framework/graphics/pictures/RasterImages.h"
+#include "framework/printers/DevMode.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoCtrl.h"
@@ -394,7 +395,12 @@ void TIxoPlayer::Play(const TIxoRecord &r)
     case ircPrinterSetup:
         // From the record's length word; the set-up reads no further than it.
         S.Seek(f[0].DataPos - 4, TSeekOrigin::soBeginning);
-        Doc.IxoPrinterSetup()->ReadFromIxoFile(&Doc);
+        {
+            TIxoPrinterSetup &aps = *Doc.IxoPrinterSetup();
+            bool sheetGiven = true;
+            if (aps.ReadFromStream(S, &sheetGiven) && !sheetGiven && aps.PaperSize() == DMPAPER_USER)
+                Doc.InheritCustomSheet(aps, Doc.FPlayPage);
+        }
         break;
     default:
         break;
@@ -698,6 +704,13 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
     doc.SetLastPen(-1);
     doc.SetLastBrush(-1);
     doc.FPlayPixels = 0;
+    struct TPlaying {
+        TIxoIxoFile &Doc;
+        TPlaying(TIxoIxoFile &d, int32_t page) : Doc(d) { Doc.FPlayPage = page; }
+        ~TPlaying() { Doc.FPlayPage = 0; }
+        TPlaying(const TPlaying &) = delete;
+        TPlaying &operator=(const TPlaying &) = delete;
+    } const playing(doc, page);
     try {
         s.Seek(start, TSeekOrigin::soBeginning);
         TIxoRecord r;

@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Application.h"
+#include "framework/printers/DevMode.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoFile.h"
@@ -207,7 +208,18 @@ void TIxoPreview::LastPage()
 void TIxoPreview::LoadCurrentAPS()
 {
     auto *doc = dynamic_cast<TIxoIxoFile *>(FFiler->IxoFile().get());
-    if (doc && doc->GetPagePrinterInfo(*FIxoPrinterSetup, FPage)) FIxoPrinterSetup->SetDataReset();
+    if (!doc || !doc->GetPagePrinterInfo(*FIxoPrinterSetup, FPage)) return;
+    // A page of custom paper shows at its own size, also where the printer
+    // has no such paper and would print it on a sheet of its own.
+    TIxoPrinterSetup &ps = *FIxoPrinterSetup;
+    const bool custom = ps.PaperSize() == DMPAPER_USER;
+    const double length = ps.Length(), width = ps.Width();
+    ps.SetDataReset();
+    if (custom) {
+        ps.SetPaperSize(DMPAPER_USER);
+        ps.SetLength(length);
+        ps.SetWidth(width);
+    }
 }
 
 void TIxoPreview::SizePage()

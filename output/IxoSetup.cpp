@@ -161,11 +161,16 @@ void TIxoPrinterSetup::WriteToStream(TStream &Stream) const
 
     word(apsOrientation, FOrientation);
     word(apsPaperSize, FPaperSize);
-    if (FPrintSet[apsPaperLength]) {
+    // A custom paper has no size but the one given with it: the record of
+    // every page on such paper states it, also when it was set on an
+    // earlier page and is not flagged again, so that a page plays, prints
+    // and shows at its size on its own.
+    const bool custom = FPaperSize == DMPAPER_USER;
+    if (FPrintSet[apsPaperLength] || custom) {
         id(apsPaperLength);
         Stream.WriteValue<int32_t>(InchToTenthsMM(FLength));
     }
-    if (FPrintSet[apsPaperWidth]) {
+    if (FPrintSet[apsPaperWidth] || custom) {
         id(apsPaperWidth);
         Stream.WriteValue<int32_t>(InchToTenthsMM(FWidth));
     }
@@ -195,8 +200,9 @@ void TIxoPrinterSetup::WriteToStream(TStream &Stream) const
     Stream.SetPosition(endPos);
 }
 
-bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
+bool TIxoPrinterSetup::ReadFromStream(TStream &Stream, bool *SheetGiven)
 {
+    if (SheetGiven) *SheetGiven = false;
     int32_t length = 0;
     if (Stream.Read(&length, 4) != 4) DamagedFile();
     if (length <= 0) return false;
@@ -227,9 +233,11 @@ bool TIxoPrinterSetup::ReadFromStream(TStream &Stream)
     // the default sheet.
     bool named = false, sized = false;
     auto sheetOfCode = [&] {
+        if (SheetGiven) *SheetGiven = sized;
         const TPaperSizeEntry *paper = named && !sized ? FindPaperSize(FPaperSize) : nullptr;
         // Custom (256) has no size of its own.
         if (!paper || paper->Width <= 0 || paper->Height <= 0) return;
+        if (SheetGiven) *SheetGiven = true;
         const double toInches = paper->Inches ? 1.0 : 1.0 / 25.4;
         FLength = paper->Height * toInches;
         FWidth = paper->Width * toInches;

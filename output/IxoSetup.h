@@ -119,8 +119,11 @@ public:
     // Reads a record whose code the caller has read already. False for a
     // record of length 0 or less (the set-up stays as it was). Every entry
     // read sets its flag. Raises EReadError "ERROR: damaged IXO file" for a
-    // record cut short or a form-name entry of a bad length.
-    bool ReadFromStream(TStream &Stream);
+    // record cut short or a form-name entry of a bad length. SheetGiven,
+    // when given, tells whether the record said how big its sheet is (a
+    // length or width, or a paper code of known size); a record of custom
+    // paper written before every page stated its size may not.
+    bool ReadFromStream(TStream &Stream, bool *SheetGiven = nullptr);
     // The same on a document's page data (af->Stream()); nothing, and false,
     // while the document has none.
     template <class TFile> void WriteToIxoFile(TFile *af) const

@@ -2,6 +2,8 @@
 
 #include "framework/rtl/SysUtils.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QXmlStreamReader>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +76,108 @@ const char *const ConfiguredNames =
     "Zapf Chancery|ITC Zapf Chancery|Albany|Thorndale|Cumberland|Arimo|Tinos|Cousine|Carlito|Caladea|Gelasio|"
     "Monotype Corsiva|Microsoft Sans Serif|System";
 
+// fontconfig's generic class of a family that is not installed: the class
+// its family identification gives the name (Consolas is monospace, Georgia
+// serif), QFont::AnyStyle for a name it does not know.
+//
+// Asking fontconfig costs a quarter of a millisecond a name with its whole
+// configuration and still a tenth with only the identification files, too
+// much for a document of thousands of made-up names. So the identification
+// files (numbered 40 to 48 by fontconfig's convention; 49 gives every name
+// that has none sans-serif, which is no knowledge of the name) are loaded
+// into a configuration of their own, only names those files mention are
+// asked about, and each answer is kept: the cost is bounded by the names
+// the configuration mentions, whatever a document holds.
+class TGenericClasses {
+public:
+    QFont::StyleHint Of(const QString &name)
+    {
+        const QString key = Key(name);
+        if (!FConfig || !FMentioned.contains(key)) return QFont::AnyStyle;
+        auto it = FAnswers.constFind(key);
+        if (it == FAnswers.constEnd()) it = FAnswers.insert(key, Ask(name));
+        return *it;
+    }
+
+    static TGenericClasses &Instance()
+    {
+        static TGenericClasses *classes = new TGenericClasses;
+        return *classes;
+    }
+
+private:
+    TGenericClasses()
+    {
+        if (!FcInit()) return;
+        FcStrList *files = FcConfigGetConfigFiles(nullptr);
+        if (!files) return;
+        FcConfig *config = FcConfigCreate();
+        while (FcChar8 *file = FcStrListNext(files)) {
+            const QString path = QString::fromUtf8(reinterpret_cast<const char *>(file));
+            const QString base = QFileInfo(path).fileName();
+            const int number = base.left(2).toInt();
+            if (base.size() < 3 || base[2] != u'-' || number < 40 || number > 48) continue;
+            if (FcConfigParseAndLoad(config, file, FcFalse)) Mention(path);
+        }
+        FcStrListDone(files);
+        if (FMentioned.isEmpty())
+            FcConfigDestroy(config);
+        else
+            FConfig = config;
+    }
+
+    // fontconfig compares family names ignoring letter case and blanks.
+    static QString Key(const QString &name)
+    {
+        QString key = name.toLower();
+        key.remove(u' ');
+        return key;
+    }
+
+    // Every family and string a file names: a superset of the names its
+    // rules can match.
+    void Mention(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        QXmlStreamReader xml(&f);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement &&
+                (xml.name() == QLatin1String("family") || xml.name() == QLatin1String("string")))
+                FMentioned.insert(Key(xml.readElementText(QXmlStreamReader::SkipChildElements)));
+    }
+
+    QFont::StyleHint Ask(const QString &name) const
+    {
+        FcPattern *pattern = FcPatternCreate();
+        const QByteArray utf8 = name.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
+        FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
+        QFont::StyleHint hint = QFont::AnyStyle;
+        FcChar8 *family = nullptr;
+        for (int i = 1; hint == QFont::AnyStyle && FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch;
+             ++i) {
+            const QByteArray f(reinterpret_cast<const char *>(family));
+            if (f == "monospace")
+                hint = QFont::TypeWriter;
+            else if (f == "serif")
+                hint = QFont::Serif;
+            else if (f == "sans-serif")
+                hint = QFont::SansSerif;
+            else if (f == "cursive")
+                hint = QFont::Cursive;
+            else if (f == "fantasy")
+                hint = QFont::Fantasy;
+        }
+        FcPatternDestroy(pattern);
+        return hint;
+    }
+
+    FcConfig *FConfig = nullptr;
+    QSet<QString> FMentioned;
+    QHash<QString, QFont::StyleHint> FAnswers;
+};
+
 // The family to ask Qt for. Qt asks fontconfig for fallbacks whenever a
 // family is not installed, a query that costs about half a millisecond and
 // is made again for every name: a document of thousands of faces that the
@@ -109,8 +216,14 @@ QString FamilyFor(const QString &name, QFont::StyleHint hint, bool italic)
 QFont MakeFont(const LOGFONTW &lf, int32_t pixelSize)
 {
     AddSubstitutions();
-    const QFont::StyleHint hint = StyleHintOf(lf);
-    QFont f(FamilyFor(FamilyOf(lf), hint, lf.lfItalic != 0));
+    const QString name = FamilyOf(lf);
+    // The face's own class, where fontconfig knows one, decides the style
+    // over the logical font's pitch and family: a missing fixed-pitch face
+    // stays fixed-pitch, and a name fontconfig maps keeps its class even
+    // where no face it maps to is installed.
+    QFont::StyleHint hint = TGenericClasses::Instance().Of(name);
+    if (hint == QFont::AnyStyle) hint = StyleHintOf(lf);
+    QFont f(FamilyFor(name, hint, lf.lfItalic != 0));
     f.setStyleHint(hint);
     f.setPixelSize(std::clamp(pixelSize, 1, MaxPixelSize));
     f.setKerning(false);

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <cups/cups.h>
 #include <unistd.h>
 
@@ -186,13 +189,15 @@ private:
     QString FTitle;
     TDevMode FDevMode;
     TPrinterCaps FCaps;
-    // The printer's name of the page's paper, or a self-describing custom size.
+    // The printer's name of the page's paper; for any other size the size
+    // itself where the queue takes custom sizes, else nothing: the queue
+    // prints on the sheet it has.
     QByteArray MediaKeyword(const TPageGeometry &page) const
     {
         for (const TPrinterPaper &p : FCaps.Papers)
             if (p.Code == uint16_t(page.PaperCode) && !p.Keyword.isEmpty()) return p.Keyword;
-        const int32_t w = std::min(page.PaperWidth, page.PaperLength), l = std::max(page.PaperWidth, page.PaperLength);
-        return "custom_ixo_" + QByteArray::number(w / 10.0, 'f', 1) + "x" + QByteArray::number(l / 10.0, 'f', 1) + "mm";
+        if (!FCaps.TakesCustomSize(page.PaperWidth, page.PaperLength)) return {};
+        return CustomMediaName(page.PaperWidth, page.PaperLength);
     }
 
     QString FFile;
@@ -202,7 +207,62 @@ private:
     QPainter FPainter;
 };
 
+// The queue's range of custom sizes, in hundredths of a millimetre: a range
+// among the media sizes it supports, else the custom_min_ and custom_max_
+// names among its media. False when it takes no custom size.
+bool CustomSizeRange(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, int (&min)[2], int (&max)[2])
+{
+    if (ipp_attribute_t *sizes = cupsFindDestSupported(http, dest, info, "media-size")) {
+        for (int i = 0; i < ippGetCount(sizes); ++i) {
+            ipp_t *size = ippGetCollection(sizes, i);
+            ipp_attribute_t *x = size ? ippFindAttribute(size, "x-dimension", IPP_TAG_ZERO) : nullptr;
+            ipp_attribute_t *y = size ? ippFindAttribute(size, "y-dimension", IPP_TAG_ZERO) : nullptr;
+            if (!x || !y || ippGetValueTag(x) != IPP_TAG_RANGE || ippGetValueTag(y) != IPP_TAG_RANGE) continue;
+            min[0] = ippGetRange(x, 0, &max[0]);
+            min[1] = ippGetRange(y, 0, &max[1]);
+            if (max[0] > 0 && max[1] > 0) return true;
+        }
+    }
+    bool low = false, high = false;
+    if (ipp_attribute_t *media = cupsFindDestSupported(http, dest, info, "media")) {
+        for (int i = 0; i < ippGetCount(media); ++i) {
+            const char *name = ippGetString(media, i, nullptr);
+            const bool isMin = name && std::strncmp(name, "custom_min_", 11) == 0;
+            const bool isMax = name && std::strncmp(name, "custom_max_", 11) == 0;
+            if (!isMin && !isMax) continue;
+            const pwg_media_t *pwg = pwgMediaForPWG(name);
+            if (!pwg || pwg->width <= 0 || pwg->length <= 0) continue;
+            int(&to)[2] = isMin ? min : max;
+            to[0] = pwg->width;
+            to[1] = pwg->length;
+            (isMin ? low : high) = true;
+        }
+    }
+    if (!high) return false;
+    if (!low) min[0] = min[1] = 0;
+    return true;
+}
+
+int32_t ClampedTenths(int hundredths)
+{
+    return int32_t(Round(std::clamp(hundredths, 0, INT32_MAX - 10) / 10.0));
+}
+
 } // namespace
+
+QByteArray CustomMediaName(int32_t width, int32_t length)
+{
+    // Inches to four places: a ten-thousandth of an inch is finer than the
+    // tenth of a millimetre the size is held in.
+    auto inches = [](int32_t tenths) {
+        QByteArray n = QByteArray::number(tenths / 254.0, 'f', 4);
+        while (n.endsWith('0'))
+            n.chop(1);
+        if (n.endsWith('.')) n.chop(1);
+        return n;
+    };
+    return "Custom." + inches(width) + "x" + inches(length) + "in";
+}
 
 uint16_t BinCodeOfMediaSource(const QByteArray &k)
 {
@@ -289,6 +349,17 @@ TPrinterCaps TCupsBackend::Capabilities(const QString &printer)
         p.Right = HundredthsToTenths(size.right);
         p.Bottom = HundredthsToTenths(size.bottom);
         caps.Papers.push_back(p);
+    }
+    int min[2] = {0, 0}, max[2] = {0, 0};
+    if (CustomSizeRange(http, dest, info, min, max)) {
+        caps.CustomMinWidth = ClampedTenths(min[0]);
+        caps.CustomMinLength = ClampedTenths(min[1]);
+        caps.CustomMaxWidth = ClampedTenths(max[0]);
+        caps.CustomMaxLength = ClampedTenths(max[1]);
+        TPrinterPaper custom;
+        custom.Name = StandardPaperName(DMPAPER_USER);
+        custom.Code = DMPAPER_USER;
+        caps.Papers.push_back(custom);
     }
     cups_size_t def;
     if (cupsGetDestMediaDefault(http, dest, info, flags, &def)) {

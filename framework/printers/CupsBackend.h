@@ -30,5 +30,8 @@ private:
 // The bin code of an IPP media-source keyword ("top" 1, "bottom" 2, ...);
 // 0 for a keyword without a standard code.
 IXO_CORE_AUTOTEST_EXPORT uint16_t BinCodeOfMediaSource(const QByteArray &keyword);
+// The media option of a custom paper of width x length (tenths of a
+// millimetre) as queues that take custom sizes read it: "Custom.4.5x4in".
+IXO_CORE_AUTOTEST_EXPORT QByteArray CustomMediaName(int32_t width, int32_t length);
 
 } // namespace ixo

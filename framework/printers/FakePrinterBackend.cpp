@@ -133,6 +133,17 @@ TFakePrinter TFakePrinterBackend::OfficePrinter(const QString &name)
     return p;
 }
 
+TFakePrinter TFakePrinterBackend::CustomSizePrinter(const QString &name)
+{
+    TFakePrinter p = OfficePrinter(name);
+    TPrinterCaps &c = p.Caps;
+    c.Papers.push_back(Paper("Custom", DMPAPER_USER, 0, 0, 42, ""));
+    c.CustomMinWidth = c.CustomMinLength = 254;
+    c.CustomMaxWidth = 2159;
+    c.CustomMaxLength = 3556;
+    return p;
+}
+
 std::vector<QString> TFakePrinterBackend::PrinterNames()
 {
     std::vector<QString> names;

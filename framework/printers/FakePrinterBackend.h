@@ -45,6 +45,9 @@ public:
     // 4.2 mm margins (A4 with wider ones), three bins, 300/600/1200 dpi,
     // duplex, colour, 99 copies; Letter portrait at 600 dpi by default.
     static TFakePrinter OfficePrinter(const QString &name);
+    // The same printer taking paper of any size from 1 x 1 in to 8.5 x 14 in
+    // besides (a queue that accepts custom sizes); OfficePrinter takes none.
+    static TFakePrinter CustomSizePrinter(const QString &name);
 
     std::vector<QString> PrinterNames() override;
     QString DefaultPrinter() override;

@@ -44,6 +44,16 @@ struct IXO_CORE_EXPORT TPrinterCaps {
     bool Duplex = false;
     bool Color = false;
     TDevMode Defaults; // the driver's default device mode
+    // Paper of any size within these bounds, tenths of a millimetre,
+    // portrait; all 0 for a printer that takes only the papers it lists.
+    // Such a printer also lists a "Custom" paper of code DMPAPER_USER
+    // without a size of its own.
+    int32_t CustomMinWidth = 0, CustomMinLength = 0, CustomMaxWidth = 0, CustomMaxLength = 0;
+    bool TakesCustomSize(int32_t width, int32_t length) const
+    {
+        return CustomMaxWidth > 0 && CustomMaxLength > 0 && width >= CustomMinWidth && width <= CustomMaxWidth &&
+               length >= CustomMinLength && length <= CustomMaxLength;
+    }
 };
 
 // The page as a job prints it, worked out from a device mode and the

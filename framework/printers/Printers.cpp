@@ -125,6 +125,9 @@ TPageGeometry ComputePageGeometry(const TDevMode &dm, const TPrinterCaps &caps)
     const TPrinterPaper *paper = nullptr;
     if (dm.Has(DM_PAPERSIZE)) paper = FindPaper(caps, dm.dmPaperSize);
     if (!paper && dm.Has(DM_FORMNAME)) paper = FindPaperByName(caps, dm.dmFormName);
+    // The custom paper has the size the device mode gives it, on the sheet
+    // the printer would take otherwise.
+    if (paper && (paper->Width <= 0 || paper->Length <= 0)) paper = nullptr;
     if (paper) {
         code = paper->Code;
         width = paper->Width;
@@ -384,6 +387,16 @@ int32_t TPrinter::DeviceCapabilities(const QString &device, const QString &, uin
             }
         }
         return int32_t(caps.Resolutions.size());
+    case DC_MINEXTENT:
+    case DC_MAXEXTENT: {
+        if (caps.CustomMaxWidth <= 0 || caps.CustomMaxLength <= 0) return 0;
+        if (output) {
+            const bool min = capability == DC_MINEXTENT;
+            static_cast<int32_t *>(output)[0] = min ? caps.CustomMinWidth : caps.CustomMaxWidth;
+            static_cast<int32_t *>(output)[1] = min ? caps.CustomMinLength : caps.CustomMaxLength;
+        }
+        return 1;
+    }
     default:
         return -1;
     }

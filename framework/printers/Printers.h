@@ -17,6 +17,8 @@ class TPrinterDC;
 enum : uint16_t {
     DC_PAPERS = 2,
     DC_PAPERSIZE = 3,
+    DC_MINEXTENT = 4,
+    DC_MAXEXTENT = 5,
     DC_BINS = 6,
     DC_DUPLEX = 7,
     DC_BINNAMES = 12,
@@ -113,7 +115,10 @@ public:
     // output receives: DC_PAPERS, DC_BINS uint16_t per entry; DC_PAPERSIZE two
     // int32_t (width, length in tenths of a millimetre) per entry;
     // DC_ENUMRESOLUTIONS two int32_t (x, y dpi); DC_PAPERNAMES and
-    // DC_BINNAMES zero-terminated char16_t names of 64 and 24 units.
+    // DC_BINNAMES zero-terminated char16_t names of 64 and 24 units;
+    // DC_MINEXTENT and DC_MAXEXTENT (one entry, none for a printer that takes
+    // no custom sizes) the smallest and largest custom paper as two int32_t,
+    // width and length in tenths of a millimetre.
     int32_t DeviceCapabilities(const QString &device, const QString &port, uint16_t capability, void *output,
                                const TDevMode *devMode = nullptr);
     // The capabilities of a printer by name (empty for an unknown name) and

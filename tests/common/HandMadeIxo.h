@@ -49,6 +49,27 @@ inline QByteArray HandMadeDocument(const QList<QByteArray> &objects, const QList
     return front + data;
 }
 
+// A document of empty pages whose printer-setup records (the document's own,
+// then one per page) hold the entries given: each a 16-bit id and its value.
+inline QByteArray HandMadeSetupDocument(const QByteArray &docSetup, const QList<QByteArray> &pageSetups)
+{
+    auto record = [](const QByteArray &entries) { return Le16(101) + Le32(int32_t(entries.size())) + entries; };
+    QByteArray front("IXO", 3);
+    front += Le32(IxoFileKey);
+    const float version = 5.0f;
+    front += QByteArray(reinterpret_cast<const char *>(&version), 4);
+    front += Le32(0) + QByteArray(202, '\0');
+    front += Le32(int32_t(pageSetups.size())) + Le16(0) + Le16(96) + Le16(96);
+    front += record(docSetup) + Le32(0);
+    QByteArray data;
+    for (const QByteArray &entries : pageSetups) {
+        front += Le32(int32_t(data.size()));
+        data += record(entries) + Le16(5) + Le16(6);
+    }
+    front.replace(11, 4, Le32(int32_t(front.size())));
+    return front + data;
+}
+
 // An object-table font: 10 points, the given face.
 inline QByteArray FontEntry(const QString &face)
 {

@@ -370,10 +370,12 @@ TEST_F(ReportToolTest, TheReportsOwnPaperAndMarginsReachTheOutput)
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     const Result dump = Exec(QStringLiteral("ixodump"), {ixo});
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("setup 0=1 1=256 2=1016 3=1143"))) << dump.Out.left(300).toStdString();
+    // Every page, not only the first, is drawn on that paper.
     const QString png = Dir.File(QStringLiteral("bands.png"));
-    r = Exec(QStringLiteral("ixorender"), {ixo, QStringLiteral("1"), png});
+    r = Exec(QStringLiteral("ixorender"), {ixo, QStringLiteral("all"), png});
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    EXPECT_EQ(QImage(png).size(), QSize(432, 384));
+    EXPECT_EQ(r.Out.count(QStringLiteral("(432 x 384)")), 3) << r.Out.toStdString();
+    EXPECT_EQ(QImage(Dir.File(QStringLiteral("bands-3.png"))).size(), QSize(432, 384));
 
     // The margins are held beside the published properties, and set all the same.
     const QString rtf = Dir.File(QStringLiteral("bands.rtf"));

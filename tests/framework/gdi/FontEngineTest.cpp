@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 
 #include <iterator>
+#include <string>
 
 using namespace ixo;
 
@@ -114,5 +116,45 @@ TEST(FontEngine, AFaceTheMachineLacksGetsWhatQtWouldFallBackTo)
         EXPECT_EQ(face->Descent, fm.descent());
         const char16_t w = u'W';
         EXPECT_EQ(face->Advance(&w, 1), fm.horizontalAdvance(QChar(w)));
+    }
+}
+
+// A face the machine lacks but the font configuration classes keeps its
+// class (monospace, serif, sans-serif) when the logical font leaves the
+// pitch and family to the face: a missing Consolas stays fixed-pitch, so
+// columns of figures keep their alignment. A name nobody knows keeps the
+// fallback of the logical font's own style.
+TEST(FontEngine, AMissingFaceKeepsItsClass)
+{
+    struct Case {
+        const char *Name;
+        uint8_t PitchAndFamily;
+        QFont::StyleHint Class;
+    };
+    const Case cases[] = {
+        {"Consolas", DEFAULT_PITCH, QFont::TypeWriter},
+        {"Andale Mono", DEFAULT_PITCH, QFont::TypeWriter},
+        {"Consolas", FF_ROMAN, QFont::TypeWriter}, // the face's class wins over the hint
+        {"Georgia", DEFAULT_PITCH, QFont::Serif},
+        {"Garamond", FF_SWISS, QFont::Serif},
+        {"Verdana", DEFAULT_PITCH, QFont::SansSerif},
+        {"Tahoma", FF_MODERN, QFont::SansSerif},
+        {"No Such Face 4712", DEFAULT_PITCH, QFont::SansSerif},
+        {"No Such Face 4713", FF_MODERN | FIXED_PITCH, QFont::TypeWriter},
+        {"No Such Face 4714", FF_ROMAN, QFont::Serif},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.PitchAndFamily));
+        // A machine that has the face draws it: nothing to check there.
+        if (QFontDatabase::hasFamily(QString::fromLatin1(c.Name))) continue;
+        LOGFONTW lf = Named(QString::fromLatin1(c.Name));
+        lf.lfPitchAndFamily = c.PitchAndFamily;
+        const auto face = TFontEngine::Face(lf, -19, 96);
+        QFont fallback(QStringLiteral("Ixo No Such Face"));
+        fallback.setStyleHint(c.Class);
+        EXPECT_EQ(QFontInfo(face->Font).family(), QFontInfo(fallback).family());
+        const char16_t narrow = u'i', wide = u'W';
+        const bool fixed = face->Advance(&narrow, 1) == face->Advance(&wide, 1);
+        EXPECT_EQ(fixed, c.Class == QFont::TypeWriter);
     }
 }

@@ -52,7 +52,8 @@ TEST_F(CupsPrinterTest, CapabilitiesOfTheProjectPpd)
             if (p.Code == code) return &p;
         return nullptr;
     };
-    ASSERT_EQ(caps.Papers.size(), 4u);
+    ASSERT_EQ(caps.Papers.size(), 4u); // no custom paper: the PPD allows no custom page size
+    EXPECT_FALSE(caps.TakesCustomSize(1143, 1016));
     const TPrinterPaper *letter = paper(DMPAPER_LETTER);
     ASSERT_NE(letter, nullptr);
     EXPECT_EQ(letter->Name, QStringLiteral("Letter"));
@@ -96,6 +97,23 @@ TEST_F(CupsPrinterTest, CapabilitiesOfTheProjectPpd)
     EXPECT_EQ(g.PhysicalWidth, 5100);
     EXPECT_EQ(g.OffsetX, MulDiv(64, 600, 254));
     EXPECT_EQ(g.OffsetY, MulDiv(127, 600, 254));
+}
+
+// cups-pdf's PPD allows a custom page size: the queue lists a custom paper
+// with the range the scheduler reports, and a page of such a size is asked
+// for by its size.
+TEST_F(CupsPrinterTest, ThePdfQueueTakesCustomSizes)
+{
+    const TPrinterCaps &caps = Printer().Capabilities(QStringLiteral("PDF"));
+    const auto custom = std::find_if(caps.Papers.begin(), caps.Papers.end(),
+                                     [](const TPrinterPaper &p) { return p.Code == DMPAPER_USER; });
+    ASSERT_NE(custom, caps.Papers.end());
+    EXPECT_EQ(custom->Name, QStringLiteral("Custom"));
+    EXPECT_GT(caps.CustomMaxWidth, 20000);
+    EXPECT_LE(caps.CustomMinWidth, 254);
+    EXPECT_TRUE(caps.TakesCustomSize(1143, 1016));
+    EXPECT_EQ(CustomMediaName(1143, 1016), QByteArray("Custom.4.5x4in"));
+    EXPECT_EQ(CustomMediaName(1000, 2000), QByteArray("Custom.3.937x7.874in"));
 }
 
 TEST_F(CupsPrinterTest, DefaultPrinterHonoursLpdest)

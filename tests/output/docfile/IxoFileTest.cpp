@@ -6,6 +6,7 @@
 #include "framework/rtl/Streams.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
+#include "tests/common/HandMadeIxo.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +410,48 @@ TEST(IxoFile, GetPagePrinterInfo)
     doc.EndDoc();
     EXPECT_TRUE(doc.GetPagePrinterInfo(aps, 12)); // page 5 once complete
     EXPECT_EQ(aps.Orientation(), 1);
+}
+
+// Documents recorded before every page of custom paper stated its size:
+// such a page has the size of the nearest earlier page that stated one (a
+// page of another paper in between changes nothing), else the document's
+// own, whichever page is asked for first, and also when it is played.
+TEST(IxoFile, AnOldCustomPageHasTheSizeLastStatedBeforeIt)
+{
+    using test::Le16;
+    using test::Le32;
+    auto custom = [](int length, int width) {
+        QByteArray e = Le16(1) + Le16(256);
+        if (length) e += Le16(2) + Le32(length) + Le16(3) + Le32(width);
+        return e;
+    };
+    const QByteArray a4 = Le16(1) + Le16(9);
+    const QByteArray bytes =
+        test::HandMadeSetupDocument(custom(1016, 1143), {custom(0, 0), custom(1270, 1524), custom(0, 0), a4,
+                                                         custom(0, 0), custom(2540, 2286), custom(0, 0)});
+    const double expected[][2] = {{4, 4.5}, {5, 6}, {5, 6}, {297 / 25.4, 210 / 25.4}, {5, 6}, {10, 9}, {10, 9}};
+    for (const int first : {7, 1}) {
+        SCOPED_TRACE(first);
+        TIxoIxoFile doc;
+        Load(doc, bytes);
+        const int64_t pos = doc.Stream()->Position();
+        for (int i = 0; i < 7; ++i) {
+            const int page = first == 7 ? 7 - i : i + 1;
+            SCOPED_TRACE(page);
+            TIxoPrinterSetup aps;
+            ASSERT_TRUE(doc.GetPagePrinterInfo(aps, page));
+            EXPECT_DOUBLE_EQ(aps.Length(), expected[page - 1][0]);
+            EXPECT_DOUBLE_EQ(aps.Width(), expected[page - 1][1]);
+        }
+        EXPECT_EQ(doc.Stream()->Position(), pos);
+    }
+    TIxoIxoFile doc;
+    Load(doc, bytes);
+    TNullDC dc;
+    doc.PlayPage(&dc, 5);
+    EXPECT_DOUBLE_EQ(doc.IxoPrinterSetup()->Length(), 5);
+    EXPECT_DOUBLE_EQ(doc.IxoPrinterSetup()->Width(), 6);
+    EXPECT_EQ(doc.PageWidth(), 6 * 96);
 }
 
 TEST(IxoFile, SavingWhileRecording)

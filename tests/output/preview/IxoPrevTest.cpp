@@ -18,6 +18,7 @@
 #include "output/IxoFiler.h"
 #include "output/IxoSetup.h"
 #include "tests/common/DocTestUtil.h"
+#include "tests/common/HandMadeIxo.h"
 #include "tests/common/ScreenTestUtil.h"
 #include "tests/common/TestUtil.h"
 
@@ -193,6 +194,44 @@ TEST_F(PreviewTest, ALandscapePageAfterAPortraitOne)
     Preview.PriorPage();
     probe.GetData();
     EXPECT_EQ(probe.Orientation(), DMORIENT_PORTRAIT);
+}
+
+// Pages of custom paper show at their own size on a printer without such
+// paper (the office printer has none), from whichever page: recorded as the
+// engine records them (set-up flags cleared at every new page), and from a
+// document whose later pages do not state the size.
+TEST_F(PreviewTest, EveryPageOfCustomPaperShowsAtItsSize)
+{
+    auto recorded = std::make_shared<TIxoIxoFile>();
+    TIxoPrinterSetup setup;
+    setup.SetPaperSize(DMPAPER_USER);
+    setup.SetLength(4);
+    setup.SetWidth(4.5);
+    recorded->SetIxoPrinterSetup(&setup);
+    recorded->BeginDoc();
+    for (int page = 2; page <= 3; ++page) {
+        setup.ClearSettings();
+        recorded->SetIxoPrinterSetup(&setup);
+        recorded->NewPage();
+    }
+    recorded->EndDoc();
+
+    using test::Le16;
+    using test::Le32;
+    const QByteArray sized = Le16(1) + Le16(256) + Le16(2) + Le32(1016) + Le16(3) + Le32(1143);
+    auto old = std::make_shared<TIxoIxoFile>();
+    TMemoryStream in(test::HandMadeSetupDocument(sized, {sized, Le16(1) + Le16(256), Le16(1) + Le16(256)}));
+    old->LoadFromStream(in);
+
+    for (const std::shared_ptr<TIxoIxoFile> &doc : {recorded, old}) {
+        Preview.LoadFromIxoFile(doc);
+        for (const int page : {3, 2, 1}) {
+            SCOPED_TRACE(page);
+            Preview.SetPage(page);
+            EXPECT_EQ(Preview.PaintBox()->Width(), 432);
+            EXPECT_EQ(Preview.PaintBox()->Height(), 384);
+        }
+    }
 }
 
 TEST_F(PreviewTest, ADocumentWithoutPagesKeepsPageMinusOne)

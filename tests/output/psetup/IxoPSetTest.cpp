@@ -390,6 +390,53 @@ TEST_F(PrinterSettingsTest, LengthAndWidthOnlyForCustomPaper)
     EXPECT_FALSE(dm.Has(DM_PAPERWIDTH)); // neither flagged nor seen
 }
 
+// A page of custom paper asks for it only where the printer takes custom
+// sizes and this one; anywhere else no paper is asked for and the printer
+// keeps its own sheet (never a listed sheet that happens to hold the page,
+// nor one that is only called "Custom"). A length or width left from an
+// earlier custom page does not resize the next paper.
+TEST_F(PrinterSettingsTest, ACustomPaperGoesOnlyToAPrinterThatTakesIt)
+{
+    TFakePrinter office = TFakePrinterBackend::OfficePrinter(Fresh("Office"));
+    office.Caps.Papers.push_back({QStringLiteral("Custom 4 x 6"), 257, 1016, 1524, 0, 0, 0, 0, "custom_4x6"});
+    const TFakePrinter custom = TFakePrinterBackend::CustomSizePrinter(Fresh("Custom sizes"));
+    const struct {
+        const TFakePrinter *Printer;
+        double Width, Length; // inches
+        bool Sent;
+    } cases[] = {
+        {&office, 4.5, 4, false}, {&office, 4, 9, false},   {&custom, 4.5, 4, true},
+        {&custom, 8.5, 14, true}, {&custom, 20, 20, false}, // larger than the printer takes
+        {&custom, 0.5, 4, false},                           // narrower
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Printer->Name.toStdString() + " " + std::to_string(c.Width) + " x " + std::to_string(c.Length));
+        Install({*c.Printer});
+        TDevMode &dm = DevMode();
+        TIxoPrinterSetup ps;
+        ps.SetPaperSize(DMPAPER_USER);
+        ps.SetLength(c.Length);
+        ps.SetWidth(c.Width);
+        ps.SetData();
+        EXPECT_EQ(dm.Has(DM_PAPERSIZE), c.Sent);
+        EXPECT_EQ(dm.Has(DM_PAPERLENGTH) || dm.Has(DM_PAPERWIDTH), c.Sent);
+        const TPageGeometry page = Printer().PageGeometry();
+        if (c.Sent) {
+            EXPECT_EQ(page.PaperCode, DMPAPER_USER);
+            EXPECT_EQ(page.PaperWidth, qRound(c.Width * 254));
+            EXPECT_EQ(page.PaperLength, qRound(c.Length * 254));
+        } else {
+            EXPECT_EQ(page.PaperCode, DMPAPER_LETTER); // the printer's own sheet
+        }
+
+        TIxoPrinterSetup a4;
+        a4.SetPaperSize(DMPAPER_A4);
+        a4.SetData();
+        EXPECT_FALSE(dm.Has(DM_PAPERLENGTH) || dm.Has(DM_PAPERWIDTH));
+        EXPECT_EQ(Printer().PageGeometry().PaperWidth, 2100);
+    }
+}
+
 TEST_F(PrinterSettingsTest, ValuesTheRulesRejectAreSkipped)
 {
     Install({OddPrinter(Fresh("Odd"))});

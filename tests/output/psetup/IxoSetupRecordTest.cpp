@@ -170,6 +170,47 @@ TEST(PrinterSetupRecord, APaperCodeAloneBringsItsSize)
     }
 }
 
+// A custom paper has no size but its own: the record of a page on it says
+// how big it is also after the flags were cleared at a new page.
+TEST(PrinterSetupRecord, CustomPaperAlwaysStatesItsSize)
+{
+    TIxoPrinterSetup ps;
+    ps.SetPaperSize(256);
+    ps.SetLength(4.0);
+    ps.SetWidth(4.5);
+    ps.ClearSettings();
+    EXPECT_EQ(ToHex(Record(ps)), ToHex(Hex("65 00 1C 00 00 00  00 00 01 00  01 00 00 01  02 00 F8 03 00 00"
+                                           "  03 00 77 04 00 00  06 00 01 00  09 00 01 00")));
+    // Any other paper states it only when flagged.
+    ps.SetPaperSize(9);
+    ps.ClearSettings();
+    EXPECT_EQ(Record(ps).size(), 22);
+}
+
+// Whether a record said how big its sheet is: a reader of a custom page that
+// does not say so has to look for the size elsewhere.
+TEST(PrinterSetupRecord, ReadingTellsWhetherTheSheetWasGiven)
+{
+    const struct {
+        const char *Body;
+        bool Given;
+    } cases[] = {
+        {"04 00 00 00  01 00 00 01", false},                   // custom, no size
+        {"0A 00 00 00  01 00 00 01  02 00 F8 03 00 00", true}, // custom with its length
+        {"04 00 00 00  01 00 09 00", true},                    // A4 by code
+        {"04 00 00 00  00 00 01 00", false},                   // no paper at all
+        {"08 00 00 00  01 00 00 01  63 00 00 00", false},      // stops at an unknown id
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Body);
+        TIxoPrinterSetup ps;
+        TMemoryStream s(Hex(c.Body));
+        bool given = !c.Given;
+        ASSERT_TRUE(ps.ReadFromStream(s, &given));
+        EXPECT_EQ(given, c.Given);
+    }
+}
+
 TEST(PrinterSetupRecord, EmptyOrNegativeLengthIsNoSetup)
 {
     for (const char *body : {"00 00 00 00", "FF FF FF FF"}) {

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <memory>
 #include <vector>
@@ -209,7 +210,22 @@ protected:
         TIxoIxoFile loaded;
         loaded.LoadFromFile(saved);
         EXPECT_EQ(Dump(loaded).toStdString(), dump.toStdString()) << "the document changed when saved and loaded";
+        ExpectEveryPageSized(dump);
         return dump;
+    }
+
+    // A page of custom paper plays on its own at its size only when its
+    // printer-setup record says how big it is: each page of a report on
+    // custom paper states the document's size.
+    static void ExpectEveryPageSized(const QByteArray &dump)
+    {
+        const QStringList lines = QString::fromUtf8(dump).split(QLatin1Char('\n'));
+        const QStringList file = lines.filter(QRegularExpression(QStringLiteral("^setup ")));
+        if (file.size() != 1 || !file[0].contains(QStringLiteral(" 1=256 "))) return;
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral(" 2=\\d+ 3=\\d+ ")).match(file[0]);
+        ASSERT_TRUE(size.hasMatch()) << file[0].toStdString();
+        for (const QString &line : lines.filter(QStringLiteral(" 101 PrinterSetup ")))
+            EXPECT_TRUE(line.contains(size.captured())) << line.toStdString();
     }
 
     TempDir Dir;

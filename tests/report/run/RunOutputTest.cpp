@@ -2,9 +2,14 @@
 // replacement preview, in one pass or two.
 #include "RunFixture.h"
 
+#include "framework/printers/CupsBackend.h"
+#include "framework/printers/Printers.h"
 #include "framework/rtl/StrTable.h"
+#include "tests/common/CupsTestUtil.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace ixo::test {
 namespace {
@@ -110,18 +115,20 @@ TEST_F(RunTest, PrinterRunSendsPagesAndSettingsToThePrinter)
     EXPECT_FALSE(Rep->Printing());
 }
 
-// A paper of the report's own size: the document's pages have it whatever
-// the printer answered, and a printer without such a paper prints them on
-// the nearest sheet it has (the smallest that holds the page, else the one
-// it overhangs least), at their own size.
-TEST_F(RunTest, ACustomPaperIsThePagesSizeAndThePrinterTakesTheNearestSheet)
+// A paper of the report's own size: every page of the document has it,
+// whatever the printer answered. A printer that takes custom sizes prints
+// every page on paper of that size; one that does not is asked for no paper
+// and prints the pages at their own size on the sheet it has (never on
+// another listed sheet that happens to hold them).
+TEST_F(RunTest, ACustomPaperIsEveryPagesSizeAndGoesOnlyToAPrinterThatTakesIt)
 {
-    auto &fake = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    auto &office = dynamic_cast<TFakePrinterBackend &>(PrinterBackend());
+    // Pages enough on every paper.
+    Page->Detail()->SetHeight(150);
     const struct {
         double Width, Height;
-        int Sheet;
-    } cases[] = {{4.5, 4, DMPAPER_LETTER}, {4, 9, DMPAPER_ENV_10}, {20, 20, DMPAPER_LEGAL}, {8.5, 11, DMPAPER_LETTER}};
-    for (const auto &c : cases) {
+    } sizes[] = {{4.5, 4}, {4, 9}, {8.5, 11}};
+    for (const auto &c : sizes) {
         SCOPED_TRACE(c.Width);
         Setup().SetWidth(c.Width);
         Setup().SetHeight(c.Height);
@@ -131,39 +138,43 @@ TEST_F(RunTest, ACustomPaperIsThePagesSizeAndThePrinterTakesTheNearestSheet)
         Rep->Run();
         TIxoIxoFile doc;
         doc.LoadFromFile(file);
-        const QString dump = IxoDumpIxoFile(doc).join(QLatin1Char('\n'));
-        EXPECT_TRUE(dump.contains(
-            QStringLiteral("setup 0=1 1=256 2=%1 3=%2").arg(qRound(c.Height * 254)).arg(qRound(c.Width * 254))))
-            << dump.left(400).toStdString();
+        ASSERT_GE(doc.PageCount(), 2);
+        const QString sized =
+            QStringLiteral("0=1 1=256 2=%1 3=%2").arg(qRound(c.Height * 254)).arg(qRound(c.Width * 254));
+        const QStringList dump = IxoDumpIxoFile(doc);
+        EXPECT_EQ(dump.filter(QStringLiteral(" 101 PrinterSetup setup=")).size(), doc.PageCount());
+        for (const QString &line : dump.filter(QStringLiteral(" 101 PrinterSetup setup=")))
+            EXPECT_TRUE(line.contains(sized)) << line.toStdString();
         EXPECT_EQ(doc.PageWidth(), qRound(c.Width * doc.PixelsPerInchX()));
         EXPECT_EQ(doc.PageHeight(), qRound(c.Height * doc.PixelsPerInchY()));
 
-        fake.Jobs.clear();
+        office.Jobs.clear();
         To(destPrinter);
         Rep->Run();
-        ASSERT_EQ(fake.Jobs.size(), 1u);
-        ASSERT_FALSE(fake.Jobs[0].Pages.empty());
-        for (const TFakePageLog &p : fake.Jobs[0].Pages) {
-            EXPECT_EQ(p.Page.PaperCode, c.Sheet);
+        ASSERT_EQ(office.Jobs.size(), 1u);
+        EXPECT_EQ(int(office.Jobs[0].Pages.size()), doc.PageCount());
+        for (const TFakePageLog &p : office.Jobs[0].Pages) {
+            EXPECT_EQ(p.Page.PaperCode, DMPAPER_LETTER);
             EXPECT_LE(p.Drawn.right(), c.Width * p.Page.DpiX);
             EXPECT_LE(p.Drawn.bottom(), c.Height * p.Page.DpiY);
         }
     }
 
-    // A printer that takes paper of any size is given the page's own.
-    TFakePrinterBackend &roll = InstallFakePrinter(QStringLiteral("Roll printer"));
-    roll.Printers.front().Caps.Papers.push_back({QStringLiteral("Custom"), DMPAPER_USER, 0, 0, 0, 0, 0, 0, {}});
+    TFakePrinterBackend &custom = InstallFakePrinter(QStringLiteral("Run custom size printer"));
+    custom.Printers.front() = TFakePrinterBackend::CustomSizePrinter(custom.Printers.front().Name);
     Rebuild();
+    Page->Detail()->SetHeight(150);
     Setup().SetWidth(4.5);
     Setup().SetHeight(4);
     To(destPrinter);
     Rep->Run();
-    ASSERT_EQ(roll.Jobs.size(), 1u);
-    ASSERT_FALSE(roll.Jobs[0].Pages.empty());
-    const TPageGeometry &page = roll.Jobs[0].Pages[0].Page;
-    EXPECT_EQ(page.PaperCode, DMPAPER_USER);
-    EXPECT_EQ(page.PaperWidth, 1143);
-    EXPECT_EQ(page.PaperLength, 1016);
+    ASSERT_EQ(custom.Jobs.size(), 1u);
+    ASSERT_GE(custom.Jobs[0].Pages.size(), 2u);
+    for (const TFakePageLog &p : custom.Jobs[0].Pages) {
+        EXPECT_EQ(p.Page.PaperCode, DMPAPER_USER);
+        EXPECT_EQ(p.Page.PaperWidth, 1143);
+        EXPECT_EQ(p.Page.PaperLength, 1016);
+    }
 }
 
 // The status window's "retain partial report" stops the printer after the
@@ -419,6 +430,49 @@ TEST_F(RunTest, DrawingShortcutsDrawAtThePrintPositionInsideTheRange)
     Setup().SetRangeStart(2);
     Rep->Run();
     EXPECT_EQ(lines(), QString());
+}
+
+// The same on the real CUPS queues: "PDF" takes custom sizes (its PPD allows
+// them), so every page of the 4.5 x 4 in report comes out 324 x 288 points;
+// "IxoTestPrinter" takes none, so the pages come out on its default sheet,
+// Letter, whatever else it lists.
+TEST_F(RunTest, ACustomPaperOnQueuesWithAndWithoutCustomSizes)
+{
+    static const QString problem = EnsureCupsQueues({QStringLiteral("PDF"), QStringLiteral("IxoTestPrinter")});
+    if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
+    const struct {
+        const char *Queue;
+        const char *Size;
+    } cases[] = {{"PDF", "324 x 288 pts"}, {"IxoTestPrinter", "612 x 792 pts"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Queue);
+        SetPrinterBackend(std::make_unique<TCupsBackend>());
+        const std::vector<QString> &names = Printer().Printers();
+        const auto it = std::find(names.begin(), names.end(), QString::fromLatin1(c.Queue));
+        ASSERT_NE(it, names.end());
+        Printer().SetPrinterIndex(int(it - names.begin()));
+        Rebuild();
+        Page->Detail()->SetHeight(150);
+        Setup().SetWidth(4.5);
+        Setup().SetHeight(4);
+        const QString tag = UniqueJobTag(QStringLiteral("ixocustom"));
+        Page->SetDescription(tag);
+        To(destPrinter);
+        EXPECT_EQ(RunError(), QStringLiteral("(none)"));
+        const int pages = Page->PageCount();
+        ASSERT_GE(pages, 2);
+
+        const QString file = WaitForCupsPdf(tag, 30000);
+        ASSERT_FALSE(file.isEmpty()) << "cups-pdf wrote no file within 30 s";
+        const QString info = PdfInfo(file, 1, pages);
+        QFile::remove(file);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+            << info.toStdString();
+        for (int page = 1; page <= pages; ++page)
+            EXPECT_TRUE(info.contains(
+                QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+%2").arg(page).arg(QLatin1String(c.Size)))))
+                << info.toStdString();
+    }
 }
 
 } // namespace
