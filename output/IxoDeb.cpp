@@ -6,9 +6,8 @@
 #include "framework/messages/Application.h"
 #include "framework/rtl/Exceptions.h"
 #include "framework/rtl/FormatDateTime.h"
+#include "framework/rtl/Streams.h"
 #include "output/IxoUnits.h"
-
-#include <QSaveFile>
 
 #include <memory>
 
@@ -101,14 +100,8 @@ void TStatList::SaveToLog(TObject *sender)
     auto dialog = std::make_unique<TSaveDialog>(nullptr);
     if (!dialog->Execute()) return;
     const QString fileName = dialog->FileName();
-    // Written aside and renamed over the target at the end, so a failed save
-    // never leaves a half-written log in place of an earlier one.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     const QByteArray bytes = list->Items().Text().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    SaveFileReplacing(fileName, [&bytes](TStream &out) { out.WriteBytes(bytes); });
 }
 
 // ---- the log -------------------------------------------------------------------------

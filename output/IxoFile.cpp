@@ -31,6 +31,21 @@ namespace {
     throw Exception(QString::fromLatin1(IxoDamagedFileText));
 }
 
+} // namespace
+
+QString IxoUnknownObjectText(int32_t Page, int64_t Pos, int32_t Index, int32_t Count)
+{
+    const QString place = Page > 0 ? QStringLiteral("page %1, ").arg(Page) : QString();
+    return QStringLiteral("%1: %2record at byte %3 of the page data selects object %4, but the document has %5 "
+                          "objects")
+        .arg(QLatin1String(IxoDamagedFileText), place)
+        .arg(Pos)
+        .arg(Index)
+        .arg(Count);
+}
+
+namespace {
+
 // Paper sizes of printer information must be numbers the set-up can store
 // again (as tenths of a millimetre in 32 bits); anything else is damage.
 bool SaneInches(double v)
@@ -1443,6 +1458,11 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             pos += 2;
             if (code == ircSelectObject && selectSize >= 0) {
                 if (DataSize - pos < selectSize) Damaged();
+                // Only an object of the table can be selected: the player
+                // would find nothing to draw with.
+                const int16_t index = Get<int16_t>(data.At(pos, 2));
+                if (index < 0 || index >= ObjectCount())
+                    throw Exception(IxoUnknownObjectText(i + 1, pos - 2, index, ObjectCount()));
                 pos += selectSize;
                 continue;
             }

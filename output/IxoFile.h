@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -37,6 +38,10 @@ using HDC = TDeviceContext *;
 
 // The loader's refusal of a file whose counts or offsets do not fit its bytes.
 IXO_CORE_EXPORT inline const char *const IxoDamagedFileText = "ERROR: damaged IXO file";
+// The refusal of a selection of an object the document's table does not hold,
+// with the record's place: its page (0 when not known) and the byte of the
+// page data where its code is.
+IXO_CORE_EXPORT QString IxoUnknownObjectText(int32_t Page, int64_t Pos, int32_t Index, int32_t Count);
 
 // ---- TIxoPagePosition ----------------------------------------------------------
 
@@ -483,6 +488,9 @@ inline void IxoSetLogFontFields(TIxoLogFont &Record, const LOGFONTW &LogFont)
 // record of every page. Strings appear converted, so an older document and its
 // version-5 equivalent give the same record lines.
 IXO_CORE_EXPORT QStringList IxoDumpIxoFile(TIxoIxoFile &Doc);
+// The same lines handed out one by one as they are made, so that a dump of
+// any size needs the memory of one line.
+IXO_CORE_EXPORT void IxoDumpIxoFile(TIxoIxoFile &Doc, const std::function<void(const QString &Line)> &Emit);
 
 // A document may come through a pipe, which cannot seek: such an input is
 // read to its end into a stream that can (it spills to a temporary file when

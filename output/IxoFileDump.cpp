@@ -147,77 +147,74 @@ QString FieldText(TStream &s, const TIxoFieldValue &f, float version)
 
 } // namespace
 
-QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
+void IxoDumpIxoFile(TIxoIxoFile &Doc, const std::function<void(const QString &Line)> &Emit)
 {
-    QStringList out;
     const TIxoFileHeader &h = Doc.IxoFileHeader;
-    out << QStringLiteral("header name=%1 key=%2 version=%3 headerlen=%4 description=%5")
-               .arg(Quote(QString::fromLatin1(h.Name, 3)))
-               .arg(h.Key)
-               .arg(Num(h.Version))
-               .arg(h.HeaderLen)
-               .arg(Quote(IxoHeaderDescription(h)));
-    out << QStringLiteral("info pages=%1 objects=%2 ppix=%3 ppiy=%4")
-               .arg(Doc.PageCount())
-               .arg(Doc.ObjectCount())
-               .arg(Doc.PixelsPerInchX())
-               .arg(Doc.PixelsPerInchY());
+    Emit(QStringLiteral("header name=%1 key=%2 version=%3 headerlen=%4 description=%5")
+             .arg(Quote(QString::fromLatin1(h.Name, 3)))
+             .arg(h.Key)
+             .arg(Num(h.Version))
+             .arg(h.HeaderLen)
+             .arg(Quote(IxoHeaderDescription(h))));
+    Emit(QStringLiteral("info pages=%1 objects=%2 ppix=%3 ppiy=%4")
+             .arg(Doc.PageCount())
+             .arg(Doc.ObjectCount())
+             .arg(Doc.PixelsPerInchX())
+             .arg(Doc.PixelsPerInchY()));
     {
         TMemoryStream rec;
         Doc.IxoPrinterSetup()->WriteToStream(rec);
         const int64_t len = rec.Size() - 6;
-        out << QStringLiteral("setup %1").arg(SetupEntries(rec, 6, len));
+        Emit(QStringLiteral("setup %1").arg(SetupEntries(rec, 6, len)));
     }
-    out << QStringLiteral("userdata %1").arg(Blob(*Doc.UserStream(), 0, Doc.UserStream()->Size()));
+    Emit(QStringLiteral("userdata %1").arg(Blob(*Doc.UserStream(), 0, Doc.UserStream()->Size())));
     Doc.UserStream()->SetPosition(0);
     for (int32_t i = 0; i < Doc.PageCount(); ++i)
-        out << QStringLiteral("page %1 pos=%2").arg(i + 1).arg(Doc.PagePos(i));
+        Emit(QStringLiteral("page %1 pos=%2").arg(i + 1).arg(Doc.PagePos(i)));
     for (int32_t i = 0; i < Doc.ObjectCount(); ++i) {
         const TIxoIxoFileObject &o = *Doc.Objects(i);
         switch (o.ObjectType) {
         case aotFont: {
             const TIxoLogFont &f = o.LogFont;
-            out << QStringLiteral("object %1 font color=%2 size=%3 italic=%4 underline=%5 strikeout=%6 escapement=%7 "
-                                  "weight=%8 charset=%9 outprecision=%10 clipprecision=%11 quality=%12 "
-                                  "pitchandfamily=%13 name=%14")
-                       .arg(i)
-                       .arg(f.Color)
-                       .arg(f.Size)
-                       .arg(f.Italic)
-                       .arg(f.Underline)
-                       .arg(f.StrikeOut)
-                       .arg(f.Escapement)
-                       .arg(f.Weight)
-                       .arg(f.CharSet)
-                       .arg(f.OutPrecision)
-                       .arg(f.ClipPrecision)
-                       .arg(f.Quality)
-                       .arg(f.PitchAndFamily)
-                       .arg(Quote(f.FaceName()));
+            Emit(QStringLiteral("object %1 font color=%2 size=%3 italic=%4 underline=%5 strikeout=%6 escapement=%7 "
+                                "weight=%8 charset=%9 outprecision=%10 clipprecision=%11 quality=%12 "
+                                "pitchandfamily=%13 name=%14")
+                     .arg(i)
+                     .arg(f.Color)
+                     .arg(f.Size)
+                     .arg(f.Italic)
+                     .arg(f.Underline)
+                     .arg(f.StrikeOut)
+                     .arg(f.Escapement)
+                     .arg(f.Weight)
+                     .arg(f.CharSet)
+                     .arg(f.OutPrecision)
+                     .arg(f.ClipPrecision)
+                     .arg(f.Quality)
+                     .arg(f.PitchAndFamily)
+                     .arg(Quote(f.FaceName())));
             break;
         }
         case aotPen:
-            out << QStringLiteral("object %1 pen color=%2 style=%3 width=%4 mode=%5")
-                       .arg(i)
-                       .arg(o.LogPen.Color)
-                       .arg(o.LogPen.Style)
-                       .arg(o.LogPen.Width)
-                       .arg(o.LogPen.Mode);
+            Emit(QStringLiteral("object %1 pen color=%2 style=%3 width=%4 mode=%5")
+                     .arg(i)
+                     .arg(o.LogPen.Color)
+                     .arg(o.LogPen.Style)
+                     .arg(o.LogPen.Width)
+                     .arg(o.LogPen.Mode));
             break;
         case aotBrush:
-            out << QStringLiteral("object %1 brush color=%2 style=%3")
-                       .arg(i)
-                       .arg(o.LogBrush.Color)
-                       .arg(o.LogBrush.Style);
+            Emit(
+                QStringLiteral("object %1 brush color=%2 style=%3").arg(i).arg(o.LogBrush.Color).arg(o.LogBrush.Style));
             break;
         case aotNone:
-            out << QStringLiteral("object %1 none").arg(i);
+            Emit(QStringLiteral("object %1 none").arg(i));
             break;
         }
     }
 
     TIxoStream *data = Doc.Stream();
-    if (!data) return out;
+    if (!data) return;
     TStreamPositionKeeper keep(data);
     const int64_t end = data->Size();
     const float ver = Doc.Version();
@@ -228,22 +225,28 @@ QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
             const TIxoReadResult res = IxoReadRecord(*data, end, ver, r);
             const QString prefix = QStringLiteral("p%1 %2 ").arg(i + 1).arg(r.Code);
             if (res == TIxoReadResult::Damaged) {
-                out << QStringLiteral("p%1 damaged").arg(i + 1);
+                Emit(QStringLiteral("p%1 damaged").arg(i + 1));
                 break;
             }
             if (res == TIxoReadResult::Custom) {
-                out << prefix + QStringLiteral("Custom (fields unknown; rest of page not shown)");
+                Emit(prefix + QStringLiteral("Custom (fields unknown; rest of page not shown)"));
                 break;
             }
             QString line = prefix + QString::fromLatin1(r.Layout->Name);
             for (int k = 0; k < r.FieldCount; ++k)
                 line += QStringLiteral(" %1=%2").arg(QString::fromLatin1(r.Layout->Fields[size_t(k)].Name),
                                                      FieldText(*data, r.Fields[k], ver));
-            out << line;
+            Emit(line);
             data->Seek(r.End, TSeekOrigin::soBeginning);
             if (r.Code == ircPageEnd) break;
         }
     }
+}
+
+QStringList IxoDumpIxoFile(TIxoIxoFile &Doc)
+{
+    QStringList out;
+    IxoDumpIxoFile(Doc, [&out](const QString &line) { out << line; });
     return out;
 }
 

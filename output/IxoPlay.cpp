@@ -127,6 +127,8 @@ public:
 
     static void PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page);
     static void PlayRecord(TIxoIxoFile &doc, int32_t code, HDC dc);
+    int32_t Page = 0;      // the page played, 0 when not known
+    int64_t SelectPos = 0; // where the selection being played begins
 
 private:
     // Plays a record read by IxoReadRecord and leaves the stream after it.
@@ -206,6 +208,10 @@ QString TIxoPlayer::Text(const TIxoFieldValue &f)
 
 void TIxoPlayer::Select(int32_t index)
 {
+    // The loader refuses such a file, but a page after a record of an
+    // application's own kind is not checked there.
+    if (index < 0 || index >= Doc.ObjectCount())
+        throw Exception(IxoUnknownObjectText(Page, SelectPos, index, Doc.ObjectCount()));
     TIxoIxoFileObject *o = Doc.Objects(index);
     if (o->ObjectType == aotNone) return;
     o = Use(index);
@@ -246,6 +252,7 @@ void TIxoPlayer::Play(const TIxoRecord &r)
     const TIxoFieldValue *f = r.Fields;
     switch (r.Code) {
     case ircSelectObject:
+        SelectPos = r.Pos;
         Select(f[0].V[0]);
         break;
     case ircPageStart:
@@ -725,7 +732,9 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
                 if (TIxoRecordPrintEvent handler = FindRecType(uint16_t(r.Code))) handler(dc, &doc);
                 continue;
             }
-            TIxoPlayer(doc, dc).Play(r);
+            TIxoPlayer player(doc, dc);
+            player.Page = page;
+            player.Play(r);
         }
     } catch (...) {
         // A failed page leaves the device context and the document as a

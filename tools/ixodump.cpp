@@ -1,26 +1,55 @@
 // ixodump FILE: prints a document file's header, tables and every record of
-// its pages as one text line each. Exit code 1 when the file cannot be read.
+// its pages as one text line each, as it reads them (a page of millions of
+// records needs no more memory than one line). Exit code 1 when the file cannot be read or is damaged (the message says
+// where), 2 for a bad command line.
 #include "output/IxoFile.h"
+#include "output/IxoUtil.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QByteArray>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char Usage[] = "usage: ixodump FILE.ixo\n"
+                     "Prints the header, the tables and every record of a document file, one line each.\n"
+                     "  --help     this text\n"
+                     "  --version  the library's version\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ixodump FILE\n");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ixodump %s\n", qPrintable(ixo::IxoVersion()));
+        return 0;
+    }
+    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] == '-')) {
+        if (argc == 2) std::fprintf(stderr, "ixodump: unexpected argument %s\n", argv[1]);
+        std::fputs(Usage, stderr);
         return 2;
     }
     try {
         ixo::TIxoIxoFile doc;
         doc.LoadFromFile(QString::fromLocal8Bit(argv[1]));
-        QTextStream out(stdout);
-        for (const QString &line : ixo::IxoDumpIxoFile(doc))
-            out << line << '\n';
+        ixo::IxoDumpIxoFile(doc, [](const QString &line) {
+            const QByteArray bytes = line.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+            std::fputc('\n', stdout);
+        });
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "ixodump: cannot write the standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     } catch (const std::exception &e) {
+        std::fflush(stdout);
         std::fprintf(stderr, "ixodump: %s\n", e.what());
         return 1;
     }

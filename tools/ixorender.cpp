@@ -9,9 +9,12 @@
 #include "framework/gdi/PainterDC.h"
 #include "framework/messages/QtStart.h"
 #include "framework/printers/DevMode.h"
+#include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
+#include "output/IxoUtil.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -29,10 +33,16 @@ using namespace ixo;
 
 namespace {
 
+const char UsageText[] = "usage: ixorender [--dpi N] FILE.ixo PAGES OUT.png\n"
+                         "Draws pages of a document file into PNG images (OUT-n.png for page n when more than one).\n"
+                         "  PAGES      all, 3, 2-4 or 1,3-5\n"
+                         "  --dpi N    pixels per inch, 1 to 2400 (96 when not given)\n"
+                         "  --help     this text\n"
+                         "  --version  the library's version\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: ixorender [--dpi N] FILE.ixo PAGES OUT.png\n"
-                         "  PAGES: all, 3, 2-4 or 1,3-5\n");
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -81,6 +91,15 @@ void PageSize(TIxoIxoFile &doc, int32_t page, int32_t dpi, int32_t &width, int32
 
 int main(int argc, char **argv)
 {
+    // Answered before anything of the window system starts.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ixorender %s\n", qPrintable(IxoVersion()));
+        return 0;
+    }
     // Images only: never a window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareQtStart(false);
@@ -112,10 +131,16 @@ int main(int argc, char **argv)
             TImageDC dc(width, height, TDeviceCaps::Printer(dpi, width, height));
             doc.PlayPage(&dc, page);
             const QString name = pages.size() == 1 ? out : PageFileName(out, page);
-            if (!dc.Image().save(name, "PNG")) {
-                std::fprintf(stderr, "ixorender: cannot write %s\n", qPrintable(name));
+            // Saved as every file of the library is: links followed, a
+            // device written through, a regular file replaced only whole.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!dc.Image().save(&buffer, "PNG")) {
+                std::fprintf(stderr, "ixorender: cannot make the image of page %d\n", page);
                 return 1;
             }
+            SaveFileReplacing(name, [&png](TStream &stream) { stream.WriteBytes(png); });
             std::printf("page %d: %s (%d x %d)\n", page, qPrintable(name), width, height);
         }
         return 0;

@@ -1,6 +1,8 @@
 // ixoreport DEFINITION.ixr [--set Component.Property=Value ...]
-//           (--ixo OUT.ixo | --rtf OUT.rtf | --print | --preview)
+//           (--ixo OUT.ixo | --rtf OUT.rtf | --print [--printer NAME] | --preview)
+// ixoreport --help | --version
 //
+// An option's value may also follow it after "=" (--ixo=OUT.ixo).
 // Runs a report definition (a form's text holding a report, see
 // framework/classes/Filer.h) from the command line. The definition is read
 // into a plain form: whatever the root's class, nothing is compiled here to
@@ -14,7 +16,10 @@
 // is an error), the report's first page is pointed at the output chosen and
 // the report runs without asking for a destination.
 //
-// --print tells on the standard output how many pages went to which printer.
+// --print prints on the printer NAME, or on the default printer, and tells
+// on the standard output how many pages went to which printer. A variable
+// whose field its dataset does not have is named on the standard error once
+// (the report prints its placeholder text in its place).
 // Exit codes: 0 when the report ran, 1 for a failure (the message goes to
 // the standard error; an output file of an earlier run is left as it was),
 // 2 for a usage error. Without --preview no display is
@@ -28,16 +33,20 @@
 #include "framework/messages/QtStart.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/UnitInit.h"
+#include "output/IxoUtil.h"
 #include "output/IxoView.h"
 #include "report/PSetup.h"
+#include "report/VrnData.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "report/VrnVar.h"
 
 #include <QApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -52,10 +61,40 @@ struct TOptions {
     QStringList Sets;
     TOutput Output = TOutput::None;
     QString OutFile;
+    QString Printer;
 };
 
 const char Usage[] = "usage: ixoreport DEFINITION.ixr [--set Component.Property=Value ...]\n"
-                     "                 (--ixo OUT.ixo | --rtf OUT.rtf | --print | --preview)\n";
+                     "                 (--ixo OUT.ixo | --rtf OUT.rtf | --print [--printer NAME] | --preview)\n"
+                     "       ixoreport --help | --version\n";
+
+const char Help[] = "Runs a report definition (.ixr) and writes what it prints.\n"
+                    "  --set Component.Property=Value  gives a property of the definition a value (repeatable)\n"
+                    "  --ixo OUT.ixo       writes the document file\n"
+                    "  --rtf OUT.rtf       writes rich text\n"
+                    "  --print             prints on the default printer\n"
+                    "  --printer NAME      with --print: prints on the printer NAME instead\n"
+                    "  --preview           shows the document in the viewer (needs a display)\n"
+                    "  --help              this text\n"
+                    "  --version           the library's version\n"
+                    "An option's value may also be given as --option=VALUE.\n"
+                    "Exit codes: 0 the report ran, 1 it failed (the reason on the standard error),\n"
+                    "2 a usage error.\n";
+
+// The options that take a value.
+bool TakesValue(QStringView option)
+{
+    return option == QLatin1String("--set") || option == QLatin1String("--ixo") || option == QLatin1String("--rtf") ||
+           option == QLatin1String("--printer");
+}
+
+// "Component.Property=Value": the checks of its form, before any file is read.
+bool IsAssignment(const QString &assignment)
+{
+    const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+    const qsizetype dot = assignment.indexOf(QLatin1Char('.'));
+    return eq >= 0 && dot > 0 && dot < eq && dot + 1 != eq;
+}
 
 // False (with the reason on the standard error) for arguments that make no run.
 bool ParseArgs(const QStringList &args, TOptions &o)
@@ -70,18 +109,39 @@ bool ParseArgs(const QStringList &args, TOptions &o)
         return true;
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--set") || a == QLatin1String("--ixo") || a == QLatin1String("--rtf")) {
-            if (!hasValue) {
+        QString a = args[i];
+        // --option=VALUE is --option VALUE.
+        QString inlineValue;
+        bool hasInline = false;
+        if (a.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            if (eq > 2 && TakesValue(QStringView(a).left(eq))) {
+                inlineValue = a.mid(eq + 1);
+                a.truncate(eq);
+                hasInline = true;
+            }
+        }
+        if (TakesValue(a)) {
+            if (!hasInline && i + 1 >= args.size()) {
                 std::fprintf(stderr, "ixoreport: %s needs a value\n", qPrintable(a));
                 return false;
             }
-            const QString value = args[++i];
-            if (a == QLatin1String("--set"))
+            const QString value = hasInline ? inlineValue : args[++i];
+            if (a == QLatin1String("--set")) {
+                if (!IsAssignment(value)) {
+                    std::fprintf(stderr, "ixoreport: --set %s: Component.Property=Value expected\n", qPrintable(value));
+                    return false;
+                }
                 o.Sets << value;
-            else if (!output(a == QLatin1String("--ixo") ? TOutput::Ixo : TOutput::Rtf, value))
+            } else if (a == QLatin1String("--printer")) {
+                if (value.isEmpty()) {
+                    std::fprintf(stderr, "ixoreport: the printer name is empty\n");
+                    return false;
+                }
+                o.Printer = value;
+            } else if (!output(a == QLatin1String("--ixo") ? TOutput::Ixo : TOutput::Rtf, value)) {
                 return false;
+            }
         } else if (a == QLatin1String("--print")) {
             if (!output(TOutput::Print, {})) return false;
         } else if (a == QLatin1String("--preview")) {
@@ -94,6 +154,10 @@ bool ParseArgs(const QStringList &args, TOptions &o)
         }
     }
     if (o.Definition.isEmpty() || o.Output == TOutput::None) return false;
+    if (!o.Printer.isEmpty() && o.Output != TOutput::Print) {
+        std::fprintf(stderr, "ixoreport: --printer goes with --print\n");
+        return false;
+    }
     if ((o.Output == TOutput::Ixo || o.Output == TOutput::Rtf) && o.OutFile.isEmpty()) {
         std::fprintf(stderr, "ixoreport: the output file name is empty\n");
         return false;
@@ -153,10 +217,9 @@ bool SetStoredProperty(TComponent *target, const QString &path, const QString &v
 // form (or of the form itself, by its name).
 void ApplySet(TForm *form, const QString &assignment)
 {
+    // The form was checked with the command line.
     const qsizetype eq = assignment.indexOf(QLatin1Char('='));
     const qsizetype dot = assignment.indexOf(QLatin1Char('.'));
-    if (eq < 0 || dot < 0 || dot > eq || dot == 0 || dot + 1 == eq)
-        throw Exception(QStringLiteral("--set %1: Component.Property=Value expected").arg(assignment));
     const QString name = assignment.left(dot);
     const QString path = assignment.mid(dot + 1, eq - dot - 1);
     const QString value = assignment.mid(eq + 1);
@@ -195,6 +258,49 @@ TVrnReport *FindReport(TForm *form)
     for (int i = 0; i < form->ComponentCount(); ++i)
         if (auto *report = dynamic_cast<TVrnReport *>(form->Components(i))) return report;
     return nullptr;
+}
+
+// The printer named on the command line becomes the printer the run uses.
+void SelectPrinter(const QString &name)
+{
+    TPrinter &printer = Printer();
+    const std::vector<QString> &names = printer.Printers();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            printer.SetPrinterIndex(int(i));
+            return;
+        }
+    }
+    QStringList known;
+    for (const QString &n : names)
+        known << QLatin1Char('"') + n + QLatin1Char('"');
+    throw Exception(known.isEmpty() ? QStringLiteral("There is no printer \"%1\": no printer is installed").arg(name)
+                                    : QStringLiteral("There is no printer \"%1\"; the printers are %2")
+                                          .arg(name, known.join(QStringLiteral(", "))));
+}
+
+// A variable of the definition that reads a field its dataset does not
+// have prints the report's placeholder text; said once per variable, as a
+// warning, since the run itself goes on.
+void WarnOfMissingFields(TForm *form)
+{
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto *var = dynamic_cast<TVrnDBVar *>(form->Components(i));
+        if (!var || var->DataField().isEmpty() || !var->DataSource()) continue;
+        TDataSet *dataSet = var->DataSource()->DataSet();
+        if (!dataSet) continue;
+        try {
+            // A closed dataset is asked for its fields as it would give them.
+            if (!dataSet->Active()) dataSet->FieldDefs().Update();
+            if (dataSet->FindField(var->DataField()) || dataSet->FieldDefs().IndexOf(var->DataField()) >= 0) continue;
+        } catch (const std::exception &) {
+            continue; // a dataset that cannot tell its fields is not said to lack one
+        }
+        std::fprintf(stderr,
+                     "ixoreport: warning: %s reads the field \"%s\", which %s does not have; it prints \"%s\"\n",
+                     qPrintable(var->Name()), qPrintable(var->DataField()), qPrintable(dataSet->Name()),
+                     qPrintable(TVrnUnknown().AsString()));
+    }
 }
 
 // The process-wide hooks the run fills in, set for the life of the scope.
@@ -265,13 +371,16 @@ int RunReport(const TOptions &o)
     case TOutput::None:
         break;
     }
+    if (!o.Printer.isEmpty()) SelectPrinter(o.Printer);
     running = page;
     report->Run();
+    if (reported.isEmpty()) WarnOfMissingFields(form.get());
     if (o.Output == TOutput::Print && reported.isEmpty()) {
         TPrinter &printer = Printer();
         const int index = printer.PrinterIndex();
         const std::vector<QString> &names = printer.Printers();
-        std::printf("Printed %d pages on \"%s\".\n", page->PageCount(),
+        const int32_t pages = page->PageCount();
+        std::printf("Printed %d %s on \"%s\".\n", pages, pages == 1 ? "page" : "pages",
                     index >= 0 && size_t(index) < names.size() ? qPrintable(names[size_t(index)]) : "");
     }
     // A preview that is not modal stays open after the run: the program
@@ -292,11 +401,22 @@ int RunReport(const TOptions &o)
 
 int main(int argc, char **argv)
 {
+    // Answered before anything of the window system starts, so that no
+    // display is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ixoreport %s\n", qPrintable(IxoVersion()));
+        return 0;
+    }
     // Only the preview needs a display; the options' values are skipped.
     bool preview = false;
     for (int i = 1; i < argc; ++i) {
         const QLatin1String a(argv[i]);
-        if (a == QLatin1String("--set") || a == QLatin1String("--ixo") || a == QLatin1String("--rtf"))
+        if (TakesValue(QString(a)))
             ++i;
         else
             preview = preview || a == QLatin1String("--preview");

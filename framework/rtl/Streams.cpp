@@ -198,7 +198,15 @@ int OpenFile(const QString &fileName, uint16_t mode)
         flags = O_RDONLY;
         break;
     }
-    return ::open(name.constData(), flags | O_CLOEXEC);
+    const int fd = ::open(name.constData(), flags | O_CLOEXEC);
+    // A folder opens for reading but yields no bytes: it is named as what it is.
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
 }
 } // namespace
 
@@ -226,11 +234,72 @@ QString ErrnoText(int err)
 }
 } // namespace
 
+namespace {
+// A target written straight through (a device, a FIFO): the whole file is
+// made first in an unnamed temporary file, since writers seek back to fill in
+// what they learn at the end, and is then copied in one pass. A FIFO that no
+// one reads is refused at once instead of waiting for a reader.
+void SaveFileThrough(const QString &fileName, const QString &path, const std::function<void(TStream &)> &write)
+{
+    const TempFile buffer = CreateTempFile(QStringLiteral("ixowrite"), {}, true);
+    ::unlink(QFile::encodeName(buffer.Name).constData());
+    THandleStream staged(buffer.Fd);
+    struct TCloser {
+        int Fd;
+        ~TCloser()
+        {
+            if (Fd >= 0) ::close(Fd);
+        }
+    } const closeBuffer{buffer.Fd};
+    auto failed = [&fileName](int err) {
+        return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
+    };
+    try {
+        write(staged);
+    } catch (const EWriteError &) {
+        // The stream's own message names no file.
+        if (staged.LastError() == 0) throw;
+        throw failed(staged.LastError());
+    }
+
+    const QByteArray name = QFile::encodeName(path);
+    const int out = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        QString why = ErrnoText(err);
+        struct stat fifo;
+        if (err == ENXIO && ::stat(name.constData(), &fifo) == 0 && S_ISFIFO(fifo.st_mode))
+            why += QStringLiteral(" (no program reads the FIFO)");
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+    }
+    const TCloser closeOut{out};
+    ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+    struct stat st;
+    const bool regular = ::fstat(out, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && ::ftruncate(out, 0) != 0) throw failed(errno);
+    THandleStream target(out);
+    staged.Seek(0, TSeekOrigin::soBeginning);
+    char chunk[65536];
+    for (;;) {
+        const int64_t n = staged.Read(chunk, sizeof chunk);
+        if (n < 0 || staged.LastError() != 0) throw failed(staged.LastError());
+        if (n == 0) break;
+        if (target.Write(chunk, n) != n) throw failed(target.LastError() ? target.LastError() : EIO);
+    }
+    if (regular && ::fsync(out) != 0) throw failed(errno);
+}
+} // namespace
+
 void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
 {
+    const TWriteTarget resolved = ResolveWriteTarget(fileName);
+    if (resolved.Direct) {
+        SaveFileThrough(fileName, resolved.Path, write);
+        return;
+    }
     TempFile tmp;
     try {
-        tmp = CreateReplacementFile(fileName);
+        tmp = CreateReplacementFile(resolved.Path);
     } catch (const EFCreateError &) {
         // The temporary name means nothing to the user: name the target.
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
@@ -248,7 +317,7 @@ void SaveFileReplacing(const QString &fileName, const std::function<void(TStream
         DiscardReplacementFile(tmp);
         throw;
     }
-    CommitReplacementFile(tmp, fileName);
+    CommitReplacementFile(tmp, resolved.Path, fileName);
 }
 
 } // namespace ixo

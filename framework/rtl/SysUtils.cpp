@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cfenv>
@@ -546,20 +547,103 @@ mode_t FileModeMask(const QByteArray &Probe)
 
 namespace {
 
-// A replacement file is held by its writer with an exclusive lock (flock)
-// from the moment it is made until it has been renamed over its target or
-// removed. The system lets the lock go when the writer dies, so a file of
-// this naming that nobody holds was left by a writer that was killed (or
-// lost its machine) while writing.
-QString ReplacementFolder(const QString &target)
+QString SystemReason(int err)
 {
-    const QString dir = ExtractFilePath(target);
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+[[noreturn]] void RefuseTarget(const QString &target, const QString &why)
+{
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+}
+
+bool FolderTakesNewFile(const QString &file)
+{
+    const QString dir = ExtractFilePath(file);
+    const QByteArray folder = QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir);
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+TWriteTarget ResolveWriteTarget(const QString &target)
+{
+    // The links are followed here, one by one, rather than by the system, so
+    // that the file renamed over is the last target and not the link. Links
+    // of a process's descriptors (/proc/self/fd/N, where /dev/stdout leads)
+    // may name pipes and deleted files: those are opened as they are.
+    QString path = target;
+    struct stat st;
+    bool exists = false, throughProc = false;
+    for (int hops = 0;; ++hops) {
+        if (hops > 40) RefuseTarget(target, SystemReason(ELOOP));
+        const QByteArray name = QFile::encodeName(path);
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno != ENOENT) RefuseTarget(target, SystemReason(errno));
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (path.startsWith(QLatin1String("/proc/"))) {
+            if (::stat(name.constData(), &st) != 0) RefuseTarget(target, SystemReason(errno));
+            exists = throughProc = true;
+            break;
+        }
+        QByteArray link(4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size()) RefuseTarget(target, SystemReason(n < 0 ? errno : ENAMETOOLONG));
+        link.truncate(n);
+        const QString next = QFile::decodeName(link);
+        path = next.startsWith(QLatin1Char('/')) ? next : ExtractFilePath(path) + next;
+    }
+    TWriteTarget r;
+    r.Path = path;
+    if (!exists) return r; // a new file, made beside where it is to be
+    if (S_ISDIR(st.st_mode)) RefuseTarget(target, SystemReason(EISDIR));
+    if (S_ISSOCK(st.st_mode)) RefuseTarget(target, QStringLiteral("It is a socket"));
+    // Refused as any program that writes in place refuses it (a superuser may).
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        RefuseTarget(target, SystemReason(errno));
+    r.Direct = !S_ISREG(st.st_mode) || throughProc || !FolderTakesNewFile(path);
+    return r;
+}
+
+namespace {
+
+// A replacement file carries two marks that a user's own file does not: its
+// name (the target's name after a dot, then ".ixo-part-" and six letters or
+// digits) and, until it is committed, the mode 1600 (the sticky bit, which
+// means nothing on a plain file). Its writer holds it with an exclusive lock
+// (flock) from the moment it is made until it has been renamed or removed;
+// the system lets the lock go when the writer dies, so a marked file that
+// nobody holds was left by a writer that was killed while writing.
+const char ReplacementMark[] = ".ixo-part-";
+const mode_t ReplacementMode = S_ISVTX | 0600;
+
+QString ReplacementFolder(const QString &file)
+{
+    const QString dir = ExtractFilePath(file);
     return dir.isEmpty() ? QStringLiteral("./") : dir;
 }
 
-QByteArray ReplacementPrefix(const QString &target)
+// ".<name>.ixo-part-": the name is cut (at a character's start) when the
+// whole, with six more characters and one for a probe beside it, would pass
+// the longest name the folder takes.
+QByteArray ReplacementPrefix(const QString &file)
 {
-    return QFile::encodeName(QStringLiteral(".") + ExtractFileName(target) + QStringLiteral("."));
+    QByteArray name = QFile::encodeName(ExtractFileName(file));
+    long longest = ::pathconf(QFile::encodeName(ReplacementFolder(file)).constData(), _PC_NAME_MAX);
+    if (longest <= 0) longest = 255;
+    const qsizetype room = qsizetype(longest) - 1 - qsizetype(sizeof ReplacementMark - 1) - 6 - 1;
+    if (name.size() > room) {
+        qsizetype cut = std::max<qsizetype>(room, 1);
+        while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return '.' + name + ReplacementMark;
 }
 
 // The name mkostemp gives for the prefix: six letters or digits after it.
@@ -573,23 +657,25 @@ bool IsReplacementName(const char *name, const QByteArray &prefix)
 }
 
 // Removes the replacement files of the target that no live process holds.
-// Conservative: only regular files of this user, with exactly the name a
-// writer of this target makes, and only while this process holds the lock
-// of the very file that still has that name. A writer that made its file
-// just before takes its lock after this and then sees it gone (see below).
-void RemoveStaleReplacements(const QString &target)
+// Conservative: only regular files of this user with one link, with exactly
+// the name a writer of this target makes and the mode it gives, and only
+// while this process holds the lock of the very file that still has that
+// name. A writer that made its file just before takes its lock after this
+// and then sees it gone (see below).
+void RemoveStaleReplacements(const QString &file)
 {
-    const QByteArray folder = QFile::encodeName(ReplacementFolder(target));
-    const QByteArray prefix = ReplacementPrefix(target);
+    const QByteArray folder = QFile::encodeName(ReplacementFolder(file));
+    const QByteArray prefix = ReplacementPrefix(file);
     DIR *dir = ::opendir(folder.constData());
     if (!dir) return;
     while (const dirent *entry = ::readdir(dir)) {
         if (!IsReplacementName(entry->d_name, prefix)) continue;
-        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Opened for writing (its mode lets no one else read it); nothing is written.
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held, named;
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::getuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (held.st_mode & 07777) == ReplacementMode &&
+            held.st_nlink == 1 && held.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -600,18 +686,20 @@ void RemoveStaleReplacements(const QString &target)
 
 } // namespace
 
-TempFile CreateReplacementFile(const QString &target)
+TempFile CreateReplacementFile(const QString &file)
 {
-    RemoveStaleReplacements(target);
+    RemoveStaleReplacements(file);
     for (;;) {
         TempFile tmp;
         try {
-            tmp = CreateTempFile(QFile::decodeName(ReplacementPrefix(target)), ReplacementFolder(target), true);
+            tmp = CreateTempFile(QFile::decodeName(ReplacementPrefix(file)), ReplacementFolder(file), true);
         } catch (const EFCreateError &) {
             // The temporary name means nothing to the user: name the target.
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+            RefuseTarget(file, SystemReason(errno));
         }
+        // The mark; a file system that refuses it leaves a file that no
+        // clean-up takes for stale.
+        ::fchmod(tmp.Fd, ReplacementMode);
         // Held until committed or discarded. Another save of the target may
         // have taken the new file for a stale one between its making and
         // this lock: then it has no name any more, and another is made. A
@@ -625,16 +713,17 @@ TempFile CreateReplacementFile(const QString &target)
 
 void CheckReplacementFolder(const QString &target)
 {
-    const QByteArray folder = QFile::encodeName(ReplacementFolder(target));
+    const TWriteTarget resolved = ResolveWriteTarget(target);
+    if (resolved.Direct) return;
+    const QByteArray folder = QFile::encodeName(ReplacementFolder(resolved.Path));
     struct stat st;
     if (::stat(folder.constData(), &st) == 0) {
         if (!S_ISDIR(st.st_mode))
             errno = ENOTDIR;
-        else if (::access(folder.constData(), W_OK | X_OK) == 0)
+        else if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
             return;
     }
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+    RefuseTarget(target, SystemReason(errno));
 }
 
 void DiscardReplacementFile(const TempFile &tmp)
@@ -644,16 +733,17 @@ void DiscardReplacementFile(const TempFile &tmp)
     if (tmp.Fd >= 0) ::close(tmp.Fd);
 }
 
-void CommitReplacementFile(const TempFile &tmp, const QString &target)
+void CommitReplacementFile(const TempFile &tmp, const QString &file, const QString &shown)
 {
     const QByteArray tmpName = QFile::encodeName(tmp.Name);
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray targetName = QFile::encodeName(file);
+    const QString named = shown.isEmpty() ? file : shown;
     auto fail = [&](int fd, bool rename) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = SystemReason(errno);
         ::unlink(tmpName.constData());
         if (fd >= 0) ::close(fd);
-        if (rename) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, why));
+        if (rename) throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(named, why));
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(named, why));
     };
     // The file gets the mode a newly created file would get, or keeps the
     // mode of the file it replaces.

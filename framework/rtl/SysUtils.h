@@ -133,22 +133,38 @@ struct IXO_CORE_EXPORT TempFile {
 // returned and belongs to the caller; otherwise it is closed. Raises
 // EFCreateError when no file can be made.
 IXO_CORE_EXPORT TempFile CreateTempFile(const QString &prefix, const QString &dir = {}, bool keepOpen = false);
-// A temporary file to be written in full and then put in place of `target`,
-// so that a failed write never leaves a half file where a good one was:
-// created beside the target as ".<name>.XXXXXX" (EFCreateError when the
-// folder cannot take it) with its descriptor open and locked until it is
-// committed or discarded. Files of that naming left by a writer that died
-// while writing (no process holds them) are removed first.
-IXO_CORE_EXPORT TempFile CreateReplacementFile(const QString &target);
-// Raises EFCreateError, naming the target, when its folder cannot take a new
-// file; makes nothing. For a writer that makes its replacement file only
-// when it has something to write but must fail at once when it never could.
+// Where a save of `target` goes. A symbolic link is followed to its last
+// target (which a dangling link names for creation): that file is replaced.
+// A character device or a FIFO is written straight through (Direct), and so
+// is a regular file whose folder cannot take a new file beside it, or one
+// reached through a process's descriptor link (/dev/stdout). A directory or a
+// socket, a file this process may not write and a chain of links without end
+// are refused with EFCreateError naming `target` and the reason.
+struct IXO_CORE_EXPORT TWriteTarget {
+    QString Path;
+    bool Direct = false;
+};
+IXO_CORE_EXPORT TWriteTarget ResolveWriteTarget(const QString &target);
+// A temporary file to be written in full and then put in place of `file`
+// (a resolved target, see ResolveWriteTarget), so that a failed write never
+// leaves a half file where a good one was: created beside it with a name no
+// user picks (".<name>.ixo-part-XXXXXX", the name shortened to fit the file
+// system's limit) and the mode 1600 (EFCreateError when the folder cannot take
+// it), its descriptor open and locked until it is committed or discarded.
+// Files that carry both marks, belong to this user and that no process holds
+// (left by a writer that died while writing) are removed first; nothing else.
+IXO_CORE_EXPORT TempFile CreateReplacementFile(const QString &file);
+// Raises EFCreateError, naming the target, when it cannot be written (see
+// ResolveWriteTarget) or its folder cannot take a new file; makes nothing.
+// For a writer that makes its file only when it has something to write but
+// must fail at once when it never could.
 IXO_CORE_EXPORT void CheckReplacementFolder(const QString &target);
 // Puts the replacement file (written through its descriptor) in place of
-// `target`: it gets the target's mode, or the mode of a newly created file,
-// is synced, closed and renamed over the target. On failure it is closed and
-// removed and EWriteError (or EFCreateError for the rename) is raised.
-IXO_CORE_EXPORT void CommitReplacementFile(const TempFile &tmp, const QString &target);
+// `file`: it gets the file's mode, or the mode of a newly created file, is
+// synced, closed and renamed over it. On failure it is closed and removed and
+// EWriteError (or EFCreateError for the rename) is raised naming `shown`
+// (`file` when empty).
+IXO_CORE_EXPORT void CommitReplacementFile(const TempFile &tmp, const QString &file, const QString &shown = {});
 // Closes and removes a replacement file that is not to be committed.
 IXO_CORE_EXPORT void DiscardReplacementFile(const TempFile &tmp);
 

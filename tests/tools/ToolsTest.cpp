@@ -3,12 +3,16 @@
 // of the right size with ink where the document put it; the report runner
 // runs the golden reports' definitions. The two examples a newcomer runs save
 // documents that the tools read back.
+#include "framework/classes/DataModule.h"
+#include "framework/classes/Filer.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/printers/DevMode.h"
 #include "output/IxoFile.h"
 #include "output/IxoOut.h"
 #include "output/IxoSetup.h"
+#include "output/IxoUtil.h"
+#include "tests/common/CupsTestUtil.h"
 #include "tests/common/ReportRunUtil.h"
 #include "tests/common/TestUtil.h"
 
@@ -21,6 +25,18 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace ixo;
 
@@ -42,22 +58,28 @@ QString Tool(const QString &name)
 struct Result {
     int ExitCode = -1;
     QString Out, Err;
+    QByteArray OutBytes;
 };
 
 // With input, the program's standard input is a pipe that delivers it.
-Result Exec(const QString &tool, const QStringList &args, const QByteArray &input = {})
+// `prepare` adjusts the process before it starts (its environment, the user
+// it runs as).
+Result Exec(const QString &tool, const QStringList &args, const QByteArray &input = {},
+            const std::function<void(QProcess &)> &prepare = {})
 {
     const QString path = Tool(tool);
     EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
     QProcess p;
+    if (prepare) prepare(p);
     p.start(path, args);
     if (!input.isEmpty()) {
         p.write(input);
         p.closeWriteChannel();
     }
     EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString() << " did not finish";
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 // Two pages at 100 pixels per inch: a portrait Letter page with a black inch
@@ -176,7 +198,9 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
         {{QStringLiteral("--dpi"), QStringLiteral("0"), File, QStringLiteral("1"), png}, 2, "resolution"},
         {{File, QStringLiteral("1")}, 2, "usage"},
         {{Dir.File(QStringLiteral("missing.ixo")), QStringLiteral("1"), png}, 1, "ixorender:"},
-        {{File, QStringLiteral("1"), Dir.File(QStringLiteral("no/such/folder/x.png"))}, 1, "cannot write"},
+        {{File, QStringLiteral("1"), Dir.File(QStringLiteral("no/such/folder/x.png"))},
+         1,
+         "Cannot create file \"%1\". No such file or directory"},
         {{test::DataDir() + QStringLiteral("/hostile/negative_paper.ixo"), QStringLiteral("1"), png},
          1,
          "the paper size -8.26772 x 11.6929 inches is smaller than 0.1 mm"},
@@ -184,7 +208,9 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
     for (const auto &c : cases) {
         const Result r = Exec(QStringLiteral("ixorender"), c.Args);
         EXPECT_EQ(r.ExitCode, c.Exit) << c.Args.join(u' ').toStdString();
-        EXPECT_TRUE(r.Err.contains(QLatin1String(c.Message))) << r.Err.toStdString();
+        QString message = QString::fromLatin1(c.Message);
+        if (message.contains(QLatin1String("%1"))) message = message.arg(c.Args.last());
+        EXPECT_TRUE(r.Err.contains(message)) << r.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(png));
 }
@@ -433,6 +459,8 @@ TEST_F(ReportToolTest, RefusalsNameTheProblem)
         {QStringList{Dir.File(QStringLiteral("missing.ixr"))} + out, 1, QStringLiteral("missing.ixr")},
         {WithData(QStringList{Definition("labels")} + out), 1,
          QStringLiteral("needs event handlers, which cannot be bound when it is run here: DrawMark")},
+        {QStringList{Definition("twopass")} + out, 1,
+         QStringLiteral("needs event handlers, which cannot be bound when it is run here: PageOfPagesGetData")},
         {QStringList{Definition("bands")} + set("Nothing.Caption=x") + out, 1,
          QStringLiteral("--set Nothing.Caption=x: there is no component Nothing")},
         {QStringList{Definition("bands")} + set("Db.Colour=1") + out, 1,
@@ -441,7 +469,7 @@ TEST_F(ReportToolTest, RefusalsNameTheProblem)
          QStringLiteral("OnDataStart is an event; only values can be set")},
         {QStringList{Definition("bands")} + set("ReportPage.PageSetup.Copies=many") + out, 1,
          QStringLiteral("Invalid property value")},
-        {QStringList{Definition("bands")} + set("Db") + out, 1, QStringLiteral("Component.Property=Value expected")},
+        {QStringList{Definition("bands")} + set("Db") + out, 2, QStringLiteral("Component.Property=Value expected")},
         {QStringList{Definition("bands")} + set("Db.DatabaseName=/no/such.db") + out, 1,
          QStringLiteral("Db: Cannot open database \"/no/such.db\"")},
         // A relative name is taken from the working folder, which is named.
@@ -536,4 +564,425 @@ TEST_F(ReportToolTest, AFailedRunSaysWhyAndKeepsThePreviousOutput)
                       QStringList());
         }
     }
+}
+
+namespace {
+
+const uid_t Nobody = 65534;
+
+// Runs as the unprivileged user when the test runs as the superuser, who may
+// write anything: a refusal for want of permission shows only without it.
+void DropPrivileges()
+{
+    if (::geteuid() != 0) return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(99);
+}
+
+// Reads a FIFO on a thread of its own until its writer closes it. Opened at
+// once, so that a writer that does not wait for a reader finds one.
+class TFifoReader {
+public:
+    explicit TFifoReader(const QString &path)
+    {
+        FFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        FThread = std::thread([this] {
+            char buf[4096];
+            for (int idle = 0; FFd >= 0 && idle < 6000;) {
+                const ssize_t n = ::read(FFd, buf, sizeof buf);
+                if (n > 0) {
+                    FBytes.append(buf, n);
+                    idle = 0;
+                } else if (n == 0 && !FBytes.isEmpty()) {
+                    break; // the writer has closed it
+                } else {
+                    ++idle; // no writer yet, or nothing written yet
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+        });
+    }
+    ~TFifoReader()
+    {
+        if (FThread.joinable()) FThread.join();
+        if (FFd >= 0) ::close(FFd);
+    }
+    QByteArray Bytes()
+    {
+        if (FThread.joinable()) FThread.join();
+        return FBytes;
+    }
+
+private:
+    int FFd = -1;
+    QByteArray FBytes;
+    std::thread FThread;
+};
+
+struct TWritten {
+    int ExitCode = -1;
+    QString Err;
+    QByteArray Out; // what reached the standard output
+};
+
+// The definition writer, in a child process: its standard output can be a
+// pipe, and it can run as another user.
+TWritten WriteDefinition(const QString &target, bool unprivileged)
+{
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(err[0]);
+        if (unprivileged) DropPrivileges();
+        int code = 0;
+        try {
+            TDataModule root(nullptr);
+            root.SetName(QStringLiteral("Module"));
+            WriteComponentFile(target, &root);
+        } catch (const std::exception &e) {
+            const std::string what = e.what();
+            (void)!::write(err[1], what.data(), what.size());
+            code = 1;
+        }
+        ::_exit(code);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    TWritten r;
+    QFile o, e;
+    o.open(out[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    e.open(err[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    r.Out = o.readAll();
+    r.Err = QString::fromUtf8(e.readAll());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool IsKind(const QString &path, mode_t kind)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+void Chown(const QString &path)
+{
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    }
+}
+
+} // namespace
+
+// Every writer of a file a user names (the document, rich text, a definition,
+// a page image) treats the name alike: a link is followed and its last target
+// replaced whole beside itself, a device or a FIFO is written straight
+// through (and its errors told), a folder or a socket is refused, a file the
+// writer may not write is kept, and only files a writer made itself are
+// cleaned up beside the target.
+TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
+{
+    // What the tools read must be readable by the user the permission cases run as.
+    ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Db).constData(), 0644), 0);
+    const QString document = Dir.File(QStringLiteral("source.ixo"));
+    {
+        TIxoOutput out;
+        out.SetDestination(adIxoFile);
+        out.SetFileName(document);
+        out.BeginDoc();
+        out.IxoCanvas()->Textout(100, 100, QStringLiteral("image"));
+        out.EndDoc();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(document).constData(), 0644), 0);
+
+    const auto tool = [this](const QString &program, const QStringList &args, bool unprivileged) {
+        const Result r = Exec(program, args, {}, [unprivileged](QProcess &p) {
+            if (unprivileged) p.setChildProcessModifier(DropPrivileges);
+        });
+        return TWritten{r.ExitCode, r.Err, r.OutBytes};
+    };
+    const struct {
+        const char *Name;
+        QByteArray Magic;
+        std::function<TWritten(const QString &, bool)> Write;
+    } writers[] = {
+        {"document", "IXO",
+         [&](const QString &t, bool u) {
+             return tool(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--ixo"), t}), u);
+         }},
+        {"rich text", "{\\rtf",
+         [&](const QString &t, bool u) {
+             return tool(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--rtf"), t}), u);
+         }},
+        {"definition", "object Module", WriteDefinition},
+        {"page image", "\x89PNG",
+         [&](const QString &t, bool u) {
+             return tool(QStringLiteral("ixorender"), {document, QStringLiteral("1"), t}, u);
+         }},
+    };
+
+    const QByteArray old("the user's old file");
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.Name);
+        // Each writer in a folder of its own, which the unprivileged user owns.
+        const QString folder = Dir.File(QString::fromLatin1(w.Name).replace(u' ', u'_'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Chown(folder);
+        const auto at = [&folder](const char *name) { return folder + u'/' + QLatin1String(name); };
+        const auto expectWritten = [&](const TWritten &r, const QString &file) {
+            EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+            EXPECT_TRUE(IsKind(file, S_IFREG));
+            EXPECT_TRUE(ReadFile(file).startsWith(w.Magic)) << ReadFile(file).left(40).toStdString();
+        };
+        const auto expectRefused = [](const TWritten &r, const QString &name, const char *why) {
+            EXPECT_EQ(r.ExitCode, 1);
+            EXPECT_TRUE(r.Err.contains(name)) << r.Err.toStdString();
+            EXPECT_TRUE(r.Err.contains(QLatin1String(why))) << r.Err.toStdString();
+        };
+
+        // A regular file is replaced, keeping its mode.
+        WriteFile(at("plain"), old);
+        ASSERT_EQ(::chmod(QFile::encodeName(at("plain")).constData(), 0640), 0);
+        expectWritten(w.Write(at("plain"), false), at("plain"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(at("plain")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        // Links stay links; the last target is written, or made when missing.
+        WriteFile(at("real"), old);
+        QFile::link(QStringLiteral("real"), at("link"));
+        QFile::link(QStringLiteral("link"), at("link2"));
+        QFile::link(QStringLiteral("made"), at("dangling"));
+        for (const char *link : {"link", "link2"}) {
+            WriteFile(at("real"), old);
+            expectWritten(w.Write(at(link), false), at("real"));
+            EXPECT_TRUE(QFileInfo(at(link)).isSymLink());
+        }
+        expectWritten(w.Write(at("dangling"), false), at("made"));
+        EXPECT_TRUE(QFileInfo(at("dangling")).isSymLink());
+
+        // Devices and a FIFO are written straight through and stay what they are.
+        TWritten r = w.Write(QStringLiteral("/dev/null"), false);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(IsKind(QStringLiteral("/dev/null"), S_IFCHR));
+        r = w.Write(QStringLiteral("/dev/full"), false);
+        expectRefused(r, QStringLiteral("/dev/full"), "No space left on device");
+        EXPECT_TRUE(IsKind(QStringLiteral("/dev/full"), S_IFCHR));
+        r = w.Write(QStringLiteral("/dev/stdout"), false);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.startsWith(w.Magic)) << r.Out.left(40).toStdString();
+        ASSERT_EQ(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+        {
+            TFifoReader reader(at("fifo"));
+            r = w.Write(at("fifo"), false);
+            EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+            EXPECT_TRUE(reader.Bytes().startsWith(w.Magic));
+        }
+        EXPECT_TRUE(IsKind(at("fifo"), S_IFIFO));
+        // Without a reader it is refused at once instead of waiting for one.
+        expectRefused(w.Write(at("fifo"), false), at("fifo"), "No such device or address (no program reads the FIFO)");
+
+        // A folder and a socket are refused by name.
+        ASSERT_TRUE(QDir().mkpath(at("folder")));
+        expectRefused(w.Write(at("folder"), false), at("folder"), "Is a directory");
+        EXPECT_TRUE(IsKind(at("folder"), S_IFDIR));
+        {
+            const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(at("socket"));
+            ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+            ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+            expectRefused(w.Write(at("socket"), false), at("socket"), "It is a socket");
+            EXPECT_TRUE(IsKind(at("socket"), S_IFSOCK));
+            ::close(sock);
+        }
+
+        // A write-protected file is refused and kept, as the shell keeps it.
+        WriteFile(at("protected"), old);
+        Chown(at("protected"));
+        ASSERT_EQ(::chmod(QFile::encodeName(at("protected")).constData(), 0444), 0);
+        expectRefused(w.Write(at("protected"), true), at("protected"), "Permission denied");
+        EXPECT_EQ(ReadFile(at("protected")), old);
+
+        // A file that may be written in a folder that takes no new file is
+        // written in place.
+        const QString locked = at("locked");
+        ASSERT_TRUE(QDir().mkpath(locked));
+        Chown(locked);
+        WriteFile(locked + QStringLiteral("/kept"), old);
+        Chown(locked + QStringLiteral("/kept"));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+        expectWritten(w.Write(locked + QStringLiteral("/kept"), true), locked + QStringLiteral("/kept"));
+        EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept")});
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+
+        // The user's own files beside the target stay, whatever their names;
+        // so does a file with a writer's name that is not marked as a writer's.
+        const QStringList alike{QStringLiteral(".sales.ixo.backup"), QStringLiteral(".sales.ixo.old001"),
+                                QStringLiteral(".sales.ixo.Ab12Cd"), QStringLiteral(".sales.ixo.ixo-part-Ab12Cd")};
+        for (const QString &name : alike)
+            WriteFile(folder + u'/' + name, old);
+        expectWritten(w.Write(at("sales.ixo"), false), at("sales.ixo"));
+        for (const QString &name : alike)
+            EXPECT_EQ(ReadFile(folder + u'/' + name), old) << name.toStdString();
+
+        // Any name the file system takes can be written.
+        for (const int length : {246, 255}) {
+            const QString name = folder + u'/' + QString(length - 4, u'n') + QStringLiteral(".out");
+            expectWritten(w.Write(name, false), name);
+            EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".nnn*")}, QDir::Files | QDir::Hidden), QStringList());
+        }
+    }
+}
+
+// A selection of an object that the document's table never held is damage:
+// the loader says so with the record's place (the dump and the viewer load
+// through it), and so does playback where the loader could not look (after a
+// record of an application's own kind, whose length only its handler knows).
+TEST_F(ToolsTest, ASelectionOfAnObjectTheDocumentNeverMadeIsDamage)
+{
+    const auto make = [this](const char *name, bool custom) {
+        const QString file = Dir.File(QLatin1String(name));
+        TIxoIxoFile doc;
+        doc.SetFileName(file);
+        doc.SetCreateFile(true);
+        doc.BeginDoc();
+        if (custom) doc.WriteType(500);
+        doc.WriteType(ircSelectObject);
+        doc.WriteSmallInt(-255);
+        doc.EndDoc();
+        return file;
+    };
+    const QRegularExpression message(
+        QStringLiteral("ERROR: damaged IXO file: page 1, record at byte \\d+ of the page data selects object -255, "
+                       "but the document has 0 objects"));
+    const QString png = Dir.File(QStringLiteral("damaged.png"));
+    const QString damaged = make("select.ixo", false);
+    for (const Result &r : {Exec(QStringLiteral("ixodump"), {damaged}),
+                            Exec(QStringLiteral("ixorender"), {damaged, QStringLiteral("1"), png}),
+                            Exec(QStringLiteral("ixorender"), {make("custom.ixo", true), QStringLiteral("1"), png})}) {
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(message.match(r.Err).hasMatch()) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+// The command line as every tool's: --help and --version answer on the
+// standard output without a display, options take their value also after
+// "=", and a malformed --set is a usage error.
+TEST_F(ReportToolTest, TheCommandLineFollowsTheUsualConventions)
+{
+    const auto noDisplay = [](QProcess &p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        p.setProcessEnvironment(env);
+    };
+    for (const char *tool : {"ixoreport", "ixodump", "ixorender", "tools/designer/ixodesigner"}) {
+        SCOPED_TRACE(tool);
+        const QString name = QString::fromLatin1(tool).section(u'/', -1);
+        Result r = Exec(QLatin1String(tool), {QStringLiteral("--help")}, {}, noDisplay);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.startsWith(QStringLiteral("usage: ") + name)) << r.Out.toStdString();
+        EXPECT_EQ(r.Err, QString());
+        r = Exec(QLatin1String(tool), {QStringLiteral("--version")}, {}, noDisplay);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_EQ(r.Out, name + u' ' + IxoVersion() + u'\n');
+    }
+    const Result dump = Exec(QStringLiteral("ixodump"), {QStringLiteral("--dump")});
+    EXPECT_EQ(dump.ExitCode, 2);
+    EXPECT_TRUE(dump.Err.contains(QStringLiteral("unexpected argument --dump"))) << dump.Err.toStdString();
+
+    const QString ixo = Dir.File(QStringLiteral("equals.ixo"));
+    Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--set=Db.DatabaseName=") + Db,
+                                                  QStringLiteral("--ixo=") + ixo});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(ReadFile(ixo).startsWith("IXO"));
+    for (const char *bad : {"Db", "Db.DatabaseName", ".DatabaseName=x", "Db.=x"}) {
+        r = Exec(QStringLiteral("ixoreport"),
+                 {Definition("bands"), QStringLiteral("--set"), QLatin1String(bad), QStringLiteral("--ixo"), ixo});
+        EXPECT_EQ(r.ExitCode, 2) << bad;
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Component.Property=Value expected"))) << r.Err.toStdString();
+    }
+    r = Exec(QStringLiteral("ixoreport"),
+             {Definition("bands"), QStringLiteral("--printer"), QStringLiteral("PDF"), QStringLiteral("--ixo"), ixo});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("--printer goes with --print"))) << r.Err.toStdString();
+}
+
+// A directory named as a definition or a document is named as a directory.
+TEST_F(ReportToolTest, AFolderIsNamedAsOne)
+{
+    const QString folder = Dir.File(QStringLiteral("adir.ixr"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString why = QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder);
+    for (const Result &r :
+         {Exec(QStringLiteral("ixoreport"), {folder, QStringLiteral("--ixo"), Dir.File(QStringLiteral("x.ixo"))}),
+          Exec(QStringLiteral("ixodump"), {folder}),
+          Exec(QStringLiteral("ixorender"), {folder, QStringLiteral("1"), Dir.File(QStringLiteral("x.png"))})}) {
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(why)) << r.Err.toStdString();
+    }
+}
+
+// A variable whose field the dataset does not have prints the report's
+// placeholder; the run goes on and says so once, naming all three.
+TEST_F(ReportToolTest, AMissingFieldIsNamedOnce)
+{
+    const QString rtf = Dir.File(QStringLiteral("missing.rtf"));
+    const Result r = Exec(QStringLiteral("ixoreport"),
+                          WithData({Definition("bands"), QStringLiteral("--set"),
+                                    QStringLiteral("NameVar.DataField=nickname"), QStringLiteral("--rtf"), rtf}));
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(ReadFile(rtf).contains("Unknown type, check to see if field exists."));
+    const QString warning =
+        QStringLiteral("ixoreport: warning: NameVar reads the field \"nickname\", which Customers "
+                       "does not have; it prints \"Unknown type, check to see if field exists.\"\n");
+    EXPECT_EQ(r.Err, warning);
+
+    // The golden definitions over in-memory rows run over none here: their
+    // empty datasets have no fields at all.
+    const Result groups = Exec(QStringLiteral("ixoreport"), {Definition("groups"), QStringLiteral("--rtf"), rtf});
+    EXPECT_EQ(groups.ExitCode, 0) << groups.Err.toStdString();
+    EXPECT_TRUE(groups.Err.contains(QStringLiteral("ixoreport: warning: RegionVar reads the field \"region\", which "
+                                                   "Sales does not have")))
+        << groups.Err.toStdString();
+}
+
+// --print names the queue it printed on, and counts the pages right.
+TEST_F(ReportToolTest, PrintsOnTheNamedPrinter)
+{
+    const QString why = test::EnsureCupsQueues();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    Result r =
+        Exec(QStringLiteral("ixoreport"),
+             WithData({Definition("bands"), QStringLiteral("--set"), QStringLiteral("ReportPage.PageSetup.RangeEnd=1"),
+                       QStringLiteral("--print"), QStringLiteral("--printer=PDF")}));
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Out, QStringLiteral("Printed 1 page on \"PDF\".\n"));
+    r = Exec(QStringLiteral("ixoreport"), WithData({Definition("bands"), QStringLiteral("--print"),
+                                                    QStringLiteral("--printer"), QStringLiteral("nosuch")}));
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("There is no printer \"nosuch\"; the printers are ")))
+        << r.Err.toStdString();
 }

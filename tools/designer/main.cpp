@@ -8,6 +8,7 @@
 #include "framework/messages/Application.h"
 #include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
+#include "output/IxoUtil.h"
 #include "tools/designer/DesignerWindow.h"
 
 #include <QApplication>
@@ -15,12 +16,34 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace ixo;
 
+namespace {
+const char Usage[] = "usage: ixodesigner [--open FORM.ixr] [--screenshot OUT.png]\n";
+const char Help[] = "Designs report definitions (.ixr): place bands and labels with the mouse, bind them to a\n"
+                    "database, save, preview and print. Needs a display.\n"
+                    "  --open FORM.ixr       opens a saved definition\n"
+                    "  --screenshot OUT.png  writes the screen about a second after the window appears and quits\n"
+                    "  --help                this text\n"
+                    "  --version             the library's version\n";
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Answered before anything of the window system starts, so that no
+    // display is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ixodesigner %s\n", qPrintable(IxoVersion()));
+        return 0;
+    }
     // Windows need a display; a session without a runtime folder gets one.
     PrepareQtStart(false);
     QApplication app(argc, argv);
@@ -33,7 +56,7 @@ int main(int argc, char **argv)
         else if (arg == QLatin1String("--screenshot") && i + 1 < argc)
             shot = QString::fromLocal8Bit(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: ixodesigner [--open FORM.ixr] [--screenshot OUT.png]\n");
+            std::fputs(Usage, stderr);
             return 2;
         }
     }

@@ -137,7 +137,12 @@ TEST_F(ComponentFile, FilesTheReaderRefusesBeforeParsing)
             << e.what();
     }
     EXPECT_THROW(ReadComponentFile(Dir.File(QStringLiteral("missing.ixr")), &into), EFOpenError);
-    EXPECT_THROW(ReadComponentFile(Dir.Path(), &into), EReadError); // a folder
+    try {
+        ReadComponentFile(Dir.Path(), &into);
+        ADD_FAILURE() << "a folder was read";
+    } catch (const EFOpenError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(Dir.Path()));
+    }
 
     // A damaged file: nothing the reader made stays with the root.
     const QString damaged = Dir.File(QStringLiteral("damaged.ixr"));

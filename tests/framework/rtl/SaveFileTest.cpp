@@ -142,46 +142,81 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
 }
 
 // A writer killed while writing leaves its replacement file (the target's
-// name after a dot, a dot and six letters or digits), which no process holds
-// any more: the next save of the target removes it. A file a writer still
-// holds, other names and another target's files stay.
-TEST(SaveToFile, TheNextSaveRemovesWhatAKilledWriterLeft)
+// name after a dot, ".ixo-part-" and six letters or digits, with the sticky
+// bit as a mark), which no process holds any more: the next save of the
+// target removes it. A marked file a writer still holds, the user's own files
+// whatever their names (also one named as a writer names its files but not
+// marked) and another target's files stay.
+TEST(SaveToFile, TheNextSaveRemovesOnlyWhatAKilledWriterLeft)
 {
     ixo::test::TempDir dir;
     const QString target = dir.File(QStringLiteral("target.dat"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SaveFileReplacing(target, [](TStream &out) {
-            out.WriteBytes(QByteArray("half"));
-            ::raise(SIGKILL);
-        });
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto killedWriter = [&target] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SaveFileReplacing(target, [](TStream &out) {
+                out.WriteBytes(QByteArray("half"));
+                ::raise(SIGKILL);
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    };
+    killedWriter();
     const QStringList killed =
-        QDir(dir.Path()).entryList({QStringLiteral(".target.dat.*")}, QDir::Files | QDir::Hidden);
+        QDir(dir.Path()).entryList({QStringLiteral(".target.dat.ixo-part-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(killed.size(), 1);
+    // A second one, held as a live writer holds its file.
+    killedWriter();
+    QStringList held =
+        QDir(dir.Path()).entryList({QStringLiteral(".target.dat.ixo-part-*")}, QDir::Files | QDir::Hidden);
+    held.removeAll(killed[0]);
+    ASSERT_EQ(held.size(), 1);
 
-    const QStringList left{QStringLiteral(".target.dat.Zz99zz"), QStringLiteral(".target.dat.short"),
-                           QStringLiteral(".other.dat.Ab12Cd")};
+    const QStringList left{QStringLiteral(".target.dat.Zz99zz"), QStringLiteral(".target.dat.old001"),
+                           QStringLiteral(".target.dat.backup"), QStringLiteral(".target.dat.ixo-part-Ab12Cd"),
+                           QStringLiteral(".other.dat.ixo-part-Ab12Cd")};
     for (const QString &name : left) {
         QFile f(dir.File(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("left");
     }
-    const int held = ::open(QFile::encodeName(dir.File(left[0])).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int fd = ::open(QFile::encodeName(dir.File(held[0])).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     TMemoryStream(QByteArray("new")).SaveToFile(target);
-    ::close(held);
+    ::close(fd);
 
     QStringList found = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
     found.sort();
-    QStringList expected = left + QStringList{QStringLiteral("target.dat")};
+    QStringList expected = left + held + QStringList{QStringLiteral("target.dat")};
     expected.sort();
     EXPECT_EQ(found, expected);
     EXPECT_EQ(ReadAll(target), QByteArray("new"));
+    for (const QString &name : left)
+        EXPECT_EQ(ReadAll(dir.File(name)), QByteArray("left")) << name.toStdString();
+}
+
+// A folder given where a file is to be read is named as one, by every reader
+// that opens a path.
+TEST(SaveToFile, AFolderIsNotReadAsAFile)
+{
+    ixo::test::TempDir dir;
+    const QString folder = dir.File(QStringLiteral("adir.bmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::function<void()> readers[] = {
+        [&] { TPicture().LoadFromFile(folder); },
+        [&] { TBitmap().LoadFromFile(folder); },
+        [&] { TStringList().LoadFromFile(folder); },
+    };
+    for (const auto &read : readers) {
+        try {
+            read();
+            ADD_FAILURE() << "a folder was read";
+        } catch (const EFOpenError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(folder));
+        }
+    }
 }

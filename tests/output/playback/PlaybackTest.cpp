@@ -302,7 +302,7 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
     struct Case {
         const char *Name;
         std::function<void(TIxoIxoFile &)> Bad;
-        bool ListError;
+        const char *Message; // when the page is refused as damaged, its text
     };
     const Case cases[] = {
         {"object index outside the table",
@@ -310,8 +310,9 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
              d.WriteType(4);
              d.WriteSmallInt(99);
          },
-         true},
-        {"handler raising", [](TIxoIxoFile &d) { d.WriteType(1000); }, false},
+         "ERROR: damaged IXO file: page 1, record at byte 32 of the page data selects object 99, but the document "
+         "has 2 objects"},
+        {"handler raising", [](TIxoIxoFile &d) { d.WriteType(1000); }, nullptr},
         // An unknown code leaves its fields to be read as records: here a
         // text whose count runs past the page data.
         {"record past the end of the data",
@@ -321,7 +322,7 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
              d.WriteLongInt(0);
              d.WriteLongInt(0x7FFFFFFF);
          },
-         false},
+         nullptr},
     };
     for (const Case &c : cases) {
         Doc doc;
@@ -330,10 +331,14 @@ TEST(PlayPage, AFailedPageLeavesDeviceAndRecordingIntact)
         c.Bad(doc);
         doc.NewPage();
         TRecordingDC dc(Printer192);
-        if (c.ListError)
-            EXPECT_THROW(doc.PlayPage(&dc, 1), EListError) << c.Name;
-        else
-            EXPECT_THROW(doc.PlayPage(&dc, 1), Exception) << c.Name;
+        try {
+            doc.PlayPage(&dc, 1);
+            ADD_FAILURE() << c.Name << ": played";
+        } catch (const Exception &e) {
+            if (c.Message) {
+                EXPECT_EQ(e.Message(), QLatin1String(c.Message)) << c.Name;
+            }
+        }
         EXPECT_EQ(dc.Lines().mid(dc.Lines().size() - 3), StockSelects) << c.Name;
         EXPECT_FALSE(doc.Objects(0)->Font) << c.Name;
         EXPECT_FALSE(doc.Objects(1)->Brush) << c.Name;
