@@ -129,7 +129,10 @@ void TVrnPage::DataStart()
                 return;
             }
             if (FDataRange == drAllRecords) {
-                if (!FNoRecordCount) FRecords = DataSetRecordCount(ds);
+                // A one-way dataset could only count by running its source
+                // once more, which may cost as much as the whole walk: its
+                // progress goes untold.
+                if (!FNoRecordCount && !ds->UniDirectional()) FRecords = DataSetRecordCount(ds);
                 ds->First();
             }
             // A single record needs one too: an empty dataset has none.

@@ -40,6 +40,25 @@ bool WantsStatusWindow(const TVrnPage &page, int32_t pass, int32_t passCount)
            (dest == destScreen && setup.PreviewSettings()->ModalPreview() == mpModal) || (passCount == 2 && pass == 1);
 }
 
+// The paper the run will use (after the printer's settings came back). A
+// sheet of no area, or of less than the tenth of a millimetre the document
+// stores, would be written and then refused by every reader of the document.
+void CheckPaperSize(const TVrnPage &page)
+{
+    const TVrnPageSetup &setup = *page.PageSetup();
+    const struct {
+        const char *Name;
+        double Value;
+    } sides[] = {{"Width", setup.Width()}, {"Height", setup.Height()}};
+    for (const auto &side : sides) {
+        const double tenthsMM = setup.UM()->ToIn(side.Value, setup.Units()) * 254;
+        if (!(tenthsMM > 0.5))
+            throw EInvalidOperation(QStringLiteral("The page set-up of %1: %2 (%3) is too small for a page, which "
+                                                   "needs at least 0.1 mm")
+                                        .arg(page.Name(), QLatin1String(side.Name), QString::number(side.Value)));
+    }
+}
+
 // OnBeforePrint or OnAfterPrint; its exception goes to the application's
 // handler and the run goes on.
 void FirePassEvent(TVrnReport *report, const TVrnReportPrintEvent &event)
@@ -144,6 +163,7 @@ bool TVrnReport::InitReport()
                 setup->SetWidth(width);
             }
             setup->KeepCustomPaper(setup->IxoPrinterSetup());
+            CheckPaperSize(*page);
             if (FPrintTo) {
                 setup->GetIxoPrinterSetup(FPrintTo->IxoPrinterSetup());
                 FPrintTo->IxoPrinterSetup()->SetData();
@@ -154,13 +174,13 @@ bool TVrnReport::InitReport()
         // Declined: the run ends before any pass, with no output.
         if (!answer) EndReport();
         return answer;
-    } catch (const ERunRefused &) {
+    } catch (...) {
+        // A run that cannot prepare (a busy printer, a paper size no output
+        // can hold) ends without output, and Run says why: ending quietly
+        // would pass for a run that worked.
         if (!self) return false;
         KeepFailure(std::current_exception());
         EndReport();
-        return false;
-    } catch (...) {
-        if (self) EndReport();
         return false;
     }
 }

@@ -12,9 +12,13 @@
 // also one the definition holds beside the published ones
 // (ReportPage.PageSetup.LeftMargin=0.5, "Q.SQL.Strings=('select 1')");
 // an unknown component or property, an event and a value the property
-// refuses are errors. The definition's databases are opened (a missing file
-// is an error), the report's first page is pointed at the output chosen and
-// the report runs without asking for a destination.
+// refuses are errors. The values are given as the definition's own are,
+// before anything the definition holds runs: a query read with Active set
+// opens only afterwards, with them. A report only reads, so every database
+// is opened for reading only and a statement that could write is refused.
+// The definition's databases are opened (a missing file is an error), the
+// report's first page is pointed at the output chosen and the report runs
+// without asking for a destination.
 //
 // --print prints on the printer NAME, or on the default printer, and tells
 // on the standard output how many pages went to which printer. A variable
@@ -47,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -165,26 +170,31 @@ bool ParseArgs(const QStringList &args, TOptions &o)
     return true;
 }
 
-// Reads the definition into `form`. Handlers cannot be bound here: the
-// reader skips the events that name them and the definition is refused
-// afterwards with all of their names.
-void ReadDefinition(const QString &fileName, TForm *form)
+// Reads the definition into `form`; `beforeLoaded` gives its values while
+// nothing of it has run yet (see TReader::BeforeLoaded). Handlers cannot be
+// bound here: the reader skips the events that name them and the
+// definition is refused with all of their names, also before it runs.
+void ReadDefinition(const QString &fileName, TForm *form, const std::function<void()> &beforeLoaded)
 {
     QStringList handlers;
     try {
-        ReadComponentFile(fileName, form, [&handlers](TReader &reader) {
+        ReadComponentFile(fileName, form, [&](TReader &reader) {
             reader.OnMethodNotFound = [&handlers](const QString &name) {
                 if (!handlers.contains(name, Qt::CaseInsensitive)) handlers << name;
                 return true;
+            };
+            reader.BeforeLoaded = [&] {
+                if (!handlers.isEmpty())
+                    throw Exception(
+                        QStringLiteral("%1 needs event handlers, which cannot be bound when it is run here: %2")
+                            .arg(fileName, handlers.join(QStringLiteral(", "))));
+                beforeLoaded();
             };
         });
     } catch (const EReadError &e) {
         // The reader's message tells the line; the file is ours to name.
         throw Exception(QStringLiteral("%1: %2").arg(fileName, e.Message()));
     }
-    if (!handlers.isEmpty())
-        throw Exception(QStringLiteral("%1 needs event handlers, which cannot be bound when it is run here: %2")
-                            .arg(fileName, handlers.join(QStringLiteral(", "))));
 }
 
 // The property `path` of `instance` (dotted through sub-objects), or null.
@@ -337,12 +347,14 @@ int RunReport(const TOptions &o)
     std::vector<TComponentRef<TIxoViewer>> viewers;
     TComponentRef<TVrnPage> running;
     const THooks hooks(reported, viewers, running);
+    const TReadOnlyDataScope readOnly;
     // Freed before the hooks go, also when the run fails.
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
-    ReadDefinition(o.Definition, form.get());
-    for (const QString &assignment : o.Sets)
-        ApplySet(form.get(), assignment);
+    ReadDefinition(o.Definition, form.get(), [&] {
+        for (const QString &assignment : o.Sets)
+            ApplySet(form.get(), assignment);
+    });
     ConnectDatabases(form.get());
     TVrnReport *report = FindReport(form.get());
     if (!report) throw Exception(QStringLiteral("%1 holds no report").arg(o.Definition));

@@ -604,6 +604,7 @@ void TReader::LoadRead()
     FLoaded.clear();
     FCreated.clear();
     try {
+        if (BeforeLoaded) BeforeLoaded();
         for (auto &r : loaded)
             if (TComponent *c = r.Get()) c->Loaded();
     } catch (...) {
@@ -611,6 +612,8 @@ void TReader::LoadRead()
         // fails the read: what the reader made goes, as for bad text.
         for (auto it = created.rbegin(); it != created.rend(); ++it)
             if (TComponent *c = it->Get()) c->Free();
+        for (auto &r : loaded)
+            if (TComponent *c = r.Get()) c->ExcludeState(csLoading | csReading);
         throw;
     }
 }

@@ -131,6 +131,12 @@ public:
     std::vector<TComponent *> ReadComponents(TComponent *owner, TComponent *parent);
     // Asked for the name of each new component before it gets it; may change it.
     std::function<void(TComponent *component, QString &name)> OnSetName;
+    // Called once the whole stream is read and its references resolved,
+    // before any component read gets Loaded: they are all still loading, so
+    // a value given here is taken as the stream's own are (a dataset read
+    // with Active set opens only at its Loaded, with the value given here).
+    // A failure fails the read as a failing Loaded does.
+    std::function<void()> BeforeLoaded;
 
     // For ReadState overrides: the owner and parent of the components being read.
     TComponent *Owner() const { return FOwner; }

@@ -251,6 +251,7 @@ void TDataSet::StartRows()
     FBof = true;
     FEof = FRows.empty();
     FSourceCount = -1;
+    FAtSourceStart = true;
     ++FCursorStamp;
 }
 
@@ -275,6 +276,7 @@ void TDataSet::FetchFirst()
     InternalRewind();
     TRecordValues row;
     if (InternalFetch(row)) FRows.push_back(std::move(row));
+    FAtSourceStart = true;
 }
 
 void TDataSet::Close()
@@ -401,7 +403,9 @@ void TDataSet::First()
 {
     CheckActive();
     if (BeforeScroll) BeforeScroll(this);
-    if (FUniDirectional) {
+    // A source whose run has only given its first row is not run again
+    // for it: with a costly statement that would double the walk.
+    if (FUniDirectional && !FAtSourceStart) {
         try {
             FetchFirst();
         } catch (...) {
@@ -448,6 +452,7 @@ int TDataSet::MoveBy(int distance)
         // The row after the last stays current, as in a buffered dataset.
         int moved = 0;
         TRecordValues row;
+        FAtSourceStart = false;
         try {
             while (moved < distance && InternalFetch(row)) {
                 FRows.assign(1, std::move(row));

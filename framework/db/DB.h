@@ -14,9 +14,10 @@
 //
 // A unidirectional dataset (UniDirectional, set while closed) keeps only its
 // current row: Next fetches the following row from the source, First runs
-// the source again from its start, and RecordCount asks the source for a
-// count once per opening. Prior, Last, MoveBy backwards, RecNo and bookmarks
-// raise EDatabaseError, since no earlier row is kept to go back to.
+// the source again from its start (unless nothing was fetched since the
+// source last ran: the cursor is on its first row already), and RecordCount
+// asks the source for a count once per opening, running it once more. Prior, Last, MoveBy backwards, RecNo and
+// bookmarks raise EDatabaseError, since no earlier row is kept to go back to.
 //
 // Data links hear of a dataset through its data sources: ActiveChanged only
 // when a link's Active really changes (open, close, a data source's DataSet or
@@ -335,6 +336,8 @@ private:
     uint64_t FCursorStamp = 0;
     // The count of a unidirectional source, asked for once per opening (-1: not yet).
     mutable int FSourceCount = -1;
+    // A unidirectional source has fetched nothing since its run started.
+    bool FAtSourceStart = false;
 };
 
 // ---- data sources and links -----------------------------------------------------------

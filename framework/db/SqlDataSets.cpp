@@ -11,6 +11,7 @@
 #include <QTime>
 #include <algorithm>
 #include <sqlite3.h>
+#include <utility>
 
 namespace ixo {
 
@@ -123,9 +124,29 @@ TDeclaredType FieldTypeOfDeclType(const QString &declType)
     return r;
 }
 
+namespace {
+int gReadOnlyScopes = 0;
+} // namespace
+
+TReadOnlyDataScope::TReadOnlyDataScope()
+{
+    ++gReadOnlyScopes;
+}
+
+TReadOnlyDataScope::~TReadOnlyDataScope()
+{
+    --gReadOnlyScopes;
+}
+
+bool TReadOnlyDataScope::Active()
+{
+    return gReadOnlyScopes > 0;
+}
+
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
     if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
+    readOnly = readOnly || TReadOnlyDataScope::Active();
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a mistyped name must not leave an empty database behind.
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -213,6 +234,7 @@ TDBDataSet::~TDBDataSet()
         Close();
     } catch (...) {
     }
+    FinalizeOpening();
     FinalizeCursor();
     ReleaseConnection();
     if (TDatabase *db = FDatabase.Get())
@@ -276,6 +298,17 @@ sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QSt
     StmtGuard g;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK) SqliteError(db, what);
     if (!g.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
+    // A read-only connection would refuse the write when the statement runs,
+    // but only part of the way through, and one opened earlier would not
+    // refuse it at all: SQLite tells before anything runs. (It counts some
+    // pragmas that merely read, "PRAGMA journal_mode", among the writers.)
+    if (TReadOnlyDataScope::Active() && !sqlite3_stmt_readonly(g.Stmt)) {
+        QString shown = sql.simplified();
+        if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+        DatabaseError(what + QStringLiteral(": the databases are open for reading only, and this statement could "
+                                            "change one: %1")
+                                 .arg(shown));
+    }
     // Only the first statement would run: refuse the text rather than drop the rest silently.
     const char *end = text.constData() + text.size();
     while (tail && tail < end) {
@@ -289,44 +322,35 @@ sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QSt
     return g.Release();
 }
 
-void TDBDataSet::ReadDefs(sqlite3_stmt *stmt)
+namespace {
+// The field type of a storage value, for a column that declares none.
+TFieldType TypeOfValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return ftLargeint;
+    case QMetaType::Double:
+        return ftFloat;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    default:
+        return ftString;
+    }
+}
+} // namespace
+
+bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
 {
     TFieldDefs &defs = Defs();
     defs.Clear();
     const int n = sqlite3_column_count(stmt);
-    std::vector<TDeclaredType> types(static_cast<size_t>(n));
     bool undeclared = false;
     for (int i = 0; i < n; ++i) {
-        types[size_t(i)] = FieldTypeOfDeclType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
-        undeclared = undeclared || types[size_t(i)].Type == ftUnknown;
-    }
-    if (undeclared) {
-        // Undeclared columns take the type of their first value; only a
-        // statement that changes nothing is stepped for it.
-        bool row = sqlite3_stmt_readonly(stmt) && sqlite3_step(stmt) == SQLITE_ROW;
-        for (int i = 0; i < n; ++i) {
-            if (types[size_t(i)].Type != ftUnknown) continue;
-            TFieldType t = ftString;
-            if (row) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    t = ftLargeint;
-                    break;
-                case SQLITE_FLOAT:
-                    t = ftFloat;
-                    break;
-                case SQLITE_BLOB:
-                    t = ftBlob;
-                    break;
-                default:
-                    break;
-                }
-            }
-            types[size_t(i)].Type = t;
+        TDeclaredType t = FieldTypeOfDeclType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
+        if (t.Type == ftUnknown) {
+            undeclared = true;
+            t.Type = firstRow && size_t(i) < firstRow->size() ? TypeOfValue((*firstRow)[size_t(i)]) : ftString;
         }
-        sqlite3_reset(stmt);
-    }
-    for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         // Two columns of one name (a join) stay apart as name_1, name_2, ...
         if (defs.IndexOf(name) >= 0) {
@@ -335,10 +359,10 @@ void TDBDataSet::ReadDefs(sqlite3_stmt *stmt)
                 ++k;
             name += QLatin1Char('_') + QString::number(k);
         }
-        const TDeclaredType &t = types[size_t(i)];
         TFieldDef *def = defs.Add(name, t.Type, t.Size);
         def->SetPrecision(t.Precision);
     }
+    return undeclared;
 }
 
 void TDBDataSet::InternalInitFieldDefs()
@@ -347,7 +371,12 @@ void TDBDataSet::InternalInitFieldDefs()
     try {
         StmtGuard g;
         g.Stmt = Prepare(db);
-        ReadDefs(g.Stmt);
+        FUndeclared = ReadDefs(g.Stmt, nullptr);
+        // An opening reads its rows from this very statement.
+        if (State() == dsOpening) {
+            FinalizeOpening();
+            FOpening = g.Release();
+        }
     } catch (...) {
         if (!Active()) ReleaseConnection();
         throw;
@@ -391,8 +420,10 @@ bool TDBDataSet::StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
 void TDBDataSet::InternalOpen()
 {
     sqlite3 *db = Connection();
+    const bool opening = State() == dsOpening;
     StmtGuard g;
-    g.Stmt = Prepare(db);
+    g.Stmt = std::exchange(FOpening, nullptr);
+    if (!g.Stmt) g.Stmt = Prepare(db);
     const int n = sqlite3_column_count(g.Stmt);
     if (n != Defs().Count()) DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
     auto &rows = Rows();
@@ -402,11 +433,14 @@ void TDBDataSet::InternalOpen()
         FCursor = g.Release();
         TRecordValues row;
         if (InternalFetch(row)) rows.push_back(std::move(row));
-        return;
+    } else {
+        TRecordValues row;
+        while (StepRow(db, g.Stmt, row))
+            rows.push_back(std::move(row));
     }
-    TRecordValues row;
-    while (StepRow(db, g.Stmt, row))
-        rows.push_back(std::move(row));
+    // Columns without a declared type take their first value's; a new run
+    // keeps the fields it has.
+    if (opening && FUndeclared && !rows.empty()) ReadDefs(FCursor ? FCursor : g.Stmt, &rows.front());
 }
 
 bool TDBDataSet::InternalFetch(TRecordValues &row)
@@ -451,8 +485,15 @@ void TDBDataSet::FinalizeCursor()
     FCursorError.clear();
 }
 
+void TDBDataSet::FinalizeOpening()
+{
+    sqlite3_finalize(FOpening);
+    FOpening = nullptr;
+}
+
 void TDBDataSet::InternalClose()
 {
+    FinalizeOpening();
     FinalizeCursor();
     TDataSet::InternalClose();
     ReleaseConnection();

@@ -40,8 +40,11 @@
 // "CHAR", "CLOB" or "TEXT" ftString; "BLOB" ftBlob; "REAL", "FLOA" or "DOUB"
 // ftFloat; anything else ftFloat. A column without a declared type (an
 // expression of a query) takes its type from the storage class of its value
-// in the first row: integer ftLargeint, real ftFloat, text ftString, blob
-// ftBlob; ftString when that value is null or there is no row.
+// in the first row the opening reads: integer ftLargeint, real ftFloat,
+// text ftString, blob ftBlob; ftString when that value is null or there is
+// no row. The definitions of a closed dataset come from the prepared
+// statement alone, which is not run for them: there such a column is
+// ftString until the dataset opens.
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
@@ -95,7 +98,24 @@ private:
     std::vector<TDBDataSet *> FDataSets;
 };
 
-// Opens the SQLite database `fileName` without creating it; raises
+// Reading only, for as long as one of these lives: every connection opened
+// meanwhile (by a TDatabase or by a dataset of its own) is opened for
+// reading only, whatever its ReadOnly says, and a statement that could
+// change a database is refused before it runs, naming it, also on a
+// connection opened earlier. A program that runs report definitions it was
+// handed holds one, since a report only reads; without one, an
+// application's own datasets have the access their files allow.
+class IXO_CORE_EXPORT TReadOnlyDataScope {
+public:
+    TReadOnlyDataScope();
+    ~TReadOnlyDataScope();
+    TReadOnlyDataScope(const TReadOnlyDataScope &) = delete;
+    TReadOnlyDataScope &operator=(const TReadOnlyDataScope &) = delete;
+    static bool Active();
+};
+
+// Opens the SQLite database `fileName` without creating it (for reading
+// only with `readOnly` or inside a TReadOnlyDataScope); raises
 // EDatabaseError with SQLite's message.
 IXO_CORE_EXPORT sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly);
 
@@ -125,15 +145,21 @@ protected:
     void InternalClose() override;
     bool InternalFetch(TRecordValues &row) override;
     void InternalRewind() override;
-    // Steps a second run of the statement, with the same parameters, to its end.
+    // Steps a second run of the statement, with the same parameters, to its
+    // end: only an application that asks for the count pays for it.
     int InternalRecordCount() override;
-    // Prepares one statement; raises with SQLite's message (and for text after it).
+    // Prepares one statement; raises with SQLite's message (and for text
+    // after it), and inside a TReadOnlyDataScope for a statement that could write.
     sqlite3_stmt *PrepareText(sqlite3 *db, const QString &sql, const QString &what);
     [[noreturn]] void SqliteError(sqlite3 *db, const QString &what);
 
 private:
     friend class TDatabase;
-    void ReadDefs(sqlite3_stmt *stmt);
+    // The definitions from the prepared statement, which is not stepped: a
+    // column without a declared type takes the storage class of its value in
+    // `firstRow`, or ftString without one. True when such a column exists.
+    bool ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error.
     bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
     void FinalizeCursor();
@@ -142,6 +168,11 @@ private:
     sqlite3 *FOwnHandle = nullptr;
     // The statement a unidirectional dataset steps while it is open.
     sqlite3_stmt *FCursor = nullptr;
+    // The statement an opening prepared for its definitions, which then
+    // reads the rows: one opening runs the statement once.
+    sqlite3_stmt *FOpening = nullptr;
+    // The definitions hold a column without a declared type.
+    bool FUndeclared = false;
     // SQLite would run a statement that failed again from its start on the
     // next step; the cursor refuses until First starts it again on purpose.
     QString FCursorError;

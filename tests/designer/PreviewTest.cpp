@@ -9,6 +9,7 @@
 #include "tests/common/ReportRunUtil.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 namespace ixo::test {
@@ -104,6 +105,58 @@ TEST_F(DesignerPreview, ThePreviewsKeysTurnAndScrollItsPages)
     key(Qt::Key_Home);
     EXPECT_EQ(preview->HorzScrollBar().Position(), 0);
     EXPECT_EQ(preview->Page(), 1);
+}
+
+// The designer only reads a form's database: a query that would write is
+// refused when the form opens with it active and when the report is
+// previewed, the refusal is shown, and the database stays as it was.
+TEST_F(Designer, AFormsQueriesOnlyReadItsDatabase)
+{
+    QFile sample(SampleForm());
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray text = sample.readAll();
+    const QByteArray select("'SELECT o.id, o.customer, c.name, c.city, o.date, o.product, o.quantity, o.amount FROM "
+                            "orders o JOIN customers c ON c.id = o.customer ORDER BY o.customer, o.id')\n");
+    ASSERT_TRUE(text.contains(select));
+    ASSERT_TRUE(text.contains("DatabaseName = 'sales.db'"));
+    text.replace("DatabaseName = 'sales.db'", "DatabaseName = '" + database.toUtf8() + "'");
+    const auto bytes = [this] {
+        QFile f(database);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    for (bool active : {false, true}) {
+        SCOPED_TRACE(active ? "active when read" : "opened by the preview");
+        const QString file = dir.File(QStringLiteral("writes.ixr"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(text).replace(
+            select, "'UPDATE orders SET amount = 0 RETURNING id, customer, product AS name, product AS city, date, "
+                    "product, quantity, amount')\n" +
+                        QByteArray(active ? "    Active = True\n" : "")));
+        out.close();
+        ui->Clear();
+        ui->SetDefaultAnswer(mrOk);
+        const auto refusals = [this] {
+            int n = 0;
+            for (const auto &r : ui->Requests())
+                n += r.Text.contains(QStringLiteral("Orders: Cannot open query: the databases are open for reading "
+                                                    "only, and this statement could change one: UPDATE orders"));
+            return n;
+        };
+        TDesignModule *module = window->OpenFile(file);
+        ASSERT_NE(module, nullptr);
+        Pump();
+        EXPECT_EQ(refusals(), active ? 1 : 0);
+        window->Action(QStringLiteral("Preview"))->trigger();
+        Pump();
+        EXPECT_EQ(refusals(), active ? 2 : 1);
+        EXPECT_EQ(bytes(), before);
+        for (int i = Application->ComponentCount() - 1; i >= 0; --i)
+            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewer->Free();
+        window->Session().CloseModule(module);
+        Pump();
+    }
 }
 
 } // namespace ixo::test

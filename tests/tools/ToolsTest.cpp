@@ -529,13 +529,13 @@ TEST_F(ReportToolTest, AFailedRunSaysWhyAndKeepsThePreviousOutput)
          {database("noqty.db", "CREATE TABLE customers(id INTEGER, name TEXT); INSERT INTO customers VALUES (1, 'A');"
                                "CREATE TABLE orders(id INTEGER, customer INTEGER, item TEXT, price REAL);")},
          QStringLiteral("Orders: Cannot open query: no such column: qty")},
-        // The second row overflows: the walk's start reports it to the
+        // The second row overflows: the walk's step to it reports it to the
         // application's handler and the run goes on, but its output is thrown away.
         {"a walk that fails after opening",
          changed("overflow.ixr", "from customers order by id",
                  "from customers where abs(-9223372036854775807 - (id - 1)) > 0 order by id"),
          {golden, QStringLiteral("Customers.UniDirectional=True")},
-         QStringLiteral("Customers: Cannot count the rows: integer overflow")},
+         QStringLiteral("Customers: Cannot read the rows: integer overflow")},
         {"a margin",
          changed("margin.ixr", "PageSetup.LeftMargin = 0.25", "PageSetup.LeftMargin = 1E308"),
          {golden},
@@ -985,4 +985,132 @@ TEST_F(ReportToolTest, PrintsOnTheNamedPrinter)
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.contains(QStringLiteral("There is no printer \"nosuch\"; the printers are ")))
         << r.Err.toStdString();
+}
+
+// A definition is outside input: its queries only read, the database file is
+// left as it was byte for byte and the refusal names the statement, also for
+// a query read with Active set, which opens only after the command line's
+// values are given (a designer saves its queries so). A paper no output can
+// hold fails the run with exit 1 and no file.
+class ReportToolInputTest : public ReportToolTest {
+protected:
+    // bands.ixr with texts of it changed; its database no longer says ReadOnly.
+    QString Changed(const char *name, const std::vector<std::pair<QByteArray, QByteArray>> &changes)
+    {
+        QFile in(Definition("bands"));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        for (auto change : changes) {
+            change.first.prepend("    ");
+            change.second.prepend("    ");
+            EXPECT_TRUE(text.contains(change.first)) << change.first.toStdString();
+            text.replace(change.first, change.second);
+        }
+        text.replace("    ReadOnly = True\n", "");
+        const QString file = Dir.File(QLatin1String(name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return file;
+    }
+    QByteArray DbBytes() const
+    {
+        QFile f(Db);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QByteArray CustomersSql("'select id, name from customers order by id')\n");
+const QByteArray OrdersSql("'select item, qty, price from orders where customer = :id order by id')\n");
+
+TEST_F(ReportToolInputTest, QueriesReadWithActiveSetOpenWithTheValuesGiven)
+{
+    const QString ixo = Dir.File(QStringLiteral("active.ixo"));
+    const struct {
+        const char *Name;
+        QString Definition;
+        QStringList Sets;
+    } cases[] = {
+        {"the database component",
+         Changed("active.ixr", {{CustomersSql, CustomersSql + "    Active = True\n"},
+                                {OrdersSql, OrdersSql + "    Active = True\n"}}),
+         {QStringLiteral("Db.DatabaseName=") + Db}},
+        {"a query's own file",
+         Changed("own.ixr",
+                 {{"Database = Db\n    SQL.Strings = (\n      " + CustomersSql,
+                   "DatabaseName = 'missing.db'\n    SQL.Strings = (\n      " + CustomersSql + "    Active = True\n"}}),
+         {QStringLiteral("Customers.DatabaseName=") + Db, QStringLiteral("Db.DatabaseName=") + Db}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(ixo);
+        QStringList args{c.Definition, QStringLiteral("--ixo"), ixo};
+        for (const QString &set : c.Sets)
+            args << QStringLiteral("--set") << set;
+        const Result r = Exec(QStringLiteral("ixoreport"), args);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+        const Result dump = Exec(QStringLiteral("ixodump"), {ixo});
+        EXPECT_TRUE(dump.Out.contains(QStringLiteral("Dune Outfitters"))) << dump.Err.toStdString();
+    }
+}
+
+TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
+{
+    const QByteArray before = DbBytes();
+    const QString ixo = Dir.File(QStringLiteral("writes.ixo"));
+    const struct {
+        const char *Name;
+        QString Definition;
+        QString Statement;
+    } cases[] = {
+        {"the main query, opened by the run",
+         Changed("update.ixr", {{CustomersSql, "'update customers set name = ''x'' returning id, name')\n"}}),
+         QStringLiteral("update customers set name = 'x' returning id, name")},
+        {"a detail query read with Active set",
+         Changed("delete.ixr", {{OrdersSql, "'delete from orders returning item, qty, price')\n    Active = True\n"}}),
+         QStringLiteral("delete from orders returning item, qty, price")},
+        {"a pragma that switches the file's journal",
+         Changed("wal.ixr", {{CustomersSql, "'pragma journal_mode=wal')\n    Active = True\n"}}),
+         QStringLiteral("pragma journal_mode=wal")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Result r =
+            Exec(QStringLiteral("ixoreport"), {c.Definition, QStringLiteral("--set"),
+                                               QStringLiteral("Db.DatabaseName=") + Db, QStringLiteral("--ixo"), ixo});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("the databases are open for reading only")) &&
+                    r.Err.contains(c.Statement))
+            << r.Err.toStdString();
+        EXPECT_EQ(DbBytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(ixo));
+        EXPECT_FALSE(QFileInfo::exists(Db + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)
+{
+    const QString ixo = Dir.File(QStringLiteral("paper.ixo"));
+    const struct {
+        const char *Width;
+        QStringList Output;
+        QString Message;
+    } cases[] = {
+        {"1E308", {QStringLiteral("--ixo"), ixo}, QStringLiteral("A paper size of 1e+308 inches is out of range")},
+        {"1E308", {QStringLiteral("--print")}, QStringLiteral("A paper size of 1e+308 inches is out of range")},
+        {"0", {QStringLiteral("--ixo"), ixo}, QStringLiteral("ReportPage: Width (0) is too small for a page")},
+        {"-5", {QStringLiteral("--rtf"), ixo}, QStringLiteral("ReportPage: Width (-5) is too small for a page")},
+        {"0.00001", {QStringLiteral("--ixo"), ixo}, QStringLiteral("ReportPage: Width (1e-05) is too small")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Width) + " " + c.Output.join(u' ').toStdString());
+        const QString definition =
+            Changed("paper.ixr", {{"  PageSetup.Width = 4.5\n", QByteArray("  PageSetup.Width = ") + c.Width + "\n"}});
+        const Result r = Exec(QStringLiteral("ixoreport"), WithData(QStringList{definition} + c.Output));
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+        EXPECT_FALSE(r.Out.contains(QStringLiteral("Printed"))) << r.Out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ixo));
+    }
 }

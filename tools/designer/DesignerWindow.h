@@ -10,6 +10,7 @@
 // Files are the text form format: ".ixr" for a form (the report
 // definition that ixoreport runs), ".ixd" for a data module. Questions and
 // file choices go through the UI service, so a script can answer them.
+#include "framework/db/SqlDataSets.h"
 #include "framework/designer/DesignSession.h"
 
 #include <QMainWindow>
@@ -118,6 +119,10 @@ private:
     // handle goes to the form's client widget, where the designer takes it.
     bool PressOnHandle(QObject *watched, QEvent *event);
 
+    // A designer only reads the databases of the forms it holds: their
+    // queries run when a form opens with them active, when a field list is
+    // shown and when a report is previewed. First, so that it outlives them.
+    TReadOnlyDataScope FReadOnlyData;
     TDesignSession FSession;
     TPaletteView *FPalette = nullptr;
     TInspectorPanel *FInspector = nullptr;

@@ -8,6 +8,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -600,6 +601,164 @@ TEST_F(SqlFixture, MasterLinkAndUniDirectionalStreamWithTheForm)
     EXPECT_TRUE(again.contains("DataSource = Src")) << again.toStdString();
     EXPECT_FALSE(again.section("object Src", 0, 0).contains("UniDirectional")) << "false is the default";
     module.reset();
+    UnRegisterClass(TTestDataModule::StaticClass());
+}
+
+// How often statements start running on a connection (SQLite's statement trace).
+struct TRunCounter {
+    explicit TRunCounter(sqlite3 *db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, this); }
+    static int Trace(unsigned, void *self, void *, void *sql)
+    {
+        // Trigger programs report themselves as comments.
+        const char *text = static_cast<const char *>(sql);
+        if (text && std::strncmp(text, "--", 2) != 0) ++static_cast<TRunCounter *>(self)->Runs;
+        return 0;
+    }
+    int Runs = 0;
+};
+
+QByteArray FileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One opening runs the statement once: the definitions come from the
+// prepared statement, the types of undeclared columns from the first row the
+// opening reads, and First right after opening a one-way query keeps that row.
+TEST_F(SqlFixture, AnOpeningRunsItsStatementOnce)
+{
+    MakeOrders();
+    auto *db = new TDatabase(&Owner);
+    db->SetDatabaseName(File);
+    db->Open();
+    TRunCounter counter(db->Handle());
+    for (bool oneWay : {false, true}) {
+        SCOPED_TRACE(oneWay ? "one-way" : "buffered");
+        auto *q = new TQuery(&Owner);
+        q->SetDatabase(db);
+        q->SetUniDirectional(oneWay);
+        q->SetSQLText("SELECT customer, total * 2 AS twice, count(*) OVER () AS n FROM orders ORDER BY id");
+        counter.Runs = 0;
+        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftString) << "not known before a row is read";
+        EXPECT_EQ(q->FieldDefs().Count(), 3);
+        EXPECT_EQ(counter.Runs, 0) << "definitions while closed run nothing";
+        q->Open();
+        EXPECT_EQ(q->FieldByName("twice")->DataType(), ftFloat);
+        EXPECT_EQ(q->FieldByName("n")->DataType(), ftLargeint);
+        EXPECT_EQ(Column(q, "twice"), QStringList({"25", "", "14"}));
+        EXPECT_EQ(counter.Runs, 1);
+        // The closed query keeps the definitions of its opening.
+        q->Close();
+        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftFloat);
+        // A walk that moved starts the statement again, as it must.
+        q->Open();
+        q->Next();
+        q->First();
+        EXPECT_EQ(counter.Runs, oneWay ? 3 : 2);
+        EXPECT_EQ(q->FieldByName("customer")->AsString(), "Smith");
+    }
+}
+
+// Inside a read-only scope no statement changes a database, on a connection
+// opened in the scope or before it, and the refusal names the statement; the
+// file stays as it was byte for byte. Outside, an application's own query
+// has the access the file allows.
+TEST_F(SqlFixture, InsideAReadOnlyScopeNothingIsWritten)
+{
+    MakeOrders();
+    const QByteArray before = FileBytes(File);
+    auto *early = new TDatabase(&Owner);
+    early->SetDatabaseName(File);
+    early->Open();
+    {
+        const TReadOnlyDataScope readOnly;
+        const char *const writers[] = {
+            "UPDATE orders SET customer = 'x' RETURNING customer",
+            "DELETE FROM orders RETURNING id",
+            "INSERT INTO orders (id) VALUES (9) RETURNING id",
+            "PRAGMA journal_mode=WAL",
+            "PRAGMA user_version = 7",
+            "DELETE FROM orders",
+        };
+        for (const char *sql : writers)
+            for (bool opened : {false, true}) {
+                SCOPED_TRACE(std::string(sql) + (opened ? " (connection opened before)" : ""));
+                std::unique_ptr<TQuery> q(Query(sql));
+                q->SetName("Writer");
+                if (opened) q->SetDatabase(early);
+                const QString error = ErrorOf([&] { q->Open(); });
+                EXPECT_TRUE(error.startsWith("Writer: Cannot open query: the databases are open for reading only"))
+                    << error.toStdString();
+                EXPECT_TRUE(error.endsWith(QString::fromLatin1(sql))) << error.toStdString();
+                EXPECT_FALSE(q->Active());
+            }
+        // Reading goes on, on a connection opened for reading only.
+        auto *late = new TDatabase(&Owner);
+        late->SetDatabaseName(File);
+        late->Open();
+        EXPECT_EQ(sqlite3_db_readonly(late->Handle(), "main"), 1);
+        EXPECT_EQ(sqlite3_db_readonly(early->Handle(), "main"), 0);
+        TQuery *reader = Query("SELECT count(*) AS n FROM orders");
+        reader->SetDatabase(late);
+        reader->Open();
+        EXPECT_EQ(reader->FieldByName("n")->AsInteger(), 3);
+    }
+    EXPECT_FALSE(TReadOnlyDataScope::Active());
+    EXPECT_EQ(FileBytes(File), before);
+    TQuery *own = Query("UPDATE orders SET customer = 'x' WHERE id = 1 RETURNING customer");
+    own->Open();
+    EXPECT_EQ(own->RecordCount(), 1);
+    own->Close();
+    EXPECT_NE(FileBytes(File), before);
+}
+
+// A value given once the form is read but before its components are loaded
+// reaches a query streamed with Active set before it opens: the query opens
+// once, with that value.
+TEST_F(SqlFixture, AValueGivenBeforeLoadedReachesAQueryBeforeItOpens)
+{
+    MakeOrders();
+    RegisterClasses<TTestDataModule>();
+    TTestDataModule module(nullptr);
+    TReader reader(QStringLiteral("object Module: TTestDataModule\n"
+                                  "  object Orders: TQuery\n"
+                                  "    DatabaseName = '/no/such.db'\n"
+                                  "    SQL.Strings = ('SELECT customer FROM orders')\n"
+                                  "    Active = True\n"
+                                  "  end\n"
+                                  "end\n"));
+    int opens = 0;
+    reader.BeforeLoaded = [&] {
+        auto *q = static_cast<TQuery *>(module.FindComponent("Orders"));
+        ASSERT_NE(q, nullptr);
+        EXPECT_FALSE(q->Active());
+        q->AfterOpen = [&](TDataSet *) { ++opens; };
+        q->SetDatabaseName(File);
+    };
+    reader.ReadRootComponent(&module);
+    auto *q = static_cast<TQuery *>(module.FindComponent("Orders"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(opens, 1);
+
+    // A failure there fails the read before anything opens, and leaves nothing.
+    TTestDataModule other(nullptr);
+    TReader refusing(QStringLiteral("object Module: TTestDataModule\n"
+                                    "  object Orders: TQuery\n"
+                                    "    DatabaseName = '%1'\n"
+                                    "    SQL.Strings = ('DELETE FROM orders RETURNING id')\n"
+                                    "    Active = True\n"
+                                    "  end\n"
+                                    "end\n")
+                         .arg(File));
+    refusing.BeforeLoaded = [] { throw Exception(QStringLiteral("refused")); };
+    EXPECT_THROW(refusing.ReadRootComponent(&other), Exception);
+    EXPECT_EQ(other.ComponentCount(), 0);
+    TQuery *check = Query("SELECT count(*) AS n FROM orders");
+    check->Open();
+    EXPECT_EQ(check->FieldByName("n")->AsInteger(), 3);
     UnRegisterClass(TTestDataModule::StaticClass());
 }
 

@@ -90,6 +90,47 @@ TEST_F(DataWalkTest, ProgressStopsShortOfTheEnd)
     EXPECT_TRUE(Reported.isEmpty());
 }
 
+// A one-way query is walked with one run of its statement: counting its
+// rows for the progress would run it once more, so its progress goes untold.
+TEST_F(DataWalkTest, AOneWayQueryRunsOnceAndIsNotCounted)
+{
+    test::TempDir dir;
+    const QString file = dir.File(QStringLiteral("ids.db"));
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE ids (id INTEGER); INSERT INTO ids VALUES (1), (2), (3);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    auto *db = new TDatabase(Form);
+    db->SetDatabaseName(file);
+    db->Open();
+    int runs = 0;
+    sqlite3_trace_v2(
+        db->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &runs);
+    for (bool oneWay : {true, false}) {
+        SCOPED_TRACE(oneWay ? "one-way" : "buffered");
+        runs = 0;
+        auto *query = new TQuery(Form);
+        query->SetDatabase(db);
+        query->SetUniDirectional(oneWay);
+        query->SetSQLText(QStringLiteral("SELECT id FROM ids ORDER BY id"));
+        auto *source = new TDataSource(Form);
+        source->SetDataSet(query);
+        Page->SetDataSource(source);
+        EXPECT_EQ(Walk(), QList<int>({1, 2, 3}));
+        EXPECT_EQ(Page->Records(), oneWay ? 0 : 3);
+        EXPECT_EQ(runs, 1);
+        Page->DataSourceManager()->CloseDataSources();
+    }
+}
+
 TEST_F(DataWalkTest, ThePageWithoutDataReportsOnceASingleRecordWalksOne)
 {
     auto script = std::make_unique<TScriptedUI>();

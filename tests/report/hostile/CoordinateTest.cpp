@@ -1,7 +1,7 @@
 // Positions, sizes, margins and fonts at the ends of the 32-bit range run
 // to a document and to rich text end with their output, no sum of two
 // coordinates wrapping around; a paper no 32-bit size can hold is refused
-// while the run is prepared, which ends it without output.
+// while the run is prepared, which ends it without output and says why.
 #include "DefinitionRun.h"
 
 namespace ixo::test {
@@ -13,6 +13,7 @@ struct TCoordinateCase {
     TRunTo To;
     bool Output = true;
     const char *PageWidth = "4.5";
+    const char *Error = "(none)";
 };
 
 const TCoordinateCase CoordinateCases[] = {
@@ -54,7 +55,8 @@ const TCoordinateCase CoordinateCases[] = {
      "          Caption = 'tab'\n"
      "        end\n",
      TRunTo::Rtf},
-    {"paper wider than any size", "", TRunTo::Document, false, "-1E300"},
+    {"paper wider than any size", "", TRunTo::Document, false, "-1E300",
+     "A paper size of -1e+300 inches is out of range"},
 };
 
 TEST_F(DefinitionRunTest, CoordinatesAtTheEndsOfTheRangeRunAndAPaperBeyondItIsRefused)
@@ -65,7 +67,7 @@ TEST_F(DefinitionRunTest, CoordinatesAtTheEndsOfTheRangeRunAndAPaperBeyondItIsRe
         definition.replace(QStringLiteral("PageSetup.Width = 4.5"),
                            QStringLiteral("PageSetup.Width = ") + QLatin1String(c.PageWidth));
         QFile::remove(OutFile());
-        EXPECT_EQ(Run(definition, c.To).toStdString(), "(none)");
+        EXPECT_EQ(Run(definition, c.To).toStdString(), c.Error);
         ASSERT_EQ(QFile::exists(OutFile()), c.Output);
         if (c.Output && c.To == TRunTo::Document) {
             EXPECT_NO_THROW(DocumentTexts());

@@ -222,6 +222,59 @@ TEST_F(RunTest, BusyPrinterRefusesTheRun)
     EXPECT_TRUE(fake.Jobs[0].Aborted);
 }
 
+// A paper no output can hold fails the run before any pass, naming the
+// value: a size past what a document stores, or one with no area, which
+// would be written and then refused by every reader. The file of an earlier
+// run stays and the page set-up is back to its design values.
+TEST_F(RunTest, APaperNoOutputCanHoldFailsTheRunAndSaysWhy)
+{
+    int before = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
+    const QString file = Dir.File(QStringLiteral("paper.ixo"));
+    const QString name = Page->Name();
+    const struct {
+        bool Width;
+        double Value;
+        QString Message;
+    } cases[] = {
+        {true, 1E308, QStringLiteral("A paper size of 1e+308 inches is out of range")},
+        {false, 1E308, QStringLiteral("A paper size of 1e+308 inches is out of range")},
+        {true, 0, QStringLiteral("The page set-up of %1: Width (0) is too small for a page").arg(name)},
+        {true, -5, QStringLiteral("The page set-up of %1: Width (-5) is too small for a page").arg(name)},
+        {true, 0.00001, QStringLiteral("The page set-up of %1: Width (1e-05) is too small for a page").arg(name)},
+        {false, 0, QStringLiteral("The page set-up of %1: Height (0) is too small for a page").arg(name)},
+    };
+    for (const auto &c : cases) {
+        for (TVrnDestination dest : {destFile, destPrinter, destScreen}) {
+            SCOPED_TRACE(c.Message.toStdString() + " to " + std::to_string(int(dest)));
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an earlier run");
+            old.close();
+            const double width = Setup().Width(), height = Setup().Height();
+            (c.Width ? Setup().SetWidth(c.Value) : Setup().SetHeight(c.Value));
+            To(dest);
+            Page->SetIxoFileName(file);
+            EXPECT_TRUE(RunError().startsWith(c.Message)) << RunError().toStdString();
+            EXPECT_EQ(before, 0);
+            EXPECT_FALSE(Rep->Printing());
+            EXPECT_EQ(c.Width ? Setup().Width() : Setup().Height(), c.Value);
+            EXPECT_TRUE(Viewers().empty());
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("an earlier run"));
+            old.close();
+            Setup().SetWidth(width);
+            Setup().SetHeight(height);
+        }
+    }
+    // In millimetres the least is the same tenth of a millimetre.
+    Setup().SetUnits(unitMiliMeters);
+    Setup().SetWidth(0.04);
+    To(destFile);
+    EXPECT_TRUE(RunError().startsWith(QStringLiteral("The page set-up of %1: Width (0.04)").arg(name)));
+    EXPECT_EQ(before, 0);
+}
+
 TEST_F(RunTest, ScreenRunShowsTheGrowingDocumentAndLeavesItToTheViewer)
 {
     To(destScreen);
