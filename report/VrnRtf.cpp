@@ -302,9 +302,15 @@ void TVrnRtfFile::SetPageSetup(const TVrnPageSetup *Value)
 
 // ---- fonts ------------------------------------------------------------------------------------
 
+QString TVrnRtfFile::FaceKey(const TFont &Font)
+{
+    return QString::number(int(Font.Pitch())) + QLatin1Char(' ') + Font.Name();
+}
+
 void TVrnRtfFile::AddFont(std::unique_ptr<TVrnRtfFont> Entry)
 {
     Entry->SetNumber(int32_t(FFontList.size()) + 1);
+    FFaces.try_emplace(FaceKey(*Entry->Font()), Entry.get());
     FFontList.push_back(std::move(Entry));
     SetRtfFont(FFontList.back().get());
 }
@@ -313,16 +319,16 @@ void TVrnRtfFile::SetFont(const TFont *Value)
 {
     OpenDeferred();
     if (!Value || FRtfFont->FontSame(Value)) return;
-    TVrnRtfFont *entry = nullptr;
-    for (const auto &e : FFontList)
-        if (e->DefinitionSame(Value)) {
-            entry = e.get();
-            break;
-        }
-    if (entry)
-        SetRtfFont(entry);
-    else
+    // An entry keeps its face and pitch: the writer gives it only fonts that
+    // share them.
+    QString face = FaceKey(*Value);
+    const auto found = FFaces.find(face);
+    if (found != FFaces.end()) {
+        SetRtfFont(found->second);
+    } else {
         AddFont(std::make_unique<TVrnRtfFont>());
+        FFaces.try_emplace(std::move(face), FRtfFont);
+    }
     FFont->Assign(Value);
     FRtfFont->SetFont(Value);
     PopBrace();

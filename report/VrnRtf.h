@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ixo {
@@ -164,6 +165,8 @@ private:
     void OpenDeferred();
     // A new paragraph (or line) starts without stops of its own.
     void ForgetStops();
+    // What entries share: the font's pitch and whole face name.
+    static QString FaceKey(const TFont &Font);
 
     QString FFileName;
     bool FFinished = false;
@@ -174,6 +177,9 @@ private:
     std::unique_ptr<TFont> FDefaultFont;
     TVrnRtfFont *FRtfFont = nullptr;
     std::vector<std::unique_ptr<TVrnRtfFont>> FFontList;
+    // The first entry of each face and pitch, so that a new font is found
+    // or added in one step however many the document has.
+    std::unordered_map<QString, TVrnRtfFont *> FFaces;
     int32_t FBraceCount = 0;
     std::unique_ptr<TVrnPageSetup> FPageSetup;
     bool FBorder = false;
