@@ -3,6 +3,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
+#include "report/VrnParents.h"
 
 namespace ixo {
 
@@ -79,7 +80,7 @@ void TVrnDSGuide::SetParent(TWinControl *parent)
 {
     if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnGrouppage *>(parent);
-    if (parent && !page) Abort();
+    if (parent && !page) VrnRefuseParent(this, parent);
     if (auto *old = ParentPage()) old->RemoveDataSourceGuide(this);
     if (page) page->InsertDataSourceGuide(this);
     TControl::SetParent(parent);

@@ -7,6 +7,7 @@
 #include "framework/ui/UIService.h"
 #include "report/VrnBandHead.h"
 #include "report/VrnPage.h"
+#include "report/VrnParents.h"
 #include "report/VrnRep.h"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ void TVrnBand::SetParent(TWinControl *parent)
 {
     if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnPage *>(parent);
-    if (parent && (!page || !AcceptsPage(page))) Abort();
+    if (parent && (!page || !AcceptsPage(page))) VrnRefuseParent(this, parent);
     LeavePage();
     if (page) {
         JoinKindList(page);

@@ -28,13 +28,14 @@ TIxoCanvas *JobCanvas(const TVrnPage *oPage)
     return job ? job->IxoCanvas() : nullptr;
 }
 
-int32_t TabKey(const TVrnLabel &label)
+// In 64 bits: a label may stand near the end of the coordinate range.
+int64_t TabKey(const TVrnLabel &label)
 {
     switch (label.AlignHorizontal()) {
     case laCenter:
-        return label.Left() + label.Width() / 2;
+        return int64_t(label.Left()) + label.Width() / 2;
     case laRight:
-        return label.Left() + label.Width();
+        return int64_t(label.Left()) + label.Width();
     case laLeft:
         break;
     }

@@ -11,6 +11,7 @@
 #include "report/ReportUnitOrder.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
+#include "report/VrnParents.h"
 #include "report/VrnRep.h"
 #include "report/VrnRtf.h"
 
@@ -102,7 +103,7 @@ void TVrnLabel::SetParent(TWinControl *parent)
 {
     if (parent == Parent()) return;
     auto *band = dynamic_cast<TVrnBand *>(parent);
-    if (parent && !band) Abort();
+    if (parent && !band) VrnRefuseParent(this, parent);
     if (auto *old = dynamic_cast<TVrnBand *>(Parent())) old->RemoveLabel(this);
     if (band) band->InsertLabel(this);
     TGraphicControl::SetParent(parent);

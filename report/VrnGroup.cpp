@@ -2,6 +2,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "report/VrnBand.h"
 #include "report/VrnPage.h"
+#include "report/VrnParents.h"
 #include "report/VrnUtil.h"
 
 namespace ixo {
@@ -87,7 +88,7 @@ void TVrnGroup::SetParent(TWinControl *parent)
 {
     if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnGrouppage *>(parent);
-    if (parent && !page) Abort();
+    if (parent && !page) VrnRefuseParent(this, parent);
     if (auto *old = Page()) old->RemoveGroup(this);
     if (page) page->InsertGroup(this);
     TControl::SetParent(parent);

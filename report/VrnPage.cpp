@@ -4,6 +4,7 @@
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Messages.h"
 #include "report/IxoDS.h"
+#include "report/VrnParents.h"
 #include "report/VrnRep.h"
 #include "report/VrnRtf.h"
 #include "report/VrnUtil.h"
@@ -193,7 +194,7 @@ void TVrnPage::SetParent(TWinControl *parent)
 {
     if (parent != Parent()) {
         auto *report = dynamic_cast<TVrnReport *>(parent);
-        if (parent && !report) Abort();
+        if (parent && !report) VrnRefuseParent(this, parent);
         if (TVrnReport *old = FReport.Get()) old->RemovePage(this);
         if (report) report->InsertPage(this);
         TScrollBox::SetParent(parent);

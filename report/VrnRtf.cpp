@@ -67,6 +67,92 @@ bool Cp1252Byte(char16_t Char, char &Byte)
     return false;
 }
 
+bool AsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool HexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Rich text typed into a report, kept as rich text but held inside its own
+// groups: a closing brace that closes none of its own groups is written as a
+// brace, groups it leaves open are closed after it, and what would reach
+// into the document's own bytes is written as text: a backslash at its end
+// (it would take the next control word or brace), a \' without its two hex
+// digits, and \bin (binary data would swallow the bytes that follow).
+QString HeldMarkup(const QString &Text)
+{
+    const QString backslash = QStringLiteral("\\\\");
+    QString out;
+    out.reserve(Text.size());
+    int64_t depth = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('{')) {
+            ++depth;
+            out += c;
+        } else if (c == QLatin1Char('}')) {
+            if (depth > 0) {
+                --depth;
+                out += c;
+            } else {
+                out += QStringLiteral("\\}");
+            }
+        } else if (c != QLatin1Char('\\')) {
+            out += c;
+        } else if (i + 1 == n) {
+            out += backslash;
+        } else if (AsciiLetter(Text[i + 1])) {
+            qsizetype end = i + 1;
+            while (end < n && AsciiLetter(Text[end]))
+                ++end;
+            if (QStringView(Text).sliced(i + 1, end - i - 1) == QLatin1String("bin")) {
+                out += backslash;
+            } else {
+                out += QStringView(Text).sliced(i, end - i);
+                i = end - 1;
+            }
+        } else if (Text[i + 1] == QLatin1Char('\'')) {
+            if (i + 3 < n && HexDigit(Text[i + 2]) && HexDigit(Text[i + 3])) {
+                out += QStringView(Text).sliced(i, 4);
+                i += 3;
+            } else {
+                out += backslash;
+            }
+        } else {
+            // A control symbol: \{, \}, \\, \~, \*, ...
+            out += QStringView(Text).sliced(i, 2);
+            ++i;
+        }
+    }
+    for (; depth > 0; --depth)
+        out += QLatin1Char('}');
+    return out;
+}
+
+// A font's face name in the font table, where a semicolon ends the name.
+QString FontTableName(const QString &Name)
+{
+    QString out;
+    out.reserve(Name.size());
+    for (QChar c : Name) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == QLatin1Char(';')) {
+            out += QStringLiteral("\\'3b");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool Blank(const QString &Text)
 {
     for (QChar c : Text)
@@ -145,9 +231,9 @@ bool TVrnRtfFont::DefinitionSame(const TFont *Value) const
 
 void TVrnRtfFont::WriteHeader(TStream &Out) const
 {
-    Out.WriteBytes(VrnRtfText(
-        QStringLiteral("{\\f%1\\f%2\\fcharset0\\fprq%3 %4;}")
-            .arg(Dec(FNumber), QLatin1String(FamilyWord(FPitchAndFamily)), Dec(PitchWord(FPitchAndFamily)), FName)));
+    Out.WriteBytes(VrnRtfText(QStringLiteral("{\\f%1\\f%2\\fcharset0\\fprq%3 %4;}")
+                                  .arg(Dec(FNumber), QLatin1String(FamilyWord(FPitchAndFamily)),
+                                       Dec(PitchWord(FPitchAndFamily)), FontTableName(FName))));
 }
 
 void TVrnRtfFont::WriteFont(TVrnRtfFile &Writer) const
@@ -216,9 +302,15 @@ void TVrnRtfFile::SetPageSetup(const TVrnPageSetup *Value)
 
 // ---- fonts ------------------------------------------------------------------------------------
 
+QString TVrnRtfFile::FaceKey(const TFont &Font)
+{
+    return QString::number(int(Font.Pitch())) + QLatin1Char(' ') + Font.Name();
+}
+
 void TVrnRtfFile::AddFont(std::unique_ptr<TVrnRtfFont> Entry)
 {
     Entry->SetNumber(int32_t(FFontList.size()) + 1);
+    FFaces.try_emplace(FaceKey(*Entry->Font()), Entry.get());
     FFontList.push_back(std::move(Entry));
     SetRtfFont(FFontList.back().get());
 }
@@ -227,16 +319,16 @@ void TVrnRtfFile::SetFont(const TFont *Value)
 {
     OpenDeferred();
     if (!Value || FRtfFont->FontSame(Value)) return;
-    TVrnRtfFont *entry = nullptr;
-    for (const auto &e : FFontList)
-        if (e->DefinitionSame(Value)) {
-            entry = e.get();
-            break;
-        }
-    if (entry)
-        SetRtfFont(entry);
-    else
+    // An entry keeps its face and pitch: the writer gives it only fonts that
+    // share them.
+    QString face = FaceKey(*Value);
+    const auto found = FFaces.find(face);
+    if (found != FFaces.end()) {
+        SetRtfFont(found->second);
+    } else {
         AddFont(std::make_unique<TVrnRtfFont>());
+        FFaces.try_emplace(std::move(face), FRtfFont);
+    }
     FFont->Assign(Value);
     FRtfFont->SetFont(Value);
     PopBrace();
@@ -351,7 +443,7 @@ void TVrnRtfFile::Tab()
 void TVrnRtfFile::TextOut(const QString &Text)
 {
     OpenDeferred();
-    Write(Text);
+    Write(HeldMarkup(Text));
 }
 
 void TVrnRtfFile::TextOutValue(const QString &Text)

@@ -9,9 +9,11 @@
 // RTF is 7-bit: a character above 127 is written as "\'hh", its Windows-1252
 // byte in hex, and one that code page lacks as "\uN\'3f" (N the UTF-16 unit as
 // a signed 16-bit number, then the question mark for readers without \u),
-// so every reader takes the same characters. TextOut writes its text as it
-// stands otherwise, so a designer may put RTF into a caption on purpose;
-// TextOutValue escapes what came from data.
+// so every reader takes the same characters. TextOut keeps the rich text
+// in its text, so a designer may put RTF into a caption on purpose, but holds
+// it inside groups of its own: it cannot close the document's groups or
+// reach into the bytes after it. TextOutValue escapes what came from data,
+// and a face name is escaped in the font table.
 #include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 #include "framework/rtl/Streams.h"
@@ -21,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ixo {
@@ -122,7 +125,9 @@ public:
     // already set in the paragraph is not set again.
     virtual void DefineTab(int32_t xPos, TVrnTabAlignment Alignment);
     virtual void Tab();
-    // Text as it stands: RTF in it stays RTF.
+    // Text as rich text: RTF in it stays RTF, within groups of its own (a
+    // stray closing brace, a backslash at its end, an unfinished \' escape
+    // and \bin are written as text; groups it opens are closed after it).
     virtual void TextOut(const QString &Text);
     // Text from data: backslash and braces escaped, control characters blank.
     void TextOutValue(const QString &Text);
@@ -160,6 +165,8 @@ private:
     void OpenDeferred();
     // A new paragraph (or line) starts without stops of its own.
     void ForgetStops();
+    // What entries share: the font's pitch and whole face name.
+    static QString FaceKey(const TFont &Font);
 
     QString FFileName;
     bool FFinished = false;
@@ -170,6 +177,9 @@ private:
     std::unique_ptr<TFont> FDefaultFont;
     TVrnRtfFont *FRtfFont = nullptr;
     std::vector<std::unique_ptr<TVrnRtfFont>> FFontList;
+    // The first entry of each face and pitch, so that a new font is found
+    // or added in one step however many the document has.
+    std::unordered_map<QString, TVrnRtfFont *> FFaces;
     int32_t FBraceCount = 0;
     std::unique_ptr<TVrnPageSetup> FPageSetup;
     bool FBorder = false;

@@ -21,26 +21,32 @@ std::unique_ptr<TVrnNumber> NewAccumulator(bool isCurrency)
     return std::make_unique<TVrnFloat>();
 }
 
-// A total's kind comes from the variable it totals, and from that one's
-// source when that is a total too: a chain that comes back to a total it
-// passed would be followed for ever, so it is refused with its names.
-void CheckSourceChain(const TVrnTotalvar *start)
+// Which sources the chain checks were made against: any total's source
+// changing makes every chain checked before unchecked again.
+uint64_t SourceGeneration = 1;
+// Numbers the walks, so that a walk knows the totals it has passed.
+uint64_t ChainWalks = 0;
+
+const TVrnTotalvar *AsTotal(const TVrnVar *var)
 {
-    std::vector<const TVrnTotalvar *> chain{start};
-    for (const TVrnVar *var = start->Variable(); var;) {
-        const auto *total = dynamic_cast<const TVrnTotalvar *>(var);
-        if (!total) return;
-        if (std::find(chain.begin(), chain.end(), total) != chain.end()) {
-            QStringList names;
-            for (const TVrnTotalvar *link : chain)
-                names << link->Name();
-            names << total->Name();
-            throw Exception(QStringLiteral("The total variable %1 totals itself through a loop of totals: %2")
-                                .arg(start->Name(), names.join(QStringLiteral(" -> "))));
+    return dynamic_cast<const TVrnTotalvar *>(var);
+}
+
+// The names of a loop's totals, the repeated one last; a long chain shows
+// its start and its end.
+QString LoopNames(const std::vector<const TVrnTotalvar *> &chain, const TVrnTotalvar *repeated)
+{
+    constexpr size_t shown = 5;
+    QStringList names;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain.size() > 3 * shown && i == shown) {
+            names << QStringLiteral("...");
+            i = chain.size() - shown;
         }
-        chain.push_back(total);
-        var = total->Variable();
+        names << chain[i]->Name();
     }
+    names << repeated->Name();
+    return names.join(QStringLiteral(" -> "));
 }
 } // namespace
 
@@ -51,6 +57,8 @@ TVrnTotalvar::TVrnTotalvar(TComponent *owner) : TVrnVar(owner)
 
 TVrnTotalvar::~TVrnTotalvar()
 {
+    // A chain through this total is another chain now.
+    ++SourceGeneration;
     DeleteLevels();
 }
 
@@ -65,6 +73,7 @@ void TVrnTotalvar::SetVariable(TVrnVar *value)
 {
     if (FVariable.Holds(value)) return;
     FVariable.Set(value);
+    ++SourceGeneration;
     // A totalled variable of another owner must still be forgotten when it goes.
     if (value) FreeNotification(value);
     if (auto *page = ParentPage()) page->VarChanged();
@@ -83,17 +92,72 @@ bool TVrnTotalvar::RefersTo(const TVrnVar *var) const
 
 bool TVrnTotalvar::GetActive() const
 {
+    // Followed step by step: a chain may be longer than the stack is deep.
     TVrnVar *var = Variable();
-    return var && var->Active();
+    for (int32_t i = 0; i <= MaxSourceChain; ++i) {
+        const TVrnTotalvar *total = AsTotal(var);
+        if (!total) return var && var->Active();
+        var = total->Variable();
+    }
+    // A loop, or a chain too long to run: nothing it totals is read.
+    return false;
 }
 
 TVrnDataTypes TVrnTotalvar::GetDataType() const
 {
     if (!FInitialized && Variable()) {
-        CheckSourceChain(this);
-        FIsCurrency = Variable()->DataType() == dtypeCurrency;
+        CheckSourceChain();
+        FIsCurrency = SourceIsCurrency();
     }
     return FIsCurrency ? dtypeCurrency : dtypeFloat;
+}
+
+void TVrnTotalvar::CheckSourceChain() const
+{
+    if (FChainChecked == SourceGeneration) return;
+    const uint64_t walk = ++ChainWalks;
+    std::vector<const TVrnTotalvar *> chain;
+    // The length of the checked chain the walk ran into, if any.
+    int32_t rest = 0;
+    for (const TVrnTotalvar *total = this; total; total = AsTotal(total->Variable())) {
+        if (total->FChainChecked == SourceGeneration) {
+            rest = total->FChainLength;
+            break;
+        }
+        if (total->FChainWalk == walk)
+            throw Exception(QStringLiteral("The total variable %1 totals itself through a loop of totals: %2")
+                                .arg(Name(), LoopNames(chain, total)));
+        total->FChainWalk = walk;
+        chain.push_back(total);
+        if (int64_t(chain.size()) + rest > MaxSourceChain) break;
+    }
+    if (int64_t(chain.size()) + rest > MaxSourceChain)
+        throw Exception(QStringLiteral("The total variable %1 totals a chain of more than %2 totals of totals")
+                            .arg(Name())
+                            .arg(MaxSourceChain));
+    int32_t length = rest;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->FChainLength = ++length;
+        (*it)->FChainChecked = SourceGeneration;
+    }
+}
+
+bool TVrnTotalvar::SourceIsCurrency() const
+{
+    // A total not yet initialized takes its kind from its own source, as
+    // far down as the chain goes; each one passed learns it too.
+    std::vector<const TVrnTotalvar *> passed{this};
+    const TVrnVar *var = Variable();
+    for (const TVrnTotalvar *total = AsTotal(var); total && !total->FInitialized && total->Variable();
+         total = AsTotal(var)) {
+        passed.push_back(total);
+        var = total->Variable();
+    }
+    const TVrnTotalvar *last = AsTotal(var);
+    const bool currency = last ? last->FIsCurrency : var && var->DataType() == dtypeCurrency;
+    for (const TVrnTotalvar *total : passed)
+        total->FIsCurrency = currency;
+    return currency;
 }
 
 TVrnData *TVrnTotalvar::GetDataNow()
@@ -105,7 +169,7 @@ TVrnData *TVrnTotalvar::GetDataNow()
 void TVrnTotalvar::AddLevels()
 {
     DeleteLevels();
-    CheckSourceChain(this);
+    CheckSourceChain();
     FIsCurrency = Variable() && Variable()->DataType() == dtypeCurrency;
     TVrnPage *page = ParentPage();
     const int count = page ? ListCount(page->Levels()) : 0;

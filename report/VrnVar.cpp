@@ -8,6 +8,7 @@
 #include "framework/rtl/SysUtils.h"
 #include "report/IxoDS.h"
 #include "report/VrnPage.h"
+#include "report/VrnParents.h"
 
 namespace ixo {
 
@@ -159,7 +160,7 @@ void TVrnLevel::SetParent(TWinControl *parent)
 {
     if (parent == Parent()) return;
     auto *page = dynamic_cast<TVrnPage *>(parent);
-    if (parent && !page) Abort();
+    if (parent && !page) VrnRefuseParent(this, parent);
     // A level moved straight to another page leaves the old page's list first.
     if (auto *old = GetPage()) old->RemoveLevel(this);
     if (page) page->InsertLevel(this);

@@ -343,9 +343,20 @@ public:
     bool RefersTo(const TVrnVar *var) const override;
     void Notification(TComponent *component, TOperation operation) override;
 
+    // The most totals a chain of totals of totals may hold, this one included.
+    static constexpr int32_t MaxSourceChain = 1000;
+
 private:
     void AddLevels();
     void DeleteLevels();
+    // Refuses a chain of totals that comes back to a total it passed, or
+    // that is longer than MaxSourceChain. A checked chain stays checked
+    // until a total's source changes, so checking every total of a chain
+    // costs one step a total.
+    void CheckSourceChain() const;
+    // Whether the chain's source is a currency: what GetDataType of the
+    // totalled variable answers, following totals not yet initialized.
+    bool SourceIsCurrency() const;
     // The checked index of `level` in the accumulator lists.
     size_t LevelIndex(const TVrnLevel *level) const;
     void ApplyMark(size_t index);
@@ -356,6 +367,11 @@ private:
     TMarks FResetLastList;
     bool FIgnoreNulls = false;
     mutable bool FIsCurrency = false;
+    // The chain check: the source generation it holds for, the chain's
+    // length from here, and the walk that last passed here.
+    mutable uint64_t FChainChecked = 0;
+    mutable int32_t FChainLength = 0;
+    mutable uint64_t FChainWalk = 0;
 };
 
 } // namespace ixo

@@ -226,8 +226,9 @@ void TScrollingWinControl::CalcAutoRange()
     if (!FAutoScroll || FUpdatingRange || IsDestroying()) return;
     FUpdatingRange = true;
     try {
-        int32_t h = 0, v = 0;
-        int32_t hp = FHorzScrollBar->Position(), vp = FVertScrollBar->Position();
+        // In 64 bits: a control may stand near the end of the coordinate range.
+        int64_t h = 0, v = 0;
+        const int64_t hp = FHorzScrollBar->Position(), vp = FVertScrollBar->Position();
         for (TControl *c : ControlList()) {
             if (!c->Displayed()) continue;
             if (c->Align() == alNone || c->Align() == alLeft || c->Align() == alTop || c->Align() == alCustom)
@@ -235,8 +236,8 @@ void TScrollingWinControl::CalcAutoRange()
             if (c->Align() == alNone || c->Align() == alLeft || c->Align() == alTop || c->Align() == alCustom)
                 v = std::max(v, vp + c->Top() + c->Height());
         }
-        FHorzScrollBar->SetRange(h);
-        FVertScrollBar->SetRange(v);
+        FHorzScrollBar->SetRange(ClampCoord(h));
+        FVertScrollBar->SetRange(ClampCoord(v));
     } catch (...) {
         FUpdatingRange = false;
         throw;

@@ -228,6 +228,22 @@ TEST(Controls, ScrollBoxScrollsItsChildren)
     EXPECT_EQ(page.Top(), -20);
 }
 
+TEST(Controls, ScrollBoxRangeReachesTheEndOfTheCoordinates)
+{
+    TScrollBox sb(nullptr);
+    sb.SetBorderStyle(bsNone);
+    sb.SetBounds(0, 0, 200, 100);
+    TPaintBox far(&sb);
+    far.SetParent(&sb);
+    far.SetBounds(INT32_MAX, INT32_MAX - 10, 800, 20);
+    EXPECT_EQ(sb.HorzScrollBar().Range(), INT32_MAX);
+    EXPECT_EQ(sb.VertScrollBar().Range(), INT32_MAX);
+    // Scrolled to the end and back, the control stands where it stood.
+    sb.HorzScrollBar().SetPosition(INT32_MAX);
+    sb.HorzScrollBar().SetPosition(0);
+    EXPECT_EQ(far.Left(), INT32_MAX);
+}
+
 TEST(Controls, SpeedButtonGroups)
 {
     TPanel bar(nullptr);

@@ -68,6 +68,16 @@ TEST_F(BandRtfTest, LabelsAreWrittenByTheirTabStops)
     EXPECT_TRUE(Band->EndPrint());
 }
 
+TEST_F(BandRtfTest, LabelsAtTheEndOfTheRangeComeLast)
+{
+    Text(QStringLiteral("Far"), QStringLiteral("far"), INT32_MAX, laRight);
+    Text(QStringLiteral("Middle"), QStringLiteral("middle"), INT32_MAX, laCenter);
+    Text(QStringLiteral("Near"), QStringLiteral("near"), 350, laLeft);
+    Band->PrintRtf(Page, *Rtf);
+    // The two stops at the range's end fall on one position, set once.
+    EXPECT_EQ(Body(), QStringLiteral(R"(\pard\tx5250 \tqc\tx2147483633 \tab near\tab middle\tab far\par )"));
+}
+
 TEST_F(BandRtfTest, RowsBordersAndPageBreaks)
 {
     auto *memo = Add<TVrnTextLabel>(QStringLiteral("Memo"), 0, 0);

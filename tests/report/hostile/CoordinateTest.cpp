@@ -55,6 +55,16 @@ const TCoordinateCase CoordinateCases[] = {
      "          Caption = 'tab'\n"
      "        end\n",
      TRunTo::Rtf},
+    {"labels side by side far right in rich text",
+     "        object FarTotal: TVrnTotalvarLabel\n"
+     "          Left = 2147483647\n          Width = 65\n          AlignHorizontal = laRight\n"
+     "        end\n"
+     "        object FarText: TVrnTextLabel\n"
+     "          Left = 2147483647\n          Width = 65\n          AlignHorizontal = laCenter\n"
+     "          Caption = 'text'\n"
+     "        end\n",
+     TRunTo::Rtf},
+    {"band at the far edge", "        Left = 2147483647\n        Width = 800\n", TRunTo::Document},
     {"paper wider than any size", "", TRunTo::Document, false, "-1E300",
      "A paper size of -1e+300 inches is out of range"},
 };

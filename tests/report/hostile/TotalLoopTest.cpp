@@ -42,5 +42,47 @@ TEST_F(DefinitionRunTest, ATotalWhoseSourceLoopsIsRefusedNamingTheLoop)
     EXPECT_TRUE(QFile::exists(OutFile()));
 }
 
+// Totals of totals, `count` of them after the plain variable Amount: T0
+// totals Amount and each next one the one before (`downward`: the other way
+// round, the last one totalling Amount).
+QString Chain(int count, bool downward)
+{
+    QString page = QStringLiteral("      object Amount: TVrnExprVar\n"
+                                  "        UpdateLevel = DetailLevel\n"
+                                  "      end\n");
+    page.reserve(count * 100);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "T" + QByteArray::number(i);
+        const int source = downward ? i + 1 : i - 1;
+        const QByteArray variable = source < 0 || source == count ? "Amount" : "T" + QByteArray::number(source);
+        page += Total(name.constData(), variable.constData());
+    }
+    return page;
+}
+
+TEST_F(DefinitionRunTest, ALongChainOfTotalsIsCheckedOnceAndRefusedPastItsBound)
+{
+    constexpr int most = TVrnTotalvar::MaxSourceChain;
+    const struct {
+        int Count;
+        bool Downward;
+        const char *Message;
+    } cases[] = {
+        // Within the bound: a total of a total fails at its first accumulation.
+        {most, false, "Invalid access to totalvar: T0"},
+        {most, true, "Invalid access to totalvar: T1"},
+        {most + 1, false, "The total variable T1000 totals a chain of more than 1000 totals of totals"},
+        {most + 1, true, "The total variable T0 totals a chain of more than 1000 totals of totals"},
+        // Far longer than a stack of calls could follow.
+        {100000, true, "The total variable T0 totals a chain of more than 1000 totals of totals"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Count);
+        SCOPED_TRACE(c.Downward);
+        EXPECT_EQ(Run(Definition(Chain(c.Count, c.Downward))).toStdString(), c.Message);
+        EXPECT_FALSE(Report()->Printing());
+    }
+}
+
 } // namespace
 } // namespace ixo::test

@@ -113,5 +113,48 @@ TEST(Parents, RefusedParentInsideAStreamIsAReadErrorAndLeavesNothing)
     EXPECT_EQ(form.ControlCount(), 0);
 }
 
+TEST(Parents, ADefinitionHoldingARefusedParentSaysWhatIsRefused)
+{
+    const struct {
+        const char *Inner, *Message;
+    } cases[] = {
+        {"        object N0: TVrnBand\n        end\n", "Line 7: Error reading N0: a band cannot hold a band"},
+        {"        object N0: TVrnLevel\n        end\n", "Line 7: Error reading N0: a band cannot hold a level"},
+        {"        object N0: TVrnGrouppage\n        end\n",
+         "Line 7: Error reading N0: a band cannot hold a group page"},
+        {"        object N0: TVrnSubBand\n        end\n", "Line 7: Error reading N0: a band cannot hold a sub band"},
+        {"        object N0: TVrnGroup\n        end\n", "Line 7: Error reading N0: a band cannot hold a group"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Message);
+        const QString text = QStringLiteral("object F: TForm\n"
+                                            "  object R: TVrnReport\n"
+                                            "    object P: TVrnGrouppage\n"
+                                            "      object B: TVrnBand\n"
+                                            "      end\n"
+                                            "      object Outer: TVrnBand\n") +
+                             QLatin1String(c.Inner) + QStringLiteral("      end\n    end\n  end\nend\n");
+        TForm form(nullptr);
+        try {
+            TextToComponent(text, &form);
+            ADD_FAILURE() << "read without error";
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Message().toStdString(), c.Message);
+        }
+    }
+    // A kind only a group page holds, on a plain page.
+    TForm form(nullptr);
+    auto *report = new TVrnReport(&form);
+    auto *page = new TVrnPage(&form);
+    page->SetParent(report);
+    auto *sub = new TVrnOverlayBand(&form);
+    try {
+        sub->SetParent(page);
+        ADD_FAILURE() << "accepted";
+    } catch (const EAbort &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("only a group page can hold an overlay band"));
+    }
+}
+
 } // namespace
 } // namespace ixo

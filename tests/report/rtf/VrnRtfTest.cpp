@@ -171,6 +171,38 @@ TEST_F(RtfWriterTest, FontsShareAnEntryPerFaceAndPitch)
                         "{\\f1\\fs20 x}}");
 }
 
+TEST_F(RtfWriterTest, AFaceNameIsEscapedInTheFontTable)
+{
+    const auto evil = MakeFont("Evil;}}{\\par INJECTED\\par}{", 10);
+    const QByteArray file = Run([&](TVrnRtfFile &w) {
+        w.SetFont(evil.get());
+        w.TextOut(QStringLiteral("x"));
+    });
+    EXPECT_EQ(file, QByteArray("{\\rtf1\\ansi {\\fonttbl{\\f1\\fnil\\fcharset0\\fprq0 MS Sans Serif;}"
+                               "{\\f2\\fnil\\fcharset0\\fprq0 Evil\\'3b\\}\\}\\{\\\\par INJECTED\\\\par\\}\\{;}}") +
+                        kMargins + kBodyStart + "{\\f2\\fs20 x}}");
+}
+
+TEST_F(RtfWriterTest, RichTextInATextStaysWithinItsOwnGroups)
+{
+    const struct {
+        const char *Text, *Written;
+    } cases[] = {
+        {R"({\b bold} \{\}\\ \~\'e9\u233 \binary)", nullptr},
+        {R"(}}{\par INJECTED\par}{)", R"(\}\}{\par INJECTED\par}{})"},
+        {R"({\b {\i open)", R"({\b {\i open}})"},
+        {R"(ends in \)", R"(ends in \\)"},
+        {R"(\'e9\'4)", R"(\'e9\\'4)"},
+        {R"(\'4)", R"(\\'4)"},
+        {R"(\bin5 xy)", R"(\\bin5 xy)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        const QByteArray file = Run([&](TVrnRtfFile &w) { w.TextOut(QLatin1String(c.Text)); });
+        EXPECT_EQ(file, Plain(QByteArray(c.Written ? c.Written : c.Text) + "}"));
+    }
+}
+
 TEST_F(RtfWriterTest, ParagraphsStartInTheDefaultFont)
 {
     const auto bold = MakeFont("MS Sans Serif", 8, fpDefault, 0, {fsBold});

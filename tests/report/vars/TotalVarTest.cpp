@@ -132,6 +132,33 @@ TEST_F(TotalVarTest, ATotalHasNoSingleValue)
               QStringLiteral("Invalid access to totalvar: Total"));
 }
 
+TEST_F(CurrencyTotalTest, AChainOfTotalsIsCheckedAgainWhenASourceChanges)
+{
+    // Outer -> Middle -> Total -> Amount (a currency), none initialized.
+    auto *middle = AddVar<TVrnTotalvar>(QStringLiteral("Middle"), Detail);
+    auto *outer = AddVar<TVrnTotalvar>(QStringLiteral("Outer"), Detail);
+    middle->SetVariable(Total);
+    outer->SetVariable(middle);
+    EXPECT_EQ(outer->DataType(), dtypeCurrency);
+    EXPECT_TRUE(middle->IsCurrency());
+    EXPECT_TRUE(outer->Active());
+
+    // Closing the chain into a loop after it was checked is seen.
+    Total->SetVariable(outer);
+    const QString loop = QStringLiteral("The total variable Outer totals itself through a loop of totals: "
+                                        "Outer -> Middle -> Total -> Outer");
+    EXPECT_EQ(test::RaisedMessage([&] { outer->DataType(); }), loop);
+    EXPECT_EQ(test::RaisedMessage([&] { outer->Initialize(); }), loop);
+    EXPECT_FALSE(outer->Active());
+
+    // And so is opening it again, and a link going away.
+    Total->SetVariable(Amount);
+    EXPECT_EQ(outer->DataType(), dtypeCurrency);
+    middle->Free();
+    EXPECT_EQ(test::RaisedMessage([&] { outer->Initialize(); }), QStringLiteral("(nothing raised)"));
+    EXPECT_FALSE(outer->Active());
+}
+
 TEST_F(TotalVarTest, LevelsOfOtherPagesAndLevelsBeyondTheTotalsAreRefused)
 {
     Run({5.0});
