@@ -199,25 +199,30 @@ void TMaskEdit::KeyPress(QChar &key)
     key = QChar(); // the mask decides what is stored
     if (ReadOnly()) return;
     // The user may have moved the caret or selected places since the last
-    // key (mouse, arrows, Home, End): typing starts where the widget's caret is.
+    // key (mouse, arrows, Home, End): typing starts where the widget's caret
+    // is, and what it stores replaces the places selected.
+    int selFrom = 0, selTo = 0;
     if (auto *e = qobject_cast<QLineEdit *>(FHandle)) {
         const int places = int(FPlaces.size());
         if (e->hasSelectedText()) {
-            const int from = std::clamp(e->selectionStart(), 0, places);
-            const int to = std::clamp(from + int(e->selectedText().size()), 0, places);
-            for (int i = from; i < to; ++i)
-                FChars[i] = QChar();
-            FCursor = from;
-            // Backspace clears the selection and nothing more.
-            if (c == QLatin1Char('\b')) {
-                SetModified(true);
-                Store();
-                UpdateWidget();
-                return;
-            }
+            selFrom = std::clamp(e->selectionStart(), 0, places);
+            selTo = std::clamp(selFrom + int(e->selectedText().size()), 0, places);
+            FCursor = selFrom;
         } else {
             FCursor = std::clamp(e->cursorPosition(), 0, places);
         }
+    }
+    auto clearSelection = [&] {
+        for (int i = selFrom; i < selTo; ++i)
+            FChars[i] = QChar();
+    };
+    // Backspace over a selection clears it and nothing more.
+    if (c == QLatin1Char('\b') && selTo > selFrom) {
+        clearSelection();
+        SetModified(true);
+        Store();
+        UpdateWidget();
+        return;
     }
     if (c == QLatin1Char('\b')) {
         int i = std::min(FCursor, int(FPlaces.size()));
@@ -237,6 +242,7 @@ void TMaskEdit::KeyPress(QChar &key)
         ++i;
     if (i >= int(FPlaces.size())) return;
     if (!Accepts(FPlaces[size_t(i)], c)) return;
+    clearSelection();
     FChars[i] = c;
     FCursor = i + 1;
     SetModified(true);
