@@ -970,3 +970,21 @@ TEST_F(ViewerTest, GoToPagePastTheEndSaysWhichPagesThereAre)
         EXPECT_EQ(said.join(QLatin1Char('|')), QString::fromLatin1(c.Said)) << c.Typed;
     }
 }
+
+// Showing a document file where no window can be seen (offscreen, with the
+// library's own Qt service) raises at once instead of waiting on a viewer
+// nobody can close.
+TEST_F(ViewerTest, FileViewWithNothingToShowItOnRaisesAtOnce)
+{
+    TempDir dir;
+    const QString name = WriteDoc(dir, 2, QStringLiteral("Unseen"));
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    EXPECT_FALSE(IxoPreviewRefusal().isEmpty());
+    try {
+        IxoFileView(name);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), IxoPreviewRefusal());
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A preview needs a display")));
+    }
+}
