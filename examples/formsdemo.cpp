@@ -129,7 +129,7 @@ private:
 int main(int argc, char **argv)
 {
     // Windows need a display; a session without a runtime folder gets one.
-    PrepareQtStart(false);
+    if (!PrepareQtStart(false)) return 1;
     QApplication app(argc, argv);
     TUnitScope units;
     QString shot;

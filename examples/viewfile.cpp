@@ -20,7 +20,7 @@ using namespace ixo;
 int main(int argc, char **argv)
 {
     // Windows need a display; a session without a runtime folder gets one.
-    PrepareQtStart(false);
+    if (!PrepareQtStart(false)) return 1;
     QApplication app(argc, argv);
     TUnitScope units;
     QString file, shot;

@@ -13,6 +13,7 @@ void IxoFileView(const QString &FileName)
 {
     // No owner: the routine frees the viewer itself after the modal loop
     // (the viewer does not free itself when shown modally).
+    IxoCheckPreview();
     std::unique_ptr<TIxoViewer> viewer(CreateForm<TIxoViewer>(nullptr));
     viewer->SetWindowState(wsMaximized);
     viewer->CurrentPreview()->LoadFromFile(FileName);

@@ -3,6 +3,7 @@
 #include "framework/forms/Mask.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/ui/UIService.h"
 
 namespace ixo {
 
@@ -62,7 +63,17 @@ bool TIxoGotoPage::ChosenPage(int32_t PageCount, int32_t &Page) const
 
 void TIxoGotoPage::Button1Click(TObject *)
 {
-    if (Trim(PageNum->Text()).isEmpty()) SetModalResult(mrCancel);
+    const QString text = Trim(PageNum->Text());
+    if (text.isEmpty()) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    const int32_t n = StrToInt(text);
+    if (PageCount > 0 && (n < 1 || n > PageCount))
+        UIService().ShowMessage(QStringLiteral("There is no page %1: the pages are 1 to %2. Page %3 is shown.")
+                                    .arg(n)
+                                    .arg(PageCount)
+                                    .arg(n < 1 ? 1 : PageCount));
 }
 
 } // namespace ixo

@@ -11,6 +11,7 @@
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
+#include "framework/ui/UIService.h"
 #include "output/IxoDest.h"
 #include "output/IxoFile.h"
 #include "output/IxoFiler.h"
@@ -24,10 +25,12 @@
 #include "output/IxoUtil.h"
 #include "output/IxoXport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <algorithm>
 #include <unistd.h>
 
@@ -39,6 +42,22 @@ TIxoViewEvent IxoViewEvent;
 namespace {
 
 const QString kIxoFilter = QStringLiteral("Ixo File (*.ixo)|*.ixo");
+
+// A dialog made for one command: freed when the command ends, unless its
+// owner has already freed it.
+template <class T> class TOwnedDialog {
+public:
+    explicit TOwnedDialog(T *Dialog) : FRef(Dialog) {}
+    ~TOwnedDialog() { delete FRef.Get(); }
+    TOwnedDialog(const TOwnedDialog &) = delete;
+    TOwnedDialog &operator=(const TOwnedDialog &) = delete;
+    T *Get() const { return FRef.Get(); }
+    T *operator->() const { return FRef.Get(); }
+    explicit operator bool() const { return FRef.Get() != nullptr; }
+
+private:
+    TComponentRef<T> FRef;
+};
 
 // Viewers the preview destination made, owned by the application object,
 // which outlives the Qt application: any still open when the Qt application
@@ -120,6 +139,21 @@ TMenuItem *MakeItem(TIxoViewer *Owner, TMenuItem *Parent, std::function<void()> 
 }
 
 } // namespace
+
+QString IxoPreviewRefusal()
+{
+    if (UIService().ShowsWindows()) return QString();
+    const QString platform = QGuiApplication::platformName();
+    return QStringLiteral("A preview needs a display, and there is none here (%1): choose the printer or a file "
+                          "as the destination.")
+        .arg(platform.isEmpty() ? QStringLiteral("no window system") : QStringLiteral("platform \"%1\"").arg(platform));
+}
+
+void IxoCheckPreview()
+{
+    const QString why = IxoPreviewRefusal();
+    if (!why.isEmpty()) throw Exception(why);
+}
 
 // ---- creation ------------------------------------------------------------------
 
@@ -398,19 +432,24 @@ void TIxoViewer::SaveFile()
     if (!doc) return;
     if (!doc->FileName().isEmpty()) SaveFileDialog->SetFileName(doc->FileName());
     SaveFileDialog->SetFilter(BuildSaveFilter());
-    if (!SaveFileDialog->Execute()) return;
+    bool chosen = false;
+    if (!RunDialog(nullptr, [&] { chosen = SaveFileDialog->Execute(); }) || !chosen) return;
     const QString name = SaveFileDialog->FileName();
-    if (SaveFileDialog->FilterIndex() >= 2 && ExportFilterAt(SaveFileDialog->FilterIndex())) {
-        ExportTo(SaveFileDialog->FilterIndex(), name);
+    const int type = SaveFileDialog->FilterIndex();
+    // An export may let the message loop run: a close waits for its end.
+    if (type >= 2 && ExportFilterAt(type)) {
+        RunDialog(nullptr, [&] { ExportTo(type, name); });
         return;
     }
     const QString target = ChangeFileExt(name, QStringLiteral(".ixo"));
     // The dialog confirmed the name typed, not the one the type made of it.
-    if (target != name && FileExists(target) &&
-        MessageDlg(target + QStringLiteral(" already exists.\nDo you want to replace it?"), mtConfirmation,
-                   MsgDlgButtons(mbYes, mbNo)) != mrYes)
+    bool replace = true;
+    if (target != name && FileExists(target) && !RunDialog(nullptr, [&] {
+            replace = MessageDlg(target + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                                 mtConfirmation, MsgDlgButtons(mbYes, mbNo)) == mrYes;
+        }))
         return;
-    doc->SaveToFile(target);
+    if (replace) doc->SaveToFile(target);
 }
 
 void TIxoViewer::ExportTo(int FilterIndex, const QString &FileName)
@@ -550,7 +589,8 @@ void TIxoViewer::ZoomChange()
 
 void TIxoViewer::OpenFile()
 {
-    if (!OpenFileDialog->Execute()) return;
+    bool chosen = false;
+    if (!RunDialog(nullptr, [&] { chosen = OpenFileDialog->Execute(); }) || !chosen) return;
     ShowFirst = true;
     FCurrentPreview->LoadFromFile(OpenFileDialog->FileName());
     UpdatePage();
@@ -590,10 +630,13 @@ void TIxoViewer::LastPageClick()
 
 void TIxoViewer::GotoPageClick()
 {
-    std::unique_ptr<TIxoGotoPage> dialog(CreateForm<TIxoGotoPage>(this));
+    TOwnedDialog<TIxoGotoPage> dialog(CreateForm<TIxoGotoPage>(this));
+    dialog->PageCount = FCurrentPreview->PageCount();
+    int result = mrCancel;
+    if (!RunDialog(dialog.Get(), [&] { result = dialog->ShowModal(); }) || !dialog || result != mrOk) return;
     int32_t page = 0;
     // An empty entry is a cancel.
-    if (dialog->ShowModal() != mrOk || !dialog->ChosenPage(FCurrentPreview->PageCount(), page)) return;
+    if (!dialog->ChosenPage(FCurrentPreview->PageCount(), page)) return;
     GotoPage(page);
 }
 
@@ -763,7 +806,7 @@ void TIxoViewer::PrinterSetupClick()
 {
     TIxoPrinterSetup *setup = FCurrentPreview->IxoPrinterSetup();
     setup->SetDataReset();
-    PrinterSetup->Execute();
+    if (!RunDialog(nullptr, [&] { PrinterSetup->Execute(); })) return;
     setup->GetData();
 }
 
@@ -773,12 +816,13 @@ void TIxoViewer::PrintClick()
     if (!p->Filer()->IxoFile() || (FViewerMode & vmPrinting)) return;
     TIxoPrinterSetup kept;
     kept.Assign(p->IxoPrinterSetup());
-    std::unique_ptr<TIxoPrintDestination> dialog(CreateForm<TIxoPrintDestination>(Application));
+    TOwnedDialog<TIxoPrintDestination> dialog(CreateForm<TIxoPrintDestination>(Application));
     dialog->Viewer = this;
     dialog->Preview = p;
     dialog->IxoPrinterSetup = p->IxoPrinterSetup();
     p->IxoPrinterSetup()->SetDataReset();
-    if (dialog->ShowModal() != mrOk) return;
+    int result = mrCancel;
+    if (!RunDialog(dialog.Get(), [&] { result = dialog->ShowModal(); }) || !dialog || result != mrOk) return;
     // Settings changed in the dialog apply to every page instead of each
     // page's own.
     RunPrint(p, !p->IxoPrinterSetup()->IsEqual(kept), dialog->StartPage, dialog->EndPage);
@@ -844,8 +888,47 @@ void TIxoViewer::StopClick()
     AbortGeneration();
 }
 
+bool TIxoViewer::RunDialog(TCustomForm *Form, const std::function<void()> &Show)
+{
+    TComponentRef<TIxoViewer> self(this);
+    const TComponentRef<TCustomForm> outer = FDialogForm;
+    FDialogForm = Form;
+    ++FDialogDepth;
+    auto leave = [&] {
+        --FDialogDepth;
+        FDialogForm = outer;
+    };
+    try {
+        Show();
+    } catch (...) {
+        if (self) leave();
+        throw;
+    }
+    if (!self) return false;
+    leave();
+    if (!FCloseAfterDialog) return true;
+    // The innermost dialog has gone: the close asked for meanwhile happens now.
+    if (FDialogDepth == 0) {
+        FCloseAfterDialog = false;
+        Close();
+    }
+    return false;
+}
+
 void TIxoViewer::DoClose(TCloseAction &Action)
 {
+    if (FDialogDepth > 0) {
+        // A dialog of the viewer still uses it: the dialog is cancelled, and
+        // the viewer closes once it has gone (RunDialog).
+        FCloseAfterDialog = true;
+        if (TCustomForm *form = FDialogForm.Get()) {
+            if (form->Modal()) form->Close();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        Action = caNone;
+        return;
+    }
     if (FViewerMode & vmPrinting) {
         // The print loop still uses the previews: stop it and close once it
         // has ended.

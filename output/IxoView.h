@@ -144,6 +144,11 @@ private:
     void ExportTo(int FilterIndex, const QString &FileName);
     void AbortGeneration();
     void RunPrint(TIxoPreview *P, bool IgnoreSettings, int32_t StartPage, int32_t EndPage);
+    // Runs one of the viewer's dialogs (Form: the form that shows it, null
+    // for a common dialog). A close asked for meanwhile cancels the dialog
+    // and happens once it is gone. False when the command is to stop there:
+    // the viewer is closing or gone.
+    bool RunDialog(TCustomForm *Form, const std::function<void()> &Show);
 
     TIxoPreview *FCurrentPreview = nullptr;
     bool FGenerating = false;
@@ -151,10 +156,21 @@ private:
     bool ShowFirst = true;
     bool MouseIsDown = false;
     bool FCloseWhenPrinted = false;
+    int FDialogDepth = 0;
+    bool FCloseAfterDialog = false;
+    TComponentRef<TCustomForm> FDialogForm;
     int32_t FDragX = 0; // the drag line's x in the client area
 };
 
+// Why no viewer can be shown here (a platform that shows no windows, such
+// as the offscreen one, and no UI service that answers them); empty when one
+// can. A viewer nobody can see would be waited on for ever.
+IXO_CORE_EXPORT QString IxoPreviewRefusal();
+// Raises IxoPreviewRefusal's reason, if any.
+IXO_CORE_EXPORT void IxoCheckPreview();
+
 // Shows the document file in a viewer, modally, and frees the viewer.
+// Raises at once where no viewer can be shown.
 IXO_CORE_EXPORT void IxoFileView(const QString &FileName);
 // Prints every page of the document file with each page's printer settings.
 // False when the print spooler refused the job at its end: the user has then

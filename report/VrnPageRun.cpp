@@ -183,6 +183,10 @@ void TVrnPage::EndDoc()
         FIxoViewer = nullptr;
         if (FPageSetup->PreviewSettings()->ModalPreview() == mpModal) {
             FDocOpen = false;
+            // Nothing is generated any more: the status window would only
+            // wait behind the viewer, offering to abort a finished report.
+            if (TVrnReport *report = Report()) report->CloseStatusWindow();
+            if (!self) return;
             // Shown now that the document is complete, and freed when it closes.
             const TComponentRef<TIxoViewer> shown(viewer);
             try {

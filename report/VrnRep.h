@@ -66,6 +66,9 @@ struct IXO_CORE_EXPORT TVrnRunWindows {
     // Makes the status window of a pass (owned by the application), ties it
     // to the report and the page's OnUpdateStatus, and shows it.
     std::function<TCustomForm *(TVrnReport *report, TVrnPage *page)> Status;
+    // The pass's document is done (a modal preview is about to show it):
+    // the status window closes instead of waiting behind the viewer.
+    std::function<void(TCustomForm *window)> StatusDone;
 };
 IXO_CORE_EXPORT extern TVrnRunWindows VrnRunWindows;
 
@@ -211,6 +214,8 @@ private:
     // owner or thrown away, PageEnd and AfterPrint.
     void EndPass(TVrnPage *page);
     void OpenStatusWindow(TVrnPage *page);
+    // The document of the pass is done: a status window of the run closes.
+    void CloseStatusWindow();
     // Keeps the first failure of the run for Run to raise.
     void KeepFailure(std::exception_ptr failure);
     // A pass cancelled from the status window: the job's document and any

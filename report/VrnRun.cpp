@@ -13,6 +13,7 @@
 #include "output/IxoOut.h"
 #include "output/IxoPSet.h"
 #include "output/IxoSetup.h"
+#include "output/IxoView.h"
 #include "report/VrnRep.h"
 
 namespace ixo {
@@ -170,6 +171,13 @@ bool TVrnReport::InitReport()
                 setup->KeepCustomPaper(FPrintTo->IxoPrinterSetup());
             }
             if (page->OutputType() == otRichText) FPassCount = 1;
+            // A viewer that nobody can see would never be closed: the run
+            // is refused before it starts.
+            if (page->OutputType() == otNormal && setup->Destination() == destScreen && !page->OnPreview &&
+                !CustomPreview) {
+                const QString why = IxoPreviewRefusal();
+                if (!why.isEmpty()) throw ERunRefused(why);
+            }
         }
         // Declined: the run ends before any pass, with no output.
         if (!answer) EndReport();
@@ -267,6 +275,13 @@ void TVrnReport::OpenStatusWindow(TVrnPage *page)
     Application->ProcessMessages();
 }
 
+void TVrnReport::CloseStatusWindow()
+{
+    TCustomForm *window = FStatusWin.Get();
+    FStatusWin = nullptr;
+    if (window && VrnRunWindows.StatusDone) VrnRunWindows.StatusDone(window);
+}
+
 void TVrnReport::ProcessReport()
 {
     if (!FPrinting) return;
@@ -317,7 +332,9 @@ void TVrnReport::EndPass(TVrnPage *page)
             doc->SetCreateFile(false);
         page->DiscardRtfWriter();
     }
-    if (FCancelPrintJob && FPrintTo) {
+    // A failed pass shows, prints and writes nothing either: what it made
+    // is not the report.
+    if ((FCancelPrintJob || !stepMessage.isEmpty()) && FPrintTo) {
         DiscardJob(page);
     } else {
         // A cancelled rich-text pass leaves no file either.

@@ -2,6 +2,8 @@
 
 #include "framework/forms/ExtCtrls.h"
 #include "framework/forms/StdCtrls.h"
+#include "framework/gdi/DeviceContext.h"
+#include "framework/graphics/Canvas.h"
 #include "framework/messages/Application.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/SysUtils.h"
@@ -10,6 +12,9 @@
 #include "output/IxoUtil.h"
 #include "report/ReportUnitOrder.h"
 #include "report/VrnRep.h"
+
+#include <QTimer>
+#include <algorithm>
 
 namespace ixo {
 
@@ -20,6 +25,17 @@ void BoldArial(TFont &font, int32_t height)
     font.SetName(QStringLiteral("Arial"));
     font.SetHeight(height);
     font.SetStyle(TFontStyles{fsBold});
+}
+
+// How wide a text is in a font, on the screen.
+int32_t TextWidth(const TFont &font, const QString &text)
+{
+    TNullDC dc;
+    TCanvas canvas(&dc);
+    canvas.Font().Assign(&font);
+    const int32_t width = canvas.TextExtent(text).cx;
+    canvas.SetHandle(nullptr);
+    return width;
 }
 
 // The page a run runs: the report's first.
@@ -70,6 +86,9 @@ TFormPrintStatus::TFormPrintStatus(TComponent *AOwner) : TForm(AOwner)
     // border, horizontal, 0 to 100 with its percentage shown.
     LoadMeter = IxoPlaceControl<TIxoMeter>(this, Panel1, "LoadMeter", 16, 90, 271, 29);
 
+    // Sized for its texts before it is first shown.
+    FitTexts();
+
     OnCreate = [this](TObject *s) { FormCreate(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnClose = [this](TObject *s, TCloseAction &a) { FormClose(s, a); };
@@ -113,6 +132,45 @@ void TFormPrintStatus::FormShow(TObject *)
     lbPage->SetCaption(LoadStr(56443));
     abortbutton->SetCaption(LoadStr(56444));
     SetCaption(LoadStr(56445));
+    FitTexts();
+    // Status reports come at page breaks; the records between them move the
+    // meter too, as the run lets the message loop run after each.
+    if (!FProgressTimer) {
+        FProgressTimer = std::make_unique<QTimer>();
+        FProgressTimer->setInterval(100);
+        QObject::connect(FProgressTimer.get(), &QTimer::timeout, [this] { ShowProgress(FAttached.Get()); });
+    }
+    FProgressTimer->start();
+}
+
+void TFormPrintStatus::FitTexts()
+{
+    // The widest text each label may show, in the font it has.
+    const int32_t waitWidth =
+        std::max({TextWidth(lbWait->Font(), lbWait->Caption()), TextWidth(lbWait->Font(), LoadStr(56441)),
+                  TextWidth(lbWait->Font(), LoadStr(56442))}) +
+        4;
+    if (waitWidth > lbWait->Width()) {
+        const int32_t grow = waitWidth - lbWait->Width();
+        lbWait->SetWidth(waitWidth);
+        SetClientWidth(ClientWidth() + grow);
+        LoadMeter->SetWidth(LoadMeter->Width() + grow);
+        abortbutton->SetLeft(abortbutton->Left() + grow);
+    }
+    // "Page:" ends where the number starts and may not begin left of the
+    // texts above it.
+    const int32_t pageWidth =
+        std::max(TextWidth(lbPage->Font(), lbPage->Caption()), TextWidth(lbPage->Font(), LoadStr(56443))) + 2;
+    const int32_t left = std::max(lbWait->Left(), pagenumber->Left() - 10 - pageWidth);
+    lbPage->SetBounds(left, lbPage->Top(), pageWidth, lbPage->Height());
+    if (left + pageWidth + 4 > pagenumber->Left()) pagenumber->SetLeft(left + pageWidth + 4);
+}
+
+void TFormPrintStatus::ShowProgress(TVrnPage *Page)
+{
+    if (!Page) return;
+    pagenumber->SetCaption(IntToStr(Page->PageNumber()));
+    LoadMeter->SetProgress(int32_t(Round(Page->PercentDone())));
 }
 
 void TFormPrintStatus::UpdateStatus(TVrnPage *Page, TVrnStatus Stat)
@@ -121,15 +179,16 @@ void TFormPrintStatus::UpdateStatus(TVrnPage *Page, TVrnStatus Stat)
         lbWait->SetCaption(LoadStr(56441));
     else if (Stat == ssGenerating)
         lbWait->SetCaption(LoadStr(56442));
-    if (Page) {
-        pagenumber->SetCaption(IntToStr(Page->PageNumber()));
-        LoadMeter->SetProgress(int32_t(Round(Page->PercentDone())));
-    }
-    if (Stat == ssEnd) {
-        Detach();
-        Closing = true;
-        Close();
-    }
+    ShowProgress(Page);
+    if (Stat == ssEnd) Finish();
+}
+
+void TFormPrintStatus::Finish()
+{
+    if (FProgressTimer) FProgressTimer->stop();
+    Detach();
+    Closing = true;
+    Close();
 }
 
 void TFormPrintStatus::abortbuttonClick(TObject *)
@@ -181,10 +240,14 @@ void StartStatusUnit()
     VrnRunWindows.Status = [](TVrnReport *report, TVrnPage *page) -> TCustomForm * {
         return VrnOpenStatusWindow(report, page);
     };
+    VrnRunWindows.StatusDone = [](TCustomForm *window) {
+        if (auto *status = dynamic_cast<TFormPrintStatus *>(window)) status->Finish();
+    };
 }
 void StopStatusUnit()
 {
     VrnRunWindows.Status = nullptr;
+    VrnRunWindows.StatusDone = nullptr;
 }
 } // namespace
 

@@ -6,6 +6,10 @@
 #include "framework/forms/Forms.h"
 #include "report/VrnPage.h"
 
+#include <memory>
+
+class QTimer;
+
 namespace ixo {
 
 class TButton;
@@ -44,15 +48,24 @@ public:
     // CancelPrintJob and the running page's AbortPrinting); No: stop and
     // keep what was made (AbortPrinting only); Cancel: go on.
     void AskAbort();
+    // The pass's document is done: the window gives the page its handler
+    // back and closes (and so frees itself).
+    void Finish();
     // Closing by hand asks the abort question instead while the run goes.
     void FormClose(TObject *Sender, TCloseAction &Action);
 
 private:
+    // The page's number and progress, also between status reports.
+    void ShowProgress(TVrnPage *Page);
+    // Widens the texts (and the window) to what they need in the font
+    // they are drawn in.
+    void FitTexts();
     // Set when the pass has ended: the window may close now.
     bool Closing = false;
     TComponentRef<TVrnPage> FAttached;
     TVrnOnUpdateStatus FSavedOnUpdateStatus;
     bool FSaved = false;
+    std::unique_ptr<QTimer> FProgressTimer;
     // The page's own OnUpdateStatus back, once.
     void Detach();
 };

@@ -434,7 +434,7 @@ int main(int argc, char **argv)
             preview = preview || a == QLatin1String("--preview");
     }
     if (!preview) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    PrepareQtStart(false);
+    if (!PrepareQtStart(false)) return 1;
     QApplication app(argc, argv);
     TUnitScope units;
     TOptions options;

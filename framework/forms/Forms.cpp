@@ -645,9 +645,14 @@ bool TCustomForm::CloseModal()
 int TCustomForm::RunModalLoop()
 {
     TComponentRef<TCustomForm> self(this);
-    ShowWidget();
+    // Qt takes a window's modality when it is shown: set later, the other
+    // windows would still take clicks (and could free what the form uses).
+    Handle();
+    UpdateWidget();
     QWidget *top = FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle;
+    if (top->isVisible()) top->hide();
     top->setWindowModality(Qt::ApplicationModal);
+    ShowWidget();
     QEventLoop loop;
     for (;;) {
         loop.processEvents(QEventLoop::WaitForMoreEvents);

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace ixo {
 
 TMaskEdit::TMaskEdit(TComponent *owner) : TCustomEdit(owner) {}
@@ -191,9 +193,37 @@ void TMaskEdit::KeyPress(QChar &key)
 {
     TCustomEdit::KeyPress(key);
     if (key.isNull() || !IsMasked()) return;
+    // Enter and Escape are the form's: its default and cancel buttons.
+    if (key != QLatin1Char('\b') && !key.isPrint()) return;
     QChar c = key;
     key = QChar(); // the mask decides what is stored
     if (ReadOnly()) return;
+    // The user may have moved the caret or selected places since the last
+    // key (mouse, arrows, Home, End): typing starts where the widget's caret
+    // is, and what it stores replaces the places selected.
+    int selFrom = 0, selTo = 0;
+    if (auto *e = qobject_cast<QLineEdit *>(FHandle)) {
+        const int places = int(FPlaces.size());
+        if (e->hasSelectedText()) {
+            selFrom = std::clamp(e->selectionStart(), 0, places);
+            selTo = std::clamp(selFrom + int(e->selectedText().size()), 0, places);
+            FCursor = selFrom;
+        } else {
+            FCursor = std::clamp(e->cursorPosition(), 0, places);
+        }
+    }
+    auto clearSelection = [&] {
+        for (int i = selFrom; i < selTo; ++i)
+            FChars[i] = QChar();
+    };
+    // Backspace over a selection clears it and nothing more.
+    if (c == QLatin1Char('\b') && selTo > selFrom) {
+        clearSelection();
+        SetModified(true);
+        Store();
+        UpdateWidget();
+        return;
+    }
     if (c == QLatin1Char('\b')) {
         int i = std::min(FCursor, int(FPlaces.size()));
         while (i > 0 && FPlaces[size_t(i - 1)].Kind.isNull())
@@ -212,6 +242,7 @@ void TMaskEdit::KeyPress(QChar &key)
         ++i;
     if (i >= int(FPlaces.size())) return;
     if (!Accepts(FPlaces[size_t(i)], c)) return;
+    clearSelection();
     FChars[i] = c;
     FCursor = i + 1;
     SetModified(true);
@@ -237,10 +268,14 @@ QWidget *TMaskEdit::CreateWidget(QWidget *parentWidget)
     TWidgetBridge::Attach(e, this);
     // Typing goes through KeyPress (the bridge); the widget only shows the edit text.
     e->setReadOnly(false);
-    QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString &t) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString &t) {
         if (TWidgetBridge::Syncing()) return;
+        // An edit the widget made itself (Delete, a cut, a paste) keeps the
+        // caret where the widget put it.
+        const int caret = e->cursorPosition();
         try {
             SetEditText(t);
+            FCursor = std::clamp(caret, 0, int(FPlaces.size()));
         } catch (...) {
             Application->HandleException(this);
         }

@@ -660,10 +660,13 @@ QWidget *TEdit::CreateWidget(QWidget *parentWidget)
     auto *e = new QLineEdit(parentWidget);
     TWidgetBridge::Attach(e, this);
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString &t) {
+        // Taken before the text is stored: storing it puts the widget's
+        // caret where the control last had it.
+        const int32_t caret = e->cursorPosition();
         Guard(this, [&] {
             SetModified(true);
             SetText(t);
-            SetSelStart(e->cursorPosition());
+            SetSelStart(caret);
         });
         UpdateWidget();
     });

@@ -62,6 +62,7 @@ int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
         return SafeResult(buttons);
     }
     QMessageBox box(icon, caption, text);
+    PlaceMessageBox(&box);
     int n = 0;
     for (const auto &b : kButtons)
         if (buttons & MsgDlgBtn(b.Btn)) {
@@ -76,6 +77,22 @@ int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
     return SafeResult(buttons);
 }
 } // namespace
+
+void PlaceMessageBox(QWidget *box)
+{
+    if (!box || !qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    QWidget *host = QApplication::activeModalWidget();
+    if (!host) host = QApplication::activeWindow();
+    if (host) host = host->window();
+    if (!host || host == box) return;
+    // A child window of the one in front: the window system keeps it above
+    // that one and gives it the focus; a window that stays on top passes
+    // that on, or the box would open behind it.
+    const bool onTop = host->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    box->setParent(host, box->windowFlags() | Qt::Dialog);
+    if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->setWindowModality(Qt::ApplicationModal);
+}
 
 TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags)
 {
@@ -155,7 +172,13 @@ bool TQtUIService::InputQuery(const QString &caption, const QString &prompt, QSt
 {
     if (!HaveWidgets()) return false;
     bool ok = false;
-    QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
+    QInputDialog dialog;
+    PlaceMessageBox(&dialog);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    ok = dialog.exec() == QDialog::Accepted;
+    const QString v = dialog.textValue();
     if (ok) value = v;
     return ok;
 }
@@ -164,6 +187,11 @@ int TQtUIService::ExecuteDialog(const QString &, TDialogValues &values, const st
 {
     if (!show) return mrCancel;
     return show(values);
+}
+
+bool TQtUIService::ShowsWindows() const
+{
+    return HaveWidgets();
 }
 
 void ShowMessage(const QString &text)

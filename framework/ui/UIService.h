@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace ixo {
 
 class TObject;
@@ -99,6 +101,10 @@ public:
     // of showing it. The default passes it on to ExecuteDialog.
     virtual int ExecuteModal(const QString &name, TObject *object, TDialogValues &values,
                              const std::function<int(TDialogValues &)> &show);
+    // Whether the windows shown through the service can be seen and worked:
+    // a window that nobody can see and close must not be waited on. A
+    // service that answers them itself (a script) counts as showing them.
+    virtual bool ShowsWindows() const { return true; }
 };
 
 // The service in use (the Qt one until another is installed).
@@ -131,7 +137,14 @@ public:
     bool InputQuery(const QString &caption, const QString &prompt, QString &value) override;
     int ExecuteDialog(const QString &name, TDialogValues &values,
                       const std::function<int(TDialogValues &)> &show) override;
+    // False without a QApplication or on a platform that shows nothing.
+    bool ShowsWindows() const override;
 };
+
+// Places a message box or query about to be shown above the window in front
+// (the modal one when one is up): a child of it, on top where that window
+// stays on top, so that it is seen and has the focus.
+IXO_CORE_EXPORT void PlaceMessageBox(QWidget *box);
 
 // The framework's free functions, through the service in use.
 IXO_CORE_EXPORT void ShowMessage(const QString &text);

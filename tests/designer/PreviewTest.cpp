@@ -157,6 +157,23 @@ TEST_F(Designer, AFormsQueriesOnlyReadItsDatabase)
         window->Session().CloseModule(module);
         Pump();
     }
+
+// Run with the query's database missing: the error is shown and no viewer
+// is left with a page of variable names as data.
+TEST_F(DesignerPreview, ARunWithAMissingDatabaseShowsTheErrorAndNoDocument)
+{
+    ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
+    ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"),
+                                             dir.File(QStringLiteral("gone/missing.db"))));
+    ui->Clear();
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    bool told = false;
+    for (const auto &r : ui->Requests())
+        told = told || r.What == TScriptedUI::Kind::Error || r.What == TScriptedUI::Kind::Message;
+    EXPECT_TRUE(told) << ui->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Viewers().empty()) << ViewerTexts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace ixo::test

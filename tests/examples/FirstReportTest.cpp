@@ -56,8 +56,9 @@ struct Result {
     QString Out, Err;
 };
 
-// The example run in `dir`, on no display at all.
-Result RunExample(const QString &dir, const QStringList &args = {})
+// The example run in `dir`, on no display at all, or with DISPLAY naming
+// `display`.
+Result RunExample(const QString &dir, const QStringList &args = {}, const QString &display = {})
 {
     QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../examples/firstreport"));
     EXPECT_TRUE(QFileInfo(program).isExecutable()) << "firstreport is not built";
@@ -65,6 +66,7 @@ Result RunExample(const QString &dir, const QStringList &args = {})
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         env.remove(QLatin1String(name));
+    if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
     p.start(program, args);
@@ -124,6 +126,14 @@ TEST(FirstReportTest, CodeAndDefinitionGiveOneDocumentAndAFailedRunKeepsIt)
     const QString texts = built.join(u'\n');
     for (const char *product : {"Cocoa", "Coffee beans", "Green tea"})
         EXPECT_TRUE(texts.contains(QLatin1String(product))) << product;
+
+    // A DISPLAY left over from another session, naming a display that does
+    // not answer: the example writes its file all the same.
+    ASSERT_TRUE(QFile::remove(document));
+    r = RunExample(dir.Path(), {}, QStringLiteral(":4173"));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(r.Err, QString());
+    EXPECT_EQ(Dump(document).join(u'\n').toStdString(), texts.toStdString());
 
     ASSERT_TRUE(QFile::remove(document));
     r = RunExample(dir.Path(),

@@ -82,6 +82,30 @@ Result Exec(const QString &tool, const QStringList &args, const QByteArray &inpu
             QString::fromUtf8(p.readAllStandardError()), out};
 }
 
+// The program run where the display is as `display` says: its variables
+// (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM) removed, then those given set.
+// A program still running after 30 seconds waits on something: it is killed.
+Result ExecWithDisplay(const QString &tool, const QStringList &args, const std::map<QString, QString> &display)
+{
+    const QString path = Tool(tool);
+    EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    for (const auto &[name, value] : display)
+        env.insert(name, value);
+    p.setProcessEnvironment(env);
+    p.start(path, args);
+    if (!p.waitForFinished(30000)) {
+        ADD_FAILURE() << tool.toStdString() << " did not finish";
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
 // Two pages at 100 pixels per inch: a portrait Letter page with a black inch
 // square one inch from the corner, and a landscape page with a square at
 // (5, 1) inches and a line of text.
@@ -1112,5 +1136,66 @@ TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)
         EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
         EXPECT_FALSE(r.Out.contains(QStringLiteral("Printed"))) << r.Out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ixo));
+
+// A display number no X server serves here.
+const QString kDeadDisplay = QStringLiteral(":4173");
+
+} // namespace
+
+// Without a display, or with one that does not answer (a stale DISPLAY), the
+// programs that need windows say so in one line and end with 1, at once; a
+// preview asked for on the offscreen platform is refused with the reason; a
+// run that only writes a file goes on without a display.
+TEST_F(ReportToolTest, WithoutADisplayTheWindowsAreRefusedAndFilesStillWritten)
+{
+    const QString preview = QStringLiteral("--preview");
+    const std::map<QString, QString> none;
+    const std::map<QString, QString> dead{{QStringLiteral("DISPLAY"), kDeadDisplay}};
+    const std::map<QString, QString> deadTcp{{QStringLiteral("DISPLAY"), QStringLiteral("127.0.0.1:4173")}};
+    const std::map<QString, QString> offscreen{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
+    const QString noDisplay = QStringLiteral("cannot show its windows: there is no display (DISPLAY is not set)\n");
+    struct Case {
+        const char *Name;
+        QString Tool;
+        QStringList Args;
+        std::map<QString, QString> Display;
+        QString Err;
+    };
+    const Case cases[] = {
+        {"preview, no display", QStringLiteral("ixoreport"), WithData({Definition("bands"), preview}), none,
+         QStringLiteral("ixoreport: ") + noDisplay},
+        {"preview, stale display", QStringLiteral("ixoreport"), WithData({Definition("bands"), preview}), dead,
+         QStringLiteral("ixoreport: cannot show its windows: the display DISPLAY=:4173 does not answer\n")},
+        {"preview, display on the network", QStringLiteral("ixoreport"), WithData({Definition("bands"), preview}),
+         deadTcp,
+         QStringLiteral("ixoreport: cannot show its windows: the display DISPLAY=127.0.0.1:4173 does not answer\n")},
+        {"preview, offscreen", QStringLiteral("ixoreport"), WithData({Definition("bands"), preview}), offscreen,
+         QStringLiteral("ixoreport: A preview needs a display, and there is none here (platform \"offscreen\"): "
+                        "choose the printer or a file as the destination.\n")},
+        {"designer, no display",
+         QStringLiteral("tools/designer/ixodesigner"),
+         {},
+         none,
+         QStringLiteral("ixodesigner: ") + noDisplay},
+        {"designer, stale display",
+         QStringLiteral("tools/designer/ixodesigner"),
+         {},
+         dead,
+         QStringLiteral("ixodesigner: cannot show its windows: the display DISPLAY=:4173 does not answer\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Result r = ExecWithDisplay(c.Tool, c.Args, c.Display);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, c.Err);
+        EXPECT_EQ(r.Out, QString());
+    }
+    const QString ixo = Dir.File(QStringLiteral("nodisplay.ixo"));
+    for (const auto &display : {none, dead}) {
+        QFile::remove(ixo);
+        const Result r = ExecWithDisplay(QStringLiteral("ixoreport"),
+                                         WithData({Definition("bands"), QStringLiteral("--ixo"), ixo}), display);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+        EXPECT_TRUE(QFile::exists(ixo));
     }
 }

@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         return 0;
     }
     // Windows need a display; a session without a runtime folder gets one.
-    PrepareQtStart(false);
+    if (!PrepareQtStart(false)) return 1;
     QApplication app(argc, argv);
     TUnitScope units;
     QString open, shot;

@@ -170,6 +170,50 @@ TEST(StdCtrls, MaskEdit)
     EXPECT_EQ(phone.Text(), QStringLiteral("123456"));
 }
 
+// Keys on the masked edit's widget: typing goes where the caret is, after
+// the caret was moved or places were selected, and Backspace, Delete, Enter
+// and Escape do what they do in any edit of a dialog.
+TEST(StdCtrls, MaskEditTypesWhereTheCaretIs)
+{
+    TForm form(nullptr);
+    TMaskEdit edit(&form);
+    edit.SetParent(&form);
+    edit.SetEditMask(QStringLiteral("999999;0"));
+    TButton go(&form);
+    go.SetParent(&form);
+    go.SetDefault(true);
+    int clicks = 0;
+    go.OnClick = [&](TObject *) { ++clicks; };
+    form.Show();
+    QWidget *w = edit.Handle();
+    QTest::keyClicks(w, QStringLiteral("123"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("123"));
+    // Everything selected, then typed over.
+    QTest::keyClick(w, Qt::Key_End);
+    QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(w, QStringLiteral("45"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("45"));
+    // Home, then a digit: it takes the first place.
+    QTest::keyClick(w, Qt::Key_Home);
+    QTest::keyClicks(w, QStringLiteral("7"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("75"));
+    // After the 5, Backspace takes it.
+    QTest::keyClick(w, Qt::Key_Right);
+    QTest::keyClick(w, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), QStringLiteral("7"));
+    QTest::keyClicks(w, QStringLiteral("89"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("789"));
+    QTest::keyClick(w, Qt::Key_Home);
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_EQ(edit.Text(), QStringLiteral("89"));
+    QTest::keyClicks(w, QStringLiteral("1"));
+    EXPECT_EQ(edit.Text(), QStringLiteral("19"));
+    // Enter reaches the form's default button.
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
 TEST(StdCtrls, MemoLinesAndText)
 {
     TMemo memo(nullptr);

@@ -11,6 +11,7 @@
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/messages/Application.h"
+#include "framework/messages/Messages.h"
 #include "framework/printers/CupsBackend.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
@@ -28,8 +29,10 @@
 #include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -849,4 +852,139 @@ TEST_F(DocumentOwnershipTest, ExportWhileAnotherViewerHoldsTheSameDocument)
     EXPECT_EQ(back.PageCount(), 2);
     CloseAndFree(a);
     EXPECT_FALSE(a);
+}
+
+namespace {
+
+// What a modal loop does between the user's actions: Qt's events and the
+// framework's posted messages (a form's release among them).
+void Pump()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        ProcessMessages();
+    }
+}
+
+// A left click on a button of the viewer's toolbar, where a user clicks it.
+void ClickTool(TIxoViewer &v, TControl *button)
+{
+    QTest::mouseClick(v.ToolBar->Handle(), Qt::LeftButton, {},
+                      QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+}
+
+} // namespace
+
+// The toolbar's Close clicked while one of the viewer's dialogs is open: the
+// dialog is cancelled, the command stops and the viewer closes after it,
+// instead of being freed under the dialog that still uses it.
+TEST_F(ViewerWithPrinterTest, ClosingTheViewerUnderOneOfItsDialogsCancelsTheDialogFirst)
+{
+    TempDir dir;
+    TRecordingFilter filter(nullptr);
+    filter.SetDisplayName(QStringLiteral("Text"));
+    filter.SetFileExtension(QStringLiteral("*.txt"));
+    const QString saved = dir.File(QStringLiteral("saved.ixo"));
+    struct Case {
+        const char *Dialog;
+        std::function<void(TIxoViewer &)> Open;
+    };
+    const Case cases[] = {
+        {"TIxoGotoPage", [](TIxoViewer &v) { v.GotoPageClick(); }},
+        {"TIxoPrintDestination", [](TIxoViewer &v) { v.PrintClick(); }},
+        {"TPrinterSetupDialog", [](TIxoViewer &v) { v.PrinterSetupClick(); }},
+        {"TSaveDialog", [](TIxoViewer &v) { v.SaveFile(); }},
+        {"TOpenDialog", [](TIxoViewer &v) { v.OpenFile(); }},
+        // The export's filter runs while the message loop may run.
+        {"export", [](TIxoViewer &v) { v.SaveFile(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+        v->SetIxoFile(MakeDoc(4));
+        v->UpdatePage();
+        v->Show();
+        bool alive = false;
+        auto closeUnder = [&] {
+            ClickTool(*v, v->btnClose);
+            Pump();
+            alive = v;
+        };
+        const bool exporting = QLatin1String(c.Dialog) == QLatin1String("export");
+        if (exporting) {
+            filter.During = closeUnder;
+            Script->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk,
+                                 {{"FileName", dir.File(QStringLiteral("out.txt"))}, {"FilterIndex", 2}});
+        } else {
+            Script->AnswerWith(QString::fromLatin1(c.Dialog), [&](TObject *o, TDialogValues &values) {
+                closeUnder();
+                // A form's dialog was cancelled by the close; a common one
+                // would still answer what the user chose.
+                if (auto *form = dynamic_cast<TCustomForm *>(o)) {
+                    EXPECT_EQ(form->ModalResult(), mrCancel);
+                    return int(mrNone);
+                }
+                values.insert(QStringLiteral("FileName"), saved);
+                return int(mrOk);
+            });
+        }
+        c.Open(*v);
+        EXPECT_TRUE(alive) << "the viewer went while its dialog was open";
+        Pump();
+        EXPECT_FALSE(v) << "the viewer stayed open";
+        delete v.Get();
+        EXPECT_EQ(Script->PendingAnswers(), 0);
+    }
+    // Neither the save nor the print went on after the close.
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_TRUE(Fake->Jobs.empty());
+}
+
+// A page past the end (or before the first) is named with the valid range,
+// and the nearest page is shown; typed and entered with real keys.
+TEST_F(ViewerTest, GoToPagePastTheEndSaysWhichPagesThereAre)
+{
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(4));
+    v->UpdatePage();
+    struct Case {
+        const char *Typed;
+        int32_t Page;
+        const char *Said;
+    };
+    for (const Case &c :
+         {Case{"9", 4, "There is no page 9: the pages are 1 to 4. Page 4 is shown."},
+          Case{"0", 1, "There is no page 0: the pages are 1 to 4. Page 1 is shown."}, Case{"3", 3, ""}}) {
+        Script->Clear();
+        Script->AnswerWith(QStringLiteral("TIxoGotoPage"), [&c](TObject *o, TDialogValues &) {
+            auto &g = *static_cast<TIxoGotoPage *>(o);
+            g.Show();
+            QTest::keyClicks(g.PageNum->Handle(), QString::fromLatin1(c.Typed));
+            QTest::keyClick(g.PageNum->Handle(), Qt::Key_Return);
+            return int(mrNone);
+        });
+        v->GotoPageClick();
+        EXPECT_EQ(v->CurrentPreview()->Page(), c.Page) << c.Typed;
+        QStringList said = Script->Texts();
+        said.removeAll(QStringLiteral("TIxoGotoPage"));
+        EXPECT_EQ(said.join(QLatin1Char('|')), QString::fromLatin1(c.Said)) << c.Typed;
+    }
+}
+
+// Showing a document file where no window can be seen (offscreen, with the
+// library's own Qt service) raises at once instead of waiting on a viewer
+// nobody can close.
+TEST_F(ViewerTest, FileViewWithNothingToShowItOnRaisesAtOnce)
+{
+    TempDir dir;
+    const QString name = WriteDoc(dir, 2, QStringLiteral("Unseen"));
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    EXPECT_FALSE(IxoPreviewRefusal().isEmpty());
+    try {
+        IxoFileView(name);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), IxoPreviewRefusal());
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A preview needs a display")));
+    }
 }

@@ -4,6 +4,13 @@
 
 #include "framework/printers/Printers.h"
 #include "framework/rtl/Exceptions.h"
+#include "framework/ui/UIService.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 namespace ixo::test {
 namespace {
@@ -311,6 +318,78 @@ TEST_F(DestinationTest, TheRunAsksAndGoesWhereTheUserChose)
     EXPECT_EQ(Setup().Copies(), 1);
     EXPECT_EQ(Setup().RangeStart(), 0);
     EXPECT_EQ(Ui->PendingAnswers(), 0);
+}
+
+// Numbers typed key by key with real key events: each digit goes after the
+// last, and Backspace, Delete and a selection work as in any line edit.
+TEST_F(DestinationTest, TypedNumbersKeepTheirOrder)
+{
+    LoggedSetup setup;
+    setup.SetCopies(1);
+    const int result = ShowDestination(setup, [](TVrnReportDestination &d) {
+        d.Show();
+        QTest::mouseClick(d.rangePages->Handle(), Qt::LeftButton);
+        ASSERT_TRUE(d.StartRange->Enabled());
+        auto retype = [](TEdit *edit, const char *keys) {
+            QWidget *w = edit->Handle();
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w, QString::fromLatin1(keys));
+            return edit->Text();
+        };
+        EXPECT_EQ(retype(d.StartRange, "123"), QStringLiteral("123"));
+        EXPECT_EQ(retype(d.EndRange, "45"), QStringLiteral("45"));
+        EXPECT_EQ(retype(d.Copies, "23"), QStringLiteral("23"));
+        // The caret after "2" of "123": Backspace takes the 2, Delete the 3.
+        QWidget *from = d.StartRange->Handle();
+        QTest::keyClick(from, Qt::Key_End);
+        QTest::keyClick(from, Qt::Key_Left);
+        QTest::keyClick(from, Qt::Key_Backspace);
+        EXPECT_EQ(d.StartRange->Text(), QStringLiteral("13"));
+        QTest::keyClick(from, Qt::Key_Delete);
+        EXPECT_EQ(d.StartRange->Text(), QStringLiteral("1"));
+        QTest::keyClicks(from, QStringLiteral("20"));
+        EXPECT_EQ(d.StartRange->Text(), QStringLiteral("120"));
+        // Home, then typing, goes in front.
+        QTest::keyClick(d.EndRange->Handle(), Qt::Key_Home);
+        QTest::keyClicks(d.EndRange->Handle(), QStringLiteral("1"));
+        EXPECT_EQ(d.EndRange->Text(), QStringLiteral("145"));
+        QTest::mouseClick(d.btnPrint->Handle(), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(setup.RangeStart(), 120);
+    EXPECT_EQ(setup.RangeEnd(), 145);
+    EXPECT_EQ(setup.Copies(), 23);
+}
+
+// Letters in From: the error opens above the dialog, which stays on top, as
+// the child of the window in front; the dialog then still answers its
+// buttons. The boxes are really shown here, through the Qt service.
+TEST_F(DestinationTest, AnErrorBoxOpensAboveTheDialog)
+{
+    TUIServiceScope real(std::make_unique<TQtUIService>());
+    LoggedSetup setup;
+    std::unique_ptr<TVrnReportDestination> dialog(CreateForm<TVrnReportDestination>(nullptr));
+    dialog->PageSetup = &setup;
+    QWidget *host = nullptr;
+    bool placed = false, onTop = false;
+    QTimer::singleShot(0, [&] {
+        TVrnReportDestination &d = *dialog;
+        host = d.Handle()->window();
+        EXPECT_EQ(QApplication::activeModalWidget(), host);
+        QTest::mouseClick(d.rangePages->Handle(), Qt::LeftButton);
+        QTest::keyClick(d.StartRange->Handle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.StartRange->Handle(), QStringLiteral("cb1a"));
+        // What the error box would do, placed as every box is.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("not a number"));
+        PlaceMessageBox(&box);
+        placed = box.parentWidget() == host && box.isWindow();
+        onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        // And the dialog answers its Cancel.
+        QTest::mouseClick(d.btnCancel->Handle(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(placed);
+    EXPECT_TRUE(onTop);
 }
 
 } // namespace

@@ -2,12 +2,26 @@
 // from its button and from closing it by hand, and its end with the pass.
 #include "DialogsFixture.h"
 
+#include "framework/gdi/DeviceContext.h"
+#include "framework/graphics/Canvas.h"
 #include "output/IxoFile.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace ixo::test {
 namespace {
+
+// How wide a label's caption is drawn in its font.
+int32_t WidthOf(TLabel &label)
+{
+    TNullDC dc;
+    TCanvas canvas(&dc);
+    canvas.Font().Assign(&label.Font());
+    const int32_t width = canvas.TextWidth(label.Caption());
+    canvas.SetHandle(nullptr);
+    return width;
+}
 
 class StatusWindowTest : public DialogsTest {
 protected:
@@ -207,6 +221,56 @@ TEST_F(StatusWindowTest, AbortInTheRunDiscardsTheFile)
     EXPECT_FALSE(Rep->Printing());
     Application->ProcessMessages();
     EXPECT_TRUE(StatusWindows().empty());
+}
+
+// A modal preview with its status window: the window is gone once the
+// document is done, before the viewer shows it, so that nothing is left
+// behind the viewer offering to abort a finished report. While the run goes
+// its meter follows the records, not only the page breaks.
+TEST_F(StatusWindowTest, ClosesWhenTheDocumentIsDoneAndItsMeterMovesMeanwhile)
+{
+    WithRunWindows();
+    To(destScreen);
+    Setup().PreviewSettings()->SetModalPreview(mpModal);
+    int32_t midPage = -1;
+    // The third record of six, on the first page: no page break yet.
+    ShowComputed(
+        Page->Detail(),
+        [&] {
+            if (Page->Skipped() == 2 && midPage < 0) {
+                QTest::qWait(250);
+                const std::vector<TFormPrintStatus *> windows = StatusWindows();
+                midPage = windows.size() == 1 ? windows[0]->LoadMeter->Progress() : -2;
+            }
+            return QStringLiteral("ok");
+        },
+        300);
+    bool statusGone = false;
+    Ui->AnswerWith(QStringLiteral("TIxoViewer"), [&](TObject *, TDialogValues &) {
+        Application->ProcessMessages();
+        statusGone = StatusWindows().empty();
+        return int(mrOk);
+    });
+    Rep->Run();
+    EXPECT_GT(midPage, 0);
+    EXPECT_TRUE(statusGone);
+    EXPECT_EQ(Ui->PendingAnswers(), 0);
+}
+
+// Every text fits its label in the font it is drawn in, and "Page:" ends
+// before the number without starting left of the texts above.
+TEST_F(StatusWindowTest, ItsTextsFit)
+{
+    Window->Show();
+    Window->UpdateStatus(Page, ssGenerating);
+    TLabel &wait = *Window->lbWait;
+    EXPECT_GE(wait.Width(), WidthOf(wait));
+    EXPECT_LE(wait.Left() + wait.Width(), Window->ClientWidth());
+    TLabel &page = *Window->lbPage;
+    EXPECT_GE(page.Width(), WidthOf(page));
+    EXPECT_GE(page.Left(), wait.Left());
+    EXPECT_LE(page.Left() + page.Width(), Window->pagenumber->Left());
+    EXPECT_LE(Window->LoadMeter->Left() + Window->LoadMeter->Width(), Window->ClientWidth());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/messages/Messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace ixo::test {
@@ -239,8 +240,8 @@ TEST_F(RunTest, RunInsideARunReturnsAtOnceAndKeepsTheMessage)
     EXPECT_EQ(fake.Jobs.size(), 1u);
 }
 
-// A record step that fails ends the pass and Run tells why it is short: the
-// viewer still shows what was made, while a file the run would have
+// A record step that fails ends the pass and Run tells why it is short: no
+// viewer shows what was made (modal or not), and a file the run would have
 // replaced, a document or rich text, stays as it was.
 TEST_F(RunTest, FailedRecordStepIsRaisedAndReplacesNoFile)
 {
@@ -256,13 +257,13 @@ TEST_F(RunTest, FailedRecordStepIsRaisedAndReplacesNoFile)
         },
         300);
     To(destScreen);
-    Setup().PreviewSettings()->SetModalPreview(mpNonModal);
-    EXPECT_EQ(RunError(), QStringLiteral("bad record"));
-    const std::shared_ptr<TIxoIxoFile> shown = ViewerDoc();
-    ASSERT_TRUE(shown);
-    const QStringList texts = PageTexts(*shown);
-    EXPECT_FALSE(texts.filter(QStringLiteral(" k1")).isEmpty());
-    EXPECT_TRUE(texts.filter(QStringLiteral(" k6")).isEmpty());
+    for (const TVrnModalPreview modal : {mpNonModal, mpModal}) {
+        Setup().PreviewSettings()->SetModalPreview(modal);
+        EXPECT_EQ(RunError(), QStringLiteral("bad record"));
+        EXPECT_TRUE(Viewers().empty());
+        // A modal viewer would have been answered here.
+        EXPECT_EQ(Ui->Requests().size(), 0u);
+    }
 
     const QByteArray previous("the previous output");
     for (const bool rtf : {false, true}) {
@@ -439,6 +440,38 @@ TEST_F(RunTest, DesignSurfaceRunPreviewsWithoutAskingAndKeepsPrompt)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(Rep->Prompt());
     Form->SetDesigning(false);
+}
+
+// A screen run where no window can be seen (the offscreen platform, with the
+// Qt service that shows real windows): refused at once with the reason,
+// before any pass, modal or not; nothing is left open or waited on. A page
+// that shows its document itself still runs.
+TEST_F(RunTest, AScreenRunWithNothingToShowItOnIsRefusedAtOnce)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    To(destScreen);
+    int passes = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++passes; };
+    // The modal run last: before the refusal it waited for ever.
+    for (const TVrnModalPreview modal : {mpNonModal, mpDefault, mpModal}) {
+        Setup().PreviewSettings()->SetModalPreview(modal);
+        EXPECT_EQ(RunError(), QStringLiteral("A preview needs a display, and there is none here (platform "
+                                             "\"offscreen\"): choose the printer or a file as the destination."));
+        EXPECT_EQ(passes, 0);
+        EXPECT_TRUE(Viewers().empty());
+        EXPECT_FALSE(Rep->Printing());
+        EXPECT_EQ(Setup().Destination(), destScreen);
+    }
+    bool previewed = false;
+    Page->OnPreview = [&](TObject *) { previewed = true; };
+    EXPECT_EQ(RunError(), QStringLiteral("(none)"));
+    EXPECT_TRUE(previewed);
+    Page->OnPreview = nullptr;
+    // A file run needs no display.
+    To(destFile);
+    Page->SetIxoFileName(Dir.File(QStringLiteral("nodisplay.ixo")));
+    EXPECT_EQ(RunError(), QStringLiteral("(none)"));
+    EXPECT_TRUE(QFile::exists(Page->IxoFileName()));
 }
 
 } // namespace
