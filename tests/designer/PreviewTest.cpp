@@ -157,6 +157,7 @@ TEST_F(Designer, AFormsQueriesOnlyReadItsDatabase)
         window->Session().CloseModule(module);
         Pump();
     }
+}
 
 // Run with the query's database missing: the error is shown and no viewer
 // is left with a page of variable names as data.

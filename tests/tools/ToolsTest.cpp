@@ -102,8 +102,9 @@ Result ExecWithDisplay(const QString &tool, const QStringList &args, const std::
         p.kill();
         p.waitForFinished();
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 // Two pages at 100 pixels per inch: a portrait Letter page with a black inch
@@ -1136,6 +1137,10 @@ TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)
         EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
         EXPECT_FALSE(r.Out.contains(QStringLiteral("Printed"))) << r.Out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(ixo));
+    }
+}
+
+namespace {
 
 // A display number no X server serves here.
 const QString kDeadDisplay = QStringLiteral(":4173");
