@@ -7,20 +7,28 @@
 //   DistinctPngs/N N pages that each draw a PNG of their own, 2000 x 2000
 //   Gurmukhi       an enhanced metafile with Gurmukhi text in a face that
 //                  lacks it, turned a quarter round
+//   DistinctMetafiles/N  N pages that each draw an enhanced metafile of
+//                  their own, 12 MB each (a large comment record)
 // Every page is played on a 96-dpi screen image; `play_ms` is the wall time
-// of playing them all, `cpu_ms` the CPU time of the child process.
+// of playing them all, `cpu_ms` the CPU time of the child process, `peak_MB`
+// how far its peak resident size rose while it loaded the document from its
+// file and played it.
 //
 // Run: build/release/bench/hostileplaybench
 // One case alone (for a profiler): hostileplaybench --play=faces,30000
+// The pictures kept with no bound on their bytes (as before they had one):
+// hostileplaybench --play=metafiles,40,unbounded
 #include "bench/BenchSupport.h"
 #include "framework/gdi/PainterDC.h"
 #include "framework/graphics/pictures/Metafile.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
+#include "output/IxoPlay.h"
 #include "tests/common/HandMadeIxo.h"
 
 #include <QColor>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -137,6 +145,39 @@ QByteArray GurmukhiMetafile()
     return body;
 }
 
+// An enhanced metafile of `bytes` bytes, most of them one comment record
+// that holds `mark`.
+QByteArray BigMetafile(int bytes, char mark)
+{
+    QByteArray comment;
+    U32(comment, uint32_t(bytes - 108 - 8 - 20 - 4));
+    comment += QByteArray(bytes - 108 - 8 - 20 - 4, mark);
+    QByteArray records = Emr(70, comment);
+    QByteArray eof;
+    for (uint32_t v : {0u, 16u, 20u})
+        U32(eof, v);
+    records += Emr(14, eof);
+    QByteArray head;
+    for (int32_t v : {0, 0, 999, 999, 0, 0, 26458, 26458})
+        U32(head, uint32_t(v));
+    U32(head, 0x464D4520);
+    U32(head, 0x10000);
+    U32(head, uint32_t(108 + records.size()));
+    U32(head, 3);
+    head += Le16(2) + Le16(0);
+    for (int32_t v : {0, 0, 0, 1000, 1000, 265, 265, 0, 0, 0, 264583, 264583})
+        U32(head, uint32_t(v));
+    return Emr(1, head) + records;
+}
+
+QByteArray Metafiles(int pages)
+{
+    QList<QByteArray> list;
+    for (int i = 0; i < pages; ++i)
+        list << StretchDraw(100, 100, 292, 292, BigMetafile(12 << 20, char('A' + i % 50)));
+    return HandMadeDocument({}, list);
+}
+
 double CpuMs()
 {
     timespec t{};
@@ -158,38 +199,53 @@ int PlayCase(const QString &value)
         bytes = Pngs(n, kind == QLatin1String("samepng"));
     else if (kind == QLatin1String("gurmukhi"))
         bytes = GurmukhiMetafile();
+    else if (kind == QLatin1String("metafiles"))
+        bytes = Metafiles(n);
     else
         return 2;
+    if (args.value(2) == QLatin1String("unbounded")) IxoSetPlayPictureBudget(INT64_MAX);
+    // The document is read from its file, as ixorender reads one, so that
+    // its own bytes are not counted.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("case.ixo"));
+    {
+        TFileStream out(file, fmCreate);
+        out.WriteBuffer(bytes.constData(), bytes.size());
+    }
+    bytes.clear();
+    bytes.squeeze();
+    bench::ResetPeakMemory();
+    const int64_t rss0 = bench::ProcStatusKb("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = CpuMs();
     if (kind == QLatin1String("gurmukhi")) {
+        TMemoryStream in;
+        in.LoadFromFile(file);
         TMetafile mf;
-        TMemoryStream in(bytes);
         mf.LoadFromStream(in);
         TImageDC image(816, 1056);
         mf.Draw(&image, Rect(0, 0, 816, 1056));
     } else {
         TIxoIxoFile doc;
-        TMemoryStream in(bytes);
-        doc.LoadFromStream(in);
+        doc.LoadFromFile(file);
         for (int32_t page = 1; page <= doc.PageCount(); ++page) {
             TImageDC screen(816, 1056);
             doc.PlayPage(&screen, page);
         }
     }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%.1f %.1f\n", wall, CpuMs() - c0);
+    std::printf("%.1f %.1f %.1f\n", wall, CpuMs() - c0, double(bench::ProcStatusKb("VmHWM") - rss0) / 1024.0);
     return 0;
 }
 
 void BM_Play(benchmark::State &state, const char *kind)
 {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, peak = 0;
     for (auto _ : state) {
         const QString cmd = QString::fromLocal8Bit(qgetenv("IXO_BENCH_SELF")) +
                             QStringLiteral(" --play=%1,%2").arg(QLatin1String(kind)).arg(state.range(0));
         FILE *child = ::popen(cmd.toLocal8Bit().constData(), "r");
-        if (!child || std::fscanf(child, "%lf %lf", &wall, &cpu) != 2) {
+        if (!child || std::fscanf(child, "%lf %lf %lf", &wall, &cpu, &peak) != 3) {
             state.SkipWithError("the child process gave no figure");
             if (child) ::pclose(child);
             return;
@@ -198,12 +254,14 @@ void BM_Play(benchmark::State &state, const char *kind)
     }
     state.counters["play_ms"] = wall;
     state.counters["cpu_ms"] = cpu;
+    state.counters["peak_MB"] = peak;
 }
 
 BENCHMARK_CAPTURE(BM_Play, Faces, "faces")->Arg(1000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, SamePng, "samepng")->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, DistinctPngs, "pngs")->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, Gurmukhi, "gurmukhi")->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, DistinctMetafiles, "metafiles")->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,8 @@ function(ixo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   # In a batch GCC takes a class of one source's anonymous namespace for one
   # declared in a header, and warns of what is derived from it or holds it.
-  if(IXO_UNITY_BUILD)
+  # Only GCC knows the option; clang stops on it as an unknown warning.
+  if(IXO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(IXO_WERROR)

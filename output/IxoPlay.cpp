@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ixo {
@@ -486,6 +487,14 @@ void TIxoPlayer::Polygon(const TIxoRecord &r)
 
 namespace {
 
+int64_t gPictureBudget = IxoPlayPictureBytes;
+
+// What keeping a picture costs (see IxoPlayPictureBytes).
+int64_t PictureBytes(const QByteArray &bytes, int64_t pixels)
+{
+    return 2 * int64_t(bytes.size()) + 4 * pixels;
+}
+
 // The pictures of one document (see IxoForgetPlayPictures), the latest used last.
 class TPlayPictures {
 public:
@@ -502,15 +511,19 @@ public:
     void Add(const QByteArray &bytes, const QSize &drawnFor, bool whole, std::shared_ptr<TGraphic> graphic,
              int64_t pixels)
     {
-        if (pixels > IxoPlayPicturePixels) return;
-        while (!FEntries.empty() &&
-               (FPixels + pixels > IxoPlayPicturePixels || FEntries.size() >= size_t(IxoPlayPictures))) {
+        const int64_t cost = PictureBytes(bytes, pixels);
+        if (pixels > IxoPlayPicturePixels || cost > gPictureBudget) return;
+        while (!FEntries.empty() && (FPixels + pixels > IxoPlayPicturePixels || FBytes + cost > gPictureBudget ||
+                                     FEntries.size() >= size_t(IxoPlayPictures))) {
             FPixels -= FEntries.front().Pixels;
+            FBytes -= PictureBytes(FEntries.front().Bytes, FEntries.front().Pixels);
             FEntries.erase(FEntries.begin());
         }
         FEntries.push_back({bytes, drawnFor, whole, std::move(graphic), pixels});
         FPixels += pixels;
+        FBytes += cost;
     }
+    int64_t Held() const { return FBytes; }
 
 private:
     struct TEntry {
@@ -522,6 +535,7 @@ private:
     };
     std::vector<TEntry> FEntries;
     int64_t FPixels = 0;
+    int64_t FBytes = 0;
 };
 
 // By document; playing runs on the thread of the application's windows.
@@ -536,6 +550,17 @@ std::unordered_map<const TIxoIxoFile *, TPlayPictures> &PlayPictures()
 void IxoForgetPlayPictures(const TIxoIxoFile *IxoFile)
 {
     PlayPictures().erase(IxoFile);
+}
+
+int64_t IxoPlayPicturesHeld(const TIxoIxoFile *IxoFile)
+{
+    auto it = PlayPictures().find(IxoFile);
+    return it == PlayPictures().end() ? 0 : it->second.Held();
+}
+
+int64_t IxoSetPlayPictureBudget(int64_t Bytes)
+{
+    return std::exchange(gPictureBudget, Bytes);
 }
 
 void TIxoPlayer::Graphic(const TIxoRecord &r)

@@ -16,6 +16,8 @@ TVrnPage::TVrnPage(TComponent *owner)
       FDataSourceManager(std::make_shared<TIxoDataSourceManager>()), FPen(std::make_unique<TPen>()),
       FEngine(MakeEngine(*this))
 {
+    // Outside design the page hears only of what it lists and refers to.
+    SetHearing(THearing::FellowsWhileDesigning);
     FPageSetup->SetPage(this);
     SetColor(clWhite);
     SetBounds(Left(), Top(), 9 * Screen().PixelsPerInch(), 400);

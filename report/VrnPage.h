@@ -560,6 +560,8 @@ private:
         bool Tell; // not while the page was loading
     };
     std::vector<TInserted> FInserted;
+    // Asks to hear of a member's removal (see VrnPageLists.cpp).
+    void WatchMember(TComponent *member);
     // Data sources and fields seen while designing, so that their removal,
     // told when only their address is left, is known for what it was.
     void Watch(TComponent *component, bool field);

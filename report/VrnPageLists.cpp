@@ -19,11 +19,20 @@ template <class T> bool Drop(TVrnList<T> &list, const void *item)
 
 // A label, variable, level, group or guide that goes leaves the page from
 // its own destructor, before the page hears of its removal and could tell
-// it from the lists: the band manager is told of it here.
+// it from the lists: the band manager is told of it here. The page asks
+// about each member's removal (WatchMember): outside design it hears of no other
+// component of the form, so that a form of many pages reads and goes in
+// linear time.
+
+void TVrnPage::WatchMember(TComponent *member)
+{
+    FreeNotification(member);
+}
 
 void TVrnPage::InsertLabel(TVrnLabel *label)
 {
     AddToList(FLabels, label);
+    WatchMember(label);
 }
 
 void TVrnPage::RemoveLabel(TVrnLabel *label)
@@ -34,6 +43,7 @@ void TVrnPage::RemoveLabel(TVrnLabel *label)
 void TVrnPage::InsertVar(TVrnVar *var)
 {
     AddToList(FVarList, var);
+    WatchMember(var);
     if (auto *total = dynamic_cast<TVrnTotalvar *>(var)) AddToList(FTotalVars, total);
 }
 
@@ -48,6 +58,7 @@ void TVrnPage::RemoveVar(TVrnVar *var)
 void TVrnPage::InsertLevel(TVrnLevel *level)
 {
     AddToList(FLevels, level);
+    WatchMember(level);
 }
 
 void TVrnPage::RemoveLevel(TVrnLevel *level)
@@ -62,6 +73,7 @@ void TVrnPage::InsertBand(TVrnBand *band)
     TVrnStateScope inserting(FPageState, psInsertBand);
     const bool listed = FBands && FBands->Has(band);
     AddToList(FBands, band);
+    WatchMember(band);
     if (!listed && Designing()) AddBandHead(band);
 }
 
@@ -74,6 +86,7 @@ void TVrnPage::RemoveBand(TVrnBand *band)
 void TVrnPage::InsertSubBand(TVrnBand *band)
 {
     AddToList(FSubBands, band);
+    WatchMember(band);
     band->SetCaption(QStringLiteral(" "));
 }
 
@@ -85,6 +98,7 @@ void TVrnPage::RemoveSubBand(TVrnBand *band)
 void TVrnPage::InsertOverLayBand(TVrnBand *band)
 {
     AddToList(FOverLayBands, band);
+    WatchMember(band);
     band->SetCaption(QStringLiteral(" "));
 }
 
@@ -96,6 +110,7 @@ void TVrnPage::RemoveOverLayBand(TVrnBand *band)
 void TVrnPage::InsertSubDataBand(TVrnBand *band)
 {
     AddToList(FSubDataBands, band);
+    WatchMember(band);
     band->SetCaption(QStringLiteral(" "));
 }
 
@@ -107,6 +122,7 @@ void TVrnPage::RemoveSubDataBand(TVrnBand *band)
 void TVrnPage::InsertDataHFBand(TVrnBand *band)
 {
     AddToList(FDataHFBands, band);
+    WatchMember(band);
     band->SetCaption(QStringLiteral(" "));
 }
 
@@ -118,6 +134,7 @@ void TVrnPage::RemoveDataHFBand(TVrnBand *band)
 void TVrnPage::InsertGroup(TVrnGroup *group)
 {
     AddToList(FGroups, group);
+    WatchMember(group);
 }
 
 void TVrnPage::RemoveGroup(TVrnGroup *group)
@@ -128,6 +145,7 @@ void TVrnPage::RemoveGroup(TVrnGroup *group)
 void TVrnPage::InsertDataSourceGuide(TVrnDSGuide *guide)
 {
     AddToList(FDataSourceList, guide);
+    WatchMember(guide);
 }
 
 void TVrnPage::RemoveDataSourceGuide(TVrnDSGuide *guide)

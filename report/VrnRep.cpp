@@ -119,6 +119,8 @@ void TVrnReport::AdoptRepDesign(std::unique_ptr<TVrnRptDsgn> design)
 void TVrnReport::InsertPage(TVrnPage *page)
 {
     AddToList(FPages, page);
+    // Its removal is all the report hears of its fellows.
+    FreeNotification(page);
     page->SetReport(this);
     FPage = page;
 }

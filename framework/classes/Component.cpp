@@ -180,15 +180,32 @@ void TComponent::Remove(TComponent *component)
     component->FOwner = nullptr;
 }
 
-void TComponent::ListenOnlyToWatched()
+void TComponent::SetHearing(THearing hearing)
 {
-    if (!FHearsFellows) return;
-    FHearsFellows = false;
+    FHearing = hearing;
+    UpdateListening();
+}
+
+void TComponent::UpdateListening()
+{
+    const bool hears = FHearing == THearing::Fellows ||
+                       (FHearing == THearing::FellowsWhileDesigning && (FComponentState & csDesigning));
+    if (hears == FHearsFellows) return;
+    FHearsFellows = hears;
     if (!FOwner) return;
-    // Called from constructors, just after the owner took it in: last in the list.
     auto &listeners = FOwner->FListeners;
-    auto l = std::find(listeners.rbegin(), listeners.rend(), this);
-    if (l != listeners.rend()) listeners.erase(std::next(l).base());
+    if (!hears) {
+        auto l = std::find(listeners.rbegin(), listeners.rend(), this);
+        if (l != listeners.rend()) listeners.erase(std::next(l).base());
+    } else if (!FOwner->FComponents.empty() && FOwner->FComponents.back() == this) {
+        // Asked from a constructor, just after the owner took it in.
+        listeners.push_back(this);
+    } else {
+        // The broadcast keeps the order of the list.
+        listeners.clear();
+        for (TComponent *c : FOwner->FComponents)
+            if (c->FHearsFellows) listeners.push_back(c);
+    }
 }
 
 void TComponent::Watch(TComponent *watched, TComponent *watcher)
@@ -288,6 +305,7 @@ void TComponent::SetDesigning(bool value, bool setChildren)
         FComponentState |= csDesigning;
     else
         FComponentState &= ~csDesigning;
+    if (FHearing == THearing::FellowsWhileDesigning) UpdateListening();
     if (setChildren)
         for (TComponent *c : FComponents)
             c->SetDesigning(value, true);
@@ -342,10 +360,11 @@ void TComponent::FreeNotification(TComponent *component)
             component->FreeNotification(this);
         }
     } else {
-        // Fellow components hear of each other through their owner; one left
-        // out of the broadcast is told of the removal it asked about.
-        if (!FHearsFellows) FOwner->Watch(component, this);
-        if (!component->FHearsFellows) FOwner->Watch(this, component);
+        // Fellow components hear of each other through their owner: one out
+        // of the broadcast is told of the removal it asked about. Noted for a
+        // listener too, which may stop listening (a page out of design).
+        FOwner->Watch(component, this);
+        FOwner->Watch(this, component);
     }
     FComponentState |= csFreeNotification;
 }

@@ -11,14 +11,15 @@
 //   (EComponentError otherwise).
 // - ComponentState: csLoading, csReading, csWriting, csDestroying, csDesigning,
 //   csAncestor, csUpdating, csFixups, csFreeNotification, csInline.
-// - Notification(c, opInsert/opRemove) is broadcast by the owner to every
-//   component it owns when one is inserted or removed; FreeNotification
-//   links two components (of different owners) so that each hears opRemove
-//   when the other is freed. A component that cares only for the components
-//   it refers to (ListenOnlyToWatched) is left out of the broadcast: its
-//   owner tells it of the removal of a fellow component only once it has
-//   asked with FreeNotification, so that a form of many such components
-//   does not tell each of them of every other one that is read or freed.
+// - Notification(c, opInsert/opRemove) goes to the owner of `c` whenever c is
+//   inserted or removed. The owner passes it on only to the components it
+//   owns that listen to their fellows (SetHearing(THearing::Fellows)); the
+//   others, the default, hear of a fellow only once they asked about it with
+//   FreeNotification, and then only of its removal. So a form of many
+//   components does not tell each of them of every other one that is read or
+//   freed: what an insertion or a removal costs is what was asked about it,
+//   not what the form holds. FreeNotification also links two components of
+//   different owners, so that each hears opRemove when the other is freed.
 // - Freeing: Free() marks the component csDestroying (BeforeDestruction,
 //   which calls the virtual Destroying) before any destructor runs, then
 //   deletes it. ~TComponent then sends the free notifications, frees the
@@ -126,8 +127,15 @@ public:
     virtual void Notification(TComponent *component, TOperation operation);
     void FreeNotification(TComponent *component);
     void RemoveFreeNotification(TComponent *component);
+    // What a component hears of its owner's other components.
+    enum class THearing : uint8_t {
+        Watched,               // the removals it asked about (the default)
+        Fellows,               // every insertion and removal
+        FellowsWhileDesigning, // every one while designing, else as Watched
+    };
+    THearing Hearing() const { return FHearing; }
     // Whether the owner tells this component of every change among its
-    // components (true unless ListenOnlyToWatched was called).
+    // components now.
     bool HearsFellows() const { return FHearsFellows; }
 
     // ---- streaming hooks ----
@@ -169,9 +177,12 @@ protected:
     virtual void ValidateInsert(TComponent *component) {}
     // Renames without any check.
     void ChangeName(const QString &newName);
-    // Leaves this component out of its owner's broadcast (see above): for
-    // classes whose Notification only forgets what they asked about.
-    void ListenOnlyToWatched();
+    // For a class whose Notification cares for more than what it asked
+    // about with FreeNotification (see above).
+    void SetHearing(THearing hearing);
+    // Back to the default for a class whose ancestor hears every change: its
+    // Notification only forgets what it asked about.
+    void ListenOnlyToWatched() { SetHearing(THearing::Watched); }
 
     // State flags for subclasses and the streaming classes.
     void IncludeState(TComponentState flags) { FComponentState |= flags; }
@@ -200,6 +211,10 @@ private:
     std::vector<TComponent *> FComponents;
     QMultiHash<QString, TComponent *> FNameIndex;
     std::vector<TComponent *> FFreeNotifies;
+    // Follows the hearing and, for FellowsWhileDesigning, csDesigning: in
+    // or out of the owner's list of listeners.
+    void UpdateListening();
+
     // The owned components that hear every change, in list order.
     std::vector<TComponent *> FListeners;
     // For owned components, the owned ones that do not hear every change
@@ -207,7 +222,8 @@ private:
     struct TWatchers;
     std::unique_ptr<TWatchers> FWatchers;
     std::shared_ptr<TComponentAnchor> FAnchor;
-    bool FHearsFellows = true;
+    THearing FHearing = THearing::Watched;
+    bool FHearsFellows = false;
 };
 
 // Frees the component (if any) and sets the pointer to null first.

@@ -984,6 +984,10 @@ TWinControl::TWinControl(TComponent *owner) : TControl(owner) {}
 
 TWinControl::~TWinControl()
 {
+    // Deleted without Free, the control is marked going here, so that it does
+    // not align the children left after each one that goes (which made
+    // freeing a form of many controls quadratic).
+    IncludeState(csDestroying);
     // Children go first, whoever owns them, so that none keeps a dangling parent.
     while (!FControls.empty()) {
         TControl *c = FControls.back();

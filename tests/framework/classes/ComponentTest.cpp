@@ -13,10 +13,15 @@ namespace {
 
 QStringList gLog;
 
+// Hears every change among its fellows (as a component does that asks to).
 class TLogComp : public TComponent {
     IXO_CLASS(TLogComp, TComponent)
 public:
-    explicit TLogComp(TComponent *owner) : TComponent(owner) {}
+    explicit TLogComp(TComponent *owner, THearing hearing = THearing::Fellows) : TComponent(owner)
+    {
+        SetHearing(hearing);
+    }
+    using TComponent::SetHearing;
     ~TLogComp() override { gLog << QStringLiteral("dtor %1 destroying=%2").arg(Name()).arg(IsDestroying()); }
     void Notification(TComponent *c, TOperation op) override
     {
@@ -310,6 +315,56 @@ TEST(Component, QuietComponentsHearOnlyTheRemovalsTheyAskedAbout)
     second->Free();
     EXPECT_EQ(gLog, QStringList({"dtor Second destroying=1", "Late hears remove Second", "Loud hears remove Second",
                                  "Q0 hears remove Second", "Owner hears remove Second"}));
+    owner->Free();
+}
+
+TEST(Component, WhoHearsAnInsertionOrARemoval)
+{
+    // By default a component hears nothing of its fellows but the removals it
+    // asked about: an insertion or a removal reaches the owner and the
+    // components that listen, so that it costs what was asked, not what the
+    // owner holds.
+    gLog.clear();
+    auto *owner = new TLogComp(nullptr);
+    owner->SetName("Owner");
+    auto *plain = new TLogComp(owner, TLogComp::THearing::Watched);
+    plain->SetName("Plain");
+    auto *loud = new TLogComp(owner);
+    loud->SetName("Loud");
+    auto *designer = new TLogComp(owner, TLogComp::THearing::FellowsWhileDesigning);
+    designer->SetName("Designer");
+    EXPECT_FALSE(TComponent(nullptr).HearsFellows());
+    EXPECT_FALSE(plain->HearsFellows());
+    EXPECT_FALSE(designer->HearsFellows());
+    gLog.clear();
+    auto *a = new TLogComp(owner, TLogComp::THearing::Watched);
+    a->Free();
+    EXPECT_EQ(gLog, QStringList({"Loud hears insert ", "Owner hears insert ", "dtor  destroying=1",
+                                 "Loud hears remove ", "Owner hears remove "}));
+    // One that listens while designing listens once its owner is designed,
+    // in the order of the list, and stops again after.
+    owner->SetDesigning(true);
+    EXPECT_TRUE(designer->HearsFellows());
+    gLog.clear();
+    auto *b = new TComponent(owner);
+    b->SetName("B");
+    b->Free();
+    EXPECT_EQ(gLog, QStringList({"Designer hears insert ", "Loud hears insert ", "Owner hears insert ",
+                                 "Designer hears remove B", "Loud hears remove B", "Owner hears remove B"}));
+    // What it asked about while listening it still hears once it has stopped.
+    auto *target = new TComponent(owner);
+    designer->FreeNotification(target);
+    owner->SetDesigning(false);
+    EXPECT_FALSE(designer->HearsFellows());
+    gLog.clear();
+    target->Free();
+    EXPECT_EQ(gLog, QStringList({"Loud hears remove ", "Designer hears remove ", "Owner hears remove "}));
+    // Switched at any time, in the order of the list again.
+    plain->SetHearing(TLogComp::THearing::Fellows);
+    gLog.clear();
+    delete new TComponent(owner);
+    EXPECT_EQ(gLog.filter(QStringLiteral("insert")),
+              QStringList({"Loud hears insert ", "Plain hears insert ", "Owner hears insert "}));
     owner->Free();
 }
 

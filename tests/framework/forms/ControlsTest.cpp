@@ -18,9 +18,42 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ixo;
 
 namespace {
+
+// Counts the moves the parent makes of it.
+class TCountedPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override
+    {
+        ++*Moves;
+        TPanel::SetBounds(left, top, width, height);
+    }
+    int *Moves = nullptr;
+};
+
+TEST(Controls, AParentDeletedAlignsNoChildOnItsWay)
+{
+    // Deleted without Free (a form held by a smart pointer), a parent frees
+    // its children without aligning those left after each one: with N
+    // aligned children that was N * N moves.
+    int moves = 0;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    for (int i = 0; i < 20; ++i) {
+        auto *p = new TCountedPanel(form.get());
+        p->Moves = &moves;
+        p->SetAlign(i % 2 ? alTop : alLeft);
+        p->SetParent(form.get());
+    }
+    moves = 0;
+    form.reset();
+    EXPECT_EQ(moves, 0);
+}
 
 struct Bounds {
     int32_t L, T, W, H;

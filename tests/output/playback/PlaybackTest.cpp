@@ -428,6 +428,58 @@ TEST(PlayPage, APictureOnManyPagesIsDrawnAtEachPagesSize)
     EXPECT_EQ(drawn[3], drawn[0]);
 }
 
+TEST(PlayPage, KeptPicturesAreBoundedByTheirBytes)
+{
+    // What the pictures a document keeps may take counts their bytes as well
+    // as their pixels: a metafile decodes no pixels but holds its records.
+    // Distinct pictures are the same drawing with bytes after its end.
+    const QByteArray emf = test::ReadDataFile(QStringLiteral("pictures/drawing.emf"));
+    const QByteArray png = test::ReadDataFile(QStringLiteral("pictures/image.png"));
+    ASSERT_FALSE(emf.isEmpty());
+    ASSERT_FALSE(png.isEmpty());
+    const int64_t one = 2 * int64_t(emf.size() + 3);
+    struct Budget {
+        int64_t Old;
+        ~Budget() { IxoSetPlayPictureBudget(Old); }
+    } budget{IxoSetPlayPictureBudget(2 * one + one / 2)};
+
+    Doc doc;
+    std::vector<std::unique_ptr<TMemoryStream>> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back(std::make_unique<TMemoryStream>(emf + QByteArray(3, char('a' + i))));
+        if (i) doc.NewPage();
+        doc.StretchDraw(Rect(0, 0, 40, 40), gkOther, *pictures.back());
+    }
+    doc.NewPage(); // page 5: the last picture again
+    doc.StretchDraw(Rect(0, 0, 40, 40), gkOther, *pictures.back());
+    doc.NewPage(); // page 6: a PNG, whose decoded pixels count too
+    TMemoryStream small(png);
+    doc.StretchDraw(Rect(0, 0, 40, 40), gkOther, small);
+    doc.EndDoc();
+
+    std::vector<int64_t> held;
+    for (int32_t page = 1; page <= 6; ++page) {
+        Play(doc, Screen96, page);
+        held.push_back(IxoPlayPicturesHeld(&doc));
+    }
+    EXPECT_EQ(held[0], one);
+    EXPECT_EQ(held[1], 2 * one);
+    EXPECT_EQ(held[2], 2 * one); // the first went
+    EXPECT_EQ(held[3], 2 * one);
+    EXPECT_EQ(held[4], held[3]); // found again, not kept twice
+    EXPECT_GT(held[5], 2 * int64_t(png.size()) + one);
+    for (int64_t h : held)
+        EXPECT_LE(h, 2 * one + one / 2);
+
+    // A picture that alone takes more than allowed is drawn and not kept.
+    IxoSetPlayPictureBudget(one - 1);
+    Doc large;
+    large.StretchDraw(Rect(0, 0, 40, 40), gkOther, *pictures.front());
+    large.EndDoc();
+    EXPECT_FALSE(Play(large, Screen96).isEmpty());
+    EXPECT_EQ(IxoPlayPicturesHeld(&large), 0);
+}
+
 // ---- export filters --------------------------------------------------------------------
 
 namespace {
