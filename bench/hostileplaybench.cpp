@@ -24,6 +24,7 @@
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoPlay.h"
+#include "output/IxoPlayPictures.h"
 #include "tests/common/HandMadeIxo.h"
 
 #include <QColor>

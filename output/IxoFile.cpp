@@ -8,6 +8,7 @@
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
 #include "output/IxoPlay.h"
+#include "output/IxoPlayPictures.h"
 #include "output/IxoSetup.h"
 #include "output/IxoStr.h"
 

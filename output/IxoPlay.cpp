@@ -1,4 +1,5 @@
 #include "output/IxoPlay.h"
+#include "output/IxoPlayPictures.h"
 
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Color.h"

@@ -8,6 +8,7 @@
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 #include "output/IxoPlay.h"
+#include "output/IxoPlayPictures.h"
 #include "output/IxoStr.h"
 #include "output/IxoXport.h"
 #include "tests/common/TestUtil.h"
