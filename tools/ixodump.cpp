@@ -2,6 +2,7 @@
 // its pages as one text line each, as it reads them (a page of millions of
 // records needs no more memory than one line). Exit code 1 when the file cannot be read or is damaged (the message says
 // where), 2 for a bad command line.
+#include "StandardOptions.h"
 #include "output/IxoFile.h"
 #include "output/IxoUtil.h"
 
@@ -22,14 +23,7 @@ const char Usage[] = "usage: ixodump FILE.ixo\n"
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ixodump %s\n", qPrintable(ixo::IxoVersion()));
-        return 0;
-    }
+    if (AnswerStandardOption(argc, argv, "ixodump", {Usage})) return 0;
     if (argc != 2 || (argv[1][0] == '-' && argv[1][1] == '-')) {
         if (argc == 2) std::fprintf(stderr, "ixodump: unexpected argument %s\n", argv[1]);
         std::fputs(Usage, stderr);

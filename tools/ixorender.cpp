@@ -6,6 +6,7 @@
 // Pages are drawn as a printer with no unprintable margins would print them.
 // Exit code 1 when the file cannot be read, the page list does not fit the
 // document or an image cannot be written; 2 for a bad command line.
+#include "StandardOptions.h"
 #include "framework/gdi/PainterDC.h"
 #include "framework/messages/QtStart.h"
 #include "framework/printers/DevMode.h"
@@ -91,15 +92,7 @@ void PageSize(TIxoIxoFile &doc, int32_t page, int32_t dpi, int32_t &width, int32
 
 int main(int argc, char **argv)
 {
-    // Answered before anything of the window system starts.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(UsageText, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ixorender %s\n", qPrintable(IxoVersion()));
-        return 0;
-    }
+    if (AnswerStandardOption(argc, argv, "ixorender", {UsageText})) return 0;
     // Images only: never a window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     PrepareQtStart(false);

@@ -29,6 +29,7 @@
 // 2 for a usage error. Without --preview no display is
 // needed: the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM
 // names another.
+#include "StandardOptions.h"
 #include "framework/classes/Filer.h"
 #include "framework/classes/PropInfo.h"
 #include "framework/db/SqlDataSets.h"
@@ -413,17 +414,7 @@ int RunReport(const TOptions &o)
 
 int main(int argc, char **argv)
 {
-    // Answered before anything of the window system starts, so that no
-    // display is needed.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
-        std::fputs(Help, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ixoreport %s\n", qPrintable(IxoVersion()));
-        return 0;
-    }
+    if (AnswerStandardOption(argc, argv, "ixoreport", {Usage, Help})) return 0;
     // Only the preview needs a display; the options' values are skipped.
     bool preview = false;
     for (int i = 1; i < argc; ++i) {

@@ -9,6 +9,7 @@
 #include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoUtil.h"
+#include "tools/StandardOptions.h"
 #include "tools/designer/DesignerWindow.h"
 
 #include <QApplication>
@@ -33,17 +34,7 @@ const char Help[] = "Designs report definitions (.ixr): place bands and labels w
 
 int main(int argc, char **argv)
 {
-    // Answered before anything of the window system starts, so that no
-    // display is needed.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
-        std::fputs(Help, stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("ixodesigner %s\n", qPrintable(IxoVersion()));
-        return 0;
-    }
+    if (AnswerStandardOption(argc, argv, "ixodesigner", {Usage, Help})) return 0;
     // Windows need a display; a session without a runtime folder gets one.
     if (!PrepareQtStart(false)) return 1;
     QApplication app(argc, argv);
