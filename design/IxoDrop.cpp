@@ -342,7 +342,23 @@ TVrnPage *TIxoDropLabels::Page() const
 
 void TIxoDropLabels::SetPage(TVrnPage *value)
 {
+    if (TComponent *old = FPage.Get(); old && old != value) old->RemoveFreeNotification(this);
     FPage = value;
+    FPageId = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TIxoDropLabels::Notification(TComponent *component, TOperation operation)
+{
+    TForm::Notification(component, operation);
+    // Matched by address: the page is half destroyed by now.
+    if (operation != opRemove || !component || static_cast<const void *>(component) != FPageId) return;
+    FPageId = nullptr;
+    FSList->Clear();
+    FItemVars.clear();
+    FSelectedList.clear();
+    ClearDrop();
+    Hide();
 }
 
 TVrnVar *TIxoDropLabels::ItemVariable(int index) const

@@ -86,7 +86,8 @@ public:
     ~TIxoDropLabels() override;
 
     // The page whose variables the window offers; set by the design surface.
-    // A window whose page has gone offers nothing and drops nothing.
+    // A window whose page has gone offers nothing and drops nothing: it
+    // empties its list and closes when the page is deleted.
     TVrnPage *Page() const;
     void SetPage(TVrnPage *value);
     // The variable list (IxoVariableList), the one source of drags the
@@ -142,6 +143,9 @@ public:
     // A drop of the selected variables on the band at (x, y), in the band's coordinates.
     void DropLabels(TVrnBand *bd, int32_t x, int32_t y);
 
+protected:
+    void Notification(TComponent *component, TOperation operation) override;
+
 private:
     using TLabelRefs = std::vector<TComponentRef<TVrnLabel>>;
     static std::vector<TVrnLabel *> Live(const TLabelRefs &list);
@@ -173,6 +177,7 @@ private:
 
     TListBox *FSList = nullptr;
     TComponentRef<TComponent> FPage;
+    const void *FPageId = nullptr; // the page, to know it when it goes
     IDesigner *FPageDesigner = nullptr;
     // The variable of each list item.
     std::vector<TComponentRef<TVrnVar>> FItemVars;

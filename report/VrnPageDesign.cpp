@@ -263,6 +263,14 @@ void TVrnPage::VRNAddBandsNow(TMessage &)
     if (WantsMainBands()) AddMainBands();
 }
 
+void TVrnPage::VRNBandGone(TMessage &)
+{
+    FBandGonePosted = false;
+    if (!Designing() || IsDestroying() || HasState(csLoading | csReading)) return;
+    ArrangeBands();
+    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+}
+
 // ---- system variables, guides and the band manager ----------------------------------------------
 
 void TVrnPage::UpdateVarList()

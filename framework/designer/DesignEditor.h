@@ -98,7 +98,10 @@ public:
     // component the root does not own itself (one from an ancestor form, or
     // a frame's) is refused with the message "Selection contains a component
     // introduced in an ancestor form which cannot be deleted", and nothing
-    // of it is deleted. The root itself is never deleted.
+    // of it is deleted. The root itself is never deleted. A component whose
+    // deletion needs a question (DeleteQuestion, DesignIntf.h) asks it
+    // first, titled "Confirm Delete", with Yes and No; anything but Yes
+    // deletes nothing.
     void DeleteSelection();
     // Selects the parent of the (first) selected component: its parent
     // control, or the root for a component without one.
@@ -114,7 +117,7 @@ public:
     // once, before any message posted while writing is delivered. Nothing
     // happens for a selection of the root alone.
     void CopySelection();
-    // Copy, then DeleteSelection.
+    // Copy, then DeleteSelection without its question: what goes is on the clipboard.
     void CutSelection();
     // Whether the clipboard holds components in the text form format.
     bool CanPaste() const;
@@ -184,6 +187,8 @@ private:
     // Moves a pasted control off one it would cover exactly, and into its container.
     void PlacePasted(TControl *control, const std::vector<TComponent *> &pasted);
     void EndGesture();
+    // DeleteSelection, with or without the questions the components need.
+    void Delete(bool ask);
 
     TDesignModule *FModule;
     TGesture FGesture = gsNone;

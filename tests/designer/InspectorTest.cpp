@@ -7,6 +7,7 @@
 #include "report/IxoPage.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
+#include "report/VrnFormat.h"
 #include "report/VrnPage.h"
 #include "report/VrnVar.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -303,6 +305,64 @@ TEST_F(DesignerInspector, SubPropertiesAndTheFontAndColourDialogs)
     ui->AnswerDialog(QStringLiteral("TColorDialog"), mrCancel);
     EXPECT_FALSE(Inspector().OpenDialog(TInspectorView::ivProperties, QStringLiteral("Color")));
     EXPECT_EQ(label->Color(), TColor(0x0000FF));
+}
+
+TEST_F(DesignerInspector, ANameTakenByTheFormIsRefusedAsAnyTakenName)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    ui->Clear();
+    for (const char *typed : {"SalesForm", "salesform", "ProductLabel"}) {
+        SCOPED_TRACE(typed);
+        ClickCell("Name");
+        auto *line = qobject_cast<QLineEdit *>(Editor("Name"));
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(typed));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(label->Name(), QStringLiteral("CityLabel"));
+    }
+    ASSERT_EQ(ui->Requests().size(), 3u);
+    EXPECT_EQ(ui->Requests()[0].Text, QStringLiteral("A component named SalesForm already exists."));
+    EXPECT_EQ(ui->Requests()[1].Text, QStringLiteral("A component named salesform already exists."));
+    EXPECT_EQ(ui->Requests()[2].Text, QStringLiteral("A component named ProductLabel already exists."));
+    EXPECT_FALSE(module->IsModified());
+}
+
+TEST_F(DesignerInspector, DigitsOutsideTheFormatsRangeAreRefusedNamingTheProperty)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    // The format's row opens with the Right key, as a tree's rows do.
+    ClickCell("DataFormat", 0);
+    Key(Qt::Key_Right);
+    QTreeWidget *grid = Inspector().PropertyGrid();
+    QTreeWidgetItem *digits = GridItem(QStringLiteral("DataFormat.Digits"));
+    ASSERT_NE(digits, nullptr);
+    ui->Clear();
+    for (const char *typed : {"-3", "19", "4"}) {
+        SCOPED_TRACE(typed);
+        grid->scrollToItem(digits);
+        const QRect row = grid->visualItemRect(digits);
+        const QPoint p(grid->header()->sectionViewportPosition(1) + 10, row.center().y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
+        Pump();
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(typed));
+        Key(Qt::Key_Return);
+        digits = GridItem(QStringLiteral("DataFormat.Digits"));
+        ASSERT_NE(digits, nullptr);
+    }
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    for (const auto &r : ui->Requests()) {
+        EXPECT_EQ(r.What, TScriptedUI::Kind::Error);
+        EXPECT_EQ(r.Text, QStringLiteral("DataFormat.Digits: Value must be between 0 and 18."));
+    }
+    EXPECT_EQ(label->DataFormat()->Digits(), 4);
 }
 
 } // namespace ixo::test

@@ -18,11 +18,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include <functional>
 
@@ -97,11 +99,17 @@ TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
         ASSERT_NE(form, nullptr);
         QWidget *w = form->Handle();
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->parentWidget(), window.get());
+        // A tool window of the whole program, not of the main window alone:
+        // the window system keeps it above the designed forms too.
         EXPECT_EQ(w->windowType(), Qt::Tool);
-        // Behind the form now; its button brings it back to the front.
+        EXPECT_EQ(w->parentWidget(), nullptr);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
+        // A click on the form leaves it shown; its button brings it to the front.
         ActivateForm();
         ASSERT_NE(QApplication::activeWindow(), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
         ClickButton(button);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::activeWindow(), w);
@@ -202,6 +210,29 @@ TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
     Pump();
     const TPoint undo = drop->ScreenToClient(drop->SpeedButton1->ClientToScreen({4, 4}));
     EXPECT_EQ(HintAt(drop->ClientWidget(), QPoint(undo.X, undo.Y)), QStringLiteral("Undo last label drop"));
+}
+
+TEST_F(DesignerTools, OpeningTheToolWindowsChangesNothingTheUserMade)
+{
+    ASSERT_FALSE(module->IsModified());
+    for (TControl *button :
+         {static_cast<TControl *>(design->AutoLabelButton()), static_cast<TControl *>(design->PageManButton()),
+          static_cast<TControl *>(design->DataButton())}) {
+        ClickButton(button);
+        EXPECT_FALSE(module->IsModified()) << button->Caption().toStdString();
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SalesForm - IxoReport Designer"));
+    // What the windows list is there all the same: the automatic variables.
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_GT(drop->SList()->Items().Count(), 0);
+    // Closing the form asks nothing.
+    ui->Clear();
+    QCloseEvent close;
+    QApplication::sendEvent(window->FormWidget(module)->window(), &close);
+    Pump();
+    EXPECT_TRUE(ui->Requests().empty());
+    EXPECT_EQ(window->Session().ModuleCount(), 0);
 }
 
 } // namespace ixo::test
