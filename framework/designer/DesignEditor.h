@@ -32,7 +32,9 @@
 //   not move of itself); the rubber band follows the pointer.
 // - Left release: a moved control whose middle lies over another designing
 //   container goes into it where it lies, when it takes it (a parent that
-//   refuses it with the silent abort leaves it where it was dragged); a
+//   refuses it with the silent abort leaves it where it was dragged), and
+//   a moved control whose container is not the root is moved right or down
+//   to start inside that container's client area; a
 //   move or resize that changed a control marks the module modified, once
 //   for the gesture; a rubber band that was dragged selects
 //   the root's controls it touches, and leaves the root selected when it
@@ -184,6 +186,9 @@ private:
     // After a move: each moved control whose middle lies over another
     // container goes into it if it takes it. True when one went.
     bool MoveIntoContainers();
+    // After a move: each moved control starts inside its container, neither
+    // left of nor above its client area (not the root's own controls).
+    void KeepInsideContainers();
     // Moves a pasted control off one it would cover exactly, and into its container.
     void PlacePasted(TControl *control, const std::vector<TComponent *> &pasted);
     void EndGesture();

@@ -25,6 +25,27 @@ namespace ixo::test {
 
 namespace {
 
+// The warnings Qt writes while a test runs.
+struct WarningsCaught {
+    WarningsCaught() { Caught().clear(), Previous() = qInstallMessageHandler(Handler); }
+    ~WarningsCaught() { qInstallMessageHandler(Previous()); }
+    static QStringList &Caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler &Previous()
+    {
+        static QtMessageHandler previous = nullptr;
+        return previous;
+    }
+    static void Handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg) Caught() << text;
+        if (Previous()) Previous()(type, context, text);
+    }
+};
+
 class DesignerInspector : public SampleDesigner {
 protected:
     designer::TInspectorPanel &Inspector() const { return window->Inspector(); }
@@ -116,6 +137,7 @@ TEST_F(DesignerInspector, ValuesAreTypedInPlaceOrChosenFromTheReportsOwnLists)
     ASSERT_EQ(Selection(module), QStringList{QStringLiteral("CityLabel")});
     Activate();
     ui->Clear();
+    WarningsCaught warnings;
 
     // One click opens the list of the page's variables; another click and a
     // double click inside it leave it open, and opening it changes nothing.
@@ -169,6 +191,10 @@ TEST_F(DesignerInspector, ValuesAreTypedInPlaceOrChosenFromTheReportsOwnLists)
     EXPECT_EQ(Editor("Variable"), nullptr);
     EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
     EXPECT_TRUE(ui->Requests().empty());
+    // No editor outlived its closing: the grid was handed none it did not know.
+    Pump();
+    EXPECT_TRUE(WarningsCaught::Caught().filter(QStringLiteral("QAbstractItemView")).isEmpty())
+        << WarningsCaught::Caught().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DesignerInspector, AVariableListLooksOnlyAtTheFormOfTheSelection)
@@ -363,6 +389,60 @@ TEST_F(DesignerInspector, DigitsOutsideTheFormatsRangeAreRefusedNamingThePropert
         EXPECT_EQ(r.Text, QStringLiteral("DataFormat.Digits: Value must be between 0 and 18."));
     }
     EXPECT_EQ(label->DataFormat()->Digits(), 4);
+}
+
+TEST_F(DesignerInspector, EnterTakesTheHighlightedMatchAndATypedKeyReplacesTheValue)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    ui->Clear();
+    WarningsCaught warnings;
+
+    // The list narrows to one match; Enter, which goes to the open list as
+    // the window system sends it, takes that match.
+    ClickCell("Variable");
+    auto *box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    Type(QStringLiteral("CustomerN"));
+    ASSERT_EQ(box->completer()->completionCount(), 1);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(Editor("Variable"), nullptr);
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
+    EXPECT_TRUE(ui->Requests().empty());
+
+    // A key typed on the row starts the value anew.
+    Inspector().PropertyGrid()->setCurrentIndex(Cell("Variable", 0));
+    Inspector().PropertyGrid()->setFocus();
+    QTest::keyClick(Inspector().PropertyGrid(), Qt::Key_A);
+    Pump();
+    box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("a"));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    Pump();
+
+    // A match clicked in the narrowed list is taken once, by the editor the
+    // grid knows, and the grid warns of no other.
+    ClickCell("Variable");
+    box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    Type(QStringLiteral("City"));
+    auto *list = qobject_cast<QAbstractItemView *>(box->completer()->popup());
+    ASSERT_TRUE(list && list->isVisible());
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    Pump();
+    ClickCell("Width", 0);
+    Pump();
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerCity"));
+    EXPECT_TRUE(ui->Requests().empty());
+    EXPECT_TRUE(WarningsCaught::Caught().filter(QStringLiteral("QAbstractItemView")).isEmpty())
+        << WarningsCaught::Caught().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace ixo::test

@@ -21,9 +21,11 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <functional>
@@ -233,6 +235,45 @@ TEST_F(DesignerTools, OpeningTheToolWindowsChangesNothingTheUserMade)
     Pump();
     EXPECT_TRUE(ui->Requests().empty());
     EXPECT_EQ(window->Session().ModuleCount(), 0);
+}
+
+TEST_F(DesignerTools, TheDataControlCentersListsScrollWhenTheirRowsDoNotFit)
+{
+    ClickButton(design->DataButton());
+    auto *manager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    auto *data = dynamic_cast<TVrnDSVariableOptions *>(manager->DataControl());
+    ASSERT_NE(data, nullptr);
+    Pump();
+    TListBox *list = data->DBVarList;
+    ASSERT_NE(list, nullptr);
+    // At the window's own size the database variables do not all show.
+    ASSERT_GT(list->Items().Count() * list->ItemHeight(), list->ClientHeight());
+    QScrollBar *bar = list->ScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(list->TopIndex(), 0);
+    auto wheel = [&](int delta) {
+        QWidget *w = list->Handle();
+        const QPoint at(20, list->ClientHeight() / 2);
+        QWheelEvent turn(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &turn);
+        Pump();
+    };
+    wheel(-120);
+    EXPECT_EQ(list->TopIndex(), list->MaxTopIndex());
+    EXPECT_GT(list->TopIndex(), 0);
+    EXPECT_EQ(bar->value(), list->TopIndex());
+    // The last row shows whole.
+    const TRect last = list->ItemRect(list->Items().Count() - 1);
+    EXPECT_LE(last.Bottom, list->ClientHeight());
+    wheel(120);
+    EXPECT_EQ(list->TopIndex(), 0);
+    // The scroll bar's arrow takes a row at a time.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    Pump();
+    EXPECT_EQ(list->TopIndex(), 1);
 }
 
 } // namespace ixo::test
