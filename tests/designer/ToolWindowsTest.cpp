@@ -276,4 +276,50 @@ TEST_F(DesignerTools, TheDataControlCentersListsScrollWhenTheirRowsDoNotFit)
     EXPECT_EQ(list->TopIndex(), 1);
 }
 
+TEST_F(DesignerTools, FastLabelsDroppedOnALabelLandOnItsBand)
+{
+    ClickButton(design->AutoLabelButton());
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    TListBox *list = drop->SList();
+    ASSERT_GE(list->Items().Count(), 3);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
+    Pump();
+    QWidget *w = list->Handle();
+    auto itemPoint = [&](int i) {
+        const TRect r = list->ItemRect(i);
+        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
+    Pump();
+    ASSERT_EQ(list->SelCount(), 2);
+
+    // The middle of a label on the detail band.
+    TVrnBand *band = page->Detail();
+    auto *target = Find<TVrnvarlabel>(module, "ProductLabel");
+    ASSERT_TRUE(target && target->Parent() == band);
+    const int before = int(band->ControlList().size());
+    QWidget *client = window->FormWidget(module);
+    const QPoint global = client->mapToGlobal(CentreOf(module, target));
+    QTest::mousePress(w, Qt::LeftButton, {}, itemPoint(2));
+    Pump();
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint start = w->mapToGlobal(itemPoint(2));
+        QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * i / 4));
+        Pump();
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Pump();
+    ASSERT_EQ(drop->VarLabels().size(), 2u);
+    EXPECT_EQ(int(band->ControlList().size()), before + 2 + int(drop->TextLabels().size()));
+    for (TVrnLabel *made : drop->VarLabels())
+        EXPECT_EQ(made->Parent(), band);
+    // Placed where the label under the drop was, in the band's coordinates.
+    EXPECT_EQ(drop->VarLabels()[0]->Left(), target->Left() + target->Width() / 2);
+    // The choice in the list stays for the next drop.
+    EXPECT_EQ(list->SelCount(), 2);
+}
+
 } // namespace ixo::test
