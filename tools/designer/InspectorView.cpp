@@ -358,7 +358,10 @@ TInspectorPanel::TInspectorPanel(TDesignSession &session, QWidget *parent)
             } catch (...) {
                 Application->HandleException(nullptr);
             }
-            Refresh();
+            // Soon, not now: the grid may be expanding the row from inside
+            // its own key or mouse handling, which goes on with the row
+            // after this returns; rebuilt now, it would be gone.
+            Schedule();
         });
         connect(grid, &QTreeWidget::itemCollapsed, this, [this, model](QTreeWidgetItem *item) {
             if (FFilling) return;
