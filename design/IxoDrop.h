@@ -131,6 +131,9 @@ public:
     // Refills the variable sources (then the list) and the caption bands
     // from the page; the design surface calls it before each show.
     void FillComboBoxes();
+    // Refills only the caption band's choices (TextBand) from the page's
+    // bands: the design surface calls it when a band has gone.
+    void FillTextBand();
     // Fills the list with the variables of the chosen source.
     void VariableSelectionChange(TObject *Sender);
     // Keeps SelectedList in the order the items were selected.

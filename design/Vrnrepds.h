@@ -98,7 +98,8 @@ public:
     void RedrawRuler() override;
     // The cross-hairs to (x, y): x along the top ruler, y down the column.
     void RulerXY(int32_t x, int32_t y) override;
-    // The ruler column beside the page's bands again.
+    // The ruler column beside the page's bands again, and fast label
+    // placement's caption bands refilled.
     void RulerUpdate() override;
     // Repaints both rulers.
     void RulerInvalid() override;

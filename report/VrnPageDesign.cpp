@@ -226,14 +226,16 @@ void TVrnPage::WMHScroll(TMessage &message)
 {
     TScrollBox::DefaultHandler(message);
     ArrangeBands();
-    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 void TVrnPage::WMVScroll(TMessage &message)
 {
     TScrollBox::DefaultHandler(message);
     ArrangeBands();
-    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 void TVrnPage::PageSetupChanged()
@@ -268,7 +270,8 @@ void TVrnPage::VRNBandGone(TMessage &)
     FBandGonePosted = false;
     if (!Designing() || IsDestroying() || HasState(csLoading | csReading)) return;
     ArrangeBands();
-    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 // ---- system variables, guides and the band manager ----------------------------------------------

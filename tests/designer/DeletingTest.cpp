@@ -114,6 +114,11 @@ TEST_F(DesignerDeleting, ABandWithLabelsAsksFirstAndTheOthersCloseUp)
     ASSERT_LT(index + 1, bands);
     TVrnBand *next = (*page->Bands())[size_t(index + 1)];
     const int32_t detailTop = detail->Top();
+    // Fast label placement is open, offering the band for captions.
+    ClickButton(design->AutoLabelButton());
+    TIxoDropLabels *fast = design->DropForm();
+    ASSERT_NE(fast, nullptr);
+    ASSERT_GE(fast->TextBand->Items().IndexOf(QStringLiteral("DetailBand")), 0);
 
     // A click on an empty spot of the band selects it.
     QPoint spot(600, detail->ClientHeight() / 2);
@@ -144,6 +149,8 @@ TEST_F(DesignerDeleting, ABandWithLabelsAsksFirstAndTheOthersCloseUp)
         heads += h.Get() != nullptr;
     EXPECT_EQ(heads, bands - 1);
     EXPECT_EQ(page->BandHeadOf(next)->Top(), next->Top() + next->Height());
+    EXPECT_LT(fast->TextBand->Items().IndexOf(QStringLiteral("DetailBand")), 0);
+    EXPECT_EQ(fast->TextBand->Items().Count(), bands);
 
     // A band that holds nothing goes without a question.
     TVrnBand *footer = Find<TVrnBand>(module, "ReportFooterBand");
