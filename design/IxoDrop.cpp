@@ -342,7 +342,23 @@ TVrnPage *TIxoDropLabels::Page() const
 
 void TIxoDropLabels::SetPage(TVrnPage *value)
 {
+    if (TComponent *old = FPage.Get(); old && old != value) old->RemoveFreeNotification(this);
     FPage = value;
+    FPageId = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TIxoDropLabels::Notification(TComponent *component, TOperation operation)
+{
+    TForm::Notification(component, operation);
+    // Matched by address: the page is half destroyed by now.
+    if (operation != opRemove || !component || static_cast<const void *>(component) != FPageId) return;
+    FPageId = nullptr;
+    FSList->Clear();
+    FItemVars.clear();
+    FSelectedList.clear();
+    ClearDrop();
+    Hide();
 }
 
 TVrnVar *TIxoDropLabels::ItemVariable(int index) const
@@ -392,14 +408,23 @@ void TIxoDropLabels::FillComboBoxes()
     VariableSelection->Items().Assign(sources);
     VariableSelection->SetItemIndex(oldSource >= 0 && oldSource < sources.size() ? oldSource : 0);
     VariableSelectionChange(VariableSelection);
+    FillTextBand();
+}
 
+void TIxoDropLabels::FillTextBand()
+{
+    TVrnPage *page = Page();
     QStringList bands(QStringLiteral("No Text Label"));
     if (page)
         for (TVrnBand *band : ListCopy(page->Bands()))
             bands << band->Name();
+    // The band chosen stays chosen while it is there, wherever it now stands.
+    const QString old = TextBand->ItemIndex() > 0 ? TextBand->Items().Get(TextBand->ItemIndex()) : QString();
     const int oldBand = TextBand->ItemIndex();
     TextBand->Items().Assign(bands);
-    TextBand->SetItemIndex(oldBand >= 0 && oldBand < bands.size() ? oldBand : 0);
+    int index = oldBand >= 0 && oldBand < bands.size() ? oldBand : 0;
+    if (!old.isEmpty()) index = std::max(int(bands.indexOf(old)), 0);
+    TextBand->SetItemIndex(index);
 }
 
 void TIxoDropLabels::VariableSelectionChange(TObject *)

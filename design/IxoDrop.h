@@ -86,7 +86,8 @@ public:
     ~TIxoDropLabels() override;
 
     // The page whose variables the window offers; set by the design surface.
-    // A window whose page has gone offers nothing and drops nothing.
+    // A window whose page has gone offers nothing and drops nothing: it
+    // empties its list and closes when the page is deleted.
     TVrnPage *Page() const;
     void SetPage(TVrnPage *value);
     // The variable list (IxoVariableList), the one source of drags the
@@ -130,6 +131,9 @@ public:
     // Refills the variable sources (then the list) and the caption bands
     // from the page; the design surface calls it before each show.
     void FillComboBoxes();
+    // Refills only the caption band's choices (TextBand) from the page's
+    // bands: the design surface calls it when a band has gone.
+    void FillTextBand();
     // Fills the list with the variables of the chosen source.
     void VariableSelectionChange(TObject *Sender);
     // Keeps SelectedList in the order the items were selected.
@@ -141,6 +145,9 @@ public:
     void SpeedButton3Click(TObject *Sender);
     // A drop of the selected variables on the band at (x, y), in the band's coordinates.
     void DropLabels(TVrnBand *bd, int32_t x, int32_t y);
+
+protected:
+    void Notification(TComponent *component, TOperation operation) override;
 
 private:
     using TLabelRefs = std::vector<TComponentRef<TVrnLabel>>;
@@ -173,6 +180,7 @@ private:
 
     TListBox *FSList = nullptr;
     TComponentRef<TComponent> FPage;
+    const void *FPageId = nullptr; // the page, to know it when it goes
     IDesigner *FPageDesigner = nullptr;
     // The variable of each list item.
     std::vector<TComponentRef<TVrnVar>> FItemVars;

@@ -322,9 +322,17 @@ void TVrnPageManager::DoDataControl(TMessage &)
     TVrnPage *page = GroupPage();
     if (!page) return;
     TGuard guard(InDataControl);
-    page->UpdateVarList();
-    TVrnDSVariableOptions *control = NeedDataControl();
-    if (control->UpdateVars()) control->Show();
+    bool show = false;
+    TVrnDSVariableOptions *control = nullptr;
+    {
+        // Opening the window keeps the automatic variables in step; that
+        // changes nothing the user made.
+        TDesignUpkeepScope upkeep(FindDesigner(page));
+        page->UpdateVarList();
+        control = NeedDataControl();
+        show = control->UpdateVars();
+    }
+    if (show) control->Show();
 }
 
 void TVrnPageManager::DataUpdateVars(TMessage &)

@@ -3,6 +3,7 @@
 #include "design/DesignUnitOrder.h"
 #include "design/VrnPageEditor.h"
 #include "design/VrnPropEdit.h"
+#include "framework/designer/DesignIntf.h"
 #include "framework/designer/EditorRegistry.h"
 #include "framework/designer/Registration.h"
 #include "framework/rtl/UnitInit.h"
@@ -29,6 +30,26 @@ template <class... C> void NoIconStreamed()
     RegisterClasses<C...>();
 }
 
+// The Delete key on a page or a band that holds something asks first, as
+// the band manager does for its deletions: one key would otherwise take
+// every band, label, variable and group with it, without a trace.
+QString PageDeleteQuestion(TComponent *component)
+{
+    auto *page = static_cast<TVrnPage *>(component);
+    if (ListCount(page->Bands()) == 0 && ListCount(page->Labels()) == 0 && ListCount(page->VarList()) == 0) return {};
+    return QStringLiteral("This page contains bands, labels and variables.  Delete Anyway?");
+}
+
+QString BandDeleteQuestion(TComponent *component)
+{
+    auto *band = static_cast<TVrnBand *>(component);
+    bool children = ListCount(band->Labels()) > 0;
+    if (TVrnPage *page = band->Page(); page && page->Bands())
+        for (TVrnBand *b : *page->Bands())
+            children = children || b->Band() == band;
+    return children ? QStringLiteral("This band contains labels or child bands.  Delete Anyway?") : QString();
+}
+
 } // namespace
 
 void Register()
@@ -48,6 +69,8 @@ void Register()
     RegisterNoIcon<TVrnLevel, TVrnExprVar, TVrnTotalvar>();
     RegisterNoIcon<TVrnDBVar>();
     RegisterComponentEditor<TVrnGrouppage, TVrnGrouppageEditor>();
+    RegisterDeleteQuestion(TVrnPage::StaticClass(), PageDeleteQuestion);
+    RegisterDeleteQuestion(TVrnBand::StaticClass(), BandDeleteQuestion);
     RegisterPropertyEditor<TVrnVarProperty>(TVrnVar::StaticClass(), nullptr, QString());
     RegisterPropertyEditor<TVrnTotalVarProperty>(TVrnTotalvar::StaticClass(), nullptr, QString());
     RegisterPropertyEditor<TVrnLevelProperty>(TVrnLevel::StaticClass(), nullptr, QString());

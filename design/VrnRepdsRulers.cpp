@@ -1,5 +1,6 @@
 // The design surface's two rulers: the top ruler along the page, following
 // its scroll position, and the column of rulers beside its bands.
+#include "design/IxoDrop.h"
 #include "design/Vrnrepds.h"
 #include "report/VrnRuler.h"
 
@@ -79,6 +80,8 @@ void TVrnReportDesign::RulerXY(int32_t x, int32_t y)
 void TVrnReportDesign::RulerUpdate()
 {
     if (TVrnRulerContainer *column = LeftRuler()) column->UpdateRulers();
+    // Fast label placement offers no band that has gone.
+    if (TIxoDropLabels *form = DropForm()) form->FillTextBand();
 }
 
 void TVrnReportDesign::RulerInvalid()

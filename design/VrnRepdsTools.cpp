@@ -3,6 +3,7 @@
 #include "design/IxoAlign.h"
 #include "design/IxoDrop.h"
 #include "design/Vrnrepds.h"
+#include "framework/designer/DesignIntf.h"
 #include "framework/forms/Forms.h"
 #include "framework/messages/Application.h"
 #include "framework/messages/Messages.h"
@@ -53,7 +54,11 @@ void TVrnReportDesign::PageManClick(TObject *)
     CreatePageManager();
     TComponentRef<TVrnPage> page(Page());
     if (!page) return;
-    page->UpdateVarList();
+    {
+        // Opening a window changes nothing the user made.
+        TDesignUpkeepScope upkeep(FindDesigner(page.Get()));
+        page->UpdateVarList();
+    }
     if (!page || !page->PageManager()) return;
     // The form's own Show: a band manager already open comes to the front.
     if (auto *form = dynamic_cast<TCustomForm *>(page->PageManager()))
@@ -75,7 +80,13 @@ void TVrnReportDesign::AutoLabelClick(TObject *)
     CreatePageManager();
     TComponentRef<TVrnPage> page(Page());
     if (!page) return;
-    page->UpdateVarList();
+    {
+        // Opening a window changes nothing the user made: the automatic
+        // variables it lists are kept in step, not placed.
+        TDesignUpkeepScope upkeep(FindDesigner(page.Get()));
+        page->UpdateVarList();
+    }
+    if (!page) return;
     if (!FDropForm) {
         auto *form = new TIxoDropLabels(Application);
         form->SetPage(page);

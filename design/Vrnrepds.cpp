@@ -10,6 +10,7 @@
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/UnitInit.h"
 #include "output/IxoUtil.h"
+#include "report/VrnRuler.h"
 
 #include <iterator>
 
@@ -147,7 +148,16 @@ TVrnPage *TVrnReportDesign::Page() const
 
 void TVrnReportDesign::RepositionButtons()
 {
-    if (TVrnPage *page = Page()) PlaceRulers(page);
+    TVrnPage *page = Page();
+    if (page)
+        PlaceRulers(page);
+    else if (TVrnRulerContainer *column = LeftRuler())
+        column->UpdateRulers();
+    // Without a page the buttons that work on one do nothing: they show it.
+    for (TVrnNoScaleBtn *button : {FSelectButton.Get(), FPageManButton.Get(), FDataButton.Get(), FAutoLabelButton.Get(),
+                                   FRunButton.Get(), FRep1Button.Get(), FRep2Button.Get(), FLeftAlignButton.Get(),
+                                   FCenterAlignButton.Get(), FRightAlignButton.Get(), FPageCenterButton.Get()})
+        if (button) button->SetEnabled(page != nullptr);
     if (TLabel *label = FVersionLabel.Get()) {
         label->SetVisible(!FRep->Minimized());
         label->SetTop(FRep->Height() - label->Height());

@@ -85,7 +85,8 @@ public:
     // ---- the design operations ----
     // The rulers along the page (the top one following its scroll position),
     // the version label in the lower left corner (hidden while minimized),
-    // and the six large buttons back in their row.
+    // and the six large buttons back in their row. Without a page the ruler
+    // column is empty and the buttons that work on a page are disabled.
     void RepositionButtons() override;
     // The minimise button's caption: "Max" while minimized, else "Min".
     void SetMinMax() override;
@@ -97,7 +98,8 @@ public:
     void RedrawRuler() override;
     // The cross-hairs to (x, y): x along the top ruler, y down the column.
     void RulerXY(int32_t x, int32_t y) override;
-    // The ruler column beside the page's bands again.
+    // The ruler column beside the page's bands again, and fast label
+    // placement's caption bands refilled.
     void RulerUpdate() override;
     // Repaints both rulers.
     void RulerInvalid() override;

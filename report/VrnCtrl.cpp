@@ -416,6 +416,22 @@ void TVrnLabel::CMDesignHitTest(TMessage &message)
     design->RulerXY(Left() + x, bandTop + Top() + y);
 }
 
+void TVrnLabel::DragOver(TObject *source, int32_t x, int32_t y, TDragState state, bool &accept)
+{
+    if (TVrnBand *band = Band(); band && Designing())
+        band->DragOver(source, Left() + x, Top() + y, state, accept);
+    else
+        TGraphicControl::DragOver(source, x, y, state, accept);
+}
+
+void TVrnLabel::DragDrop(TObject *source, int32_t x, int32_t y)
+{
+    if (TVrnBand *band = Band(); band && Designing())
+        band->DragDrop(source, Left() + x, Top() + y);
+    else
+        TGraphicControl::DragDrop(source, x, y);
+}
+
 // ---- the unit ---------------------------------------------------------------------------------
 
 namespace {

@@ -217,6 +217,10 @@ protected:
     void FontChanged() override;
     // The designer moves its rulers with the mouse over the label.
     void CMDesignHitTest(TMessage &message);
+    // In the designer a drag over the label is a drag over its band, at the
+    // same spot: variables dropped on a label land on the band under it.
+    void DragOver(TObject *source, int32_t x, int32_t y, TDragState state, bool &accept) override;
+    void DragDrop(TObject *source, int32_t x, int32_t y) override;
     // Width and height from the caption in the label's font, while designing.
     void AdjustBounds();
     // One line of text drawn into Rect: background, text, border.

@@ -169,7 +169,10 @@ TMemoryStream *TVrnRootFormat::FormatAsStream(const TVrnData &Data) const
 void TVrnFormat::Publish(TPublisher<TVrnFormat> &p)
 {
     p.Enum("FloatFormat", &TVrnFormat::FloatFormat, &TVrnFormat::SetFloatFormat, kFloatFormatNames).Default(ffGeneral);
-    p.Prop("Digits", &TVrnFormat::Digits, &TVrnFormat::SetDigits).Default(0);
+    // The decimals a number shows: the range the number formats take.
+    TPropInfo &digits = p.Prop("Digits", &TVrnFormat::Digits, &TVrnFormat::SetDigits).Default(0);
+    digits.OrdMin = 0;
+    digits.OrdMax = 18;
 }
 
 TVrnFloatFormat::TVrnFloatFormat()
@@ -182,7 +185,9 @@ void TVrnFloatFormat::Publish(TPublisher<TVrnFloatFormat> &p)
 {
     p.Enum("FloatFormat", &TVrnFloatFormat::FloatFormat, &TVrnFloatFormat::SetFloatFormat, kFloatFormatNames)
         .Default(ffNumber);
-    p.Prop("Digits", &TVrnFloatFormat::Digits, &TVrnFloatFormat::SetDigits).Default(2);
+    TPropInfo &digits = p.Prop("Digits", &TVrnFloatFormat::Digits, &TVrnFloatFormat::SetDigits).Default(2);
+    digits.OrdMin = 0;
+    digits.OrdMax = 18;
 }
 
 } // namespace ixo

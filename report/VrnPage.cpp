@@ -86,6 +86,7 @@ void TVrnPage::Publish(TPublisher<TVrnPage> &p)
     p.Message(WM_VRN_ADDBANDS, &TVrnPage::VRNAddBands);
     p.Message(WM_VRN_ADDBANDSNOW, &TVrnPage::VRNAddBandsNow);
     p.Message(WM_VRN_INSERTED, &TVrnPage::VRNInserted);
+    p.Message(WM_VRN_BANDGONE, &TVrnPage::VRNBandGone);
     p.Message(WM_SIZE, &TVrnPage::WMSize);
     p.Message(WM_HSCROLL, &TVrnPage::WMHScroll);
     p.Message(WM_VSCROLL, &TVrnPage::WMVScroll);

@@ -57,6 +57,9 @@ enum : uint32_t {
     // The page's own: data sources and fields inserted into its owner, told
     // once they are complete.
     WM_VRN_INSERTED = WM_USER + 0x102,
+    // The page's own: a band left it in the designer; the bands close up
+    // and the design surface's rulers follow.
+    WM_VRN_BANDGONE = WM_USER + 0x103,
 };
 
 enum TVrnOutputType : uint8_t { otNormal, otRichText };
@@ -539,6 +542,9 @@ protected:
     // The components inserted since the last time: a data source updates the
     // band manager, a field refreshes the variable list.
     void VRNInserted(TMessage &message);
+    void VRNBandGone(TMessage &message);
+    // Has the bands close up after one left in the designer (WM_VRN_BANDGONE).
+    void BandLeft();
     void WMSize(TMessage &message);
     void WMHScroll(TMessage &message);
     void WMVScroll(TMessage &message);
@@ -562,6 +568,7 @@ private:
     std::vector<TInserted> FInserted;
     // Asks to hear of a member's removal (see VrnPageLists.cpp).
     void WatchMember(TComponent *member);
+    bool FBandGonePosted = false;
     // Data sources and fields seen while designing, so that their removal,
     // told when only their address is left, is known for what it was.
     void Watch(TComponent *component, bool field);

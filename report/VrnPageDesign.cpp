@@ -226,14 +226,16 @@ void TVrnPage::WMHScroll(TMessage &message)
 {
     TScrollBox::DefaultHandler(message);
     ArrangeBands();
-    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 void TVrnPage::WMVScroll(TMessage &message)
 {
     TScrollBox::DefaultHandler(message);
     ArrangeBands();
-    if (TVrnReport *report = FReport.Get()) report->PositionButtons();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 void TVrnPage::PageSetupChanged()
@@ -261,6 +263,15 @@ void TVrnPage::VRNAddBands(TMessage &)
 void TVrnPage::VRNAddBandsNow(TMessage &)
 {
     if (WantsMainBands()) AddMainBands();
+}
+
+void TVrnPage::VRNBandGone(TMessage &)
+{
+    FBandGonePosted = false;
+    if (!Designing() || IsDestroying() || HasState(csLoading | csReading)) return;
+    ArrangeBands();
+    if (TVrnReport *report = FReport.Get())
+        if (TVrnRptDsgn *design = report->RepDesign()) design->RulerUpdate();
 }
 
 // ---- system variables, guides and the band manager ----------------------------------------------

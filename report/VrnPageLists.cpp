@@ -79,8 +79,18 @@ void TVrnPage::InsertBand(TVrnBand *band)
 
 void TVrnPage::RemoveBand(TVrnBand *band)
 {
+    const int bands = ListCount(FBands);
     RemoveFromList(FBands, band);
     DropBandHead(band);
+    if (ListCount(FBands) != bands) BandLeft();
+}
+
+void TVrnPage::BandLeft()
+{
+    // A band deleted in the designer leaves a gap and a ruler of its own:
+    // both go once the deletion is over.
+    if (Designing() && !IsDestroying() && !HasState(csLoading | csReading) && !FBandGonePosted)
+        FBandGonePosted = PostMessage(this, WM_VRN_BANDGONE);
 }
 
 void TVrnPage::InsertSubBand(TVrnBand *band)
@@ -159,8 +169,10 @@ void TVrnPage::RemoveBandEverywhere(const void *band)
     RemoveFromList(FOverLayBands, band);
     RemoveFromList(FSubDataBands, band);
     RemoveFromList(FDataHFBands, band);
+    const int bands = ListCount(FBands);
     RemoveFromList(FBands, band);
     DropBandHead(band);
+    if (ListCount(FBands) != bands) BandLeft();
 }
 
 void TVrnPage::Notification(TComponent *component, TOperation operation)

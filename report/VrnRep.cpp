@@ -129,6 +129,8 @@ void TVrnReport::RemovePage(TVrnPage *page)
 {
     RemoveFromList(FPages, page);
     FPage = nullptr;
+    // The design surface's rulers and buttons follow a page deleted in the designer.
+    if (Designing() && !FDestroying && !IsDestroying()) PositionButtons();
 }
 
 void TVrnReport::ToolAddPage(TObject *)

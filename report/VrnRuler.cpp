@@ -123,11 +123,12 @@ TVrnPage *TVrnRulerContainer::GetPage() const
 void TVrnRulerContainer::UpdateRulers()
 {
     TVrnPage *page = GetPage();
-    if (!page || !page->Bands()) return;
-    SetBounds(page->Left() - Width(), page->Top(), Width(), page->Height());
+    // Without a page or its bands no band marks stay: a page or its last
+    // band deleted in the designer takes its rulers with it.
+    if (page) SetBounds(page->Left() - Width(), page->Top(), Width(), page->Height());
     // A ruler freed by someone else leaves the list first.
     std::erase_if(FRulers, [](const TComponentRef<TVrnRuler> &ruler) { return !ruler; });
-    const std::vector<TVrnBand *> bands = ListCopy(page->Bands());
+    const std::vector<TVrnBand *> bands = page ? ListCopy(page->Bands()) : std::vector<TVrnBand *>();
     while (FRulers.size() < bands.size()) {
         auto *ruler = new TVrnRuler(this);
         ruler->SetParent(this);
@@ -139,7 +140,7 @@ void TVrnRulerContainer::UpdateRulers()
         ruler->SetParent(nullptr);
         ruler->Free();
     }
-    const int32_t border = page->BorderStyle() == bsSingle ? 2 : 0;
+    const int32_t border = page && page->BorderStyle() == bsSingle ? 2 : 0;
     for (size_t j = 0; j < bands.size(); ++j) {
         TVrnRuler *ruler = FRulers[j].Get();
         TVrnBand *band = bands[j];

@@ -81,7 +81,8 @@ public:
 
     // Stands just left of the report's first page, as high as it, with a
     // ruler beside each band; rulers at or below the bottom are hidden, the
-    // last one shown cut to the bottom.
+    // last one shown cut to the bottom. Without a page, or a page without
+    // bands, no ruler is left.
     void UpdateRulers();
     // Moves the cross-hair to the ruler under y, out of the one it was in.
     void UpdateHair(int32_t position);

@@ -54,7 +54,8 @@ void TDesignEditor::CopySelection()
 void TDesignEditor::CutSelection()
 {
     CopySelection();
-    DeleteSelection();
+    // What is cut is on the clipboard: nothing to ask about.
+    Delete(false);
 }
 
 bool TDesignEditor::CanPaste() const

@@ -109,6 +109,11 @@ std::vector<TGrabHandleRect> TDesignEditor::Handles()
 
 void TDesignEditor::DeleteSelection()
 {
+    Delete(true);
+}
+
+void TDesignEditor::Delete(bool ask)
+{
     std::vector<TComponentRef<TComponent>> doomed;
     for (TComponent *c : SelectedComponents()) {
         if (c == Root()) continue;
@@ -123,6 +128,12 @@ void TDesignEditor::DeleteSelection()
         doomed.emplace_back(c);
     }
     if (doomed.empty()) return;
+    if (ask)
+        for (auto &ref : doomed)
+            if (const QString question = DeleteQuestion(ref.Get()); !question.isEmpty()) {
+                if (UIService().MessageBox(question, QStringLiteral("Confirm Delete"), MB_YESNO) != IDYES) return;
+                break;
+            }
     EndGesture();
     // A child goes with its parent: freed before its turn comes, it is skipped.
     for (auto &ref : doomed)

@@ -32,7 +32,9 @@
 //   not move of itself); the rubber band follows the pointer.
 // - Left release: a moved control whose middle lies over another designing
 //   container goes into it where it lies, when it takes it (a parent that
-//   refuses it with the silent abort leaves it where it was dragged); a
+//   refuses it with the silent abort leaves it where it was dragged), and
+//   a moved control whose container is not the root is moved right or down
+//   to start inside that container's client area; a
 //   move or resize that changed a control marks the module modified, once
 //   for the gesture; a rubber band that was dragged selects
 //   the root's controls it touches, and leaves the root selected when it
@@ -98,7 +100,10 @@ public:
     // component the root does not own itself (one from an ancestor form, or
     // a frame's) is refused with the message "Selection contains a component
     // introduced in an ancestor form which cannot be deleted", and nothing
-    // of it is deleted. The root itself is never deleted.
+    // of it is deleted. The root itself is never deleted. A component whose
+    // deletion needs a question (DeleteQuestion, DesignIntf.h) asks it
+    // first, titled "Confirm Delete", with Yes and No; anything but Yes
+    // deletes nothing.
     void DeleteSelection();
     // Selects the parent of the (first) selected component: its parent
     // control, or the root for a component without one.
@@ -114,7 +119,7 @@ public:
     // once, before any message posted while writing is delivered. Nothing
     // happens for a selection of the root alone.
     void CopySelection();
-    // Copy, then DeleteSelection.
+    // Copy, then DeleteSelection without its question: what goes is on the clipboard.
     void CutSelection();
     // Whether the clipboard holds components in the text form format.
     bool CanPaste() const;
@@ -181,9 +186,14 @@ private:
     // After a move: each moved control whose middle lies over another
     // container goes into it if it takes it. True when one went.
     bool MoveIntoContainers();
+    // After a move: each moved control starts inside its container, neither
+    // left of nor above its client area (not the root's own controls).
+    void KeepInsideContainers();
     // Moves a pasted control off one it would cover exactly, and into its container.
     void PlacePasted(TControl *control, const std::vector<TComponent *> &pasted);
     void EndGesture();
+    // DeleteSelection, with or without the questions the components need.
+    void Delete(bool ask);
 
     TDesignModule *FModule;
     TGesture FGesture = gsNone;

@@ -153,7 +153,10 @@ void TDesignEditor::Release(TPoint rootPoint)
             TControl *c = m.Control.Get();
             return c && !(c->BoundsRect() == m.From);
         });
-        if (gesture == gsMove && changed) changed |= MoveIntoContainers();
+        if (gesture == gsMove && changed) {
+            changed |= MoveIntoContainers();
+            KeepInsideContainers();
+        }
         EndGesture();
         if (changed) FModule->Modified();
         return;
@@ -200,6 +203,20 @@ bool TDesignEditor::MoveIntoContainers()
         moved = true;
     }
     return moved;
+}
+
+void TDesignEditor::KeepInsideContainers()
+{
+    // A control dropped on a container starts inside it: one whose edge
+    // stuck out above a band would print above it. The root's own controls
+    // may lie where they like.
+    for (const Moving &m : FMoving) {
+        TControl *c = m.Control.Get();
+        TWinControl *parent = c ? c->Parent() : nullptr;
+        if (!parent || parent == RootControl()) continue;
+        const TRect r = c->BoundsRect();
+        if (r.Left < 0 || r.Top < 0) c->SetBounds(std::max(r.Left, 0), std::max(r.Top, 0), r.Width(), r.Height());
+    }
 }
 
 void TDesignEditor::EndGesture()

@@ -60,6 +60,16 @@ public:
     // component of its root is inserted, removed or renamed, so that no
     // change made by code is lost when the module is closed.
 
+    // ---- upkeep ----
+    // Between BeginUpkeep and EndUpkeep (nested calls count) design-time code
+    // keeps the form in step on its own (automatic variables that follow the
+    // data) while the user only opens a window: what it changes does not
+    // mark the module modified, so that a form nobody changed is not offered
+    // for saving. What it changes is saved with the next save all the same,
+    // and made again on the next opening when the form is not saved.
+    virtual void BeginUpkeep() = 0;
+    virtual void EndUpkeep() = 0;
+
     // ---- selection ----
     // Fills `list` (emptied first) with the current selection.
     virtual void GetSelections(IDesignerSelections &list) = 0;
@@ -110,6 +120,24 @@ public:
     // create.
     virtual TComponent *CreateComponent(const TClassInfo &cls, TComponent *parent, int left, int top, int width,
                                         int height) = 0;
+};
+
+// BeginUpkeep and EndUpkeep of a designer (none: nothing) for the length of a scope.
+class IXO_DESIGN_EXPORT TDesignUpkeepScope {
+public:
+    explicit TDesignUpkeepScope(IDesigner *designer) : FDesigner(designer)
+    {
+        if (FDesigner) FDesigner->BeginUpkeep();
+    }
+    ~TDesignUpkeepScope()
+    {
+        if (FDesigner) FDesigner->EndUpkeep();
+    }
+    TDesignUpkeepScope(const TDesignUpkeepScope &) = delete;
+    TDesignUpkeepScope &operator=(const TDesignUpkeepScope &) = delete;
+
+private:
+    IDesigner *FDesigner;
 };
 
 // The designer of the designed root that `component` belongs to, found up
@@ -164,5 +192,20 @@ template <class Component, class Editor> void RegisterComponentEditor()
 // A new editor for the component (the plain TComponentEditor, with no
 // verbs, when no registration fits).
 IXO_DESIGN_EXPORT std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent *component, IDesigner *designer);
+
+// ---- questions before a deletion ------------------------------------------------------------
+
+// What the user is asked (Yes/No) before the designer deletes a component
+// at the user's request (the Delete key, the menus), given the component
+// about to go: empty asks nothing. Work that one key would lose without a
+// trace (a report page with everything on it) is asked about; what the
+// component's own code deletes is never asked about.
+using TDeleteQuestion = std::function<QString(TComponent *)>;
+// Registers the question for components of the class `componentClass` and
+// its descendants; every registration that fits is asked in turn, and the
+// first text that is not empty is the question.
+IXO_DESIGN_EXPORT void RegisterDeleteQuestion(const TClassInfo &componentClass, TDeleteQuestion question);
+// The question the deletion of the component needs, or empty.
+IXO_DESIGN_EXPORT QString DeleteQuestion(TComponent *component);
 
 } // namespace ixo

@@ -100,7 +100,8 @@ void TDesignModule::Modified()
         FHeldModified = true;
         return;
     }
-    FModified = true;
+    // Upkeep keeps the form as the user left it: the views follow it all the same.
+    if (FUpkeep == 0) FModified = true;
     if (!FClosing) FSession->Tell([this](IDesignNotification &l) { l.DesignerModified(*this); });
 }
 
@@ -137,10 +138,19 @@ void TDesignModule::Notification(TComponent *component, TOperation operation)
 
 void TDesignModule::ValidateRename(TComponent *component, const QString &, const QString &newName)
 {
-    // The root's name is the module's: no two open modules share one.
-    if (FClosing || component != FRoot || newName.isEmpty()) return;
-    if (TDesignModule *other = FSession->FindModule(newName); other && other != this)
+    if (FClosing || !component || newName.isEmpty()) return;
+    auto taken = [&newName] {
         throw EComponentError(QStringLiteral("A component named %1 already exists").arg(newName));
+    };
+    // The root and its components share one name space in the saved file:
+    // no component takes the root's name, nor the root one of theirs.
+    if (component != FRoot) {
+        if (SameText(newName, FRoot->Name())) taken();
+        return;
+    }
+    if (TComponent *c = FRoot->FindComponent(newName); c && c != FRoot) taken();
+    // The root's name is the module's: no two open modules share one.
+    if (TDesignModule *other = FSession->FindModule(newName); other && other != this) taken();
 }
 
 void TDesignModule::ComponentRenamed(TComponent *component, const QString &oldName)

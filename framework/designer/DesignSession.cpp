@@ -132,6 +132,9 @@ TDesignModule *TDesignSession::NewModule(TModuleKind kind)
         name = base + QString::number(n);
     TComponent *root = MakeStandIn(kind, QLatin1Char('T') + name);
     root->SetName(name);
+    // A new form is called by its name, as its window's title says, until
+    // the user gives it a caption of its own.
+    if (auto *form = dynamic_cast<TCustomForm *>(root)) form->SetCaption(name);
     root->SetDesigning(true);
     auto *module = new TDesignModule(*this, root, root->ClassName(), {}, QString());
     FModules.emplace_back(module);
@@ -206,8 +209,13 @@ TDesignModule *TDesignSession::Open(const QString &text, const TOpenOptions &opt
             for (int n = 1; name.isEmpty() || FindModule(name); ++n)
                 name = base + QString::number(n);
             root->SetName(name);
-        } else if (FindModule(root->Name())) {
-            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(root->Name()));
+        } else if (TDesignModule *other = FindModule(root->Name())) {
+            // The module's name is the root's: two open modules cannot share it.
+            const bool form = dynamic_cast<TCustomForm *>(other->GetRoot()) != nullptr;
+            throw EComponentError(
+                QStringLiteral("A %1 named %2 is already open%3: close it before opening this file.")
+                    .arg(form ? QStringLiteral("form") : QStringLiteral("module"), root->Name(),
+                         other->FileName().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(other->FileName())));
         }
     } catch (...) {
         root->Free();

@@ -161,6 +161,11 @@ public:
     void Modified() override;
     void Notification(TComponent *component, TOperation operation) override;
     void ValidateRename(TComponent *component, const QString &curName, const QString &newName) override;
+    void BeginUpkeep() override { ++FUpkeep; }
+    void EndUpkeep() override
+    {
+        if (FUpkeep > 0) --FUpkeep;
+    }
     void ComponentRenamed(TComponent *component, const QString &oldName) override;
     void GetSelections(IDesignerSelections &list) override;
     void SetSelections(const IDesignerSelections &list) override;
@@ -235,6 +240,7 @@ private:
     std::vector<Kept> FAncestorUnresolved;
     // While a component is being created: changes are held back, and told
     // only once it stands.
+    int FUpkeep = 0; // BeginUpkeep calls not yet ended
     bool FHolding = false;
     bool FHeldModified = false;
     std::unique_ptr<TDesignEditor> FEditor;
@@ -251,7 +257,7 @@ public:
     // A new, empty module: a form or a data module named by the framework's
     // rule for new components (the class name without its leading T and the
     // lowest number from 1 that no open module's name takes: "Form1",
-    // "DataModule1").
+    // "DataModule1"); a new form's caption is its name.
     TDesignModule *NewModule(TModuleKind kind = TModuleKind::mkForm);
 
     struct TOpenOptions {
@@ -262,7 +268,8 @@ public:
     };
     // Reads a module from the text form format (see above). Bad text raises
     // what the reader raises (EReadError ...), and nothing stays open; a
-    // module whose root has the name of an open one raises EComponentError.
+    // module whose root has the name of an open one raises EComponentError
+    // saying that a form (or module) of that name is already open.
     TDesignModule *OpenModule(const QString &text, const TOpenOptions &options);
     TDesignModule *OpenModule(const QString &text) { return OpenModule(text, TOpenOptions()); }
     // As OpenModule with the file's text; the module remembers the file name.

@@ -25,6 +25,7 @@ struct Registries {
     std::vector<PalettePage> Pages;
     std::vector<const TClassInfo *> NoIcon;
     std::vector<ComponentEditorRegistration> Editors;
+    std::vector<std::pair<const TClassInfo *, TDeleteQuestion>> DeleteQuestions;
     QHash<QString, QByteArray> Images; // by upper-case name
 };
 
@@ -144,6 +145,23 @@ std::unique_ptr<TComponentEditor> GetComponentEditor(TComponent *component, IDes
     if (best)
         if (std::unique_ptr<TComponentEditor> editor = best->Factory(component, designer)) return editor;
     return std::make_unique<TComponentEditor>(component, designer);
+}
+
+// ---- questions before a deletion ------------------------------------------------------------
+
+void RegisterDeleteQuestion(const TClassInfo &componentClass, TDeleteQuestion question)
+{
+    if (!question) throw EDesignError(QStringLiteral("No question given for %1").arg(componentClass.Name()));
+    Reg().DeleteQuestions.emplace_back(&componentClass, std::move(question));
+}
+
+QString DeleteQuestion(TComponent *component)
+{
+    if (!component) return {};
+    for (const auto &[cls, question] : Reg().DeleteQuestions)
+        if (component->InheritsFrom(*cls))
+            if (QString text = question(component); !text.isEmpty()) return text;
+    return {};
 }
 
 } // namespace ixo

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -786,7 +788,116 @@ void TListBox::ItemsChanged()
     FSelected.resize(size_t(FItems.Count()), false);
     if (FItemIndex >= FItems.Count()) FItemIndex = -1;
     if (FTopIndex >= std::max(FItems.Count(), 1)) FTopIndex = std::max(FItems.Count() - 1, 0);
+    SyncScrollBar();
     Invalidate();
+}
+
+namespace {
+
+// Takes the wheel before the widget's usual routing, which would scroll the
+// form the list sits on.
+class TListWheel final : public QObject {
+public:
+    TListWheel(TListBox *list, QObject *parent) : QObject(parent), FList(list) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        try {
+            FList->WheelTurned(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        } catch (...) {
+            Application->HandleException(FList);
+        }
+        return true;
+    }
+
+private:
+    TListBox *FList;
+};
+
+} // namespace
+
+QWidget *TListBox::CreateWidget(QWidget *parentWidget)
+{
+    QWidget *w = TCustomControl::CreateWidget(parentWidget);
+    FBar = new QScrollBar(w);
+    FBar->hide();
+    QObject::connect(FBar, &QScrollBar::valueChanged, FBar, [this](int v) {
+        if (TWidgetBridge::Syncing()) return;
+        try {
+            // A multi-column list scrolls by whole columns.
+            SetTopIndex(FColumns > 0 ? v * RowsPerColumn() : v);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
+    w->installEventFilter(new TListWheel(this, w));
+    return w;
+}
+
+void TListBox::UpdateWidget()
+{
+    TCustomControl::UpdateWidget();
+    SyncScrollBar();
+}
+
+void TListBox::WidgetDestroyed()
+{
+    FBar = nullptr;
+    TCustomControl::WidgetDestroyed();
+}
+
+int TListBox::MaxTopIndex() const
+{
+    const int count = FItems.Count();
+    if (count == 0) return 0;
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn();
+        const int columns = (count + rows - 1) / rows;
+        return std::max(columns - FColumns, 0) * rows;
+    }
+    int top = count;
+    for (int32_t used = 0; top > 0; --top) {
+        used += HeightOf(top - 1);
+        if (used > ClientHeight()) break;
+    }
+    return std::min(top, count - 1);
+}
+
+void TListBox::SyncScrollBar()
+{
+    if (!FBar) return;
+    TWidgetBridge::SyncScope sync;
+    const int last = MaxTopIndex();
+    const bool needed = FTopIndex > 0 || last > 0;
+    FBar->setVisible(needed);
+    if (!needed) return;
+    const int32_t size = TScrollingWinControl::ScrollBarSize;
+    if (FColumns > 0) {
+        const int rows = RowsPerColumn();
+        FBar->setOrientation(Qt::Horizontal);
+        FBar->setGeometry(0, std::max(ClientHeight() - size, 0), ClientWidth(), size);
+        FBar->setRange(0, std::max(last, FTopIndex) / rows);
+        FBar->setPageStep(std::max(FColumns, 1));
+        FBar->setValue(FTopIndex / rows);
+    } else {
+        FBar->setOrientation(Qt::Vertical);
+        FBar->setGeometry(std::max(ClientWidth() - size, 0), 0, size, ClientHeight());
+        FBar->setRange(0, std::max(last, FTopIndex));
+        FBar->setPageStep(std::max(ClientHeight() / std::max(HeightOf(FTopIndex), 1), 1));
+        FBar->setValue(FTopIndex);
+    }
+}
+
+void TListBox::WheelTurned(int delta)
+{
+    // Three rows a notch, or one column; a part of a notch (a touch pad) at least one.
+    int steps = FColumns > 0 ? -delta / 120 : -delta * 3 / 120;
+    if (steps == 0 && delta != 0) steps = delta > 0 ? -1 : 1;
+    const int unit = FColumns > 0 ? RowsPerColumn() : 1;
+    const int top = std::clamp(FTopIndex + steps * unit, 0, std::max(MaxTopIndex(), 0));
+    if (top != FTopIndex) SetTopIndex(top);
 }
 
 void TListBox::SetItemIndex(int value)
@@ -797,6 +908,7 @@ void TListBox::SetItemIndex(int value)
     if (value >= 0) {
         FSelected[size_t(value)] = true;
         ScrollInView(value);
+        SyncScrollBar();
     }
     Invalidate();
 }
@@ -884,6 +996,7 @@ void TListBox::SetStyle(TListBoxStyle value)
 void TListBox::SetItemHeight(int32_t value)
 {
     if (value > 0) FItemHeight = value;
+    SyncScrollBar();
     Invalidate();
 }
 
@@ -891,12 +1004,14 @@ void TListBox::SetTopIndex(int value)
 {
     FTopIndex = std::clamp(value, 0, std::max(FItems.Count() - 1, 0));
     if (FColumns > 0) FTopIndex -= FTopIndex % RowsPerColumn();
+    SyncScrollBar();
     Invalidate();
 }
 
 void TListBox::SetColumns(int value)
 {
     FColumns = std::max(value, 0);
+    SyncScrollBar();
     Invalidate();
 }
 

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QScrollBar;
+
 namespace ixo {
 
 // A string list that tells its control about every change (Items, Lines).
@@ -318,7 +320,10 @@ using TMeasureItemEvent = TEvent<void(TWinControl *control, int index, int32_t &
 // Columns set it is a multi-column list: the items run down a column of
 // ItemHeight rows as far as the client height takes them, then on in the
 // next column to the right, Columns of them in view, each the client width
-// divided by Columns wide; TopIndex then scrolls by whole columns.
+// divided by Columns wide; TopIndex then scrolls by whole columns. While
+// the items do not fit, a scroll bar along the right edge (a single list)
+// or the bottom edge (columns) scrolls them, and the mouse wheel does: three
+// rows, or one column, a notch.
 class IXO_CORE_EXPORT TListBox : public TCustomControl {
     IXO_CLASS(TListBox, TCustomControl)
 public:
@@ -371,11 +376,22 @@ public:
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
 
+    // The scroll bar shown while the items do not fit (null without a widget).
+    ::QScrollBar *ScrollBar() const { return FBar; }
+    // The largest TopIndex that leaves no empty room below (or right of) the items.
+    int MaxTopIndex() const;
+    // The wheel turned by `delta` (eighths of a degree, 120 a notch; positive away from the user).
+    void WheelTurned(int delta);
+
 protected:
     void Paint() override;
+    QWidget *CreateWidget(QWidget *parentWidget) override;
+    void UpdateWidget() override;
+    void WidgetDestroyed() override;
 
 private:
     void ItemsChanged();
+    void SyncScrollBar();
     // Items per column of a multi-column list (at least 1), and its column width.
     int RowsPerColumn() const;
     int32_t ColumnWidth() const;
@@ -394,6 +410,7 @@ private:
     int FAnchor = -1;
     // The item a press kept the selection on (-1: none).
     int FKeptOn = -1;
+    ::QScrollBar *FBar = nullptr;
 };
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };

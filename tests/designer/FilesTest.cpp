@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QTest>
 
 namespace ixo::test {
 
@@ -148,6 +149,69 @@ TEST_F(Designer, OpeningAFormThatNamesAModuleNotOpenOffersToOpenIt)
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again->DataSet(), nullptr);
     EXPECT_EQ(again->DataSet()->Name(), QStringLiteral("Query1"));
+}
+
+TEST_F(Designer, CtrlSSavesTheFormThatHasTheKeyboard)
+{
+    const QString file = dir.File(QStringLiteral("keys.ixr"));
+    Write(file, Bytes(SampleForm()));
+    TDesignModule *module = window->OpenFile(file);
+    ASSERT_NE(module, nullptr);
+    Pump();
+    auto *label = dynamic_cast<TControl *>(module->GetRoot()->FindComponent(QStringLiteral("ProductLabel")));
+    ASSERT_NE(label, nullptr);
+    const int32_t left = label->Left();
+    Click(module, CentreOf(module, label));
+    QWidget *form = window->FormWidget(module);
+    form->setFocus();
+    QTest::keyClick(form, Qt::Key_Right, Qt::ControlModifier);
+    Pump();
+    ASSERT_TRUE(module->IsModified());
+    ui->Clear();
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(ui->Requests().empty());
+    EXPECT_FALSE(module->IsModified());
+    EXPECT_TRUE(Bytes(file).contains(QStringLiteral("Left = %1").arg(left + 1).toUtf8()));
+}
+
+TEST_F(Designer, ASecondFormOfTheSameNameIsRefusedSayingThatOneIsOpen)
+{
+    const QString first = dir.File(QStringLiteral("first.ixr")), second = dir.File(QStringLiteral("second.ixr"));
+    Write(first, Bytes(SampleForm()));
+    Write(second, Bytes(SampleForm()));
+    ASSERT_NE(window->OpenFile(first), nullptr);
+    ui->Clear();
+    ui->AnswerDialog(QStringLiteral("TOpenDialog"), mrOk, {{QStringLiteral("FileName"), second}});
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    EXPECT_EQ(ui->Requests()[1].What, TScriptedUI::Kind::Error);
+    EXPECT_EQ(
+        ui->Requests()[1].Text,
+        QStringLiteral("A form named SalesForm is already open (%1): close it before opening this file.").arg(first));
+    EXPECT_EQ(window->Session().ModuleCount(), 1);
+}
+
+TEST_F(Designer, ANewFormIsCalledByItsNameAfterEdits)
+{
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    Pump();
+    ASSERT_EQ(window->Session().ModuleCount(), 1);
+    TDesignModule *module = window->Session().Modules(0);
+    auto *form = dynamic_cast<TCustomForm *>(module->GetRoot());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), QStringLiteral("Form1"));
+    QWidget *w = window->FormWidget(module)->window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form1"));
+    // A change of the form writes its window's title again.
+    ASSERT_TRUE(window->Palette().Choose(QStringLiteral("TVrnShape")));
+    Click(module, QPoint(20, 20));
+    ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Form1")));
+    ASSERT_TRUE(
+        window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("Width"), QStringLiteral("500")));
+    Pump();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form1"));
 }
 
 } // namespace ixo::test

@@ -210,4 +210,28 @@ TEST_F(DesignerInput, ALabelDroppedOnAnotherBandMovesIntoItAndPastesLandBesideTh
     EXPECT_LE(pasted->Top() + pasted->Height(), detail->ClientHeight());
 }
 
+TEST_F(DesignerInput, ALabelDroppedAcrossABandsEdgeLandsInsideTheBand)
+{
+    auto *label = Find<TVrnvarlabel>(module, "ProductLabel");
+    TVrnBand *header = Find<TVrnBand>(module, "CustomerGroupHeader");
+    ASSERT_TRUE(label && header);
+    ASSERT_GT(header->ClientHeight(), label->Height());
+    // Its middle over the band, its top edge 4 pixels above it.
+    const QPoint from = CentreOf(module, label);
+    const QPoint topLeft = PointIn(module, header, QPoint(40, -4));
+    Drag(module, from, from + (topLeft - PointIn(module, label, {})));
+    EXPECT_EQ(label->Parent(), header);
+    EXPECT_EQ(label->Top(), 0);
+    EXPECT_EQ(label->Left(), 40);
+    EXPECT_TRUE(module->IsModified());
+
+    // Dragged past the band's left edge within the band: to that edge.
+    const QPoint again = CentreOf(module, label);
+    ASSERT_GT(label->Width(), 20);
+    Drag(module, again, again + QPoint(-50, 0));
+    EXPECT_EQ(label->Parent(), header);
+    EXPECT_EQ(label->Left(), 0);
+    EXPECT_EQ(label->Top(), 0);
+}
+
 } // namespace ixo::test

@@ -7,6 +7,7 @@
 #include "report/IxoPage.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
+#include "report/VrnFormat.h"
 #include "report/VrnPage.h"
 #include "report/VrnVar.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -22,6 +24,27 @@
 namespace ixo::test {
 
 namespace {
+
+// The warnings Qt writes while a test runs.
+struct WarningsCaught {
+    WarningsCaught() { Caught().clear(), Previous() = qInstallMessageHandler(Handler); }
+    ~WarningsCaught() { qInstallMessageHandler(Previous()); }
+    static QStringList &Caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler &Previous()
+    {
+        static QtMessageHandler previous = nullptr;
+        return previous;
+    }
+    static void Handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg) Caught() << text;
+        if (Previous()) Previous()(type, context, text);
+    }
+};
 
 class DesignerInspector : public SampleDesigner {
 protected:
@@ -114,6 +137,7 @@ TEST_F(DesignerInspector, ValuesAreTypedInPlaceOrChosenFromTheReportsOwnLists)
     ASSERT_EQ(Selection(module), QStringList{QStringLiteral("CityLabel")});
     Activate();
     ui->Clear();
+    WarningsCaught warnings;
 
     // One click opens the list of the page's variables; another click and a
     // double click inside it leave it open, and opening it changes nothing.
@@ -167,6 +191,10 @@ TEST_F(DesignerInspector, ValuesAreTypedInPlaceOrChosenFromTheReportsOwnLists)
     EXPECT_EQ(Editor("Variable"), nullptr);
     EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
     EXPECT_TRUE(ui->Requests().empty());
+    // No editor outlived its closing: the grid was handed none it did not know.
+    Pump();
+    EXPECT_TRUE(WarningsCaught::Caught().filter(QStringLiteral("QAbstractItemView")).isEmpty())
+        << WarningsCaught::Caught().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DesignerInspector, AVariableListLooksOnlyAtTheFormOfTheSelection)
@@ -303,6 +331,118 @@ TEST_F(DesignerInspector, SubPropertiesAndTheFontAndColourDialogs)
     ui->AnswerDialog(QStringLiteral("TColorDialog"), mrCancel);
     EXPECT_FALSE(Inspector().OpenDialog(TInspectorView::ivProperties, QStringLiteral("Color")));
     EXPECT_EQ(label->Color(), TColor(0x0000FF));
+}
+
+TEST_F(DesignerInspector, ANameTakenByTheFormIsRefusedAsAnyTakenName)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    ui->Clear();
+    for (const char *typed : {"SalesForm", "salesform", "ProductLabel"}) {
+        SCOPED_TRACE(typed);
+        ClickCell("Name");
+        auto *line = qobject_cast<QLineEdit *>(Editor("Name"));
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(typed));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(label->Name(), QStringLiteral("CityLabel"));
+    }
+    ASSERT_EQ(ui->Requests().size(), 3u);
+    EXPECT_EQ(ui->Requests()[0].Text, QStringLiteral("A component named SalesForm already exists."));
+    EXPECT_EQ(ui->Requests()[1].Text, QStringLiteral("A component named salesform already exists."));
+    EXPECT_EQ(ui->Requests()[2].Text, QStringLiteral("A component named ProductLabel already exists."));
+    EXPECT_FALSE(module->IsModified());
+}
+
+TEST_F(DesignerInspector, DigitsOutsideTheFormatsRangeAreRefusedNamingTheProperty)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    // The format's row opens with the Right key, as a tree's rows do.
+    ClickCell("DataFormat", 0);
+    Key(Qt::Key_Right);
+    QTreeWidget *grid = Inspector().PropertyGrid();
+    QTreeWidgetItem *digits = GridItem(QStringLiteral("DataFormat.Digits"));
+    ASSERT_NE(digits, nullptr);
+    ui->Clear();
+    for (const char *typed : {"-3", "19", "4"}) {
+        SCOPED_TRACE(typed);
+        grid->scrollToItem(digits);
+        const QRect row = grid->visualItemRect(digits);
+        const QPoint p(grid->header()->sectionViewportPosition(1) + 10, row.center().y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
+        Pump();
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(typed));
+        Key(Qt::Key_Return);
+        digits = GridItem(QStringLiteral("DataFormat.Digits"));
+        ASSERT_NE(digits, nullptr);
+    }
+    ASSERT_EQ(ui->Requests().size(), 2u);
+    for (const auto &r : ui->Requests()) {
+        EXPECT_EQ(r.What, TScriptedUI::Kind::Error);
+        EXPECT_EQ(r.Text, QStringLiteral("DataFormat.Digits: Value must be between 0 and 18."));
+    }
+    EXPECT_EQ(label->DataFormat()->Digits(), 4);
+}
+
+TEST_F(DesignerInspector, EnterTakesTheHighlightedMatchAndATypedKeyReplacesTheValue)
+{
+    auto *label = Find<TVrnvarlabel>(module, "CityLabel");
+    Click(module, CentreOf(module, label));
+    Activate();
+    ui->Clear();
+    WarningsCaught warnings;
+
+    // The list narrows to one match; Enter, which goes to the open list as
+    // the window system sends it, takes that match.
+    ClickCell("Variable");
+    auto *box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    Type(QStringLiteral("CustomerN"));
+    ASSERT_EQ(box->completer()->completionCount(), 1);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(Editor("Variable"), nullptr);
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerName"));
+    EXPECT_TRUE(ui->Requests().empty());
+
+    // A key typed on the row starts the value anew.
+    Inspector().PropertyGrid()->setCurrentIndex(Cell("Variable", 0));
+    Inspector().PropertyGrid()->setFocus();
+    QTest::keyClick(Inspector().PropertyGrid(), Qt::Key_A);
+    Pump();
+    box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("a"));
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    Pump();
+
+    // A match clicked in the narrowed list is taken once, by the editor the
+    // grid knows, and the grid warns of no other.
+    ClickCell("Variable");
+    box = qobject_cast<QComboBox *>(Editor("Variable"));
+    ASSERT_NE(box, nullptr);
+    Type(QStringLiteral("City"));
+    auto *list = qobject_cast<QAbstractItemView *>(box->completer()->popup());
+    ASSERT_TRUE(list && list->isVisible());
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    Pump();
+    ClickCell("Width", 0);
+    Pump();
+    EXPECT_EQ(label->Variable(), Find<TVrnVar>(module, "CustomerCity"));
+    EXPECT_TRUE(ui->Requests().empty());
+    EXPECT_TRUE(WarningsCaught::Caught().filter(QStringLiteral("QAbstractItemView")).isEmpty())
+        << WarningsCaught::Caught().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace ixo::test

@@ -18,11 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 
@@ -97,11 +101,17 @@ TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
         ASSERT_NE(form, nullptr);
         QWidget *w = form->Handle();
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->parentWidget(), window.get());
+        // A tool window of the whole program, not of the main window alone:
+        // the window system keeps it above the designed forms too.
         EXPECT_EQ(w->windowType(), Qt::Tool);
-        // Behind the form now; its button brings it back to the front.
+        EXPECT_EQ(w->parentWidget(), nullptr);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
+        // A click on the form leaves it shown; its button brings it to the front.
         ActivateForm();
         ASSERT_NE(QApplication::activeWindow(), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowType(), Qt::Tool);
         ClickButton(button);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::activeWindow(), w);
@@ -202,6 +212,114 @@ TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
     Pump();
     const TPoint undo = drop->ScreenToClient(drop->SpeedButton1->ClientToScreen({4, 4}));
     EXPECT_EQ(HintAt(drop->ClientWidget(), QPoint(undo.X, undo.Y)), QStringLiteral("Undo last label drop"));
+}
+
+TEST_F(DesignerTools, OpeningTheToolWindowsChangesNothingTheUserMade)
+{
+    ASSERT_FALSE(module->IsModified());
+    for (TControl *button :
+         {static_cast<TControl *>(design->AutoLabelButton()), static_cast<TControl *>(design->PageManButton()),
+          static_cast<TControl *>(design->DataButton())}) {
+        ClickButton(button);
+        EXPECT_FALSE(module->IsModified()) << button->Caption().toStdString();
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SalesForm - IxoReport Designer"));
+    // What the windows list is there all the same: the automatic variables.
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_GT(drop->SList()->Items().Count(), 0);
+    // Closing the form asks nothing.
+    ui->Clear();
+    QCloseEvent close;
+    QApplication::sendEvent(window->FormWidget(module)->window(), &close);
+    Pump();
+    EXPECT_TRUE(ui->Requests().empty());
+    EXPECT_EQ(window->Session().ModuleCount(), 0);
+}
+
+TEST_F(DesignerTools, TheDataControlCentersListsScrollWhenTheirRowsDoNotFit)
+{
+    ClickButton(design->DataButton());
+    auto *manager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    auto *data = dynamic_cast<TVrnDSVariableOptions *>(manager->DataControl());
+    ASSERT_NE(data, nullptr);
+    Pump();
+    TListBox *list = data->DBVarList;
+    ASSERT_NE(list, nullptr);
+    // At the window's own size the database variables do not all show.
+    ASSERT_GT(list->Items().Count() * list->ItemHeight(), list->ClientHeight());
+    QScrollBar *bar = list->ScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(list->TopIndex(), 0);
+    auto wheel = [&](int delta) {
+        QWidget *w = list->Handle();
+        const QPoint at(20, list->ClientHeight() / 2);
+        QWheelEvent turn(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &turn);
+        Pump();
+    };
+    wheel(-120);
+    EXPECT_EQ(list->TopIndex(), list->MaxTopIndex());
+    EXPECT_GT(list->TopIndex(), 0);
+    EXPECT_EQ(bar->value(), list->TopIndex());
+    // The last row shows whole.
+    const TRect last = list->ItemRect(list->Items().Count() - 1);
+    EXPECT_LE(last.Bottom, list->ClientHeight());
+    wheel(120);
+    EXPECT_EQ(list->TopIndex(), 0);
+    // The scroll bar's arrow takes a row at a time.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    Pump();
+    EXPECT_EQ(list->TopIndex(), 1);
+}
+
+TEST_F(DesignerTools, FastLabelsDroppedOnALabelLandOnItsBand)
+{
+    ClickButton(design->AutoLabelButton());
+    TIxoDropLabels *drop = design->DropForm();
+    ASSERT_NE(drop, nullptr);
+    TListBox *list = drop->SList();
+    ASSERT_GE(list->Items().Count(), 3);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
+    Pump();
+    QWidget *w = list->Handle();
+    auto itemPoint = [&](int i) {
+        const TRect r = list->ItemRect(i);
+        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
+    };
+    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
+    Pump();
+    ASSERT_EQ(list->SelCount(), 2);
+
+    // The middle of a label on the detail band.
+    TVrnBand *band = page->Detail();
+    auto *target = Find<TVrnvarlabel>(module, "ProductLabel");
+    ASSERT_TRUE(target && target->Parent() == band);
+    const int before = int(band->ControlList().size());
+    QWidget *client = window->FormWidget(module);
+    const QPoint global = client->mapToGlobal(CentreOf(module, target));
+    QTest::mousePress(w, Qt::LeftButton, {}, itemPoint(2));
+    Pump();
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint start = w->mapToGlobal(itemPoint(2));
+        QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * i / 4));
+        Pump();
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+    Pump();
+    ASSERT_EQ(drop->VarLabels().size(), 2u);
+    EXPECT_EQ(int(band->ControlList().size()), before + 2 + int(drop->TextLabels().size()));
+    for (TVrnLabel *made : drop->VarLabels())
+        EXPECT_EQ(made->Parent(), band);
+    // Placed where the label under the drop was, in the band's coordinates.
+    EXPECT_EQ(drop->VarLabels()[0]->Left(), target->Left() + target->Width() / 2);
+    // The choice in the list stays for the next drop.
+    EXPECT_EQ(list->SelCount(), 2);
 }
 
 } // namespace ixo::test

@@ -184,9 +184,12 @@ void TDesignerWindow::BuildMenus()
     AddAction(file, QStringLiteral("&New form"), QKeySequence::New, [this] { NewForm(); });
     AddAction(file, QStringLiteral("New &module"), {}, [this] { NewDataModule(); });
     AddAction(file, QStringLiteral("&Open..."), QKeySequence::Open, [this] { Open(); });
-    AddAction(file, QStringLiteral("&Save"), QKeySequence::Save, [this] {
-        if (TDesignModule *m = ActiveModule()) Save(m);
+    QAction *save = AddAction(file, QStringLiteral("&Save"), QKeySequence::Save, [this] {
+        if (TDesignModule *m = KeyboardModule()) Save(m);
     });
+    // Also while a designed form has the keyboard, whose other keys are the
+    // designer's: the form in front is the one saved.
+    save->setShortcutContext(Qt::ApplicationShortcut);
     AddAction(file, QStringLiteral("Save &as..."), {}, [this] {
         if (TDesignModule *m = ActiveModule()) SaveAs(m);
     });
@@ -251,6 +254,14 @@ TDesignModule *TDesignerWindow::ActiveModule() const
     for (int i = 0; i < FSession.ModuleCount(); ++i)
         if (FSession.Modules(i) == FActive) return FActive;
     return FSession.ModuleCount() > 0 ? FSession.Modules(FSession.ModuleCount() - 1) : nullptr;
+}
+
+TDesignModule *TDesignerWindow::KeyboardModule() const
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        for (const auto &s : FShown)
+            if (s->Window && s->Window == focus->window()) return s->Module;
+    return ActiveModule();
 }
 
 void TDesignerWindow::Activate(TDesignModule *module)
@@ -607,15 +618,23 @@ bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Show:
         // The design package's tool windows (band manager, Data Control
-        // Center, fast label placement) stay above this window and the forms.
-        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && w->parentWidget() != this) {
+        // Center, fast label placement) stay above this window and the
+        // forms: tool windows of no window in particular, which the window
+        // system keeps above every window of the program (on X11 they are
+        // transient for the program's whole group) while it is active.
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && w->windowType() != Qt::Tool) {
             auto *form = dynamic_cast<TCustomForm *>(TWidgetBridge::ControlOf(w));
             if (form && (dynamic_cast<TVrnPageManager *>(form) || dynamic_cast<TVrnDSVariableOptions *>(form) ||
                          dynamic_cast<TIxoDropLabels *>(form))) {
                 TComponentRef<TCustomForm> tool(form);
-                QTimer::singleShot(0, this, [this, tool] {
+                QTimer::singleShot(0, this, [tool] {
                     if (TCustomForm *f = tool.Get()) {
-                        f->SetPopupParent(this);
+                        if (f->BorderStyle() == bsSizeable)
+                            f->SetBorderStyle(bsSizeToolWin);
+                        else if (f->BorderStyle() == bsSingle)
+                            f->SetBorderStyle(bsToolWindow);
+                        else
+                            return;
                         if (f->Handle()) f->Handle()->setAttribute(Qt::WA_AlwaysShowToolTips);
                         f->Show();
                     }

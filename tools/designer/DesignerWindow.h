@@ -48,6 +48,8 @@ public:
 
     // The module the menus act on: the one last selected in, or opened.
     TDesignModule *ActiveModule() const;
+    // The module whose form has the keyboard, else the active one.
+    TDesignModule *KeyboardModule() const;
     void Activate(TDesignModule *module);
 
     // ---- File ----

@@ -6,12 +6,14 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/messages/Application.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,11 +26,48 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace ixo::designer {
 
 namespace {
 
 enum : int { PathRole = Qt::UserRole, AttributesRole = Qt::UserRole + 1 };
+
+// Enter or Return on a completer's list with no row chosen takes the row
+// shown first: the one equal to the typed text (letter case ignored), else
+// the first. The completer's own handling would only close the list and
+// leave the typed fragment to be committed.
+class TEnterTakesMatch final : public QObject {
+public:
+    TEnterTakesMatch(QCompleter *completer, std::function<void(const QString &)> take)
+        : QObject(completer), FCompleter(completer), FTake(std::move(take))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        QAbstractItemView *popup = FCompleter->popup();
+        if (popup->currentIndex().isValid() || FCompleter->completionCount() == 0) return false;
+        QAbstractItemModel *matches = FCompleter->completionModel();
+        const QString typed = FCompleter->completionPrefix();
+        QString chosen = matches->index(0, 0).data().toString();
+        for (int i = 0; i < matches->rowCount(); ++i)
+            if (const QString v = matches->index(i, 0).data().toString(); v.compare(typed, Qt::CaseInsensitive) == 0)
+                chosen = v;
+        popup->hide();
+        FTake(chosen);
+        return true;
+    }
+
+private:
+    QCompleter *FCompleter;
+    std::function<void(const QString &)> FTake;
+};
 
 // The value column's editors: a list of the editor's values where it offers
 // them, else a line of text. What is typed reaches the property through
@@ -40,6 +79,14 @@ public:
     TValueDelegate(TInspectorPanel &panel, TInspectorModel &model, TInspectorView view, QObject *parent)
         : QStyledItemDelegate(parent), FPanel(panel), FModel(model), FView(view)
     {
+        // However it closes (Enter, the focus leaving, a choice), a closed
+        // editor is marked: the view lets it go at once, but it lives on until
+        // its deletion comes round, and a choice or a key arriving meanwhile
+        // (a list box reports a choice after the focus left it) would commit
+        // and close an editor the view no longer knows.
+        connect(this, &QAbstractItemDelegate::closeEditor, this, [](QWidget *editor) {
+            if (editor) editor->setProperty("ixoClosed", true);
+        });
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -68,12 +115,16 @@ public:
             // A value chosen from the list, whole or narrowed, is taken at once.
             auto *self = const_cast<TValueDelegate *>(this);
             auto take = [self, box](const QString &v) {
+                if (Closed(box)) return;
                 box->setEditText(v);
                 emit self->commitData(box);
-                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+                self->Close(box, QAbstractItemDelegate::NoHint);
             };
             connect(completer, qOverload<const QString &>(&QCompleter::activated), box, take);
             connect(box, qOverload<int>(&QComboBox::activated), box, [box, take](int i) { take(box->itemText(i)); });
+            // Enter on the narrowed list takes the match it shows highlighted:
+            // the value typed in full, else the first that holds the text.
+            completer->popup()->installEventFilter(new TEnterTakesMatch(completer, take));
             box->lineEdit()->installEventFilter(const_cast<TValueDelegate *>(this));
             editor = box;
         } else {
@@ -89,11 +140,14 @@ public:
         if (editor->property("ixoFilled").toBool()) return;
         editor->setProperty("ixoFilled", true);
         const QString value = index.data(Qt::DisplayRole).toString();
+        // Selected: what is typed replaces it.
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
             box->setCurrentIndex(box->findText(value));
             box->setEditText(value);
+            box->lineEdit()->selectAll();
         } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setText(value);
+            line->selectAll();
         }
     }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
@@ -115,12 +169,16 @@ public:
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        // An editor this delegate closed lives on until its deletion comes
+        // round, and may still lose the focus or hear a key: the view no
+        // longer knows it, and nothing of it is committed or closed again.
+        if (auto *w = qobject_cast<QWidget *>(object); w && (Closed(w) || Closed(w->parentWidget()))) return false;
         if (event->type() == QEvent::MouseButtonDblClick) {
             QWidget *editor = qobject_cast<QWidget *>(object);
             if (editor && qobject_cast<QComboBox *>(editor->parentWidget())) editor = editor->parentWidget();
             const QString path = editor ? editor->property("ixoPath").toString() : QString();
             if (!path.isEmpty() && FPanel.HasDialog(FView, path)) {
-                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                Close(editor, QAbstractItemDelegate::RevertModelCache);
                 QTimer::singleShot(0, &FPanel,
                                    [panel = &FPanel, view = FView, path] { panel->OpenDialog(view, path); });
                 return true;
@@ -128,10 +186,42 @@ protected:
         }
         // The line of a list editor is not the editor the view watches.
         if (qobject_cast<QLineEdit *>(object) && qobject_cast<QComboBox *>(object->parent())) return false;
+        // Enter on a list editor commits what it shows, here and now. The
+        // base would post the commit for later, and the box, seeing a value
+        // of its list, reports it as chosen meanwhile, which commits and
+        // closes the editor first: the posted commit would then hand the
+        // view an editor it no longer knows.
+        if (event->type() == QEvent::KeyPress)
+            if (auto *box = qobject_cast<QComboBox *>(object)) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    emit commitData(box);
+                    Close(box, QAbstractItemDelegate::NoHint);
+                    return true;
+                }
+            }
+        // The focus going to the editor's own list (the narrowed values, or
+        // the dropped-down ones) keeps the editor open. Left to the base,
+        // it would have the editor committed and closed later, by then
+        // often closed already by the choice or by Enter: the view would
+        // be handed an editor it no longer knows.
+        if (event->type() == QEvent::FocusOut)
+            if (auto *box = qobject_cast<QComboBox *>(object))
+                if (QWidget *popup = QApplication::activePopupWidget();
+                    popup &&
+                    ((box->completer() && popup == box->completer()->popup()) || popup == box->view()->window()))
+                    return false;
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    static bool Closed(const QWidget *editor) { return editor && editor->property("ixoClosed").toBool(); }
+    // Closes an editor from the delegate's side, once.
+    void Close(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+    {
+        if (!Closed(editor)) emit closeEditor(editor, hint);
+    }
+
     TInspectorPanel &FPanel;
     TInspectorModel &FModel;
     TInspectorView FView;
@@ -268,7 +358,10 @@ TInspectorPanel::TInspectorPanel(TDesignSession &session, QWidget *parent)
             } catch (...) {
                 Application->HandleException(nullptr);
             }
-            Refresh();
+            // Soon, not now: the grid may be expanding the row from inside
+            // its own key or mouse handling, which goes on with the row
+            // after this returns; rebuilt now, it would be gone.
+            Schedule();
         });
         connect(grid, &QTreeWidget::itemCollapsed, this, [this, model](QTreeWidgetItem *item) {
             if (FFilling) return;
