@@ -494,6 +494,17 @@ bool TWidgetBridge::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+bool TWheelTaker::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel) return false;
+    try {
+        FTurned(static_cast<QWheelEvent *>(event)->angleDelta().y());
+    } catch (...) {
+        Application->HandleException(FSender);
+    }
+    return true;
+}
+
 TControlWidget::TControlWidget(TWinControl *control, QWidget *parent) : QWidget(parent), FControl(control)
 {
     setMouseTracking(true);

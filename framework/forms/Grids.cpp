@@ -13,28 +13,6 @@
 
 namespace ixo {
 
-// Takes the wheel before the widget's usual routing, which would scroll the
-// form the grid sits on.
-class TGridWheel final : public QObject {
-public:
-    TGridWheel(TStringGrid *grid, QObject *parent) : QObject(parent), FGrid(grid) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::Wheel) return false;
-        try {
-            FGrid->WheelTurned(static_cast<QWheelEvent *>(event)->angleDelta().y());
-        } catch (...) {
-            Application->HandleException(FGrid);
-        }
-        return true;
-    }
-
-private:
-    TStringGrid *FGrid;
-};
-
 TStringGrid::TStringGrid(TComponent *owner) : TCustomControl(owner)
 {
     SetBounds(0, 0, 320, 120);
@@ -213,7 +191,8 @@ QWidget *TStringGrid::CreateWidget(QWidget *parentWidget)
             Application->HandleException(this);
         }
     });
-    w->installEventFilter(new TGridWheel(this, w));
+    w->installEventFilter(new TWheelTaker(
+        this, [this](int delta) { WheelTurned(delta); }, w));
     return w;
 }
 

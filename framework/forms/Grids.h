@@ -110,7 +110,6 @@ protected:
     void WidgetDestroyed() override;
 
 private:
-    friend class TGridWheel;
     // The scroll bar follows the rows and TopRow.
     void SyncScrollBar();
     // A wheel turn, in eighths of a degree (120 a notch; up is positive).

@@ -792,32 +792,6 @@ void TListBox::ItemsChanged()
     Invalidate();
 }
 
-namespace {
-
-// Takes the wheel before the widget's usual routing, which would scroll the
-// form the list sits on.
-class TListWheel final : public QObject {
-public:
-    TListWheel(TListBox *list, QObject *parent) : QObject(parent), FList(list) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::Wheel) return false;
-        try {
-            FList->WheelTurned(static_cast<QWheelEvent *>(event)->angleDelta().y());
-        } catch (...) {
-            Application->HandleException(FList);
-        }
-        return true;
-    }
-
-private:
-    TListBox *FList;
-};
-
-} // namespace
-
 QWidget *TListBox::CreateWidget(QWidget *parentWidget)
 {
     QWidget *w = TCustomControl::CreateWidget(parentWidget);
@@ -832,7 +806,8 @@ QWidget *TListBox::CreateWidget(QWidget *parentWidget)
             Application->HandleException(this);
         }
     });
-    w->installEventFilter(new TListWheel(this, w));
+    w->installEventFilter(new TWheelTaker(
+        this, [this](int delta) { WheelTurned(delta); }, w));
     return w;
 }
 

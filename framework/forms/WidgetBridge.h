@@ -7,8 +7,12 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 namespace ixo {
 
+class TObject;
 class TWinControl;
 class TFont;
 
@@ -57,6 +61,25 @@ inline bool WindowPlacedBySystem(const QWidget *window)
 {
     return window && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
+
+// Takes the wheel from a control's widget before the widget's usual routing,
+// which would scroll the form the control sits on: each turn goes to
+// `turned` (eighths of a degree, 120 a notch, positive away from the user),
+// an exception from it to the application's handler.
+class TWheelTaker final : public QObject {
+public:
+    TWheelTaker(TObject *sender, std::function<void(int)> turned, QObject *parent)
+        : QObject(parent), FSender(sender), FTurned(std::move(turned))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override;
+
+private:
+    TObject *FSender;
+    std::function<void(int)> FTurned;
+};
 
 IXO_CORE_AUTOTEST_EXPORT QColor QColorOf(TColor color);
 IXO_CORE_AUTOTEST_EXPORT QFont QFontOf(const TFont &font);
