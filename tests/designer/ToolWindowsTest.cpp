@@ -78,6 +78,43 @@ protected:
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
+    // Fast label placement opened and moved out of the way of the bands it
+    // drops on, or null.
+    TIxoDropLabels *OpenFastLabels()
+    {
+        ClickButton(design->AutoLabelButton());
+        TIxoDropLabels *drop = design->DropForm();
+        if (!drop) return nullptr;
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
+        Pump();
+        return drop;
+    }
+    static QPoint ItemPoint(TListBox *list, int i)
+    {
+        const TRect r = list->ItemRect(i);
+        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
+    }
+    // The first and third items chosen with the mouse, the third with Ctrl.
+    static void ChooseFirstAndThird(TListBox *list)
+    {
+        QTest::mouseClick(list->Handle(), Qt::LeftButton, {}, ItemPoint(list, 0));
+        QTest::mouseClick(list->Handle(), Qt::LeftButton, Qt::ControlModifier, ItemPoint(list, 2));
+        Pump();
+    }
+    // Item `i` dragged in four steps to the screen point `global` and dropped.
+    static void DragItemTo(TListBox *list, int i, QPoint global)
+    {
+        QWidget *w = list->Handle();
+        const QPoint start = w->mapToGlobal(ItemPoint(list, i));
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * step / 4));
+            Pump();
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
+        Pump();
+    }
+
     TVrnGrouppage *page = nullptr;
     TVrnReportDesign *design = nullptr;
 };
@@ -120,23 +157,12 @@ TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
 
 TEST_F(DesignerTools, FastLabelPlacementDragsTheWholeSelection)
 {
-    ClickButton(design->AutoLabelButton());
-    TIxoDropLabels *drop = design->DropForm();
+    TIxoDropLabels *drop = OpenFastLabels();
     ASSERT_NE(drop, nullptr);
     TListBox *list = drop->SList();
     ASSERT_GE(list->Items().Count(), 3);
-    // Out of the way of the band it drops on.
-    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
-    Pump();
     QWidget *w = list->Handle();
-    auto itemPoint = [&](int i) {
-        const TRect r = list->ItemRect(i);
-        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
-    };
-    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
-    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
-    Pump();
+    ChooseFirstAndThird(list);
     ASSERT_EQ(list->SelCount(), 2);
 
     // Pressing on a selected item keeps the selection; the drag drops both.
@@ -146,25 +172,17 @@ TEST_F(DesignerTools, FastLabelPlacementDragsTheWholeSelection)
     QWidget *client = window->FormWidget(module);
     const QPoint global = client->mapToGlobal(PointIn(module, band, QPoint(60, 2)));
     ASSERT_EQ(QApplication::widgetAt(global) ? QApplication::widgetAt(global)->window() : nullptr, client->window());
-    QTest::mousePress(w, Qt::LeftButton, {}, itemPoint(2));
+    QTest::mousePress(w, Qt::LeftButton, {}, ItemPoint(list, 2));
     Pump();
     EXPECT_EQ(list->SelCount(), 2);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint start = w->mapToGlobal(itemPoint(2));
-        QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * i / 4));
-        Pump();
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
-    Pump();
+    DragItemTo(list, 2, global);
     EXPECT_EQ(drop->VarLabels().size(), 2u);
     EXPECT_GT(int(band->ControlList().size()), before + 1);
 
     // A plain click on a selected item of several chooses it alone.
-    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
-    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
-    Pump();
+    ChooseFirstAndThird(list);
     ASSERT_EQ(list->SelCount(), 2);
-    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(2));
+    QTest::mouseClick(w, Qt::LeftButton, {}, ItemPoint(list, 2));
     Pump();
     EXPECT_EQ(list->SelCount(), 1);
     EXPECT_TRUE(list->Selected(2));
@@ -278,22 +296,11 @@ TEST_F(DesignerTools, TheDataControlCentersListsScrollWhenTheirRowsDoNotFit)
 
 TEST_F(DesignerTools, FastLabelsDroppedOnALabelLandOnItsBand)
 {
-    ClickButton(design->AutoLabelButton());
-    TIxoDropLabels *drop = design->DropForm();
+    TIxoDropLabels *drop = OpenFastLabels();
     ASSERT_NE(drop, nullptr);
     TListBox *list = drop->SList();
     ASSERT_GE(list->Items().Count(), 3);
-    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    drop->SetBounds(avail.right() - drop->Width(), avail.bottom() - drop->Height(), drop->Width(), drop->Height());
-    Pump();
-    QWidget *w = list->Handle();
-    auto itemPoint = [&](int i) {
-        const TRect r = list->ItemRect(i);
-        return QPoint(r.Left + 4, r.Top + r.Height() / 2);
-    };
-    QTest::mouseClick(w, Qt::LeftButton, {}, itemPoint(0));
-    QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier, itemPoint(2));
-    Pump();
+    ChooseFirstAndThird(list);
     ASSERT_EQ(list->SelCount(), 2);
 
     // The middle of a label on the detail band.
@@ -303,15 +310,9 @@ TEST_F(DesignerTools, FastLabelsDroppedOnALabelLandOnItsBand)
     const int before = int(band->ControlList().size());
     QWidget *client = window->FormWidget(module);
     const QPoint global = client->mapToGlobal(CentreOf(module, target));
-    QTest::mousePress(w, Qt::LeftButton, {}, itemPoint(2));
+    QTest::mousePress(list->Handle(), Qt::LeftButton, {}, ItemPoint(list, 2));
     Pump();
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint start = w->mapToGlobal(itemPoint(2));
-        QTest::mouseMove(w, w->mapFromGlobal(start + (global - start) * i / 4));
-        Pump();
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(global));
-    Pump();
+    DragItemTo(list, 2, global);
     ASSERT_EQ(drop->VarLabels().size(), 2u);
     EXPECT_EQ(int(band->ControlList().size()), before + 2 + int(drop->TextLabels().size()));
     for (TVrnLabel *made : drop->VarLabels())
