@@ -121,11 +121,7 @@ TEST_F(DesignerDeleting, ABandWithLabelsAsksFirstAndTheOthersCloseUp)
     ASSERT_GE(fast->TextBand->Items().IndexOf(QStringLiteral("DetailBand")), 0);
 
     // A click on an empty spot of the band selects it.
-    QPoint spot(600, detail->ClientHeight() / 2);
-    for (TControl *c : detail->ControlList())
-        while (spot.x() > 0 && c->BoundsRect().Left <= spot.x() && spot.x() < c->BoundsRect().Right)
-            spot.rx() = c->BoundsRect().Left - 4;
-    Click(module, PointIn(module, detail, spot));
+    Click(module, EmptySpotOf(module, detail));
     ASSERT_EQ(Selection(module), QStringList{detail->Name()});
     ui->Clear();
     ui->Answer(IDNO);

@@ -120,6 +120,15 @@ QPoint Designer::PointIn(TDesignModule *module, TControl *control, QPoint local)
     return {p.X, p.Y};
 }
 
+QPoint Designer::EmptySpotOf(TDesignModule *module, TWinControl *container) const
+{
+    QPoint spot(600, container->ClientHeight() / 2);
+    for (TControl *c : container->ControlList())
+        while (spot.x() > 0 && c->BoundsRect().Left <= spot.x() && spot.x() < c->BoundsRect().Right)
+            spot.rx() = c->BoundsRect().Left - 4;
+    return PointIn(module, container, spot);
+}
+
 QStringList Designer::Selection(TDesignModule *module)
 {
     auto list = CreateSelectionList();

@@ -45,6 +45,10 @@ protected:
     QPoint CentreOf(TDesignModule *module, TControl *control) const;
     // A point of a control's client area in its form's client coordinates.
     QPoint PointIn(TDesignModule *module, TControl *control, QPoint local) const;
+    // A point of a container's client area, halfway down, that none of its
+    // controls covers (a click there selects the container), in its form's
+    // client coordinates.
+    QPoint EmptySpotOf(TDesignModule *module, TWinControl *container) const;
     // The component of the module's root of that name.
     template <class T = TComponent> T *Find(TDesignModule *module, const char *name) const
     {

@@ -196,11 +196,7 @@ TEST_F(DesignerInput, ALabelDroppedOnAnotherBandMovesIntoItAndPastesLandBesideTh
     const QString name = copy->Name();
     Keys(Qt::Key_X);
     EXPECT_EQ(Find(module, qPrintable(name)), nullptr);
-    QPoint spot(600, detail->ClientHeight() / 2);
-    for (TControl *c : detail->ControlList())
-        while (spot.x() > 0 && c->BoundsRect().Left <= spot.x() && spot.x() < c->BoundsRect().Right)
-            spot.rx() = c->BoundsRect().Left - 4;
-    Click(module, PointIn(module, detail, spot));
+    Click(module, EmptySpotOf(module, detail));
     ASSERT_EQ(Selection(module), QStringList{detail->Name()});
     Keys(Qt::Key_V);
     auto *pasted = Find<TVrnvarlabel>(module, qPrintable(name));
