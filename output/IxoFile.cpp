@@ -1504,6 +1504,18 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                         .arg(p)
                         .arg(page - 1)
                         .arg(std::max(prevEnd, prevPos + 1)));
+        // Every page begins with its printer settings; anything else there is
+        // read out of place, such as page data that the tables before it do
+        // not end where their counts say.
+        if (const char *first = data.At(p, 2)) {
+            const int16_t code = Get<int16_t>(first);
+            if (code != ircPrinterSetup && code != ircPrinterInfo)
+                Damaged(QStringLiteral("page %1 at byte %2 of the page data begins with the record code %3 instead of "
+                                       "its printer settings (code 101 or 100)")
+                            .arg(page)
+                            .arg(p)
+                            .arg(code));
+        }
         int64_t pos = p;
         for (;;) {
             const int64_t at = pos;
@@ -1515,15 +1527,6 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             const int16_t code = Get<int16_t>(c);
             pos += 2;
             const auto cut = [&] { throw Exception(IxoDamagedRecordText(page, at, code, DataSize)); };
-            // Every page begins with its printer settings; anything else there
-            // is read out of place, such as page data that the tables before
-            // it do not end where their counts say.
-            if (at == p && code != ircPrinterSetup && code != ircPrinterInfo)
-                Damaged(QStringLiteral("page %1 at byte %2 of the page data begins with the record code %3 instead of "
-                                       "its printer settings (code 101 or 100)")
-                            .arg(page)
-                            .arg(p)
-                            .arg(code));
             if (code == ircSelectObject && selectSize >= 0) {
                 if (DataSize - pos < selectSize) cut();
                 // Only an object of the table can be selected: the player
@@ -1754,9 +1757,11 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
-            const QString part = QStringLiteral("object %1 at byte %2 of the file").arg(i).arg(at());
+            // Named only when damaged: a table holds up to 65535 entries.
+            const int64_t entryAt = at();
+            const auto part = [&] { return QStringLiteral("object %1 at byte %2 of the file").arg(i).arg(entryAt); };
             int16_t tag;
-            take(&tag, 2, part);
+            if (ReadFully(in, &tag, 2) != 2) Cut(part(), 2, fileEnd);
             const int64_t size = tag == IxoTagFont    ? fontSize
                                  : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
                                  : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
@@ -1766,9 +1771,9 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             // read out of place.
             if (size < 0)
                 Damaged(QStringLiteral("%1 has the tag %2, which is none of font (1), pen (2) and brush (3)")
-                            .arg(part)
+                            .arg(part())
                             .arg(tag));
-            if (size > remaining()) Cut(part, size + 2, fileEnd);
+            if (size > remaining()) Cut(part(), size + 2, fileEnd);
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);
