@@ -27,9 +27,28 @@ namespace ixo {
 
 namespace {
 
-[[noreturn]] void Damaged()
+// The refusal of a damaged file; `what` says where the damage is and what it is.
+[[noreturn]] void Damaged(const QString &what)
 {
-    throw Exception(QString::fromLatin1(IxoDamagedFileText));
+    throw Exception(QStringLiteral("%1: %2").arg(QLatin1String(IxoDamagedFileText), what));
+}
+
+// A part of the file before the page data, by its first byte in the file.
+QString FilePart(const char *part, int64_t at)
+{
+    return QStringLiteral("%1 at byte %2 of the file").arg(QLatin1String(part)).arg(at);
+}
+
+// A part that the file ends inside.
+[[noreturn]] void Cut(const QString &part, int64_t need, int64_t fileEnd)
+{
+    Damaged(QStringLiteral("%1 needs %2 bytes, but the file ends at byte %3").arg(part).arg(need).arg(fileEnd));
+}
+
+// A record of the page data, by its page and the byte of the page data where its code is.
+QString RecordPlace(int32_t page, int64_t pos, int32_t code)
+{
+    return QStringLiteral("page %1, record at byte %2 of the page data (code %3)").arg(page).arg(pos).arg(code);
 }
 
 } // namespace
@@ -45,6 +64,13 @@ QString IxoUnknownObjectText(int32_t Page, int64_t Pos, int32_t Index, int32_t C
         .arg(Count);
 }
 
+QString IxoDamagedRecordText(int32_t Page, int64_t Pos, int32_t Code, int64_t DataSize)
+{
+    return QStringLiteral("%1: %2 does not fit the page data, which ends at byte %3")
+        .arg(QLatin1String(IxoDamagedFileText), RecordPlace(Page, Pos, Code))
+        .arg(DataSize);
+}
+
 namespace {
 
 // Paper sizes of printer information must be numbers the set-up can store
@@ -54,17 +80,32 @@ bool SaneInches(double v)
     return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0;
 }
 
+void CheckInches(const QString &place, double width, double length)
+{
+    if (!SaneInches(width) || !SaneInches(length))
+        Damaged(QStringLiteral("%1 gives the paper size %2 x %3 inches, which no printer set-up can hold")
+                    .arg(place)
+                    .arg(width)
+                    .arg(length));
+}
+
 // The paper of a document or of one of its pages must have an area: a sheet
 // of no or negative size can be neither printed nor shown. The least size is
 // the least the printer set-up stores (a tenth of a millimetre), so that what
 // loads saves and loads again.
-void CheckPaper(double width, double length)
+void CheckPaper(const QString &place, double width, double length)
 {
     if (!(Round(width * 254) >= 1) || !(Round(length * 254) >= 1))
-        throw Exception(QStringLiteral("%1: the paper size %2 x %3 inches is smaller than 0.1 mm")
-                            .arg(QLatin1String(IxoDamagedFileText))
-                            .arg(width)
-                            .arg(length));
+        Damaged(QStringLiteral("%1 gives the paper size %2 x %3 inches, which is smaller than 0.1 mm")
+                    .arg(place)
+                    .arg(width)
+                    .arg(length));
+}
+
+// A printer set-up whose entries do not fit its record.
+[[noreturn]] void SetupEntriesDamaged(const QString &place)
+{
+    Damaged(QStringLiteral("%1 holds a printer set-up entry that runs past the end of its record").arg(place));
 }
 
 // Reads until count bytes arrived or the stream has no more; returns the bytes read.
@@ -1182,7 +1223,7 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
         src.Seek(PagePos(page), TSeekOrigin::soBeginning);
         for (;;) {
             const TIxoReadResult res = IxoReadRecord(src, end, ver, r);
-            if (res == TIxoReadResult::Damaged) Damaged();
+            if (res == TIxoReadResult::Damaged) throw Exception(IxoDamagedRecordText(page + 1, r.Pos, r.Code, end));
             if (res == TIxoReadResult::Custom)
                 throw Exception(QStringLiteral("This document holds records of its own kind (code %1) in an older "
                                                "format and cannot be saved in the current format")
@@ -1449,26 +1490,55 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     TIxoPrinterSetup scratch;
     TMemoryStream setupRec;
     for (int32_t i = 0; i < PageCount(); ++i) {
+        const int32_t page = i + 1;
         const int64_t p = PagePos(i);
-        if (p < 0 || p >= DataSize || p <= prevPos || p < prevEnd) Damaged();
+        if (p < 0 || p >= DataSize)
+            Damaged(QStringLiteral("the page table puts page %1 at byte %2 of the page data, which holds %3 bytes")
+                        .arg(page)
+                        .arg(p)
+                        .arg(DataSize));
+        if (p <= prevPos || p < prevEnd)
+            Damaged(QStringLiteral("the page table puts page %1 at byte %2 of the page data, before the end of "
+                                   "page %3 at byte %4")
+                        .arg(page)
+                        .arg(p)
+                        .arg(page - 1)
+                        .arg(std::max(prevEnd, prevPos + 1)));
+        // Every page begins with its printer settings; anything else there is
+        // read out of place, such as page data that the tables before it do
+        // not end where their counts say.
+        if (const char *first = data.At(p, 2)) {
+            const int16_t code = Get<int16_t>(first);
+            if (code != ircPrinterSetup && code != ircPrinterInfo)
+                Damaged(QStringLiteral("page %1 at byte %2 of the page data begins with the record code %3 instead of "
+                                       "its printer settings (code 101 or 100)")
+                            .arg(page)
+                            .arg(p)
+                            .arg(code));
+        }
         int64_t pos = p;
         for (;;) {
+            const int64_t at = pos;
             const char *c = data.At(pos, 2);
-            if (!c) Damaged();
+            if (!c)
+                Damaged(QStringLiteral("page %1 runs to the end of the page data at byte %2 without its page end")
+                            .arg(page)
+                            .arg(DataSize));
             const int16_t code = Get<int16_t>(c);
             pos += 2;
+            const auto cut = [&] { throw Exception(IxoDamagedRecordText(page, at, code, DataSize)); };
             if (code == ircSelectObject && selectSize >= 0) {
-                if (DataSize - pos < selectSize) Damaged();
+                if (DataSize - pos < selectSize) cut();
                 // Only an object of the table can be selected: the player
                 // would find nothing to draw with.
                 const int16_t index = Get<int16_t>(data.At(pos, 2));
                 if (index < 0 || index >= ObjectCount())
-                    throw Exception(IxoUnknownObjectText(i + 1, pos - 2, index, ObjectCount()));
+                    throw Exception(IxoUnknownObjectText(page, at, index, ObjectCount()));
                 pos += selectSize;
                 continue;
             }
             if (code == ircSetTextAlign && alignSize >= 0) {
-                if (DataSize - pos < alignSize) Damaged();
+                if (DataSize - pos < alignSize) cut();
                 pos += alignSize;
                 continue;
             }
@@ -1476,7 +1546,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             // its length, so the rest of the page cannot be checked here.
             if (code < 0 || code >= ShapeCodes || !shapes[code].Known || code == ircPageEnd) break;
             const TRecordShape &sh = shapes[code];
-            if (DataSize - pos < sh.Before) Damaged();
+            if (DataSize - pos < sh.Before) cut();
             pos += sh.Before;
             if (sh.HasCounted) {
                 int64_t len;
@@ -1492,7 +1562,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     break;
                 }
                 const char *n = data.At(pos, width);
-                if (!n) Damaged();
+                if (!n) cut();
                 const int64_t count = width == 2 ? Get<int16_t>(n) : Get<int32_t>(n);
                 pos += width;
                 switch (sh.Counted) {
@@ -1510,7 +1580,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     len = count;
                     break;
                 }
-                if (len < 0 || DataSize - pos < len) Damaged();
+                if (len < 0 || DataSize - pos < len) cut();
                 if (code == ircPrinterSetup && len > 0) {
                     // The entries are read as playback will read them, from
                     // a copy of exactly this record.
@@ -1521,20 +1591,21 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     try {
                         scratch.ReadFromStream(setupRec);
                     } catch (const EStreamError &) {
-                        Damaged();
+                        SetupEntriesDamaged(RecordPlace(page, at, code));
                     }
                 }
                 pos += len;
-                if (code == ircPrinterSetup && len > 0) CheckPaper(scratch.Width(), scratch.Length());
+                if (code == ircPrinterSetup && len > 0)
+                    CheckPaper(RecordPlace(page, at, code), scratch.Width(), scratch.Length());
             }
-            if (DataSize - pos < sh.After) Damaged();
+            if (DataSize - pos < sh.After) cut();
             pos += sh.After;
             if (code == ircPrinterInfo) {
                 double lw[2];
                 FStream->Seek(pos - IxoFilePrinterInfoSize + 4, TSeekOrigin::soBeginning);
                 FStream->ReadBuffer(lw, sizeof lw);
-                if (!SaneInches(lw[0]) || !SaneInches(lw[1])) Damaged();
-                CheckPaper(lw[1], lw[0]);
+                CheckInches(RecordPlace(page, at, code), lw[1], lw[0]);
+                CheckPaper(RecordPlace(page, at, code), lw[1], lw[0]);
             }
         }
         prevPos = p;
@@ -1582,46 +1653,65 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         auto remaining = [&] { return total - in.Position(); };
         FStream = std::make_unique<TIxoStream>();
 
+        const int64_t fileEnd = total - base;
+        auto at = [&] { return in.Position() - base; };
+        // Reads the n bytes of a part of the file, or says where the file ends inside it.
+        auto take = [&](void *buf, int64_t n, const QString &part) {
+            if (ReadFully(in, buf, n) != n) Cut(part, n, fileEnd);
+        };
+
         TIxoFileHeader h;
         std::memset(static_cast<void *>(&h), 0, sizeof h);
         const int64_t got = ReadFully(in, &h, sizeof h);
         if (got < 7 || h.Key != IxoFileKey) throw Exception(QStringLiteral("ERROR: not an IXO file"));
-        if (got < 15) Damaged();
+        if (got < 15)
+            Damaged(QStringLiteral("%1 ends at byte %2, before its version").arg(FilePart("the header", 0)).arg(got));
         // Also refuses a version that is not a number.
         if (!(h.Version <= IxoFileVersion)) throw Exception(QStringLiteral("This IXO File Version is not supported"));
         if (h.Version < IxoFileVersion) {
             in.Seek(base, TSeekOrigin::soBeginning);
             TIxoAnsiFileHeader a;
-            if (ReadFully(in, &a, sizeof a) != int64_t(sizeof a)) Damaged();
+            take(&a, sizeof a, FilePart("the header", 0));
             const int n = int(strnlen(a.Description, sizeof a.Description));
             IxoSetHeaderDescription(h, IxoAnsiToUnicode(QByteArrayView(a.Description, n)));
         } else if (got != int64_t(sizeof h)) {
-            Damaged();
+            Cut(FilePart("the header", 0), sizeof h, fileEnd);
         }
         IxoFileHeader = h;
         const float ver = h.Version;
 
         TIxoFileInfo info;
-        if (ReadFully(in, &info, sizeof info) != int64_t(sizeof info)) Damaged();
-        if (info.Pages < 0 || int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining()) Damaged();
+        const QString infoPart = FilePart("the file info", at());
+        take(&info, sizeof info, infoPart);
+        if (info.Pages < 0) Damaged(QStringLiteral("%1 counts %2 pages").arg(infoPart).arg(info.Pages));
+        if (int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining())
+            Damaged(QStringLiteral("%1 counts %2 pages and %3 objects, more than the %4 bytes after it hold")
+                        .arg(infoPart)
+                        .arg(info.Pages)
+                        .arg(info.Objects)
+                        .arg(remaining()));
         IxoFileInfo = info;
 
         if (ver < 4.0f) {
             TIxoFilePrinterInfo pi;
             std::memset(static_cast<void *>(&pi), 0, sizeof pi);
             const int64_t n = ver < 3.0f ? int64_t(sizeof pi) - 1 : int64_t(sizeof pi);
-            if (ReadFully(in, &pi, n) != n) Damaged();
+            const QString part = FilePart("the printer information", at());
+            take(&pi, n, part);
             if (ver < 3.0f) pi.CollatedCopies = 1;
-            if (!SaneInches(pi.Length) || !SaneInches(pi.Width)) Damaged();
-            CheckPaper(pi.Width, pi.Length);
+            CheckInches(part, pi.Width, pi.Length);
+            CheckPaper(part, pi.Width, pi.Length);
             IxoFilePrinterInfo = pi;
             FIxoPrinterSetup->SetPrintInfo(pi);
         } else {
+            const QString part = FilePart("the printer set-up", at());
             int16_t code;
             int32_t len;
-            if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4) Damaged();
+            if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4) Cut(part, 6, fileEnd);
             const int64_t body = len > 0 ? len : 0;
-            if (body > remaining()) Damaged();
+            if (body > remaining())
+                Damaged(
+                    QStringLiteral("%1 counts %2 bytes, but the file ends at byte %3").arg(part).arg(len).arg(fileEnd));
             // The set-up reads from a copy of exactly its record, so a record
             // that lies about its entries cannot read into what follows.
             TMemoryStream rec;
@@ -1631,22 +1721,28 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             try {
                 FIxoPrinterSetup->ReadFromStream(rec);
             } catch (const EStreamError &) {
-                Damaged();
+                SetupEntriesDamaged(part);
             }
-            CheckPaper(FIxoPrinterSetup->Width(), FIxoPrinterSetup->Length());
+            CheckPaper(part, FIxoPrinterSetup->Width(), FIxoPrinterSetup->Length());
         }
         KeepBaseSheet();
 
         int32_t userLen;
-        if (ReadFully(in, &userLen, 4) != 4) Damaged();
-        if (userLen > remaining()) Damaged();
+        const QString userPart = FilePart("the application data", at());
+        take(&userLen, 4, userPart);
+        if (userLen > remaining())
+            Damaged(QStringLiteral("%1 counts %2 bytes, but the file ends at byte %3")
+                        .arg(userPart)
+                        .arg(userLen)
+                        .arg(fileEnd));
         FUserStream->Clear();
         if (userLen > 0) {
             FUserStream->CopyFrom(in, userLen);
             FUserStream->SetPosition(0);
         }
 
-        if (int64_t(info.Pages) * 4 > remaining()) Damaged();
+        if (int64_t(info.Pages) * 4 > remaining())
+            Cut(FilePart("the page table", at()), int64_t(info.Pages) * 4, fileEnd);
         {
             int32_t block[1024];
             for (int32_t i = 0; i < info.Pages;) {
@@ -1661,22 +1757,30 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
+            // Named only when damaged: a table holds up to 65535 entries.
+            const int64_t entryAt = at();
+            const auto part = [&] { return QStringLiteral("object %1 at byte %2 of the file").arg(i).arg(entryAt); };
             int16_t tag;
-            if (ReadFully(in, &tag, 2) != 2) Damaged();
+            if (ReadFully(in, &tag, 2) != 2) Cut(part(), 2, fileEnd);
             const int64_t size = tag == IxoTagFont    ? fontSize
                                  : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
                                  : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
-                                                      : 0;
-            if (size > remaining()) Damaged();
+                                                      : -1;
+            // The writer makes no other kind, and the size of an unknown one
+            // is unknown: every entry after it, and the page data, would be
+            // read out of place.
+            if (size < 0)
+                Damaged(QStringLiteral("%1 has the tag %2, which is none of font (1), pen (2) and brush (3)")
+                            .arg(part())
+                            .arg(tag));
+            if (size > remaining()) Cut(part(), size + 2, fileEnd);
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);
-            if (o->ObjectType != aotNone) {
-                const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
-                                  : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
-                                                            : static_cast<const void *>(&o->LogBrush);
-                FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
-            }
+            const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
+                              : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
+                                                        : static_cast<const void *>(&o->LogBrush);
+            FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
             FObjects.push_back(std::move(o));
         }
 

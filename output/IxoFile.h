@@ -37,11 +37,20 @@ class TBrush;
 using HDC = TDeviceContext *;
 
 // The loader's refusal of a file whose counts or offsets do not fit its bytes.
+// It is always followed by the place of the damage and what is wrong there:
+// "ERROR: damaged IXO file: <place> <what>", the place being a part before
+// the page data by its first byte in the file ("object 3 at byte 290 of the
+// file"), or a page and a record by the byte of the page data where the
+// record's code is ("page 2, record at byte 40 of the page data (code 21)").
 IXO_CORE_EXPORT inline const char *const IxoDamagedFileText = "ERROR: damaged IXO file";
 // The refusal of a selection of an object the document's table does not hold,
 // with the record's place: its page (0 when not known) and the byte of the
 // page data where its code is.
 IXO_CORE_EXPORT QString IxoUnknownObjectText(int32_t Page, int64_t Pos, int32_t Index, int32_t Count);
+// The refusal of a record (its code Code at byte Pos of the page data, on
+// page Page) whose fields do not fit the page data (DataSize bytes): they
+// run past its end, or a count of them is negative.
+IXO_CORE_EXPORT QString IxoDamagedRecordText(int32_t Page, int64_t Pos, int32_t Code, int64_t DataSize);
 
 // ---- TIxoPagePosition ----------------------------------------------------------
 
@@ -190,7 +199,10 @@ public:
 
     // Replaces the document with the one in the stream or file. Refusals:
     // "ERROR: not an IXO file", "This IXO File Version is not supported",
-    // "ERROR: damaged IXO file"; after any of them the document is empty.
+    // "ERROR: damaged IXO file: " with the place of the damage (above);
+    // after any of them the document is empty. An object-table entry of a
+    // kind other than font, pen and brush is damage: its size is unknown,
+    // so nothing after it could be read in its place.
     // From a plain file opened only for reading (LoadFromFile, a filer's
     // file) the page data is read in place, not copied: the document keeps
     // the file open and reads it as pages play.

@@ -753,7 +753,9 @@ void TIxoPlayer::PlayPage(TIxoIxoFile &doc, HDC dc, int32_t page)
             const TIxoReadResult res = IxoReadRecord(s, size, version, r);
             // A code read at the very end of the page data is not played.
             if (r.Code == ircPageEnd || pos + 2 >= size) break;
-            if (res == TIxoReadResult::Damaged) throw EReadError(QStringLiteral("Stream read error"));
+            // Only past a record of an application's own kind, which the
+            // loader could not step over, is damage found here.
+            if (res == TIxoReadResult::Damaged) throw EReadError(IxoDamagedRecordText(page, pos, r.Code, size));
             if (res == TIxoReadResult::Custom) {
                 if (TIxoRecordPrintEvent handler = FindRecType(uint16_t(r.Code))) handler(dc, &doc);
                 continue;

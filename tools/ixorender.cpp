@@ -5,7 +5,8 @@
 // n goes to OUT-n.png. The resolution defaults to 96 pixels per inch.
 // Pages are drawn as a printer with no unprintable margins would print them.
 // Exit code 1 when the file cannot be read, the page list does not fit the
-// document or an image cannot be written; 2 for a bad command line.
+// document or an image cannot be written; 2 for a bad command line (a
+// resolution out of its range and a malformed page list among them).
 #include "StandardOptions.h"
 #include "framework/gdi/PainterDC.h"
 #include "framework/messages/QtStart.h"
@@ -47,22 +48,39 @@ int Usage()
     return 2;
 }
 
-// The page numbers of a page list, in its order. Throws for a malformed list
-// or a page the document does not have.
-std::vector<int32_t> ParsePages(const QString &spec, int32_t pageCount)
+// The ranges of a page list, in its order; none for "all". Throws for a
+// malformed list, before any file is read.
+struct TPageRange {
+    int32_t From, To;
+};
+
+std::vector<TPageRange> ParsePageList(const QString &spec)
 {
-    std::vector<int32_t> pages;
-    const QString list = spec == QLatin1String("all") ? QStringLiteral("1-%1").arg(pageCount) : spec;
-    for (const QString &part : list.split(QLatin1Char(','))) {
+    std::vector<TPageRange> ranges;
+    if (spec == QLatin1String("all")) return ranges;
+    for (const QString &part : spec.split(QLatin1Char(','))) {
         const QStringList ends = part.split(QLatin1Char('-'));
         bool ok1 = false, ok2 = true;
         const int32_t from = ends[0].toInt(&ok1);
         const int32_t to = ends.size() == 2 ? ends[1].toInt(&ok2) : from;
         if (ends.size() > 2 || !ok1 || !ok2 || from < 1 || to < from)
-            throw std::runtime_error("bad page list \"" + spec.toStdString() + '"');
-        if (to > pageCount)
-            throw std::runtime_error("page " + std::to_string(to) + " is outside 1 .. " + std::to_string(pageCount));
-        for (int32_t p = from; p <= to; ++p)
+            throw std::invalid_argument("bad page list \"" + spec.toStdString() + "\" (all, 3, 2-4 or 1,3-5)");
+        ranges.push_back({from, to});
+    }
+    return ranges;
+}
+
+// The page numbers of the ranges (all pages for none). Throws for a page the
+// document does not have.
+std::vector<int32_t> Pages(std::vector<TPageRange> ranges, int32_t pageCount)
+{
+    if (pageCount < 1) throw std::runtime_error("the document has no pages");
+    if (ranges.empty()) ranges.push_back({1, pageCount});
+    std::vector<int32_t> pages;
+    for (const TPageRange &r : ranges) {
+        if (r.To > pageCount)
+            throw std::runtime_error("page " + std::to_string(r.To) + " is outside 1 .. " + std::to_string(pageCount));
+        for (int32_t p = r.From; p <= r.To; ++p)
             pages.push_back(p);
     }
     return pages;
@@ -111,11 +129,18 @@ int main(int argc, char **argv)
     }
     if (args.size() != 3) return Usage();
     const QString &file = args[0], &pageSpec = args[1], &out = args[2];
+    std::vector<TPageRange> ranges;
+    try {
+        ranges = ParsePageList(pageSpec);
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "ixorender: %s\n", e.what());
+        return 2;
+    }
 
     try {
         TIxoIxoFile doc;
         doc.LoadFromFile(file);
-        const std::vector<int32_t> pages = ParsePages(pageSpec, doc.PageCount());
+        const std::vector<int32_t> pages = Pages(ranges, doc.PageCount());
         for (int32_t page : pages) {
             int32_t width = 0, height = 0;
             PageSize(doc, page, dpi, width, height);

@@ -105,11 +105,17 @@ bool IsAssignment(const QString &assignment)
 // False (with the reason on the standard error) for arguments that make no run.
 bool ParseArgs(const QStringList &args, TOptions &o)
 {
-    auto output = [&o](TOutput kind, const QString &file) {
+    QString outputOption; // the option that chose the output
+    auto output = [&o, &outputOption](const QString &option, TOutput kind, const QString &file) {
         if (o.Output != TOutput::None) {
-            std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview\n");
+            if (option == outputOption)
+                std::fprintf(stderr, "ixoreport: %s is given twice\n", qPrintable(option));
+            else
+                std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview, not both %s and %s\n",
+                             qPrintable(outputOption), qPrintable(option));
             return false;
         }
+        outputOption = option;
         o.Output = kind;
         o.OutFile = file;
         return true;
@@ -140,18 +146,22 @@ bool ParseArgs(const QStringList &args, TOptions &o)
                 }
                 o.Sets << value;
             } else if (a == QLatin1String("--printer")) {
+                if (!o.Printer.isEmpty()) {
+                    std::fprintf(stderr, "ixoreport: --printer is given twice\n");
+                    return false;
+                }
                 if (value.isEmpty()) {
                     std::fprintf(stderr, "ixoreport: the printer name is empty\n");
                     return false;
                 }
                 o.Printer = value;
-            } else if (!output(a == QLatin1String("--ixo") ? TOutput::Ixo : TOutput::Rtf, value)) {
+            } else if (!output(a, a == QLatin1String("--ixo") ? TOutput::Ixo : TOutput::Rtf, value)) {
                 return false;
             }
         } else if (a == QLatin1String("--print")) {
-            if (!output(TOutput::Print, {})) return false;
+            if (!output(a, TOutput::Print, {})) return false;
         } else if (a == QLatin1String("--preview")) {
-            if (!output(TOutput::Preview, {})) return false;
+            if (!output(a, TOutput::Preview, {})) return false;
         } else if (a.startsWith(QLatin1String("--")) || !o.Definition.isEmpty()) {
             std::fprintf(stderr, "ixoreport: unexpected argument %s\n", qPrintable(a));
             return false;
@@ -159,7 +169,16 @@ bool ParseArgs(const QStringList &args, TOptions &o)
             o.Definition = a;
         }
     }
-    if (o.Definition.isEmpty() || o.Output == TOutput::None) return false;
+    // Without any argument the usage alone says it all.
+    if (args.isEmpty()) return false;
+    if (o.Definition.isEmpty()) {
+        std::fprintf(stderr, "ixoreport: give the definition (.ixr) to run\n");
+        return false;
+    }
+    if (o.Output == TOutput::None) {
+        std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview\n");
+        return false;
+    }
     if (!o.Printer.isEmpty() && o.Output != TOutput::Print) {
         std::fprintf(stderr, "ixoreport: --printer goes with --print\n");
         return false;

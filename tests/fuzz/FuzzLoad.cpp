@@ -1,6 +1,6 @@
 // Fuzz entry: any bytes either load or are refused with the library's own
-// exception; a document that loads can be dumped, and, when saved, reads
-// back with the same number of pages and objects.
+// exception (damage with its place); a document that loads can be dumped,
+// and, when saved, reads back with the same number of pages and objects.
 #include "framework/rtl/Streams.h"
 #include "output/IxoFile.h"
 
@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         TMemoryStream in(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
         doc.LoadFromStream(in);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         if (doc.PageCount() != 0 || doc.ObjectCount() != 0 || doc.Stream())
             std::abort(); // a refused file must leave the document empty
+        // Damage is always named with its place.
+        if (e.Message() == QLatin1String(IxoDamagedFileText)) std::abort();
         return 0;
     }
     (void)IxoDumpIxoFile(doc);

@@ -218,8 +218,8 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
         const char *Message;
     } cases[] = {
         {{File, QStringLiteral("3"), png}, 1, "page 3 is outside 1 .. 2"},
-        {{File, QStringLiteral("2-1"), png}, 1, "bad page list"},
-        {{File, QStringLiteral("one"), png}, 1, "bad page list"},
+        {{File, QStringLiteral("2-1"), png}, 2, "bad page list"},
+        {{File, QStringLiteral("one"), png}, 2, "bad page list"},
         {{QStringLiteral("--dpi"), QStringLiteral("0"), File, QStringLiteral("1"), png}, 2, "resolution"},
         {{File, QStringLiteral("1")}, 2, "usage"},
         {{Dir.File(QStringLiteral("missing.ixo")), QStringLiteral("1"), png}, 1, "ixorender:"},
@@ -228,7 +228,7 @@ TEST_F(ToolsTest, RenderRefusesBadArguments)
          "Cannot create file \"%1\". No such file or directory"},
         {{test::DataDir() + QStringLiteral("/hostile/negative_paper.ixo"), QStringLiteral("1"), png},
          1,
-         "the paper size -8.26772 x 11.6929 inches is smaller than 0.1 mm"},
+         "the paper size -8.26772 x 11.6929 inches, which is smaller than 0.1 mm"},
     };
     for (const auto &c : cases) {
         const Result r = Exec(QStringLiteral("ixorender"), c.Args);
@@ -1203,4 +1203,109 @@ TEST_F(ReportToolTest, WithoutADisplayTheWindowsAreRefusedAndFilesStillWritten)
         EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
         EXPECT_TRUE(QFile::exists(ixo));
     }
+}
+
+// Damage the loader finds is named with its place by both tools, which end
+// with exit code 1: one changed byte of the object table (the pen's tag) and
+// a document cut inside its object table. Nothing of such a file is dumped
+// as an entry of no kind or a record of unknown kind, and no page is drawn.
+TEST_F(ToolsTest, DamageIsNamedWithItsPlaceByEveryTool)
+{
+    const QString tag = test::DataDir() + QStringLiteral("/ixo/damaged_object_tag.ixo");
+    const QString cut = Dir.File(QStringLiteral("cut.ixo"));
+    {
+        QFile in(test::DataDir() + QStringLiteral("/ixo/three_pages.ixo"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(362));
+    }
+    const struct {
+        QString File;
+        QString Message;
+    } cases[] = {
+        {tag, QStringLiteral("ERROR: damaged IXO file: object 1 at byte 349 of the file has the tag 66, which is none "
+                             "of font (1), pen (2) and brush (3)\n")},
+        {cut, QStringLiteral("ERROR: damaged IXO file: object 2 at byte 359 of the file needs 7 bytes, but the file "
+                             "ends at byte 362\n")},
+    };
+    const QString png = Dir.File(QStringLiteral("damaged.png"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        const Result dump = Exec(QStringLiteral("ixodump"), {c.File});
+        EXPECT_EQ(dump.ExitCode, 1);
+        EXPECT_EQ(dump.Err.toStdString(), (QStringLiteral("ixodump: ") + c.Message).toStdString());
+        EXPECT_FALSE(dump.Out.contains(QStringLiteral(" none")) || dump.Out.contains(QStringLiteral("Custom")))
+            << dump.Out.toStdString();
+        const Result render = Exec(QStringLiteral("ixorender"), {c.File, QStringLiteral("all"), png});
+        EXPECT_EQ(render.ExitCode, 1);
+        EXPECT_EQ(render.Err.toStdString(), (QStringLiteral("ixorender: ") + c.Message).toStdString());
+        EXPECT_EQ(render.Out, QString());
+    }
+}
+
+// A command line that makes no run says in one line what is wrong with it
+// and ends with exit code 2, a usage error, in both tools.
+TEST_F(ReportToolTest, UsageErrorsSayWhatIsWrong)
+{
+    const QString ixo = Dir.File(QStringLiteral("usage.ixo"));
+    const QString two = Dir.File(QStringLiteral("two.ixo"));
+    const struct {
+        QString Tool;
+        QStringList Args;
+        QString Message;
+    } cases[] = {
+        {QStringLiteral("ixoreport"),
+         {Definition("bands")},
+         QStringLiteral("ixoreport: give one of --ixo, --rtf, --print and --preview\n")},
+        {QStringLiteral("ixoreport"), {QStringLiteral("--ixo"), ixo}, QStringLiteral("ixoreport: give the definition")},
+        {QStringLiteral("ixoreport"),
+         {Definition("bands"), QStringLiteral("--ixo=") + ixo, QStringLiteral("--ixo=") + two},
+         QStringLiteral("ixoreport: --ixo is given twice\n")},
+        {QStringLiteral("ixoreport"),
+         {Definition("bands"), QStringLiteral("--ixo"), ixo, QStringLiteral("--rtf"), two},
+         QStringLiteral("ixoreport: give one of --ixo, --rtf, --print and --preview, not both --ixo and --rtf\n")},
+        {QStringLiteral("ixoreport"),
+         {Definition("bands"), QStringLiteral("--print"), QStringLiteral("--printer=A"), QStringLiteral("--printer=B")},
+         QStringLiteral("ixoreport: --printer is given twice\n")},
+        {QStringLiteral("ixorender"),
+         {ixo, QStringLiteral("0"), two},
+         QStringLiteral("ixorender: bad page list \"0\" (all, 3, 2-4 or 1,3-5)\n")},
+        {QStringLiteral("ixorender"),
+         {ixo, QStringLiteral("2-1"), two},
+         QStringLiteral("ixorender: bad page list \"2-1\" (all, 3, 2-4 or 1,3-5)\n")},
+        {QStringLiteral("ixorender"),
+         {QStringLiteral("--dpi"), QStringLiteral("0"), ixo, QStringLiteral("1"), two},
+         QStringLiteral("ixorender: the resolution must be 1 to 2400 pixels per inch\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(u' ').toStdString());
+        const Result r = Exec(c.Tool, c.Args);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_TRUE(r.Err.startsWith(c.Message)) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ixo));
+    EXPECT_FALSE(QFileInfo::exists(two));
+}
+
+// The designer where no window can be seen: on the offscreen platform it is
+// refused at once, as a preview is, unless only a screenshot is asked for;
+// then a definition it cannot open ends it with the reason and the file's
+// name on the standard error, instead of a message box nobody can close.
+TEST_F(ReportToolTest, TheDesignerNeverWaitsWhereNobodyCanAnswer)
+{
+    const std::map<QString, QString> offscreen{{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
+    const QString designer = QStringLiteral("tools/designer/ixodesigner");
+    Result r = ExecWithDisplay(designer, {}, offscreen);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, QStringLiteral("ixodesigner: cannot show its windows: the platform \"offscreen\" shows none\n"));
+
+    const QString bad = Dir.File(QStringLiteral("stamp.ixr"));
+    WriteFile(bad, "object StampForm: TForm\n  object Stamp: TStampLabel\n  end\nend\n");
+    const QString png = Dir.File(QStringLiteral("shot.png"));
+    r = ExecWithDisplay(designer, {QStringLiteral("--open"), bad, QStringLiteral("--screenshot"), png}, offscreen);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("ixodesigner: %1: Line 2: Class TStampLabel not found").arg(bad)))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(png));
 }

@@ -4,10 +4,14 @@
 //     ixodesigner [--open FORM.ixr] [--screenshot OUT.png]
 //
 // --screenshot writes the screen about a second after the window appears
-// and quits (run it under Xvfb, see the README).
+// and quits (run it under Xvfb, see the README); a definition that cannot be
+// opened then ends it at once with exit code 1 and the reason on the
+// standard error. Without --screenshot, a platform that shows no window
+// (offscreen, minimal) is refused at once with exit code 1.
 #include "framework/messages/Application.h"
 #include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
+#include "framework/ui/UIService.h"
 #include "output/IxoUtil.h"
 #include "tools/StandardOptions.h"
 #include "tools/designer/DesignerWindow.h"
@@ -51,10 +55,30 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // A platform that shows nothing (offscreen, minimal) would run the
+    // designer where nobody can see or close it; a screenshot needs no one.
+    if (shot.isEmpty() && !UIService().ShowsWindows()) {
+        std::fprintf(stderr, "ixodesigner: cannot show its windows: the platform \"%s\" shows none\n",
+                     qPrintable(QGuiApplication::platformName()));
+        return 1;
+    }
     Application->SetTitle(QStringLiteral("IxoReport Designer"));
     auto window = std::make_unique<designer::TDesignerWindow>();
     window->show();
-    if (!open.isEmpty() && !window->OpenFile(open) && !shot.isEmpty()) return 1;
+    if (!open.isEmpty()) {
+        // For a screenshot nobody is there to close a message box: the
+        // reason goes to the standard error, with the file's name.
+        QString failure;
+        if (!shot.isEmpty())
+            Application->OnException = [&failure](TObject *, const Exception &e) { failure = e.Message(); };
+        const bool opened = window->OpenFile(open) != nullptr;
+        Application->OnException = nullptr;
+        if (!opened && !shot.isEmpty()) {
+            if (!failure.contains(open)) failure = open + QStringLiteral(": ") + failure;
+            std::fprintf(stderr, "ixodesigner: %s\n", qPrintable(failure));
+            return 1;
+        }
+    }
     if (!shot.isEmpty()) {
         // Give the window system time to map and paint the windows, then grab the whole screen.
         QTimer::singleShot(1000, [&] {

@@ -4,6 +4,9 @@
 The same small page is stored in each format version: v5.ixo is the current
 form, v1..v4.ixo the older ones (ANSI header, printer settings and strings), and
 v4_custom.ixo an older document holding a record of an application's own kind.
+three_pages.ixo is a current document of three pages drawing with a font, a pen
+and a brush; damaged_object_tag.ixo is the same with one byte of its object
+table changed (the pen's tag 2 became 66).
 Run it from this folder; the .ixo files are checked in.
 """
 import struct
@@ -95,3 +98,34 @@ for v in (1, 2, 3, 4, 5):
         f.write(document(float(v)))
 with open('v4_custom.ixo', 'wb') as f:
     f.write(document(4.0, custom=True))
+
+
+BRUSH = struct.pack('<h', 3) + struct.pack('<iB', 0xC0C0C0, 0)
+
+
+def three_pages():
+    head = b'IXO' + struct.pack('<ifi', KEY, 5.0, 0) + 'Three pages'.encode('utf-16-le').ljust(202, b'\0')
+    info = struct.pack('<iHHH', 3, 3, 96, 96)
+    data = b''
+    table = b''
+    for n in (1, 2, 3):
+        table += struct.pack('<i', len(data))
+        data += setup_record() + struct.pack('<h', 5)
+        data += struct.pack('<hh', 4, 0) + struct.pack('<hh', 4, 1) + struct.pack('<hh', 4, 2)
+        data += struct.pack('<hhh', 21, 96, 96) + s5('Page %d' % n)
+        data += struct.pack('<h', 29) + struct.pack('<hhhh', 96, 150, 300, 250)
+        data += struct.pack('<hhh', 23, 96, 300) + struct.pack('<hhh', 24, 400, 300)
+        data += struct.pack('<h', 6)
+    front = head + info + setup_record() + struct.pack('<i', 0) + table + font(5.0) + PEN + BRUSH
+    front = front[:11] + struct.pack('<i', len(front)) + front[15:]
+    return front + data
+
+
+with open('three_pages.ixo', 'wb') as f:
+    f.write(three_pages())
+damaged = bytearray(three_pages())
+pen_tag = damaged.index(PEN)
+assert damaged[pen_tag] == 2
+damaged[pen_tag] = 66
+with open('damaged_object_tag.ixo', 'wb') as f:
+    f.write(bytes(damaged))

@@ -2,6 +2,7 @@
 // paging, saving and the checked loader.
 #include "output/IxoFile.h"
 #include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/PainterDC.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoSetup.h"
@@ -88,6 +89,16 @@ QByteArray Fixture(const QString &name)
     QFile f(ixo::test::DataDir() + QStringLiteral("/ixo/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
+}
+
+// Whether a refusal names the place of the damage: a part of the file or a
+// page of the page data, by a byte.
+bool NamesAPlace(const QString &message)
+{
+    static const QRegularExpression place(
+        QStringLiteral("^ERROR: damaged IXO file: (.* at byte \\d+ of the (file|page data)"
+                       "|page \\d+ runs to the end of the page data at byte \\d+ without its page end)"));
+    return place.match(message).hasMatch();
 }
 
 // A two-page document: font and brush on page 1, text on page 2.
@@ -287,7 +298,7 @@ TEST(IxoFile, RefusalsLeaveTheDocumentEmpty)
     EXPECT_EQ(doc.ObjectCount(), 0);
 }
 
-TEST(IxoFile, EveryTruncationIsRefused)
+TEST(IxoFile, EveryTruncationIsRefusedWithItsPlace)
 {
     const QByteArray bytes = TwoPages();
     for (int n = 0; n < bytes.size(); ++n) {
@@ -295,8 +306,15 @@ TEST(IxoFile, EveryTruncationIsRefused)
         if (n < 7)
             EXPECT_EQ(err, QStringLiteral("ERROR: not an IXO file")) << n;
         else
-            EXPECT_EQ(err, QStringLiteral("ERROR: damaged IXO file")) << n;
+            EXPECT_TRUE(NamesAPlace(err)) << n << ": " << err.toStdString();
     }
+    // The part the file ends in, by its first byte.
+    EXPECT_EQ(LoadError(bytes.left(300)),
+              QStringLiteral("ERROR: damaged IXO file: object 0 at byte 261 of the file needs 84 bytes, but the file "
+                             "ends at byte 300"));
+    EXPECT_EQ(LoadError(bytes.left(460)),
+              QStringLiteral("ERROR: damaged IXO file: page 2, record at byte 102 of the page data (code 43) does "
+                             "not fit the page data, which ends at byte 108"));
 }
 
 TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
@@ -309,28 +327,105 @@ TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
         const char *What;
         int At;
         QByteArray Bytes;
+        const char *Message; // after "ERROR: damaged IXO file: "
     } cases[] = {
-        {"pages huge", 217, Hex("FF FF FF 7F")},
-        {"pages negative", 217, Hex("FF FF FF FF")},
-        {"objects huge", 221, Hex("FF FF")},
-        {"setup length huge", 229, Hex("00 00 00 7F")},
-        {"user data huge", 249, Hex("00 00 00 10")},
-        {"page offset past data", 257, Hex("00 10 00 00")},
-        {"page offset negative", 257, Hex("FC FF FF FF")},
-        {"pages out of order", 253, Hex("2C 00 00 00 00 00 00 00")},
-        {"page 2 inside page 1", 257, Hex("2B 00 00 00")},
-        {"string length huge", 434, Hex("FF FF FF 7F")},
-        {"string length negative", 434, Hex("FE FF FF FF")},
-        {"point count negative", 458, Hex("FF FF")},
-        {"point count huge", 458, Hex("FF 7F")},
-        {"setup record length in page huge", 354, Hex("FF FF FF 7F")},
-        {"form name past its setup record", 370, Hex("0D 00 10 00")},
+        {"pages huge", 217, Hex("FF FF FF 7F"),
+         "the file info at byte 217 of the file counts 2147483647 pages and 2 objects, more than the 251 bytes after "
+         "it hold"},
+        {"pages negative", 217, Hex("FF FF FF FF"), "the file info at byte 217 of the file counts -1 pages"},
+        {"objects huge", 221, Hex("FF FF"),
+         "the file info at byte 217 of the file counts 2 pages and 65535 objects, more than the 251 bytes after it "
+         "hold"},
+        {"setup length huge", 229, Hex("00 00 00 7F"),
+         "the printer set-up at byte 227 of the file counts 2130706432 bytes, but the file ends at byte 478"},
+        {"user data huge", 249, Hex("00 00 00 10"),
+         "the application data at byte 249 of the file counts 268435456 bytes, but the file ends at byte 478"},
+        {"page offset past data", 257, Hex("00 10 00 00"),
+         "the page table puts page 2 at byte 4096 of the page data, which holds 126 bytes"},
+        {"page offset negative", 257, Hex("FC FF FF FF"),
+         "the page table puts page 2 at byte -4 of the page data, which holds 126 bytes"},
+        {"pages out of order", 253, Hex("2C 00 00 00 00 00 00 00"),
+         "the page table puts page 2 at byte 0 of the page data, before the end of page 1 at byte 126"},
+        {"page 2 inside page 1", 257, Hex("2B 00 00 00"),
+         "the page table puts page 2 at byte 43 of the page data, before the end of page 1 at byte 44"},
+        {"string length huge", 434, Hex("FF FF FF 7F"),
+         "page 2, record at byte 76 of the page data (code 21) does not fit the page data, which ends at byte 126"},
+        {"string length negative", 434, Hex("FE FF FF FF"),
+         "page 2, record at byte 76 of the page data (code 21) does not fit the page data, which ends at byte 126"},
+        {"point count negative", 458, Hex("FF FF"),
+         "page 2, record at byte 102 of the page data (code 43) does not fit the page data, which ends at byte 126"},
+        {"point count huge", 458, Hex("FF 7F"),
+         "page 2, record at byte 102 of the page data (code 43) does not fit the page data, which ends at byte 126"},
+        {"setup record length in page huge", 354, Hex("FF FF FF 7F"),
+         "page 1, record at byte 0 of the page data (code 101) does not fit the page data, which ends at byte 126"},
+        {"form name past its setup record", 370, Hex("0D 00 10 00"),
+         "page 1, record at byte 0 of the page data (code 101) holds a printer set-up entry that runs past the end of "
+         "its record"},
+        {"object tag unknown", 261, Hex("07 00"),
+         "object 0 at byte 261 of the file has the tag 7, which is none of font (1), pen (2) and brush (3)"},
+        {"page 1 not at its start", 253, Hex("02 00 00 00"),
+         "page 1 at byte 2 of the page data begins with the record code 16 instead of its printer settings (code 101 "
+         "or 100)"},
     };
     for (const Case &c : cases) {
         QByteArray bad = good;
         bad.replace(c.At, c.Bytes.size(), c.Bytes);
         ASSERT_NE(bad, good) << c.What;
-        EXPECT_EQ(LoadError(bad), QStringLiteral("ERROR: damaged IXO file")) << c.What;
+        EXPECT_EQ(LoadError(bad), QStringLiteral("ERROR: damaged IXO file: ") + QLatin1String(c.Message)) << c.What;
+    }
+}
+
+// Every change of one bit in the object table of a three-page document (and
+// in its count in the file info), and every cut of the document: each either
+// loads whole, with an entry of a kind for every index, pages that the dump
+// reads to their ends and that play, or is refused as damage with its place;
+// never a bare refusal, an error of the stream or an entry of no kind.
+TEST(IxoFile, EveryDamageOfTheObjectTableIsNamedWithItsPlace)
+{
+    const QByteArray good = Fixture(QStringLiteral("three_pages.ixo"));
+    int32_t dataStart = 0;
+    std::memcpy(&dataStart, good.constData() + 11, 4);
+    const int32_t tableStart = dataStart - 84 - 10 - 7; // a font, a pen and a brush
+    ASSERT_EQ(good.mid(tableStart, 2), Hex("01 00"));
+    const int32_t countAt = 221;
+
+    const auto check = [](const QByteArray &bytes, const std::string &what) {
+        TIxoIxoFile doc;
+        try {
+            Load(doc, bytes);
+        } catch (const Exception &e) {
+            EXPECT_TRUE(NamesAPlace(e.Message())) << what << ": " << e.Message().toStdString();
+            return;
+        }
+        for (int32_t i = 0; i < doc.ObjectCount(); ++i)
+            EXPECT_NE(doc.Objects(i)->ObjectType, aotNone) << what << ": object " << i;
+        EXPECT_EQ(IxoDumpIxoFile(doc).filter(QRegularExpression(QStringLiteral("^p\\d+ 6 PageEnd$"))).size(), 3)
+            << what;
+        for (int32_t page = 1; page <= doc.PageCount(); ++page) {
+            TImageDC dc(120, 160, 10);
+            try {
+                doc.PlayPage(&dc, page);
+            } catch (const Exception &e) {
+                ADD_FAILURE() << what << ": page " << page << ": " << e.Message().toStdString();
+            }
+        }
+    };
+    check(good, "the document itself");
+    for (int32_t at : {countAt, countAt + 1})
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray bad = good;
+            bad[at] = char(bad[at] ^ (1 << bit));
+            check(bad, "count byte " + std::to_string(at) + " bit " + std::to_string(bit));
+        }
+    for (int32_t at = tableStart; at < dataStart; ++at)
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray bad = good;
+            bad[at] = char(bad[at] ^ (1 << bit));
+            check(bad, "byte " + std::to_string(at) + " bit " + std::to_string(bit));
+        }
+    for (int n = 7; n < good.size(); ++n) {
+        const QString err = LoadError(good.left(n));
+        EXPECT_TRUE(NamesAPlace(err)) << n << ": " << err.toStdString();
     }
 }
 
@@ -367,7 +462,9 @@ TEST(IxoFile, OlderVersionsLoadLikeTheirCurrentEquivalent)
     // A paper length that is not a number could never be saved again.
     QByteArray nan = Fixture(QStringLiteral("v3.ixo"));
     nan.replace(116 + 10 + 4, 8, Hex("00 00 00 00 00 00 F8 7F"));
-    EXPECT_EQ(LoadError(nan), QStringLiteral("ERROR: damaged IXO file"));
+    EXPECT_EQ(LoadError(nan), QStringLiteral("ERROR: damaged IXO file: the printer information at byte 126 of the "
+                                             "file gives the paper size 8.27 x nan inches, which no printer set-up "
+                                             "can hold"));
 
     // Version 2 and below store 36 bytes of printer settings: collation is on.
     TIxoIxoFile v2;

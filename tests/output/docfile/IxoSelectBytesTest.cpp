@@ -123,7 +123,9 @@ TEST(IxoFile, DocumentOpenedFromItsFileReadsInPlace)
         bad.LoadFromFile(damaged);
         ADD_FAILURE() << "a cut file loaded";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QString::fromLatin1(IxoDamagedFileText));
+        EXPECT_EQ(e.Message(), QString::fromLatin1(IxoDamagedFileText) +
+                                   QStringLiteral(": page 6, record at byte 73910 of the page data (code 27) does not "
+                                                  "fit the page data, which ends at byte 73961"));
     }
     EXPECT_EQ(bad.PageCount(), 0);
     EXPECT_EQ(bad.Stream(), nullptr);

@@ -151,9 +151,11 @@ TEST(HostileCorpus, EachFileIsRefusedClearlyOrPlayedWithinItsBound)
         // A metafile with a 16384-pixel font and bitmap sources past 32 bits.
         {"metafile_font_and_bitmap.ixo", file("metafile_font_and_bitmap.ixo"), TKind::Document, nullptr},
         {"negative_paper.ixo", file("negative_paper.ixo"), TKind::Document,
-         "ERROR: damaged IXO file: the paper size -8.26772 x 11.6929 inches is smaller than 0.1 mm"},
+         "ERROR: damaged IXO file: the printer set-up at byte 227 of the file gives the paper size -8.26772 x "
+         "11.6929 inches, which is smaller than 0.1 mm"},
         {"zero_paper_page.ixo", file("zero_paper_page.ixo"), TKind::Document,
-         "ERROR: damaged IXO file: the paper size 0 x 11.69 inches is smaller than 0.1 mm"},
+         "ERROR: damaged IXO file: page 1, record at byte 0 of the page data (code 100) gives the paper size 0 x "
+         "11.69 inches, which is smaller than 0.1 mm"},
         // Copies are the print loop's to clamp; reading and playing are unaffected.
         {"many_copies.ixo", file("many_copies.ixo"), TKind::Document, nullptr},
         // Rotated text at the largest height in a character the face lacks:
