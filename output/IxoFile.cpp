@@ -1755,6 +1755,11 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         }
 
         const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
+        // An entry of no known kind is a bare tag, as this library writes one
+        // it could not read; should the pages then not read, that tag is
+        // where the damage is (a changed byte of a real entry's tag puts
+        // everything after it out of place).
+        QString unknownEntry;
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
             // Named only when damaged: a table holds up to 65535 entries.
@@ -1765,22 +1770,23 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             const int64_t size = tag == IxoTagFont    ? fontSize
                                  : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
                                  : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
-                                                      : -1;
-            // The writer makes no other kind, and the size of an unknown one
-            // is unknown: every entry after it, and the page data, would be
-            // read out of place.
-            if (size < 0)
-                Damaged(QStringLiteral("%1 has the tag %2, which is none of font (1), pen (2) and brush (3)")
-                            .arg(part())
-                            .arg(tag));
+                                                      : 0;
+            if (size == 0 && unknownEntry.isEmpty())
+                unknownEntry =
+                    QStringLiteral("%1 has the tag %2, which is none of font (1), pen (2) and brush (3), and what "
+                                   "follows it does not read as the document's pages")
+                        .arg(part())
+                        .arg(tag);
             if (size > remaining()) Cut(part(), size + 2, fileEnd);
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);
-            const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
-                              : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
-                                                        : static_cast<const void *>(&o->LogBrush);
-            FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
+            if (o->ObjectType != aotNone) {
+                const void *rec = o->ObjectType == aotFont  ? static_cast<const void *>(&o->LogFont)
+                                  : o->ObjectType == aotPen ? static_cast<const void *>(&o->LogPen)
+                                                            : static_cast<const void *>(&o->LogBrush);
+                FObjectIndex.emplace(ObjectKey(o->ObjectType, rec), i);
+            }
             FObjects.push_back(std::move(o));
         }
 
@@ -1790,7 +1796,12 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             FStream->AttachFile(handle, in.Position(), dataSize);
         else if (dataSize > 0)
             FStream->CopyFrom(in, dataSize);
-        CheckPages(dataSize);
+        try {
+            CheckPages(dataSize);
+        } catch (const Exception &) {
+            if (!unknownEntry.isEmpty()) Damaged(unknownEntry);
+            throw;
+        }
         FStream->Seek(0, TSeekOrigin::soEnd);
         FPercentDone = 100;
     } catch (...) {

@@ -1225,7 +1225,8 @@ TEST_F(ToolsTest, DamageIsNamedWithItsPlaceByEveryTool)
         QString Message;
     } cases[] = {
         {tag, QStringLiteral("ERROR: damaged IXO file: object 1 at byte 349 of the file has the tag 66, which is none "
-                             "of font (1), pen (2) and brush (3)\n")},
+                             "of font (1), pen (2) and brush (3), and what follows it does not read as the "
+                             "document's pages\n")},
         {cut, QStringLiteral("ERROR: damaged IXO file: object 2 at byte 359 of the file needs 7 bytes, but the file "
                              "ends at byte 362\n")},
     };

@@ -362,7 +362,8 @@ TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
          "page 1, record at byte 0 of the page data (code 101) holds a printer set-up entry that runs past the end of "
          "its record"},
         {"object tag unknown", 261, Hex("07 00"),
-         "object 0 at byte 261 of the file has the tag 7, which is none of font (1), pen (2) and brush (3)"},
+         "object 0 at byte 261 of the file has the tag 7, which is none of font (1), pen (2) and brush (3), and what "
+         "follows it does not read as the document's pages"},
         {"page 1 not at its start", 253, Hex("02 00 00 00"),
          "page 1 at byte 2 of the page data begins with the record code 16 instead of its printer settings (code 101 "
          "or 100)"},
@@ -427,6 +428,29 @@ TEST(IxoFile, EveryDamageOfTheObjectTableIsNamedWithItsPlace)
         const QString err = LoadError(good.left(n));
         EXPECT_TRUE(NamesAPlace(err)) << n << ": " << err.toStdString();
     }
+}
+
+// An entry of no known kind is a bare tag that keeps its index (this library
+// saves one it read so); with the pages after it in place it loads, and saves
+// and loads again unchanged.
+TEST(IxoFile, AnEntryOfNoKindIsABareTagThatKeepsItsIndex)
+{
+    QByteArray bytes = Fixture(QStringLiteral("three_pages.ixo"));
+    int32_t dataStart = 0;
+    std::memcpy(&dataStart, bytes.constData() + 11, 4);
+    bytes.insert(dataStart, Hex("09 00"));
+    bytes.replace(221, 2, Hex("04 00"));
+    const int32_t headerLen = dataStart + 2;
+    bytes.replace(11, 4, QByteArray(reinterpret_cast<const char *>(&headerLen), 4));
+    TIxoIxoFile doc;
+    Load(doc, bytes);
+    ASSERT_EQ(doc.ObjectCount(), 4);
+    EXPECT_EQ(doc.Objects(2)->ObjectType, aotBrush);
+    EXPECT_EQ(doc.Objects(3)->ObjectType, aotNone);
+    TIxoIxoFile again;
+    Load(again, Saved(doc));
+    // The header's description is not saved from a loaded document.
+    EXPECT_EQ(IxoDumpIxoFile(again).mid(1), IxoDumpIxoFile(doc).mid(1));
 }
 
 TEST(IxoFile, OlderVersionsLoadLikeTheirCurrentEquivalent)
