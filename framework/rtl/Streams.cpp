@@ -341,16 +341,20 @@ void SaveFileThrough(const QString &fileName, const QString &path, const std::fu
 void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
 {
     const TWriteTarget resolved = ResolveWriteTarget(fileName);
-    if (resolved.Direct) {
+    TempFile tmp;
+    if (!resolved.Direct) {
+        try {
+            tmp = CreateReplacementFile(resolved.Path);
+        } catch (const EFCreateError &) {
+            // The temporary name means nothing to the user: name the target.
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+        }
+    }
+    // Written in place: a target not to be replaced, and a file whose owner
+    // and group a new file could not be given.
+    if (tmp.Fd < 0) {
         SaveFileThrough(fileName, resolved.Path, write);
         return;
-    }
-    TempFile tmp;
-    try {
-        tmp = CreateReplacementFile(resolved.Path);
-    } catch (const EFCreateError &) {
-        // The temporary name means nothing to the user: name the target.
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
     }
     try {
         THandleStream out(tmp.Fd);

@@ -715,6 +715,13 @@ void Chown(const QString &path)
     }
 }
 
+struct stat Stat(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
 // A file system of 1 MB of the test's own, mounted at `path` in a mount
 // namespace of the test's own, which the tools it starts share and nothing
 // else sees: where a writer runs out of room. It takes the superuser;
@@ -800,8 +807,9 @@ private:
 // replaced whole beside itself, a device or a FIFO is written straight
 // through (and its errors told), a folder or a socket is refused, a file the
 // writer may not write is kept, and only files a writer made itself are
-// cleaned up beside the target. A file that cannot be replaced is written in
-// place, and only once the new content has its room.
+// cleaned up beside the target. A file keeps its owner, group and other
+// names; one that cannot be replaced is written in place, and only once the
+// new content has its room.
 TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
 {
     const TSmallFileSystem small(Dir.File(QStringLiteral("small")));
@@ -942,6 +950,47 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
         EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("kept")});
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+
+        // A file with other names (hard links) is written in place: every
+        // name shows the new content.
+        WriteFile(at("h1"), old);
+        ASSERT_EQ(::link(QFile::encodeName(at("h1")).constData(), QFile::encodeName(at("h2")).constData()), 0);
+        expectWritten(w.Write(at("h1"), false), at("h1"));
+        EXPECT_EQ(ReadFile(at("h2")), ReadFile(at("h1")));
+        EXPECT_EQ(Stat(at("h2")).st_ino, Stat(at("h1")).st_ino);
+        EXPECT_EQ(Stat(at("h1")).st_nlink, 2u);
+
+        if (::geteuid() == 0) {
+            // Another user's file keeps its owner, group and mode.
+            WriteFile(at("theirs"), old);
+            Chown(at("theirs"));
+            ASSERT_EQ(::chmod(QFile::encodeName(at("theirs")).constData(), 0640), 0);
+            expectWritten(w.Write(at("theirs"), false), at("theirs"));
+            st = Stat(at("theirs"));
+            EXPECT_EQ(st.st_uid, Nobody);
+            EXPECT_EQ(st.st_gid, Nobody);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+            // A file the writer may write but could not give to its owner is
+            // written in place: in a folder of the writer's, and in a sticky
+            // folder of another user's (which lets no one else rename over it).
+            const QString sticky = at("sticky");
+            ASSERT_TRUE(QDir().mkpath(sticky));
+            ASSERT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
+            for (const QString &dir : {folder, sticky}) {
+                const QString given = dir + QStringLiteral("/given");
+                WriteFile(given, old);
+                ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), 0666), 0);
+                const ino_t inode = Stat(given).st_ino;
+                expectWritten(w.Write(given, true), given);
+                st = Stat(given);
+                EXPECT_EQ(st.st_ino, inode);
+                EXPECT_EQ(st.st_uid, 0u);
+                EXPECT_EQ(st.st_gid, 0u);
+                EXPECT_EQ(st.st_mode & 07777, 0666u);
+                EXPECT_EQ(QDir(dir).entryList({QStringLiteral(".given*")}, QDir::Files | QDir::Hidden), QStringList());
+            }
+        }
 
         // Written in place on a full file system (the user owns the file but
         // not its folder), only once the new content has its room.
