@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ixo {
@@ -235,22 +237,65 @@ QString ErrnoText(int err)
 } // namespace
 
 namespace {
-// A target written straight through (a device, a FIFO): the whole file is
-// made first in an unnamed temporary file, since writers seek back to fill in
-// what they learn at the end, and is then copied in one pass. A FIFO that no
-// one reads is refused at once instead of waiting for a reader.
+// A file without a name in which the content is made whole first, since
+// writers seek back to fill in what they learn at the end: in the temporary
+// folder, or in memory where that folder is on the target's own file system,
+// whose room the target may need for itself.
+int CreateStagingFile(const QByteArray &target)
+{
+    struct stat written, temp;
+    if (::stat(target.constData(), &written) == 0 && S_ISREG(written.st_mode) &&
+        ::stat(QFile::encodeName(GetTempPath()).constData(), &temp) == 0 && temp.st_dev == written.st_dev) {
+        const int fd = ::memfd_create("ixowrite", MFD_CLOEXEC);
+        if (fd >= 0) return fd;
+    }
+    const TempFile staging = CreateTempFile(QStringLiteral("ixowrite"), {}, true);
+    ::unlink(QFile::encodeName(staging.Name).constData());
+    return staging.Fd;
+}
+
+// Reserves the room `length` bytes of a file written in place need, beyond
+// what it holds, without changing a byte or its size; 0 or the reason it
+// cannot be had. A file system that reserves nothing must have the whole
+// length free, since what it does with the old blocks is not known. What a
+// refused reservation took is given back.
+int ReserveInPlace(int fd, int64_t length)
+{
+    if (length == 0) return 0;
+    struct stat before;
+    if (::fstat(fd, &before) != 0) return errno;
+    int r;
+    do
+        r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(length));
+    while (r != 0 && errno == EINTR);
+    if (r == 0) return 0;
+    const int err = errno;
+    if (err == EOPNOTSUPP || err == ENOSYS) {
+        struct statvfs fs;
+        if (::fstatvfs(fd, &fs) != 0) return err;
+        return uint64_t(fs.f_bavail) * fs.f_frsize >= uint64_t(length) ? 0 : ENOSPC;
+    }
+    struct stat after;
+    if (::fstat(fd, &after) == 0 && after.st_blocks > before.st_blocks) (void)!::ftruncate(fd, before.st_size);
+    return err;
+}
+
+// A target written where it is (a device, a FIFO, a file not to be
+// replaced): the whole content is made first and then copied in one pass. A
+// regular file loses no byte before the new content has its room: it is
+// overwritten from the start and only then cut to the new length. A FIFO that
+// no one reads is refused at once instead of waiting for a reader.
 void SaveFileThrough(const QString &fileName, const QString &path, const std::function<void(TStream &)> &write)
 {
-    const TempFile buffer = CreateTempFile(QStringLiteral("ixowrite"), {}, true);
-    ::unlink(QFile::encodeName(buffer.Name).constData());
-    THandleStream staged(buffer.Fd);
+    const QByteArray name = QFile::encodeName(path);
     struct TCloser {
         int Fd;
         ~TCloser()
         {
             if (Fd >= 0) ::close(Fd);
         }
-    } const closeBuffer{buffer.Fd};
+    } const closeStaged{CreateStagingFile(name)};
+    THandleStream staged(closeStaged.Fd);
     auto failed = [&fileName](int err) {
         return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
     };
@@ -261,8 +306,9 @@ void SaveFileThrough(const QString &fileName, const QString &path, const std::fu
         if (staged.LastError() == 0) throw;
         throw failed(staged.LastError());
     }
+    const int64_t length = staged.Seek(0, TSeekOrigin::soEnd);
+    if (length < 0) throw failed(errno);
 
-    const QByteArray name = QFile::encodeName(path);
     const int out = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (out < 0) {
         const int err = errno;
@@ -276,7 +322,9 @@ void SaveFileThrough(const QString &fileName, const QString &path, const std::fu
     ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
     struct stat st;
     const bool regular = ::fstat(out, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular && ::ftruncate(out, 0) != 0) throw failed(errno);
+    if (regular) {
+        if (const int err = ReserveInPlace(out, length)) throw failed(err);
+    }
     THandleStream target(out);
     staged.Seek(0, TSeekOrigin::soBeginning);
     char chunk[65536];
@@ -286,23 +334,27 @@ void SaveFileThrough(const QString &fileName, const QString &path, const std::fu
         if (n == 0) break;
         if (target.Write(chunk, n) != n) throw failed(target.LastError() ? target.LastError() : EIO);
     }
-    if (regular && ::fsync(out) != 0) throw failed(errno);
+    if (regular && (::ftruncate(out, off_t(length)) != 0 || ::fsync(out) != 0)) throw failed(errno);
 }
 } // namespace
 
 void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
 {
     const TWriteTarget resolved = ResolveWriteTarget(fileName);
-    if (resolved.Direct) {
+    TempFile tmp;
+    if (!resolved.Direct) {
+        try {
+            tmp = CreateReplacementFile(resolved.Path);
+        } catch (const EFCreateError &) {
+            // The temporary name means nothing to the user: name the target.
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+        }
+    }
+    // Written in place: a target not to be replaced, and a file whose owner
+    // and group a new file could not be given.
+    if (tmp.Fd < 0) {
         SaveFileThrough(fileName, resolved.Path, write);
         return;
-    }
-    TempFile tmp;
-    try {
-        tmp = CreateReplacementFile(resolved.Path);
-    } catch (const EFCreateError &) {
-        // The temporary name means nothing to the user: name the target.
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
     }
     try {
         THandleStream out(tmp.Fd);

@@ -139,10 +139,13 @@ private:
 
 // Saves a file so that a failure never costs the old one: `write` fills a
 // new file beside the target, which replaces the target only once it is
-// complete and on disk. The new file keeps the mode of the file it replaces
-// (a new one gets the mode the umask gives). Errors name the target: a file
-// that cannot be made raises EFCreateError, a write that fails EWriteError
-// (or what `write` raised itself); the half-written file is removed.
+// complete and on disk. The new file keeps the mode, owner and group of the
+// file it replaces (a new one gets the mode the umask gives). A file that is
+// not to be replaced (see ResolveWriteTarget, and one whose owner and group
+// a new file cannot be given) is made whole aside and then written in place,
+// once the room it needs is reserved. Errors name the target: a file that
+// cannot be made raises EFCreateError, a write that fails EWriteError (or
+// what `write` raised itself); the half-written file is removed.
 IXO_CORE_EXPORT void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write);
 
 } // namespace ixo

@@ -557,11 +557,25 @@ QString SystemReason(int err)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
 }
 
-bool FolderTakesNewFile(const QString &file)
+QByteArray FolderOf(const QString &file)
 {
     const QString dir = ExtractFilePath(file);
-    const QByteArray folder = QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir);
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    return QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir);
+}
+
+bool FolderTakesNewFile(const QString &file)
+{
+    return ::faccessat(AT_FDCWD, FolderOf(file).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// A sticky folder lets only the file's owner or its own owner rename over a
+// file; anyone else who may write the file writes it where it is.
+bool StickyFolderKeepsFile(const QString &file, const struct stat &st)
+{
+    struct stat folder;
+    const uid_t me = ::geteuid();
+    return st.st_uid != me && ::stat(FolderOf(file).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           folder.st_uid != me;
 }
 
 } // namespace
@@ -606,7 +620,11 @@ TWriteTarget ResolveWriteTarget(const QString &target)
     // Refused as any program that writes in place refuses it (a superuser may).
     if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
         RefuseTarget(target, SystemReason(errno));
-    r.Direct = !S_ISREG(st.st_mode) || throughProc || !FolderTakesNewFile(path);
+    // A new file in place of one with other names would leave those names
+    // on the old content: such a file is written where it is, as is one that
+    // the folder would not let be replaced.
+    r.Direct = !S_ISREG(st.st_mode) || throughProc || st.st_nlink > 1 || StickyFolderKeepsFile(path, st) ||
+               !FolderTakesNewFile(path);
     return r;
 }
 
@@ -657,13 +675,16 @@ bool IsReplacementName(const char *name, const QByteArray &prefix)
 }
 
 // Removes the replacement files of the target that no live process holds.
-// Conservative: only regular files of this user with one link, with exactly
-// the name a writer of this target makes and the mode it gives, and only
-// while this process holds the lock of the very file that still has that
-// name. A writer that made its file just before takes its lock after this
-// and then sees it gone (see below).
+// Conservative: only regular files with one link, of this user or of the
+// target's owner (to whom a writer gives its file), with exactly the name a
+// writer of this target makes and the mode it gives, and only while this
+// process holds the lock of the very file that still has that name. A writer
+// that made its file just before takes its lock after this and then sees it
+// gone (see below).
 void RemoveStaleReplacements(const QString &file)
 {
+    struct stat target;
+    const uid_t targetOwner = ::stat(QFile::encodeName(file).constData(), &target) == 0 ? target.st_uid : ::getuid();
     const QByteArray folder = QFile::encodeName(ReplacementFolder(file));
     const QByteArray prefix = ReplacementPrefix(file);
     DIR *dir = ::opendir(folder.constData());
@@ -675,7 +696,8 @@ void RemoveStaleReplacements(const QString &file)
         if (fd < 0) continue;
         struct stat held, named;
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (held.st_mode & 07777) == ReplacementMode &&
-            held.st_nlink == 1 && held.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            held.st_nlink == 1 && (held.st_uid == ::getuid() || held.st_uid == targetOwner) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -684,9 +706,7 @@ void RemoveStaleReplacements(const QString &file)
     ::closedir(dir);
 }
 
-} // namespace
-
-TempFile CreateReplacementFile(const QString &file)
+TempFile CreateHeldReplacement(const QString &file)
 {
     RemoveStaleReplacements(file);
     for (;;) {
@@ -709,6 +729,25 @@ TempFile CreateReplacementFile(const QString &file)
         if (::flock(tmp.Fd, LOCK_EX) != 0 || ::fstat(tmp.Fd, &st) != 0 || st.st_nlink > 0) return tmp;
         ::close(tmp.Fd);
     }
+}
+
+} // namespace
+
+TempFile CreateReplacementFile(const QString &file)
+{
+    TempFile tmp = CreateHeldReplacement(file);
+    // The file keeps its owner and group. Where the new one cannot be given
+    // them (another user's file, a group this user is not in), nothing has
+    // been written yet: the caller writes the file where it is instead.
+    struct stat target, made;
+    if (::stat(QFile::encodeName(file).constData(), &target) == 0 && ::fstat(tmp.Fd, &made) == 0 &&
+        (made.st_uid != target.st_uid || made.st_gid != target.st_gid)) {
+        if (::fchown(tmp.Fd, target.st_uid, target.st_gid) != 0) {
+            DiscardReplacementFile(tmp);
+            return {};
+        }
+    }
+    return tmp;
 }
 
 void CheckReplacementFolder(const QString &target)

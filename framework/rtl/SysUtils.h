@@ -136,7 +136,9 @@ IXO_CORE_EXPORT TempFile CreateTempFile(const QString &prefix, const QString &di
 // Where a save of `target` goes. A symbolic link is followed to its last
 // target (which a dangling link names for creation): that file is replaced.
 // A character device or a FIFO is written straight through (Direct), and so
-// is a regular file whose folder cannot take a new file beside it, or one
+// is, in place, a regular file that is not to be replaced: one whose folder
+// cannot take a new file beside it, one with more than one name (hard
+// links), one of another user in a sticky folder of another user, or one
 // reached through a process's descriptor link (/dev/stdout). A directory or a
 // socket, a file this process may not write and a chain of links without end
 // are refused with EFCreateError naming `target` and the reason.
@@ -151,8 +153,11 @@ IXO_CORE_EXPORT TWriteTarget ResolveWriteTarget(const QString &target);
 // user picks (".<name>.ixo-part-XXXXXX", the name shortened to fit the file
 // system's limit) and the mode 1600 (EFCreateError when the folder cannot take
 // it), its descriptor open and locked until it is committed or discarded.
-// Files that carry both marks, belong to this user and that no process holds
-// (left by a writer that died while writing) are removed first; nothing else.
+// It is given the owner and group of `file` when that exists; where it cannot
+// be given them it is removed at once and no file is returned (Fd -1): `file`
+// is then to be written in place. Files that carry both marks, belong to this
+// user or to the owner of `file` and that no process holds (left by a writer
+// that died while writing) are removed first; nothing else.
 IXO_CORE_EXPORT TempFile CreateReplacementFile(const QString &file);
 // Raises EFCreateError, naming the target, when it cannot be written (see
 // ResolveWriteTarget) or its folder cannot take a new file; makes nothing.

@@ -31,6 +31,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -713,6 +715,91 @@ void Chown(const QString &path)
     }
 }
 
+struct stat Stat(const QString &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// A file system of 1 MB of the test's own, mounted at `path` in a mount
+// namespace of the test's own, which the tools it starts share and nothing
+// else sees: where a writer runs out of room. It takes the superuser;
+// elsewhere nothing is mounted and Why says so.
+class TSmallFileSystem {
+public:
+    explicit TSmallFileSystem(const QString &path) : FPath(path)
+    {
+        if (::geteuid() != 0) {
+            Why = QStringLiteral("mounting a file system of its own takes the superuser");
+            return;
+        }
+        FHome = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        const QByteArray at = QFile::encodeName(path);
+        if (FHome < 0 || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !QDir().mkpath(path) ||
+            ::mount("ixo-small", at.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0) {
+            Why = QStringLiteral("no tmpfs of 1 MB could be mounted in a namespace of the test's own: ") +
+                  QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        FMounted = true;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted) ::umount2(QFile::encodeName(FPath).constData(), MNT_DETACH);
+        if (FHome >= 0) {
+            if (::setns(FHome, CLONE_NEWNS) != 0) ADD_FAILURE() << "the test's mount namespace is not left";
+            ::close(FHome);
+        }
+    }
+    bool Mounted() const { return FMounted; }
+    QString File(const char *name) const { return FPath + u'/' + QLatin1String(name); }
+    // Takes every block left with a file of that name.
+    void Fill(const char *name) const
+    {
+        const int fd = ::open(QFile::encodeName(File(name)).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(65536, 'f');
+        while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(fd);
+    }
+    // Everything on it, for the next writer.
+    void Empty() const
+    {
+        for (const QFileInfo &entry : QDir(FPath).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+    }
+
+    QString Why;
+
+private:
+    QString FPath;
+    int FHome = -1;
+    bool FMounted = false;
+};
+
+// The process's temporary folder while it lives; the earlier one comes back.
+class TTempFolder {
+public:
+    explicit TTempFolder(const QString &path) : FHad(qEnvironmentVariableIsSet("TMPDIR")), FOld(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TTempFolder()
+    {
+        if (FHad)
+            qputenv("TMPDIR", FOld);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool FHad;
+    QByteArray FOld;
+};
+
 } // namespace
 
 // Every writer of a file a user names (the document, rich text, a definition,
@@ -720,9 +807,12 @@ void Chown(const QString &path)
 // replaced whole beside itself, a device or a FIFO is written straight
 // through (and its errors told), a folder or a socket is refused, a file the
 // writer may not write is kept, and only files a writer made itself are
-// cleaned up beside the target.
+// cleaned up beside the target. A file keeps its owner, group and other
+// names; one that cannot be replaced is written in place, and only once the
+// new content has its room.
 TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
 {
+    const TSmallFileSystem small(Dir.File(QStringLiteral("small")));
     // What the tools read must be readable by the user the permission cases run as.
     ASSERT_EQ(::chmod(QFile::encodeName(Dir.Path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Db).constData(), 0644), 0);
@@ -861,6 +951,85 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
                   QStringList{QStringLiteral("kept")});
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
 
+        // A file with other names (hard links) is written in place: every
+        // name shows the new content.
+        WriteFile(at("h1"), old);
+        ASSERT_EQ(::link(QFile::encodeName(at("h1")).constData(), QFile::encodeName(at("h2")).constData()), 0);
+        expectWritten(w.Write(at("h1"), false), at("h1"));
+        EXPECT_EQ(ReadFile(at("h2")), ReadFile(at("h1")));
+        EXPECT_EQ(Stat(at("h2")).st_ino, Stat(at("h1")).st_ino);
+        EXPECT_EQ(Stat(at("h1")).st_nlink, 2u);
+
+        if (::geteuid() == 0) {
+            // Another user's file keeps its owner, group and mode.
+            WriteFile(at("theirs"), old);
+            Chown(at("theirs"));
+            ASSERT_EQ(::chmod(QFile::encodeName(at("theirs")).constData(), 0640), 0);
+            expectWritten(w.Write(at("theirs"), false), at("theirs"));
+            st = Stat(at("theirs"));
+            EXPECT_EQ(st.st_uid, Nobody);
+            EXPECT_EQ(st.st_gid, Nobody);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+            // A file the writer may write but could not give to its owner is
+            // written in place: in a folder of the writer's, and in a sticky
+            // folder of another user's (which lets no one else rename over it).
+            const QString sticky = at("sticky");
+            ASSERT_TRUE(QDir().mkpath(sticky));
+            ASSERT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
+            for (const QString &dir : {folder, sticky}) {
+                const QString given = dir + QStringLiteral("/given");
+                WriteFile(given, old);
+                ASSERT_EQ(::chmod(QFile::encodeName(given).constData(), 0666), 0);
+                const ino_t inode = Stat(given).st_ino;
+                expectWritten(w.Write(given, true), given);
+                st = Stat(given);
+                EXPECT_EQ(st.st_ino, inode);
+                EXPECT_EQ(st.st_uid, 0u);
+                EXPECT_EQ(st.st_gid, 0u);
+                EXPECT_EQ(st.st_mode & 07777, 0666u);
+                EXPECT_EQ(QDir(dir).entryList({QStringLiteral(".given*")}, QDir::Files | QDir::Hidden), QStringList());
+            }
+        }
+
+        // Written in place on a full file system (the user owns the file but
+        // not its folder), only once the new content has its room.
+        if (small.Mounted()) {
+            // A file of 64 KB that holds no block yet (all of it a hole): the
+            // new content needs room the file system does not have, and the
+            // file is refused whole.
+            const QString full = small.File("full");
+            {
+                QFile f(full);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(65536));
+            }
+            Chown(full);
+            small.Fill("filler");
+            expectRefused(w.Write(full, true), full, "No space left on device");
+            EXPECT_EQ(ReadFile(full), QByteArray(65536, '\0'));
+            EXPECT_EQ(QDir(small.File("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList({QStringLiteral("filler"), QStringLiteral("full")}));
+            small.Empty();
+
+            // A document of 600 KB makes room for a smaller one, also with the
+            // temporary folder on the same full file system.
+            const QString kept = small.File("kept");
+            WriteFile(kept, old.repeated(600000 / old.size()));
+            Chown(kept);
+            ASSERT_TRUE(QDir().mkpath(small.File("tmp")));
+            ASSERT_EQ(::chmod(QFile::encodeName(small.File("tmp")).constData(), 01777), 0);
+            small.Fill("filler");
+            {
+                const TTempFolder temp(small.File("tmp"));
+                expectWritten(w.Write(kept, true), kept);
+            }
+            EXPECT_FALSE(ReadFile(kept).contains(old));
+            EXPECT_EQ(QDir(small.File("")).entryList({QStringLiteral(".kept*")}, QDir::Files | QDir::Hidden),
+                      QStringList());
+            small.Empty();
+        }
+
         // The user's own files beside the target stay, whatever their names;
         // so does a file with a writer's name that is not marked as a writer's.
         const QStringList alike{QStringLiteral(".sales.ixo.backup"), QStringLiteral(".sales.ixo.old001"),
@@ -878,6 +1047,7 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
             EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".nnn*")}, QDir::Files | QDir::Hidden), QStringList());
         }
     }
+    if (!small.Mounted()) GTEST_SKIP() << "The rows on a full file system did not run: " << small.Why.toStdString();
 }
 
 // A selection of an object that the document's table never held is damage:

@@ -199,6 +199,39 @@ TEST(SaveToFile, TheNextSaveRemovesOnlyWhatAKilledWriterLeft)
         EXPECT_EQ(ReadAll(dir.File(name)), QByteArray("left")) << name.toStdString();
 }
 
+// Another user's file keeps its owner, and so does the replacement file
+// while it is written: when that writer is killed, the next save still finds
+// the file it left and removes it.
+TEST(SaveToFile, AnotherUsersFileKeepsItsOwnerAndAKilledWriterOfItLeavesNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser saves a file of another user's in its place";
+    const uid_t nobody = 65534;
+    ixo::test::TempDir dir;
+    const QString target = dir.File(QStringLiteral("target.dat"));
+    const QByteArray name = QFile::encodeName(target);
+    TMemoryStream(QByteArray("old")).SaveToFile(target);
+    ASSERT_EQ(::chown(name.constData(), nobody, nobody), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SaveFileReplacing(target, [](TStream &out) {
+            out.WriteBytes(QByteArray("half"));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    TMemoryStream(QByteArray("new")).SaveToFile(target);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.dat")});
+    EXPECT_EQ(ReadAll(target), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+}
+
 // A folder given where a file is to be read is named as one, by every reader
 // that opens a path.
 TEST(SaveToFile, AFolderIsNotReadAsAFile)
