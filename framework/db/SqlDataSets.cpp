@@ -372,10 +372,20 @@ void TDBDataSet::InternalInitFieldDefs()
         StmtGuard g;
         g.Stmt = Prepare(db);
         FUndeclared = ReadDefs(g.Stmt, nullptr);
-        // An opening reads its rows from this very statement.
         if (State() == dsOpening) {
+            // An opening reads its rows from this very statement.
             FinalizeOpening();
             FOpening = g.Release();
+        } else if (FUndeclared && sqlite3_stmt_readonly(g.Stmt)) {
+            // A closed dataset gives the types it would give open: its first
+            // row is read for them. A statement that could write is not run
+            // just to be described. A row that fails leaves the types of the
+            // statement alone; the opening will say why.
+            TRecordValues first;
+            try {
+                if (StepRow(db, g.Stmt, first)) ReadDefs(g.Stmt, &first);
+            } catch (const EDatabaseError &) {
+            }
         }
     } catch (...) {
         if (!Active()) ReleaseConnection();

@@ -42,9 +42,10 @@
 // expression of a query) takes its type from the storage class of its value
 // in the first row the opening reads: integer ftLargeint, real ftFloat,
 // text ftString, blob ftBlob; ftString when that value is null or there is
-// no row. The definitions of a closed dataset come from the prepared
-// statement alone, which is not run for them: there such a column is
-// ftString until the dataset opens.
+// no row. The definitions of a closed dataset give the same types: when it
+// has such a column its statement is run up to its first row for them (an
+// opening still runs it once, for its rows); a statement that could write
+// is not run for them, and there such a column stays ftString.
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
@@ -155,9 +156,9 @@ protected:
 
 private:
     friend class TDatabase;
-    // The definitions from the prepared statement, which is not stepped: a
-    // column without a declared type takes the storage class of its value in
-    // `firstRow`, or ftString without one. True when such a column exists.
+    // The definitions from the prepared statement: a column without a
+    // declared type takes the storage class of its value in `firstRow`, or
+    // ftString without one. True when such a column exists.
     bool ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow);
     void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error.

@@ -626,6 +626,8 @@ QByteArray FileBytes(const QString &name)
 // One opening runs the statement once: the definitions come from the
 // prepared statement, the types of undeclared columns from the first row the
 // opening reads, and First right after opening a one-way query keeps that row.
+// The closed query's definitions, which read a first row of their own, give
+// those types too.
 TEST_F(SqlFixture, AnOpeningRunsItsStatementOnce)
 {
     MakeOrders();
@@ -640,9 +642,10 @@ TEST_F(SqlFixture, AnOpeningRunsItsStatementOnce)
         q->SetUniDirectional(oneWay);
         q->SetSQLText("SELECT customer, total * 2 AS twice, count(*) OVER () AS n FROM orders ORDER BY id");
         counter.Runs = 0;
-        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftString) << "not known before a row is read";
+        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftFloat);
         EXPECT_EQ(q->FieldDefs().Count(), 3);
-        EXPECT_EQ(counter.Runs, 0) << "definitions while closed run nothing";
+        EXPECT_EQ(counter.Runs, 1) << "definitions while closed read one row, once";
+        counter.Runs = 0;
         q->Open();
         EXPECT_EQ(q->FieldByName("twice")->DataType(), ftFloat);
         EXPECT_EQ(q->FieldByName("n")->DataType(), ftLargeint);
@@ -711,6 +714,41 @@ TEST_F(SqlFixture, InsideAReadOnlyScopeNothingIsWritten)
     EXPECT_EQ(own->RecordCount(), 1);
     own->Close();
     EXPECT_NE(FileBytes(File), before);
+}
+
+// A closed query's definitions give each column the type the open query's
+// field has, also for a column computed without a declared type (which the
+// designer's field lists and fast label placement turn into labels); a
+// statement that could write is not run for them, and writes nothing.
+TEST_F(SqlFixture, AClosedQueryGivesTheTypesItWouldGiveOpen)
+{
+    MakeOrders();
+    Exec("CREATE TABLE lines (quantity INTEGER, price REAL); INSERT INTO lines VALUES (3, 2.5);");
+    const char *const statements[] = {
+        "SELECT quantity * price AS total FROM lines",
+        "SELECT 1.5 * 2 AS v",
+        "SELECT quantity * 2 AS twice, price AS declared, upper('x') AS word, x'00' AS raw, NULL AS empty FROM lines",
+        "SELECT count(*) AS n, sum(price) AS s FROM lines",
+        "SELECT 1.5 AS v WHERE 0", // no row: as open, text
+    };
+    for (const char *sql : statements) {
+        SCOPED_TRACE(sql);
+        std::unique_ptr<TQuery> closed(Query(sql));
+        std::unique_ptr<TQuery> open(Query(sql));
+        open->Open();
+        ASSERT_EQ(closed->FieldDefs().Count(), open->FieldCount());
+        for (int i = 0; i < open->FieldCount(); ++i)
+            EXPECT_EQ(closed->FieldDefs().Items(i)->DataType(), open->Fields(i)->DataType())
+                << open->Fields(i)->FieldName().toStdString();
+        EXPECT_FALSE(closed->Active());
+    }
+    std::unique_ptr<TQuery> lines(Query("SELECT quantity * price AS total FROM lines"));
+    EXPECT_EQ(lines->FieldDefs().Find("total")->DataType(), ftFloat);
+
+    std::unique_ptr<TQuery> writer(Query("UPDATE orders SET customer = 'x' RETURNING total * 2 AS twice"));
+    const QByteArray before = FileBytes(File);
+    EXPECT_EQ(writer->FieldDefs().Find("twice")->DataType(), ftString);
+    EXPECT_EQ(FileBytes(File), before);
 }
 
 // A value given once the form is read but before its components are loaded
