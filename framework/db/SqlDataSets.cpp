@@ -143,6 +143,69 @@ bool TReadOnlyDataScope::Active()
     return gReadOnlyScopes > 0;
 }
 
+namespace {
+
+// What the authorizer last refused on this thread, for the message of the
+// statement whose preparation it failed.
+thread_local QString gRefused;
+
+// Refuses, while a statement is prepared, what reading a report's data
+// never needs and what would let its SQL reach past the database.
+int Authorize(void *, int action, const char *arg1, const char *arg2, const char *, const char *inner)
+{
+    // Called for every name a statement reads: only a refusal makes text.
+    const auto in = [inner] {
+        return inner ? QStringLiteral(" (in \"%1\")").arg(QString::fromUtf8(inner)) : QString();
+    };
+    switch (action) {
+    case SQLITE_FUNCTION:
+        // The one-argument form tells where the program's code is; the
+        // two-argument form makes full-text search call any address given.
+        if (arg2 && sqlite3_stricmp(arg2, "fts3_tokenizer") == 0) {
+            gRefused = QStringLiteral("the function fts3_tokenizer%1 is refused: it reads and replaces the "
+                                      "addresses of the program's code")
+                           .arg(in());
+            return SQLITE_DENY;
+        }
+        if (arg2 && sqlite3_stricmp(arg2, "load_extension") == 0) {
+            gRefused =
+                QStringLiteral("the function load_extension%1 is refused: it loads code into the program").arg(in());
+            return SQLITE_DENY;
+        }
+        break;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        // A report definition reads the databases it names, each checked
+        // when it opens, and no other file.
+        if (TReadOnlyDataScope::Active()) {
+            gRefused = action == SQLITE_ATTACH
+                           ? QStringLiteral("ATTACH of \"%1\" is refused: a report reads only the databases its "
+                                            "components name")
+                                 .arg(QString::fromUtf8(arg1 ? arg1 : ""))
+                           : QStringLiteral("DETACH is refused: a report reads only the databases its components name");
+            return SQLITE_DENY;
+        }
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+// SQLite's guidance for database files of unknown origin, on a new
+// connection; the untrusted schema, which a database of the application's
+// own may not bear, only while a read-only scope lives.
+void Harden(sqlite3 *db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_set_authorizer(db, &Authorize, nullptr);
+}
+
+} // namespace
+
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
     if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
@@ -152,6 +215,7 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
+        Harden(db);
         // The file is only read on first use; look at it now so that a file
         // that is no database fails here, with SQLite's message.
         sqlite3_stmt *stmt = nullptr;
@@ -291,30 +355,49 @@ void TDBDataSet::SqliteError(sqlite3 *db, const QString &what)
     DatabaseError(what + QStringLiteral(": ") + ErrMsg(db));
 }
 
+namespace {
+// A statement as a message shows it: on one line, and not too long.
+QString Shown(const QString &sql)
+{
+    QString shown = sql.simplified();
+    if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+    return shown;
+}
+} // namespace
+
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
     const QByteArray text = sql.toUtf8();
+    // A connection opened before the scope began reads the database's schema
+    // as untrusted from now on too.
+    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    const auto prepare = [&](const char *from, const char *end, sqlite3_stmt **stmt, const char **tail) {
+        gRefused.clear();
+        const int rc = sqlite3_prepare_v2(db, from, int(end - from), stmt, tail);
+        if (rc == SQLITE_OK) return;
+        if (!gRefused.isEmpty())
+            DatabaseError(what + QStringLiteral(": ") + std::exchange(gRefused, QString()) + QStringLiteral(": ") +
+                          Shown(sql));
+        SqliteError(db, what);
+    };
+    const char *end = text.constData() + text.size();
     const char *tail = nullptr;
     StmtGuard g;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK) SqliteError(db, what);
+    prepare(text.constData(), end, &g.Stmt, &tail);
     if (!g.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
     // A read-only connection would refuse the write when the statement runs,
     // but only part of the way through, and one opened earlier would not
     // refuse it at all: SQLite tells before anything runs. (It counts some
     // pragmas that merely read, "PRAGMA journal_mode", among the writers.)
-    if (TReadOnlyDataScope::Active() && !sqlite3_stmt_readonly(g.Stmt)) {
-        QString shown = sql.simplified();
-        if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+    if (TReadOnlyDataScope::Active() && !sqlite3_stmt_readonly(g.Stmt))
         DatabaseError(what + QStringLiteral(": the databases are open for reading only, and this statement could "
                                             "change one: %1")
-                                 .arg(shown));
-    }
+                                 .arg(Shown(sql)));
     // Only the first statement would run: refuse the text rather than drop the rest silently.
-    const char *end = text.constData() + text.size();
     while (tail && tail < end) {
         StmtGuard next;
         const char *after = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next.Stmt, &after) != SQLITE_OK) SqliteError(db, what);
+        prepare(tail, end, &next.Stmt, &after);
         if (next.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds more than one statement"));
         if (after == tail) break;
         tail = after;

@@ -99,13 +99,28 @@ private:
     std::vector<TDBDataSet *> FDataSets;
 };
 
+// Every connection the library opens is opened as SQLite's guidance asks
+// for database files of unknown origin, since an application may open a
+// user's file: defensive (SQLITE_DBCONFIG_DEFENSIVE), without the
+// two-argument fts3_tokenizer (SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER) and
+// without extension loading, and a statement that calls fts3_tokenizer or
+// load_extension is refused when it is prepared, naming the function. An
+// application that needs one of these on its own database sets it again on
+// TDatabase::Handle().
+//
 // Reading only, for as long as one of these lives: every connection opened
 // meanwhile (by a TDatabase or by a dataset of its own) is opened for
 // reading only, whatever its ReadOnly says, and a statement that could
 // change a database is refused before it runs, naming it, also on a
-// connection opened earlier. A program that runs report definitions it was
-// handed holds one, since a report only reads; without one, an
-// application's own datasets have the access their files allow.
+// connection opened earlier. The SQL is then untrusted too: ATTACH and
+// DETACH are refused, naming them, and the database's schema is untrusted
+// (SQLITE_DBCONFIG_TRUSTED_SCHEMA off), so that its views and triggers call
+// only functions and virtual tables that SQLite marks harmless (on some
+// SQLite versions that leaves out a view over a full-text or R-tree table,
+// or one calling the JSON functions: SQLite refuses it as an "unsafe use";
+// such a table is read by a query of its own). A program that runs report
+// definitions it was handed holds one, since a report only reads; without
+// one, an application's own datasets have the access their files allow.
 class IXO_CORE_EXPORT TReadOnlyDataScope {
 public:
     TReadOnlyDataScope();

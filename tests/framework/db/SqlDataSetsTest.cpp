@@ -10,6 +10,7 @@
 #include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace ixo;
@@ -749,6 +750,124 @@ TEST_F(SqlFixture, AClosedQueryGivesTheTypesItWouldGiveOpen)
     const QByteArray before = FileBytes(File);
     EXPECT_EQ(writer->FieldDefs().Find("twice")->DataType(), ftString);
     EXPECT_EQ(FileBytes(File), before);
+}
+
+// Every connection refuses the functions that reach past the data into the
+// program (fts3_tokenizer tells and replaces the address full-text search
+// calls; load_extension loads code); inside a read-only scope ATTACH and
+// DETACH are refused as well. Each refusal names the query, what was refused
+// and the statement, and a view of the database that calls fts3_tokenizer is
+// refused by SQLite itself. What reports do (joins, views, common table
+// expressions, functions, full-text search, the schema's pragmas) goes on,
+// and the full-text search of the database still works after every refusal.
+TEST_F(SqlFixture, WhatReachesPastTheDataIsRefusedNamingTheQuery)
+{
+    Exec("CREATE VIRTUAL TABLE docs USING fts3(name); INSERT INTO docs VALUES ('alpha beta'), ('gamma');"
+         "CREATE TABLE people (id INTEGER, name TEXT); INSERT INTO people VALUES (1, 'Ann'), (2, 'Bob');"
+         "CREATE TABLE pets (owner INTEGER, pet TEXT); INSERT INTO pets VALUES (1, 'cat'), (2, 'dog');"
+         "CREATE VIEW owners AS SELECT name, pet FROM people JOIN pets ON pets.owner = people.id;"
+         "CREATE VIEW leak AS SELECT hex(fts3_tokenizer('simple')) AS name;");
+    // One connection for every statement: what one of them changed there
+    // would stay for the next.
+    std::unique_ptr<TDatabase> db;
+    const auto refusal = [&](const char *sql) {
+        std::unique_ptr<TQuery> q(Query(QString::fromLatin1(sql)));
+        q->SetName("Tok");
+        q->SetDatabase(db.get());
+        const QString error = ErrorOf([&] { q->Open(); });
+        EXPECT_FALSE(q->Active());
+        return error;
+    };
+    const auto reads = [&](const char *sql) {
+        std::unique_ptr<TQuery> q(Query(QString::fromLatin1(sql)));
+        q->SetDatabase(db.get());
+        q->Open();
+        QStringList rows;
+        for (; !q->Eof(); q->Next())
+            rows << q->Fields(0)->AsString();
+        return rows.join(u',');
+    };
+    const struct {
+        const char *Sql;
+        const char *Refused; // empty: refused only inside a read-only scope
+        const char *InScope;
+    } refused[] = {
+        {"SELECT hex(fts3_tokenizer('simple')) AS name",
+         "the function fts3_tokenizer is refused: it reads and replaces the addresses of the program's code", ""},
+        {"SELECT hex(fts3_tokenizer('simple', x'4141414141414141')) AS name",
+         "the function fts3_tokenizer is refused: it reads and replaces the addresses of the program's code", ""},
+        {"SELECT load_extension('libm.so.6') AS x",
+         "the function load_extension is refused: it loads code into the program", ""},
+        {"ATTACH 'other.db' AS other", "",
+         "ATTACH of \"other.db\" is refused: a report reads only the databases its components name"},
+        {"DETACH main", "", "DETACH is refused: a report reads only the databases its components name"},
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        db = std::make_unique<TDatabase>(nullptr);
+        db->SetDatabaseName(File);
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.Sql);
+            const QString error = refusal(c.Sql);
+            const QString what = QString::fromUtf8(*c.Refused ? c.Refused : scoped ? c.InScope : "");
+            if (what.isEmpty()) {
+                EXPECT_FALSE(error.contains("refused")) << error.toStdString();
+                continue;
+            }
+            EXPECT_EQ(error, "Tok: Cannot open query: " + what + ": " + QString::fromLatin1(c.Sql));
+        }
+        EXPECT_EQ(refusal("SELECT name FROM leak"), "Tok: Cannot open query: unsafe use of fts3_tokenizer()");
+        EXPECT_EQ(reads("SELECT name FROM docs WHERE docs MATCH 'alpha'"), "alpha beta");
+        EXPECT_EQ(reads("SELECT name || ':' || pet FROM owners ORDER BY name"), "Ann:cat,Bob:dog");
+        EXPECT_EQ(reads("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                        "SELECT group_concat(i) FROM n"),
+                  "1,2,3");
+        EXPECT_EQ(reads("SELECT printf('%s has %d', name, (SELECT count(*) FROM pets WHERE owner = id)) "
+                        "FROM people ORDER BY id LIMIT 1"),
+                  "Ann has 1");
+        EXPECT_EQ(reads("SELECT name FROM pragma_table_info('pets') ORDER BY cid"), "owner,pet");
+        TTable table(nullptr);
+        table.SetDatabase(db.get());
+        table.SetTableName("owners");
+        table.Open();
+        EXPECT_EQ(table.FieldByName("pet")->AsString(), "cat");
+    }
+}
+
+// The connections the library opens follow SQLite's guidance for files of
+// unknown origin; the schema is untrusted while a read-only scope lives.
+TEST_F(SqlFixture, ConnectionsAreOpenedForFilesOfUnknownOrigin)
+{
+    MakeOrders();
+    const auto setting = [](sqlite3 *db, int option) {
+        int value = -1;
+        sqlite3_db_config(db, option, -1, &value);
+        return value;
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        TDatabase db(nullptr);
+        db.SetDatabaseName(File);
+        db.Open();
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE), 1);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER), 0);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION), 0);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), scoped ? 0 : 1);
+    }
+    // A connection opened before the scope reads its schema as untrusted once
+    // a statement of the scope is prepared on it.
+    auto *early = new TDatabase(&Owner);
+    early->SetDatabaseName(File);
+    early->Open();
+    const TReadOnlyDataScope scope;
+    std::unique_ptr<TQuery> q(Query("SELECT id FROM orders"));
+    q->SetDatabase(early);
+    q->Open();
+    EXPECT_EQ(setting(early->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
 }
 
 // A value given once the form is read but before its components are loaded
