@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace ixo {
@@ -204,16 +207,67 @@ void Harden(sqlite3 *db)
     sqlite3_set_authorizer(db, &Authorize, nullptr);
 }
 
+// " in the folder ..." for a relative name, which is taken from the working
+// folder the user may not think of.
+QString FolderOf(const QString &fileName)
+{
+    return QFileInfo(fileName).isRelative() ? QStringLiteral(" in the folder \"%1\"").arg(QDir::currentPath())
+                                            : QString();
+}
+
+// What a file that is no regular file is, or empty.
+QString KindOfNonFile(mode_t mode)
+{
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
+
+// Refuses a name that leads (through any links) to something other than a
+// regular file: SQLite's open of a FIFO waits for a writer for ever. A
+// missing file is left to SQLite's own message. The check itself never
+// waits: a device or a socket is known by its status and not opened, and a
+// regular file is opened without blocking and looked at by its descriptor,
+// so that a FIFO put in its place meanwhile is seen too. (One put there
+// between this check and SQLite's own open of the name would still make
+// SQLite wait: it opens without O_NONBLOCK, and only its process-wide
+// system-call table, shared with every other user of SQLite, could change that.)
+void CheckIsRegularFile(const QString &fileName, const QByteArray &name)
+{
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return;
+    QString kind = KindOfNonFile(st.st_mode);
+    if (kind.isEmpty()) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::fstat(fd, &st) == 0) kind = KindOfNonFile(st.st_mode);
+        ::close(fd);
+        if (kind.isEmpty()) return;
+    }
+    throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: it is %3, not a regular file")
+                             .arg(fileName, FolderOf(fileName), kind));
+}
+
 } // namespace
 
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
     if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
     readOnly = readOnly || TReadOnlyDataScope::Active();
+    // Always a file's name: "file:" at its start would make SQLite read it as
+    // a URI, naming another file and how to open it.
+    QByteArray name = fileName.toUtf8();
+    if (fileName != QLatin1String(":memory:")) {
+        if (name.startsWith("file:")) name.prepend("./");
+        CheckIsRegularFile(fileName, name);
+    }
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a mistyped name must not leave an empty database behind.
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
         Harden(db);
         // The file is only read on first use; look at it now so that a file
@@ -226,12 +280,8 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     if (rc != SQLITE_OK) {
         QString msg = db ? ErrMsg(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        // A relative name is taken from the working folder, which the user
-        // may not think of: it is named.
-        const QString where = QFileInfo(fileName).isRelative()
-                                  ? QStringLiteral(" in the folder \"%1\"").arg(QDir::currentPath())
-                                  : QString();
-        throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: %3").arg(fileName, where, msg));
+        throw EDatabaseError(
+            QStringLiteral("Cannot open database \"%1\"%2: %3").arg(fileName, FolderOf(fileName), msg));
     }
     return db;
 }

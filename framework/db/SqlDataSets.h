@@ -2,7 +2,10 @@
 // Datasets over SQLite, the embedded default database.
 //
 // TDatabase names a database file and holds the connection. It never creates
-// a file: a missing file raises. TQuery runs the application's SQL statement
+// a file: a missing file raises, and so does a name that leads to no regular
+// file (a FIFO, a device, a socket, a folder), naming what it is. The name
+// is a file's name (":memory:" is SQLite's database in memory), never a
+// "file:" URI. TQuery runs the application's SQL statement
 // with its parameters bound as values (never spliced into the text); TTable
 // reads a whole table, whose name is checked against the database's tables
 // and quoted as an identifier. A dataset either uses a TDatabase component

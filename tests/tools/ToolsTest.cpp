@@ -1146,6 +1146,25 @@ TEST_F(ReportToolInputTest, AQueryCannotReachTheProgramsCode)
     }
 }
 
+// A database name that leads to a FIFO is refused at once, naming it and
+// what it is, where SQLite would wait for a writer for ever.
+TEST_F(ReportToolInputTest, ADatabaseThatIsAFifoIsRefusedAtOnce)
+{
+    // bands.ixr names its database 'golden.db', taken from the working folder.
+    const QString folder = Dir.File(QStringLiteral("pipes"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/golden.db")).constData(), 0600), 0);
+    const QString ixo = Dir.File(QStringLiteral("fifo.ixo"));
+    const Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--ixo"), ixo}, {},
+                          [&](QProcess &p) { p.setWorkingDirectory(folder); });
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot open database \"golden.db\" in the folder \"%1\": it is a FIFO "
+                                              "(named pipe), not a regular file")
+                                   .arg(QDir(folder).canonicalPath())))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ixo));
+}
+
 TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)
 {
     const QString ixo = Dir.File(QStringLiteral("paper.ixo"));

@@ -7,11 +7,20 @@
 #include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace ixo;
 
@@ -868,6 +877,80 @@ TEST_F(SqlFixture, ConnectionsAreOpenedForFilesOfUnknownOrigin)
     q->SetDatabase(early);
     q->Open();
     EXPECT_EQ(setting(early->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
+}
+
+// A name that leads to anything but a regular file is refused at once,
+// naming it and what it is: SQLite would wait on a FIFO for a writer for
+// ever. A link to a database file opens; a missing file keeps SQLite's
+// message; a name that looks like a URI is a file's name.
+TEST_F(SqlFixture, ANameThatLeadsToNoRegularFileIsRefused)
+{
+    MakeOrders();
+    const QString fifo = Dir.File("pipe.db");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString folder = Dir.File("folder.db");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socketName = Dir.File("socket.db");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = socketName.toUtf8();
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    const QString link = Dir.File("link.db");
+    const QString fifoLink = Dir.File("fifo-link.db");
+    ASSERT_TRUE(QFile::link(File, link));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+
+    // Opening a FIFO for reading waits for a writer: one that comes by now
+    // and then lets a broken check fail instead of hanging the test.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(fifo.toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const struct {
+        QString Name;
+        QString Kind;
+    } refused[] = {
+        {fifo, "a FIFO (named pipe)"}, {fifoLink, "a FIFO (named pipe)"}, {folder, "a folder"},
+        {socketName, "a socket"},      {"/dev/null", "a device"},
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.Name.toStdString());
+            std::unique_ptr<TQuery> q(Query("SELECT id FROM orders"));
+            EXPECT_EQ(ErrorOf([&] {
+                          q->SetDatabaseName(c.Name);
+                          q->Open();
+                      }),
+                      "Cannot open database \"" + c.Name + "\": it is " + c.Kind + ", not a regular file");
+            auto db = std::make_unique<TDatabase>(nullptr);
+            db->SetDatabaseName(c.Name);
+            EXPECT_THROW(db->Open(), EDatabaseError);
+        }
+        std::unique_ptr<TQuery> linked(Query("SELECT count(*) AS n FROM orders"));
+        linked->SetDatabaseName(link);
+        linked->Open();
+        EXPECT_EQ(linked->FieldByName("n")->AsInteger(), 3);
+        std::unique_ptr<TQuery> uri(Query("SELECT 1 AS n"));
+        uri->SetDatabaseName("file:" + fifo);
+        EXPECT_TRUE(ErrorOf([&] { uri->Open(); }).endsWith(": unable to open database file"));
+        std::unique_ptr<TQuery> memory(Query("SELECT 1 AS n"));
+        memory->SetDatabaseName(":memory:");
+        memory->Open();
+        EXPECT_EQ(memory->FieldByName("n")->AsInteger(), 1);
+    }
+    done = true;
+    writer.join();
+    ::close(sock);
 }
 
 // A value given once the form is read but before its components are loaded
