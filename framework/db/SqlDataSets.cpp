@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace ixo {
@@ -143,15 +146,130 @@ bool TReadOnlyDataScope::Active()
     return gReadOnlyScopes > 0;
 }
 
+namespace {
+
+// What the authorizer last refused on this thread, for the message of the
+// statement whose preparation it failed.
+thread_local QString gRefused;
+
+// Refuses, while a statement is prepared, what reading a report's data
+// never needs and what would let its SQL reach past the database.
+int Authorize(void *, int action, const char *arg1, const char *arg2, const char *, const char *inner)
+{
+    // Called for every name a statement reads: only a refusal makes text.
+    const auto in = [inner] {
+        return inner ? QStringLiteral(" (in \"%1\")").arg(QString::fromUtf8(inner)) : QString();
+    };
+    switch (action) {
+    case SQLITE_FUNCTION:
+        // The one-argument form tells where the program's code is; the
+        // two-argument form makes full-text search call any address given.
+        if (arg2 && sqlite3_stricmp(arg2, "fts3_tokenizer") == 0) {
+            gRefused = QStringLiteral("the function fts3_tokenizer%1 is refused: it reads and replaces the "
+                                      "addresses of the program's code")
+                           .arg(in());
+            return SQLITE_DENY;
+        }
+        if (arg2 && sqlite3_stricmp(arg2, "load_extension") == 0) {
+            gRefused =
+                QStringLiteral("the function load_extension%1 is refused: it loads code into the program").arg(in());
+            return SQLITE_DENY;
+        }
+        break;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        // A report definition reads the databases it names, each checked
+        // when it opens, and no other file.
+        if (TReadOnlyDataScope::Active()) {
+            gRefused = action == SQLITE_ATTACH
+                           ? QStringLiteral("ATTACH of \"%1\" is refused: a report reads only the databases its "
+                                            "components name")
+                                 .arg(QString::fromUtf8(arg1 ? arg1 : ""))
+                           : QStringLiteral("DETACH is refused: a report reads only the databases its components name");
+            return SQLITE_DENY;
+        }
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+// SQLite's guidance for database files of unknown origin, on a new
+// connection; the untrusted schema, which a database of the application's
+// own may not bear, only while a read-only scope lives.
+void Harden(sqlite3 *db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_set_authorizer(db, &Authorize, nullptr);
+}
+
+// " in the folder ..." for a relative name, which is taken from the working
+// folder the user may not think of.
+QString FolderOf(const QString &fileName)
+{
+    return QFileInfo(fileName).isRelative() ? QStringLiteral(" in the folder \"%1\"").arg(QDir::currentPath())
+                                            : QString();
+}
+
+// What a file that is no regular file is, or empty.
+QString KindOfNonFile(mode_t mode)
+{
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    return QStringLiteral("no regular file");
+}
+
+// Refuses a name that leads (through any links) to something other than a
+// regular file: SQLite's open of a FIFO waits for a writer for ever. A
+// missing file is left to SQLite's own message. The check itself never
+// waits: a device or a socket is known by its status and not opened, and a
+// regular file is opened without blocking and looked at by its descriptor,
+// so that a FIFO put in its place meanwhile is seen too. (One put there
+// between this check and SQLite's own open of the name would still make
+// SQLite wait: it opens without O_NONBLOCK, and only its process-wide
+// system-call table, shared with every other user of SQLite, could change that.)
+void CheckIsRegularFile(const QString &fileName, const QByteArray &name)
+{
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return;
+    QString kind = KindOfNonFile(st.st_mode);
+    if (kind.isEmpty()) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return;
+        if (::fstat(fd, &st) == 0) kind = KindOfNonFile(st.st_mode);
+        ::close(fd);
+        if (kind.isEmpty()) return;
+    }
+    throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: it is %3, not a regular file")
+                             .arg(fileName, FolderOf(fileName), kind));
+}
+
+} // namespace
+
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
     if (fileName.isEmpty()) throw EDatabaseError(QStringLiteral("No database file name given"));
     readOnly = readOnly || TReadOnlyDataScope::Active();
+    // Always a file's name: "file:" at its start would make SQLite read it as
+    // a URI, naming another file and how to open it.
+    QByteArray name = fileName.toUtf8();
+    if (fileName != QLatin1String(":memory:")) {
+        if (name.startsWith("file:")) name.prepend("./");
+        CheckIsRegularFile(fileName, name);
+    }
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a mistyped name must not leave an empty database behind.
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
+        Harden(db);
         // The file is only read on first use; look at it now so that a file
         // that is no database fails here, with SQLite's message.
         sqlite3_stmt *stmt = nullptr;
@@ -162,12 +280,8 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     if (rc != SQLITE_OK) {
         QString msg = db ? ErrMsg(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        // A relative name is taken from the working folder, which the user
-        // may not think of: it is named.
-        const QString where = QFileInfo(fileName).isRelative()
-                                  ? QStringLiteral(" in the folder \"%1\"").arg(QDir::currentPath())
-                                  : QString();
-        throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: %3").arg(fileName, where, msg));
+        throw EDatabaseError(
+            QStringLiteral("Cannot open database \"%1\"%2: %3").arg(fileName, FolderOf(fileName), msg));
     }
     return db;
 }
@@ -291,30 +405,49 @@ void TDBDataSet::SqliteError(sqlite3 *db, const QString &what)
     DatabaseError(what + QStringLiteral(": ") + ErrMsg(db));
 }
 
+namespace {
+// A statement as a message shows it: on one line, and not too long.
+QString Shown(const QString &sql)
+{
+    QString shown = sql.simplified();
+    if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+    return shown;
+}
+} // namespace
+
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
     const QByteArray text = sql.toUtf8();
+    // A connection opened before the scope began reads the database's schema
+    // as untrusted from now on too.
+    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    const auto prepare = [&](const char *from, const char *end, sqlite3_stmt **stmt, const char **tail) {
+        gRefused.clear();
+        const int rc = sqlite3_prepare_v2(db, from, int(end - from), stmt, tail);
+        if (rc == SQLITE_OK) return;
+        if (!gRefused.isEmpty())
+            DatabaseError(what + QStringLiteral(": ") + std::exchange(gRefused, QString()) + QStringLiteral(": ") +
+                          Shown(sql));
+        SqliteError(db, what);
+    };
+    const char *end = text.constData() + text.size();
     const char *tail = nullptr;
     StmtGuard g;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &g.Stmt, &tail) != SQLITE_OK) SqliteError(db, what);
+    prepare(text.constData(), end, &g.Stmt, &tail);
     if (!g.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds no statement"));
     // A read-only connection would refuse the write when the statement runs,
     // but only part of the way through, and one opened earlier would not
     // refuse it at all: SQLite tells before anything runs. (It counts some
     // pragmas that merely read, "PRAGMA journal_mode", among the writers.)
-    if (TReadOnlyDataScope::Active() && !sqlite3_stmt_readonly(g.Stmt)) {
-        QString shown = sql.simplified();
-        if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+    if (TReadOnlyDataScope::Active() && !sqlite3_stmt_readonly(g.Stmt))
         DatabaseError(what + QStringLiteral(": the databases are open for reading only, and this statement could "
                                             "change one: %1")
-                                 .arg(shown));
-    }
+                                 .arg(Shown(sql)));
     // Only the first statement would run: refuse the text rather than drop the rest silently.
-    const char *end = text.constData() + text.size();
     while (tail && tail < end) {
         StmtGuard next;
         const char *after = nullptr;
-        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next.Stmt, &after) != SQLITE_OK) SqliteError(db, what);
+        prepare(tail, end, &next.Stmt, &after);
         if (next.Stmt) DatabaseError(what + QStringLiteral(": the SQL text holds more than one statement"));
         if (after == tail) break;
         tail = after;
@@ -372,10 +505,20 @@ void TDBDataSet::InternalInitFieldDefs()
         StmtGuard g;
         g.Stmt = Prepare(db);
         FUndeclared = ReadDefs(g.Stmt, nullptr);
-        // An opening reads its rows from this very statement.
         if (State() == dsOpening) {
+            // An opening reads its rows from this very statement.
             FinalizeOpening();
             FOpening = g.Release();
+        } else if (FUndeclared && sqlite3_stmt_readonly(g.Stmt)) {
+            // A closed dataset gives the types it would give open: its first
+            // row is read for them. A statement that could write is not run
+            // just to be described. A row that fails leaves the types of the
+            // statement alone; the opening will say why.
+            TRecordValues first;
+            try {
+                if (StepRow(db, g.Stmt, first)) ReadDefs(g.Stmt, &first);
+            } catch (const EDatabaseError &) {
+            }
         }
     } catch (...) {
         if (!Active()) ReleaseConnection();

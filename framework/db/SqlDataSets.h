@@ -2,7 +2,10 @@
 // Datasets over SQLite, the embedded default database.
 //
 // TDatabase names a database file and holds the connection. It never creates
-// a file: a missing file raises. TQuery runs the application's SQL statement
+// a file: a missing file raises, and so does a name that leads to no regular
+// file (a FIFO, a device, a socket, a folder), naming what it is. The name
+// is a file's name (":memory:" is SQLite's database in memory), never a
+// "file:" URI. TQuery runs the application's SQL statement
 // with its parameters bound as values (never spliced into the text); TTable
 // reads a whole table, whose name is checked against the database's tables
 // and quoted as an identifier. A dataset either uses a TDatabase component
@@ -42,9 +45,10 @@
 // expression of a query) takes its type from the storage class of its value
 // in the first row the opening reads: integer ftLargeint, real ftFloat,
 // text ftString, blob ftBlob; ftString when that value is null or there is
-// no row. The definitions of a closed dataset come from the prepared
-// statement alone, which is not run for them: there such a column is
-// ftString until the dataset opens.
+// no row. The definitions of a closed dataset give the same types: when it
+// has such a column its statement is run up to its first row for them (an
+// opening still runs it once, for its rows); a statement that could write
+// is not run for them, and there such a column stays ftString.
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
@@ -98,13 +102,28 @@ private:
     std::vector<TDBDataSet *> FDataSets;
 };
 
+// Every connection the library opens is opened as SQLite's guidance asks
+// for database files of unknown origin, since an application may open a
+// user's file: defensive (SQLITE_DBCONFIG_DEFENSIVE), without the
+// two-argument fts3_tokenizer (SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER) and
+// without extension loading, and a statement that calls fts3_tokenizer or
+// load_extension is refused when it is prepared, naming the function. An
+// application that needs one of these on its own database sets it again on
+// TDatabase::Handle().
+//
 // Reading only, for as long as one of these lives: every connection opened
 // meanwhile (by a TDatabase or by a dataset of its own) is opened for
 // reading only, whatever its ReadOnly says, and a statement that could
 // change a database is refused before it runs, naming it, also on a
-// connection opened earlier. A program that runs report definitions it was
-// handed holds one, since a report only reads; without one, an
-// application's own datasets have the access their files allow.
+// connection opened earlier. The SQL is then untrusted too: ATTACH and
+// DETACH are refused, naming them, and the database's schema is untrusted
+// (SQLITE_DBCONFIG_TRUSTED_SCHEMA off), so that its views and triggers call
+// only functions and virtual tables that SQLite marks harmless (on some
+// SQLite versions that leaves out a view over a full-text or R-tree table,
+// or one calling the JSON functions: SQLite refuses it as an "unsafe use";
+// such a table is read by a query of its own). A program that runs report
+// definitions it was handed holds one, since a report only reads; without
+// one, an application's own datasets have the access their files allow.
 class IXO_CORE_EXPORT TReadOnlyDataScope {
 public:
     TReadOnlyDataScope();
@@ -155,9 +174,9 @@ protected:
 
 private:
     friend class TDatabase;
-    // The definitions from the prepared statement, which is not stepped: a
-    // column without a declared type takes the storage class of its value in
-    // `firstRow`, or ftString without one. True when such a column exists.
+    // The definitions from the prepared statement: a column without a
+    // declared type takes the storage class of its value in `firstRow`, or
+    // ftString without one. True when such a column exists.
     bool ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow);
     void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error.

@@ -1284,6 +1284,57 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
     }
 }
 
+// A query of a definition cannot reach the program's code through SQLite's
+// full-text search: fts3_tokenizer is refused, naming the query and the
+// function, before the detail query searches the database's full-text table
+// (with the function's two arguments that search would call the address given).
+TEST_F(ReportToolInputTest, AQueryCannotReachTheProgramsCode)
+{
+    const QString sql = Dir.File(QStringLiteral("docs.sql"));
+    {
+        QFile f(sql);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE VIRTUAL TABLE docs USING fts3(name); INSERT INTO docs VALUES ('alpha beta');");
+    }
+    test::MakeSqliteFile(Db, sql);
+    const QString ixo = Dir.File(QStringLiteral("tokenizer.ixo"));
+    const QByteArray search("'select name as item, 1 as qty, 1 as price from docs where docs match ''alpha''')\n");
+    for (const char *call : {"fts3_tokenizer(''simple'')", "fts3_tokenizer(''simple'', x''4141414141414141'')"}) {
+        SCOPED_TRACE(call);
+        const QString definition =
+            Changed("tokenizer.ixr", {{CustomersSql, QByteArray("'select 1 as id, hex(") + call + ") as name')\n"},
+                                      {OrdersSql, search}});
+        const Result r =
+            Exec(QStringLiteral("ixoreport"), {definition, QStringLiteral("--set"),
+                                               QStringLiteral("Db.DatabaseName=") + Db, QStringLiteral("--ixo"), ixo});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Customers: Cannot open query: the function fts3_tokenizer is "
+                                                  "refused")) &&
+                    r.Err.contains(QStringLiteral("select 1 as id, hex(fts3_tokenizer('simple'")))
+            << r.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ixo));
+    }
+}
+
+// A database name that leads to a FIFO is refused at once, naming it and
+// what it is, where SQLite would wait for a writer for ever.
+TEST_F(ReportToolInputTest, ADatabaseThatIsAFifoIsRefusedAtOnce)
+{
+    // bands.ixr names its database 'golden.db', taken from the working folder.
+    const QString folder = Dir.File(QStringLiteral("pipes"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/golden.db")).constData(), 0600), 0);
+    const QString ixo = Dir.File(QStringLiteral("fifo.ixo"));
+    const Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--ixo"), ixo}, {},
+                          [&](QProcess &p) { p.setWorkingDirectory(folder); });
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot open database \"golden.db\" in the folder \"%1\": it is a FIFO "
+                                              "(named pipe), not a regular file")
+                                   .arg(QDir(folder).canonicalPath())))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ixo));
+}
+
 TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)
 {
     const QString ixo = Dir.File(QStringLiteral("paper.ixo"));

@@ -7,10 +7,20 @@
 #include "framework/rtl/Streams.h"
 #include "tests/common/TestUtil.h"
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace ixo;
 
@@ -626,6 +636,8 @@ QByteArray FileBytes(const QString &name)
 // One opening runs the statement once: the definitions come from the
 // prepared statement, the types of undeclared columns from the first row the
 // opening reads, and First right after opening a one-way query keeps that row.
+// The closed query's definitions, which read a first row of their own, give
+// those types too.
 TEST_F(SqlFixture, AnOpeningRunsItsStatementOnce)
 {
     MakeOrders();
@@ -640,9 +652,10 @@ TEST_F(SqlFixture, AnOpeningRunsItsStatementOnce)
         q->SetUniDirectional(oneWay);
         q->SetSQLText("SELECT customer, total * 2 AS twice, count(*) OVER () AS n FROM orders ORDER BY id");
         counter.Runs = 0;
-        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftString) << "not known before a row is read";
+        EXPECT_EQ(q->FieldDefs().Find("twice")->DataType(), ftFloat);
         EXPECT_EQ(q->FieldDefs().Count(), 3);
-        EXPECT_EQ(counter.Runs, 0) << "definitions while closed run nothing";
+        EXPECT_EQ(counter.Runs, 1) << "definitions while closed read one row, once";
+        counter.Runs = 0;
         q->Open();
         EXPECT_EQ(q->FieldByName("twice")->DataType(), ftFloat);
         EXPECT_EQ(q->FieldByName("n")->DataType(), ftLargeint);
@@ -711,6 +724,233 @@ TEST_F(SqlFixture, InsideAReadOnlyScopeNothingIsWritten)
     EXPECT_EQ(own->RecordCount(), 1);
     own->Close();
     EXPECT_NE(FileBytes(File), before);
+}
+
+// A closed query's definitions give each column the type the open query's
+// field has, also for a column computed without a declared type (which the
+// designer's field lists and fast label placement turn into labels); a
+// statement that could write is not run for them, and writes nothing.
+TEST_F(SqlFixture, AClosedQueryGivesTheTypesItWouldGiveOpen)
+{
+    MakeOrders();
+    Exec("CREATE TABLE lines (quantity INTEGER, price REAL); INSERT INTO lines VALUES (3, 2.5);");
+    const char *const statements[] = {
+        "SELECT quantity * price AS total FROM lines",
+        "SELECT 1.5 * 2 AS v",
+        "SELECT quantity * 2 AS twice, price AS declared, upper('x') AS word, x'00' AS raw, NULL AS empty FROM lines",
+        "SELECT count(*) AS n, sum(price) AS s FROM lines",
+        "SELECT 1.5 AS v WHERE 0", // no row: as open, text
+    };
+    for (const char *sql : statements) {
+        SCOPED_TRACE(sql);
+        std::unique_ptr<TQuery> closed(Query(sql));
+        std::unique_ptr<TQuery> open(Query(sql));
+        open->Open();
+        ASSERT_EQ(closed->FieldDefs().Count(), open->FieldCount());
+        for (int i = 0; i < open->FieldCount(); ++i)
+            EXPECT_EQ(closed->FieldDefs().Items(i)->DataType(), open->Fields(i)->DataType())
+                << open->Fields(i)->FieldName().toStdString();
+        EXPECT_FALSE(closed->Active());
+    }
+    std::unique_ptr<TQuery> lines(Query("SELECT quantity * price AS total FROM lines"));
+    EXPECT_EQ(lines->FieldDefs().Find("total")->DataType(), ftFloat);
+
+    std::unique_ptr<TQuery> writer(Query("UPDATE orders SET customer = 'x' RETURNING total * 2 AS twice"));
+    const QByteArray before = FileBytes(File);
+    EXPECT_EQ(writer->FieldDefs().Find("twice")->DataType(), ftString);
+    EXPECT_EQ(FileBytes(File), before);
+}
+
+// Every connection refuses the functions that reach past the data into the
+// program (fts3_tokenizer tells and replaces the address full-text search
+// calls; load_extension loads code); inside a read-only scope ATTACH and
+// DETACH are refused as well. Each refusal names the query, what was refused
+// and the statement, and a view of the database that calls fts3_tokenizer is
+// refused by SQLite itself. What reports do (joins, views, common table
+// expressions, functions, full-text search, the schema's pragmas) goes on,
+// and the full-text search of the database still works after every refusal.
+TEST_F(SqlFixture, WhatReachesPastTheDataIsRefusedNamingTheQuery)
+{
+    Exec("CREATE VIRTUAL TABLE docs USING fts3(name); INSERT INTO docs VALUES ('alpha beta'), ('gamma');"
+         "CREATE TABLE people (id INTEGER, name TEXT); INSERT INTO people VALUES (1, 'Ann'), (2, 'Bob');"
+         "CREATE TABLE pets (owner INTEGER, pet TEXT); INSERT INTO pets VALUES (1, 'cat'), (2, 'dog');"
+         "CREATE VIEW owners AS SELECT name, pet FROM people JOIN pets ON pets.owner = people.id;"
+         "CREATE VIEW leak AS SELECT hex(fts3_tokenizer('simple')) AS name;");
+    // One connection for every statement: what one of them changed there
+    // would stay for the next.
+    std::unique_ptr<TDatabase> db;
+    const auto refusal = [&](const char *sql) {
+        std::unique_ptr<TQuery> q(Query(QString::fromLatin1(sql)));
+        q->SetName("Tok");
+        q->SetDatabase(db.get());
+        const QString error = ErrorOf([&] { q->Open(); });
+        EXPECT_FALSE(q->Active());
+        return error;
+    };
+    const auto reads = [&](const char *sql) {
+        std::unique_ptr<TQuery> q(Query(QString::fromLatin1(sql)));
+        q->SetDatabase(db.get());
+        q->Open();
+        QStringList rows;
+        for (; !q->Eof(); q->Next())
+            rows << q->Fields(0)->AsString();
+        return rows.join(u',');
+    };
+    const struct {
+        const char *Sql;
+        const char *Refused; // empty: refused only inside a read-only scope
+        const char *InScope;
+    } refused[] = {
+        {"SELECT hex(fts3_tokenizer('simple')) AS name",
+         "the function fts3_tokenizer is refused: it reads and replaces the addresses of the program's code", ""},
+        {"SELECT hex(fts3_tokenizer('simple', x'4141414141414141')) AS name",
+         "the function fts3_tokenizer is refused: it reads and replaces the addresses of the program's code", ""},
+        {"SELECT load_extension('libm.so.6') AS x",
+         "the function load_extension is refused: it loads code into the program", ""},
+        {"ATTACH 'other.db' AS other", "",
+         "ATTACH of \"other.db\" is refused: a report reads only the databases its components name"},
+        {"DETACH main", "", "DETACH is refused: a report reads only the databases its components name"},
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        db = std::make_unique<TDatabase>(nullptr);
+        db->SetDatabaseName(File);
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.Sql);
+            const QString error = refusal(c.Sql);
+            const QString what = QString::fromUtf8(*c.Refused ? c.Refused : scoped ? c.InScope : "");
+            if (what.isEmpty()) {
+                EXPECT_FALSE(error.contains("refused")) << error.toStdString();
+                continue;
+            }
+            EXPECT_EQ(error, "Tok: Cannot open query: " + what + ": " + QString::fromLatin1(c.Sql));
+        }
+        EXPECT_EQ(refusal("SELECT name FROM leak"), "Tok: Cannot open query: unsafe use of fts3_tokenizer()");
+        EXPECT_EQ(reads("SELECT name FROM docs WHERE docs MATCH 'alpha'"), "alpha beta");
+        EXPECT_EQ(reads("SELECT name || ':' || pet FROM owners ORDER BY name"), "Ann:cat,Bob:dog");
+        EXPECT_EQ(reads("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                        "SELECT group_concat(i) FROM n"),
+                  "1,2,3");
+        EXPECT_EQ(reads("SELECT printf('%s has %d', name, (SELECT count(*) FROM pets WHERE owner = id)) "
+                        "FROM people ORDER BY id LIMIT 1"),
+                  "Ann has 1");
+        EXPECT_EQ(reads("SELECT name FROM pragma_table_info('pets') ORDER BY cid"), "owner,pet");
+        TTable table(nullptr);
+        table.SetDatabase(db.get());
+        table.SetTableName("owners");
+        table.Open();
+        EXPECT_EQ(table.FieldByName("pet")->AsString(), "cat");
+    }
+}
+
+// The connections the library opens follow SQLite's guidance for files of
+// unknown origin; the schema is untrusted while a read-only scope lives.
+TEST_F(SqlFixture, ConnectionsAreOpenedForFilesOfUnknownOrigin)
+{
+    MakeOrders();
+    const auto setting = [](sqlite3 *db, int option) {
+        int value = -1;
+        sqlite3_db_config(db, option, -1, &value);
+        return value;
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        TDatabase db(nullptr);
+        db.SetDatabaseName(File);
+        db.Open();
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE), 1);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER), 0);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION), 0);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), scoped ? 0 : 1);
+    }
+    // A connection opened before the scope reads its schema as untrusted once
+    // a statement of the scope is prepared on it.
+    auto *early = new TDatabase(&Owner);
+    early->SetDatabaseName(File);
+    early->Open();
+    const TReadOnlyDataScope scope;
+    std::unique_ptr<TQuery> q(Query("SELECT id FROM orders"));
+    q->SetDatabase(early);
+    q->Open();
+    EXPECT_EQ(setting(early->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
+}
+
+// A name that leads to anything but a regular file is refused at once,
+// naming it and what it is: SQLite would wait on a FIFO for a writer for
+// ever. A link to a database file opens; a missing file keeps SQLite's
+// message; a name that looks like a URI is a file's name.
+TEST_F(SqlFixture, ANameThatLeadsToNoRegularFileIsRefused)
+{
+    MakeOrders();
+    const QString fifo = Dir.File("pipe.db");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString folder = Dir.File("folder.db");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString socketName = Dir.File("socket.db");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = socketName.toUtf8();
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    const QString link = Dir.File("link.db");
+    const QString fifoLink = Dir.File("fifo-link.db");
+    ASSERT_TRUE(QFile::link(File, link));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+
+    // Opening a FIFO for reading waits for a writer: one that comes by now
+    // and then lets a broken check fail instead of hanging the test.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(fifo.toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const struct {
+        QString Name;
+        QString Kind;
+    } refused[] = {
+        {fifo, "a FIFO (named pipe)"}, {fifoLink, "a FIFO (named pipe)"}, {folder, "a folder"},
+        {socketName, "a socket"},      {"/dev/null", "a device"},
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        for (const auto &c : refused) {
+            SCOPED_TRACE(c.Name.toStdString());
+            std::unique_ptr<TQuery> q(Query("SELECT id FROM orders"));
+            EXPECT_EQ(ErrorOf([&] {
+                          q->SetDatabaseName(c.Name);
+                          q->Open();
+                      }),
+                      "Cannot open database \"" + c.Name + "\": it is " + c.Kind + ", not a regular file");
+            auto db = std::make_unique<TDatabase>(nullptr);
+            db->SetDatabaseName(c.Name);
+            EXPECT_THROW(db->Open(), EDatabaseError);
+        }
+        std::unique_ptr<TQuery> linked(Query("SELECT count(*) AS n FROM orders"));
+        linked->SetDatabaseName(link);
+        linked->Open();
+        EXPECT_EQ(linked->FieldByName("n")->AsInteger(), 3);
+        std::unique_ptr<TQuery> uri(Query("SELECT 1 AS n"));
+        uri->SetDatabaseName("file:" + fifo);
+        EXPECT_TRUE(ErrorOf([&] { uri->Open(); }).endsWith(": unable to open database file"));
+        std::unique_ptr<TQuery> memory(Query("SELECT 1 AS n"));
+        memory->SetDatabaseName(":memory:");
+        memory->Open();
+        EXPECT_EQ(memory->FieldByName("n")->AsInteger(), 1);
+    }
+    done = true;
+    writer.join();
+    ::close(sock);
 }
 
 // A value given once the form is read but before its components are loaded
