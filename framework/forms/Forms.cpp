@@ -660,8 +660,23 @@ int TCustomForm::RunModalLoop()
         if (Application->Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
         if (FModalResult != mrNone && CloseModal()) break;
     }
-    if (FHandle) (FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle)->setWindowModality(Qt::NonModal);
     return FModalResult;
+}
+
+void TCustomForm::EndModality()
+{
+    if (!FHandle) return;
+    QWidget *top = FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle;
+    if (top->windowModality() == Qt::NonModal) return;
+    // Qt forgets a modal window only when it is hidden while still modal:
+    // made modeless first, the window would go on blocking every other
+    // window's mouse and the window manager's close after it has gone.
+    if (top->isVisible()) {
+        FClosingFromModel = true;
+        top->hide();
+        FClosingFromModel = false;
+    }
+    top->setWindowModality(Qt::NonModal);
 }
 
 int TCustomForm::ShowModal()
@@ -693,12 +708,14 @@ int TCustomForm::ShowModal()
         if (self) {
             FFormState &= TFormState(~fsModal);
             if (Visible()) SetVisible(false);
+            EndModality();
         }
         throw;
     }
     if (!self) return result;
     FFormState &= TFormState(~fsModal);
     if (Visible()) SetVisible(false);
+    EndModality();
     return FModalResult;
 }
 

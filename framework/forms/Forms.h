@@ -270,6 +270,8 @@ private:
     int RunModalLoop();
     // After a modal result: OnCloseQuery/OnClose; false when the form refused.
     bool CloseModal();
+    // Hides the window if it is still shown, then makes it modeless again.
+    void EndModality();
     void ShowWidget();
     int FModalResult = 0;
     TFormState FFormState = 0;

@@ -6,11 +6,16 @@
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoView.h"
+#include "report/VrnBand.h"
+#include "report/VrnPage.h"
 #include "tests/common/ReportRunUtil.h"
+#include "tests/common/WindowSystemUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 
 namespace ixo::test {
 
@@ -105,6 +110,56 @@ TEST_F(DesignerPreview, ThePreviewsKeysTurnAndScrollItsPages)
     key(Qt::Key_Home);
     EXPECT_EQ(preview->HorzScrollBar().Position(), 0);
     EXPECT_EQ(preview->Page(), 1);
+}
+
+// The preview's dialogs, opened and ended through the window system, leave
+// the designer answering the mouse on its palette and its forms, and the
+// window manager's close of a form.
+TEST_F(DesignerPreview, AfterThePreviewsDialogsTheDesignerAnswersTheMouse)
+{
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    const std::vector<TIxoViewer *> viewers = Viewers();
+    ASSERT_EQ(viewers.size(), 1u);
+    TIxoViewer &v = *viewers[0];
+    auto onToolBar = [](TControl *c) { return QPoint(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2); };
+    {
+        const TUIServiceScope real(std::make_unique<TQtUIService>());
+        EXPECT_TRUE(AnswerModal([&] { SystemClick(v.ToolBar->Handle(), onToolBar(v.sendprinter)); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Escape")); }));
+        EXPECT_TRUE(AnswerModal([&] { SystemDoubleClick(v.ToolBar->Handle(), onToolBar(v.PageNum)); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("close")); }));
+    }
+    Pump();
+
+    // The palette chooses a class.
+    QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
+    ASSERT_NE(action, nullptr);
+    QToolButton *button = nullptr;
+    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
+        if (b->defaultAction() == action) button = b;
+    ASSERT_TRUE(button && button->isVisible());
+    SystemClick(button, button->rect().center());
+    Pump();
+    EXPECT_TRUE(action->isChecked()) << "the palette did not answer";
+    window->Palette().Choose(QString());
+
+    // A click on a band of the form selects it.
+    auto *page = Find<TVrnGrouppage>(module, "SalesPage");
+    ASSERT_NE(page, nullptr);
+    TVrnBand *band = page->Detail();
+    SystemClick(window->FormWidget(module), EmptySpotOf(module, band));
+    Pump();
+    EXPECT_EQ(Selection(module), QStringList{band->Name()}) << "the form did not answer";
+
+    // The window manager's close asks about the changed form, then closes it.
+    ui->Clear();
+    ui->Answer(mrNo);
+    SystemClose(window->FormWidget(module));
+    Pump();
+    EXPECT_EQ(ui->Texts(), QStringList{QStringLiteral("Save changes to SalesForm?")});
+    EXPECT_EQ(window->Session().ModuleCount(), 0) << "the form's close was ignored";
 }
 
 // The designer only reads a form's database: a query that would write is
