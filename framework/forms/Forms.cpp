@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -780,6 +781,20 @@ void TCustomForm::KeyPress(QChar &key)
 void TCustomForm::SetFormStyle(TFormStyle value)
 {
     if (value == FFormStyle) return;
+    const auto plain = [](TFormStyle style) { return style == fsNormal || style == fsStayOnTop; };
+    if (plain(value) && plain(FFormStyle)) {
+        FFormStyle = value;
+        // Into or out of the topmost band where it stands, as the window
+        // system moves a window between its bands: made again, a shown
+        // window would vanish for a moment and take the focus.
+        if (FHandle && !FSubWindow && IsTopLevel()) {
+            Qt::WindowFlags flags = FHandle->windowFlags();
+            flags.setFlag(Qt::WindowStaysOnTopHint, value == fsStayOnTop);
+            FHandle->overrideWindowFlags(flags);
+            if (QWindow *window = FHandle->windowHandle()) window->setFlags(flags);
+        }
+        return;
+    }
     bool had = HandleAllocated();
     bool shown = had && Visible();
     DestroyHandle();
@@ -928,7 +943,16 @@ void TCustomForm::UpdateWidget()
             if (FPopupParent && !FSubWindow && (flags & Qt::WindowType_Mask) == Qt::Window)
                 flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
             const bool reparent = !FSubWindow && FPopupParent && top->parentWidget() != PopupParent();
-            if (!FSubWindow && (top->windowFlags() != flags || reparent)) {
+            QWindow *window = top->windowHandle();
+            if (!FSubWindow && !reparent && top->windowFlags() != flags && window && !window->isVisible()) {
+                // Made but not on the screen (a form styled as it is being
+                // shown): the window takes its style before the window
+                // system maps it, instead of being made again under it.
+                top->overrideWindowFlags(flags);
+                window->setFlags(flags);
+                const Qt::WindowFlags type = flags & Qt::WindowType_Mask;
+                if (type != Qt::Window && type != Qt::Dialog) top->setAttribute(Qt::WA_QuitOnClose, false);
+            } else if (!FSubWindow && (top->windowFlags() != flags || reparent)) {
                 bool vis = top->isVisible();
                 const QPoint at = top->pos();
                 if (reparent)

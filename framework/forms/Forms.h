@@ -200,6 +200,8 @@ public:
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     TFormStyle FormStyle() const { return FFormStyle; }
+    // Between fsNormal and fsStayOnTop a shown window stays shown where it
+    // is; the other styles make the window again.
     void SetFormStyle(TFormStyle value);
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState value);

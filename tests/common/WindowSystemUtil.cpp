@@ -40,6 +40,12 @@ void SystemClose(QWidget *widget)
         widget->window()->windowHandle());
 }
 
+void SystemActivate(QWidget *widget)
+{
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        widget ? widget->window()->windowHandle() : nullptr);
+}
+
 QAbstractButton *ButtonOf(QWidget *window, const QString &text)
 {
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>())

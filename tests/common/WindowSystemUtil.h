@@ -23,6 +23,10 @@ void SystemDoubleClick(QWidget *widget, QPoint local);
 // title bar's close button).
 void SystemClose(QWidget *widget);
 
+// The window manager's activation of the window `widget` is in (as a click
+// on it gives), or of no window of this program (null: another program's).
+void SystemActivate(QWidget *widget);
+
 // The button of a window whose text, without its hotkey mark, is `text`.
 QAbstractButton *ButtonOf(QWidget *window, const QString &text);
 // Runs `open`, which shows a modal window and returns once it has ended,
