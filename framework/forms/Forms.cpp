@@ -503,6 +503,11 @@ void TCustomForm::ShowWidget()
         break;
     }
     if (CanRaiseWindows()) top->raise();
+    // The control the form was given, or was left in, has the keyboard
+    // once the window is active.
+    if (TWinControl *active = FActiveControl.Get();
+        active && active->HandleAllocated() && active->Handle()->isVisible())
+        active->Handle()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TCustomForm::Show()

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -1025,6 +1026,39 @@ TEST_F(ViewerWithPrinterTest, ClosingTheViewerUnderOneOfItsDialogsCancelsTheDial
     // Neither the save nor the print went on after the close.
     EXPECT_FALSE(QFile::exists(saved));
     EXPECT_TRUE(Fake->Jobs.empty());
+}
+
+// The go-to dialog as it really opens: the number field has the keyboard
+// with its places selected, and a click past the empty places puts the
+// caret at the first of them; either way the digits typed are kept.
+TEST_F(ViewerTest, GoToPageKeepsTheDigitsTypedAtOnceOrAfterAClickInTheField)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(6));
+    v->UpdatePage();
+    v->Show();
+    Pump();
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "after a click at the field's right end" : "as it opens");
+        const char typed = click ? '5' : '3';
+        const bool shown = AnswerModal([&] { SystemDoubleClick(v->ToolBar->Handle(), OnToolBar(v->PageNum)); },
+                                       [&](QWidget *dialog) {
+                                           auto *field = dialog->findChild<QLineEdit *>();
+                                           ASSERT_NE(field, nullptr);
+                                           if (click) {
+                                               SystemClick(field, QPoint(field->width() - 4, field->height() / 2));
+                                               EXPECT_EQ(field->cursorPosition(), 0);
+                                           } else {
+                                               EXPECT_EQ(QApplication::focusWidget(), field);
+                                               EXPECT_EQ(field->selectedText(), field->text());
+                                           }
+                                           QTest::keyClick(dialog->windowHandle(), typed);
+                                           QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+                                       });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(v->CurrentPreview()->Page(), typed - '0');
+    }
 }
 
 // A page past the end (or before the first) is named with the valid range,
