@@ -188,13 +188,14 @@ void TDesignerWindow::BuildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     AddAction(file, QStringLiteral("&New form"), QKeySequence::New, [this] { NewForm(); });
     AddAction(file, QStringLiteral("New &module"), {}, [this] { NewDataModule(); });
-    AddAction(file, QStringLiteral("&Open..."), QKeySequence::Open, [this] { Open(); });
+    QAction *open = AddAction(file, QStringLiteral("&Open..."), QKeySequence::Open, [this] { Open(); });
     QAction *save = AddAction(file, QStringLiteral("&Save"), QKeySequence::Save, [this] {
         if (TDesignModule *m = KeyboardModule()) Save(m);
     });
-    // Also while a designed form has the keyboard, whose other keys are the
-    // designer's: the form in front is the one saved.
-    save->setShortcutContext(Qt::ApplicationShortcut);
+    // Also while a designed form or a tool window has the keyboard, whose
+    // other keys are the designer's (the form in front is the one saved),
+    // but not in the preview's viewer, whose own keys they are.
+    FWindowKeys = {open, save};
     AddAction(file, QStringLiteral("Save &as..."), {}, [this] {
         if (TDesignModule *m = ActiveModule()) SaveAs(m);
     });
@@ -305,6 +306,7 @@ void TDesignerWindow::ShowModule(TDesignModule *module)
         shown->Window = window;
         window->setWindowTitle(form->Caption().isEmpty() ? form->Name() : form->Caption());
         window->setAttribute(Qt::WA_AlwaysShowToolTips);
+        window->addActions(FWindowKeys);
         window->show();
         if (QWidget *client = form->ClientWidget()) shown->Overlay = new TFormOverlay(*module, client);
     }
@@ -657,6 +659,7 @@ bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
                 else if (form->BorderStyle() == bsSingle)
                     form->SetBorderStyle(bsToolWindow);
                 w->setAttribute(Qt::WA_AlwaysShowToolTips);
+                w->addActions(FWindowKeys);
                 const TComponentRef<TCustomForm> tool(form);
                 if (std::find(FTools.begin(), FTools.end(), tool) == FTools.end()) FTools.push_back(tool);
                 KeepToolsAbove();

@@ -137,6 +137,8 @@ private:
     TDesignModule *FActive = nullptr;
     std::vector<std::unique_ptr<Shown>> FShown;
     std::vector<TComponentRef<TCustomForm>> FTools;
+    // The menu commands whose keys also work in the forms' and tool windows.
+    QList<QAction *> FWindowKeys;
     QPointer<QMenu> FContextMenu;
     int FPlaced = 0; // forms placed so far, for the cascade
 };

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -1026,6 +1027,27 @@ TEST_F(ViewerWithPrinterTest, ClosingTheViewerUnderOneOfItsDialogsCancelsTheDial
     // Neither the save nor the print went on after the close.
     EXPECT_FALSE(QFile::exists(saved));
     EXPECT_TRUE(Fake->Jobs.empty());
+}
+
+// The viewer's keys after one of its dialogs, given to its window: Ctrl+P
+// opens the print dialog again, and Ctrl+W closes the viewer.
+TEST_F(ViewerWithPrinterTest, TheViewersKeysActAfterADialog)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(3));
+    v->UpdatePage();
+    v->Show();
+    Pump();
+    QWindow *window = v->Handle()->windowHandle();
+    auto ctrlP = [&] { QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier); };
+    EXPECT_TRUE(AnswerModal(ctrlP, [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Escape")); }));
+    EXPECT_TRUE(AnswerModal(ctrlP, [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Cancel")); }))
+        << "Ctrl+P was ignored after the dialog";
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_FALSE(v) << "Ctrl+W was ignored after the dialog";
+    delete v.Get();
 }
 
 // The go-to dialog as it really opens: the number field has the keyboard
