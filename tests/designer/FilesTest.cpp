@@ -5,7 +5,6 @@
 #include "design/Vrnrepds.h"
 #include "framework/db/SqlDataSets.h"
 #include "framework/forms/Forms.h"
-#include "framework/messages/Application.h"
 #include "output/IxoView.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
@@ -196,14 +195,11 @@ TEST_F(SampleDesigner, TheFileKeysWorkInTheDesignersWindowsAndNotInTheViewer)
     Pump();
     auto *manager = dynamic_cast<TCustomForm *>(Find<TVrnGrouppage>(module, "SalesPage")->PageManager());
     ASSERT_TRUE(manager && manager->Handle()->isVisible());
-    ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
-    ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+    ReadTheTestDatabase();
     ui->SetDefaultAnswer(mrOk);
     Designer::Click(module, CentreOf(module, design->RunButton()));
-    TIxoViewer *viewer = nullptr;
-    for (int i = 0; i < Application->ComponentCount(); ++i)
-        if (auto *v = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewer = v;
-    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(Viewers().size(), 1u);
+    TIxoViewer *viewer = Viewers()[0];
     ui->SetDefaultAnswer(std::nullopt);
 
     // What Ctrl+O asked for in each window: the designer's forms, or the viewer's documents.

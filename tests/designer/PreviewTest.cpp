@@ -2,7 +2,6 @@
 // the viewer without asking, or with the destination question.
 #include "DesignerFixture.h"
 
-#include "framework/messages/Application.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoView.h"
@@ -27,22 +26,13 @@ protected:
     {
         SampleDesigner::SetUp();
         // The sample reads its database beside it; here it is in the temporary folder.
-        ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
-        ASSERT_TRUE(
-            window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+        ReadTheTestDatabase();
     }
     void TearDown() override
     {
         for (TIxoViewer *viewer : Viewers())
             viewer->Free();
         Designer::TearDown();
-    }
-    static std::vector<TIxoViewer *> Viewers()
-    {
-        std::vector<TIxoViewer *> out;
-        for (int i = 0; i < Application->ComponentCount(); ++i)
-            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) out.push_back(viewer);
-        return out;
     }
     // The texts of the document the one viewer shows.
     static QStringList ViewerTexts()
@@ -135,11 +125,8 @@ TEST_F(DesignerPreview, AfterThePreviewsDialogsTheDesignerAnswersTheMouse)
 
     // The palette chooses a class.
     QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
-    ASSERT_NE(action, nullptr);
-    QToolButton *button = nullptr;
-    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
-        if (b->defaultAction() == action) button = b;
-    ASSERT_TRUE(button && button->isVisible());
+    QToolButton *button = PaletteButton(QStringLiteral("TVrnvarlabel"));
+    ASSERT_TRUE(action && button && button->isVisible());
     SystemClick(button, button->rect().center());
     Pump();
     EXPECT_TRUE(action->isChecked()) << "the palette did not answer";
@@ -207,8 +194,8 @@ TEST_F(Designer, AFormsQueriesOnlyReadItsDatabase)
         Pump();
         EXPECT_EQ(refusals(), active ? 2 : 1);
         EXPECT_EQ(bytes(), before);
-        for (int i = Application->ComponentCount() - 1; i >= 0; --i)
-            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewer->Free();
+        for (TIxoViewer *viewer : Viewers())
+            viewer->Free();
         window->Session().CloseModule(module);
         Pump();
     }

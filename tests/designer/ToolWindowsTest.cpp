@@ -11,7 +11,6 @@
 #include "framework/forms/Buttons.h"
 #include "framework/forms/StdCtrls.h"
 #include "framework/forms/WidgetBridge.h"
-#include "framework/messages/Application.h"
 #include "output/IxoView.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
@@ -226,14 +225,11 @@ TEST_F(DesignerTools, ToolWindowsStayOnTopWhileAWindowOfTheDesignerIsActive)
     EXPECT_EQ(onTop(), 1) << "the form is active";
 
     // Run: the viewer opens in front of them, and they go back on top when the form is clicked.
-    ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
-    ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+    ReadTheTestDatabase();
     ui->SetDefaultAnswer(mrOk);
     click(design->RunButton());
-    TIxoViewer *viewer = nullptr;
-    for (int i = 0; i < Application->ComponentCount(); ++i)
-        if (auto *v = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewer = v;
-    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(Viewers().size(), 1u);
+    TIxoViewer *viewer = Viewers()[0];
     SystemActivate(viewer->Handle());
     Pump();
     EXPECT_EQ(onTop(), 0) << "the viewer is active";
@@ -293,11 +289,7 @@ TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
 {
     // The palette, while a designed form is the active window.
     ActivateForm();
-    QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
-    ASSERT_NE(action, nullptr);
-    QToolButton *paletteButton = nullptr;
-    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
-        if (b->defaultAction() == action) paletteButton = b;
+    QToolButton *paletteButton = PaletteButton(QStringLiteral("TVrnvarlabel"));
     ASSERT_NE(paletteButton, nullptr);
     EXPECT_EQ(HintAt(paletteButton, paletteButton->rect().center()), QStringLiteral("Variable label"));
     for (const char *cls : {"TVrnReport", "TVrnShape", "TDataSource"})
