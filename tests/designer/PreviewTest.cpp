@@ -102,9 +102,9 @@ TEST_F(DesignerPreview, ThePreviewsKeysTurnAndScrollItsPages)
     EXPECT_EQ(preview->Page(), 1);
 }
 
-// The preview's dialogs, opened and ended through the window system, leave
-// the designer answering the mouse on its palette and its forms, and the
-// window manager's close of a form.
+// The preview's dialogs and the destination question, opened and ended
+// through the window system, leave the designer answering the mouse on its
+// palette and its forms, and the window manager's close of a form.
 TEST_F(DesignerPreview, AfterThePreviewsDialogsTheDesignerAnswersTheMouse)
 {
     ui->SetDefaultAnswer(mrOk);
@@ -120,6 +120,9 @@ TEST_F(DesignerPreview, AfterThePreviewsDialogsTheDesignerAnswersTheMouse)
                                 [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Escape")); }));
         EXPECT_TRUE(AnswerModal([&] { SystemDoubleClick(v.ToolBar->Handle(), onToolBar(v.PageNum)); },
                                 [](QWidget *dialog) { EndModal(dialog, QStringLiteral("close")); }));
+        // And the designer's own destination question.
+        EXPECT_TRUE(AnswerModal([&] { window->Action(QStringLiteral("Print"))->trigger(); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Cancel")); }));
     }
     Pump();
 
