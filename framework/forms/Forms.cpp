@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -502,6 +503,11 @@ void TCustomForm::ShowWidget()
         break;
     }
     if (CanRaiseWindows()) top->raise();
+    // The control the form was given, or was left in, has the keyboard
+    // once the window is active.
+    if (TWinControl *active = FActiveControl.Get();
+        active && active->HandleAllocated() && active->Handle()->isVisible())
+        active->Handle()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TCustomForm::Show()
@@ -660,8 +666,23 @@ int TCustomForm::RunModalLoop()
         if (Application->Terminated() && FModalResult == mrNone) FModalResult = mrCancel;
         if (FModalResult != mrNone && CloseModal()) break;
     }
-    if (FHandle) (FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle)->setWindowModality(Qt::NonModal);
     return FModalResult;
+}
+
+void TCustomForm::EndModality()
+{
+    if (!FHandle) return;
+    QWidget *top = FSubWindow ? static_cast<QWidget *>(FSubWindow) : FHandle;
+    if (top->windowModality() == Qt::NonModal) return;
+    // Qt forgets a modal window only when it is hidden while still modal:
+    // made modeless first, the window would go on blocking every other
+    // window's mouse and the window manager's close after it has gone.
+    if (top->isVisible()) {
+        FClosingFromModel = true;
+        top->hide();
+        FClosingFromModel = false;
+    }
+    top->setWindowModality(Qt::NonModal);
 }
 
 int TCustomForm::ShowModal()
@@ -693,12 +714,14 @@ int TCustomForm::ShowModal()
         if (self) {
             FFormState &= TFormState(~fsModal);
             if (Visible()) SetVisible(false);
+            EndModality();
         }
         throw;
     }
     if (!self) return result;
     FFormState &= TFormState(~fsModal);
     if (Visible()) SetVisible(false);
+    EndModality();
     return FModalResult;
 }
 
@@ -763,6 +786,20 @@ void TCustomForm::KeyPress(QChar &key)
 void TCustomForm::SetFormStyle(TFormStyle value)
 {
     if (value == FFormStyle) return;
+    const auto plain = [](TFormStyle style) { return style == fsNormal || style == fsStayOnTop; };
+    if (plain(value) && plain(FFormStyle)) {
+        FFormStyle = value;
+        // Into or out of the topmost band where it stands, as the window
+        // system moves a window between its bands: made again, a shown
+        // window would vanish for a moment and take the focus.
+        if (FHandle && !FSubWindow && IsTopLevel()) {
+            Qt::WindowFlags flags = FHandle->windowFlags();
+            flags.setFlag(Qt::WindowStaysOnTopHint, value == fsStayOnTop);
+            FHandle->overrideWindowFlags(flags);
+            if (QWindow *window = FHandle->windowHandle()) window->setFlags(flags);
+        }
+        return;
+    }
     bool had = HandleAllocated();
     bool shown = had && Visible();
     DestroyHandle();
@@ -911,7 +948,16 @@ void TCustomForm::UpdateWidget()
             if (FPopupParent && !FSubWindow && (flags & Qt::WindowType_Mask) == Qt::Window)
                 flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
             const bool reparent = !FSubWindow && FPopupParent && top->parentWidget() != PopupParent();
-            if (!FSubWindow && (top->windowFlags() != flags || reparent)) {
+            QWindow *window = top->windowHandle();
+            if (!FSubWindow && !reparent && top->windowFlags() != flags && window && !window->isVisible()) {
+                // Made but not on the screen (a form styled as it is being
+                // shown): the window takes its style before the window
+                // system maps it, instead of being made again under it.
+                top->overrideWindowFlags(flags);
+                window->setFlags(flags);
+                const Qt::WindowFlags type = flags & Qt::WindowType_Mask;
+                if (type != Qt::Window && type != Qt::Dialog) top->setAttribute(Qt::WA_QuitOnClose, false);
+            } else if (!FSubWindow && (top->windowFlags() != flags || reparent)) {
                 bool vis = top->isVisible();
                 const QPoint at = top->pos();
                 if (reparent)

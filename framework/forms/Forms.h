@@ -200,6 +200,8 @@ public:
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     TFormStyle FormStyle() const { return FFormStyle; }
+    // Between fsNormal and fsStayOnTop a shown window stays shown where it
+    // is; the other styles make the window again.
     void SetFormStyle(TFormStyle value);
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState value);
@@ -270,6 +272,8 @@ private:
     int RunModalLoop();
     // After a modal result: OnCloseQuery/OnClose; false when the form refused.
     bool CloseModal();
+    // Hides the window if it is still shown, then makes it modeless again.
+    void EndModality();
     void ShowWidget();
     int FModalResult = 0;
     TFormState FFormState = 0;

@@ -3,7 +3,9 @@
 #include "framework/forms/WidgetBridge.h"
 #include "framework/messages/Application.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -262,9 +264,52 @@ void TMaskEdit::ValidateEdit()
     }
 }
 
+namespace {
+// The line edit of a masked edit: entered other than by the mouse, its
+// places are selected, so that typing replaces them; a click past the
+// places filled puts the caret at the first free one, where typing goes.
+class TMaskLineEdit : public QLineEdit {
+public:
+    TMaskLineEdit(TMaskEdit *edit, QWidget *parent) : QLineEdit(parent), FEdit(edit) {}
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason && FEdit->IsMasked()) selectAll();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton || hasSelectedText() || !FEdit->IsMasked()) return;
+        const int free = FEdit->FirstFreePlace();
+        if (cursorPosition() > free) FEdit->SetCaret(free);
+    }
+
+private:
+    TMaskEdit *FEdit;
+};
+} // namespace
+
+int TMaskEdit::FirstFreePlace() const
+{
+    for (size_t i = 0; i < FPlaces.size(); ++i)
+        if (!FPlaces[i].Kind.isNull() && FChars[qsizetype(i)].isNull()) return int(i);
+    return int(FPlaces.size());
+}
+
+void TMaskEdit::SetCaret(int place)
+{
+    FCursor = std::clamp(place, 0, int(FPlaces.size()));
+    if (auto *e = qobject_cast<QLineEdit *>(FHandle)) {
+        TWidgetBridge::SyncScope s;
+        e->setCursorPosition(FCursor);
+    }
+}
+
 QWidget *TMaskEdit::CreateWidget(QWidget *parentWidget)
 {
-    auto *e = new QLineEdit(parentWidget);
+    auto *e = new TMaskLineEdit(this, parentWidget);
     TWidgetBridge::Attach(e, this);
     // Typing goes through KeyPress (the bridge); the widget only shows the edit text.
     e->setReadOnly(false);

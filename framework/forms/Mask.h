@@ -31,6 +31,11 @@ public:
     void KeyPress(QChar &key) override;
     // The mask places' count (literals included).
     int MaskLength() const { return int(FPlaces.size()); }
+    // The first place that takes a character and holds none; the count
+    // when every one is filled.
+    int FirstFreePlace() const;
+    // Puts the caret before the place (typing starts there).
+    void SetCaret(int place);
 
 protected:
     QWidget *CreateWidget(QWidget *parentWidget) override;

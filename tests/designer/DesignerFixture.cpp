@@ -1,12 +1,15 @@
 #include "DesignerFixture.h"
 
 #include "framework/forms/Controls.h"
+#include "framework/messages/Application.h"
 #include "framework/messages/Messages.h"
+#include "output/IxoView.h"
 #include "tests/common/DocTestUtil.h"
 #include "tests/common/ReportRunUtil.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QToolButton>
 
 namespace ixo::test {
 
@@ -143,6 +146,28 @@ void Designer::SaveAs(TDesignModule *module, const QString &fileName)
 {
     ui->AnswerDialog(QStringLiteral("TSaveDialog"), mrOk, {{QStringLiteral("FileName"), fileName}});
     ASSERT_TRUE(window->SaveAs(module));
+}
+
+QToolButton *Designer::PaletteButton(const QString &className) const
+{
+    QAction *action = window->Palette().ActionFor(className);
+    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
+        if (action && b->defaultAction() == action) return b;
+    return nullptr;
+}
+
+void Designer::ReadTheTestDatabase()
+{
+    ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
+    ASSERT_TRUE(window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+}
+
+std::vector<TIxoViewer *> Designer::Viewers()
+{
+    std::vector<TIxoViewer *> out;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) out.push_back(viewer);
+    return out;
 }
 
 } // namespace ixo::test

@@ -19,9 +19,12 @@
 
 #include <memory>
 
+class QToolButton;
+
 namespace ixo {
 class TControl;
-}
+class TIxoViewer;
+} // namespace ixo
 
 namespace ixo::test {
 
@@ -58,6 +61,13 @@ protected:
     static QStringList Selection(TDesignModule *module);
     // Saves the module to a file of the temporary folder through Save as.
     void SaveAs(TDesignModule *module, const QString &fileName);
+    // The button of a class on the palette, or null.
+    QToolButton *PaletteButton(const QString &className) const;
+    // The sample form's query reads the database of the temporary folder
+    // (set through the inspector, as a user sets it).
+    void ReadTheTestDatabase();
+    // The viewers open (the previews').
+    static std::vector<TIxoViewer *> Viewers();
 
     TempDir dir;
     QString database; // the sample database in the temporary folder

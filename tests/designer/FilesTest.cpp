@@ -2,8 +2,13 @@
 // an unreadable file leaves, and files written back as they were read.
 #include "DesignerFixture.h"
 
+#include "design/Vrnrepds.h"
 #include "framework/db/SqlDataSets.h"
 #include "framework/forms/Forms.h"
+#include "output/IxoView.h"
+#include "report/VrnPage.h"
+#include "report/VrnRep.h"
+#include "tests/common/WindowSystemUtil.h"
 #include "tools/designer/InspectorView.h"
 
 #include <QApplication>
@@ -173,6 +178,48 @@ TEST_F(Designer, CtrlSSavesTheFormThatHasTheKeyboard)
     EXPECT_TRUE(ui->Requests().empty());
     EXPECT_FALSE(module->IsModified());
     EXPECT_TRUE(Bytes(file).contains(QStringLiteral("Left = %1").arg(left + 1).toUtf8()));
+}
+
+// Ctrl+O given to the window in front, as the keyboard gives it: the
+// designer's in its main window, in a designed form and in a tool window;
+// the viewer's own in the preview.
+TEST_F(SampleDesigner, TheFileKeysWorkInTheDesignersWindowsAndNotInTheViewer)
+{
+    auto *report = Find<TVrnReport>(module, "SalesReport");
+    ASSERT_NE(report, nullptr);
+    auto *design = dynamic_cast<TVrnReportDesign *>(report->RepDesign());
+    ASSERT_NE(design, nullptr);
+    QWidget *client = window->FormWidget(module);
+    SystemActivate(client);
+    SystemClick(client, CentreOf(module, design->PageManButton()));
+    Pump();
+    auto *manager = dynamic_cast<TCustomForm *>(Find<TVrnGrouppage>(module, "SalesPage")->PageManager());
+    ASSERT_TRUE(manager && manager->Handle()->isVisible());
+    ReadTheTestDatabase();
+    ui->SetDefaultAnswer(mrOk);
+    Designer::Click(module, CentreOf(module, design->RunButton()));
+    ASSERT_EQ(Viewers().size(), 1u);
+    TIxoViewer *viewer = Viewers()[0];
+    ui->SetDefaultAnswer(std::nullopt);
+
+    // What Ctrl+O asked for in each window: the designer's forms, or the viewer's documents.
+    const std::pair<const char *, QWidget *> windows[] = {{"the main window", window.get()},
+                                                          {"the designed form", client},
+                                                          {"the band manager", manager->Handle()},
+                                                          {"the viewer", viewer->Handle()}};
+    for (const auto &[name, w] : windows) {
+        SCOPED_TRACE(name);
+        ui->Clear();
+        ui->AnswerDialog(QStringLiteral("TOpenDialog"), mrCancel);
+        SystemActivate(w);
+        QTest::keyClick(w->window()->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        Pump();
+        ASSERT_EQ(ui->Requests().size(), 1u) << "Ctrl+O did nothing";
+        const bool designers = ui->Requests()[0].Values.value(QStringLiteral("Filter")).toString().contains(".ixr");
+        EXPECT_EQ(designers, w != viewer->Handle());
+    }
+    viewer->Free();
+    Pump();
 }
 
 TEST_F(Designer, ASecondFormOfTheSameNameIsRefusedSayingThatOneIsOpen)

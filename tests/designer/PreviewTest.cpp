@@ -2,15 +2,19 @@
 // the viewer without asking, or with the destination question.
 #include "DesignerFixture.h"
 
-#include "framework/messages/Application.h"
 #include "output/IxoFiler.h"
 #include "output/IxoPrev.h"
 #include "output/IxoView.h"
+#include "report/VrnBand.h"
+#include "report/VrnPage.h"
 #include "tests/common/ReportRunUtil.h"
+#include "tests/common/WindowSystemUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 
 namespace ixo::test {
 
@@ -22,22 +26,13 @@ protected:
     {
         SampleDesigner::SetUp();
         // The sample reads its database beside it; here it is in the temporary folder.
-        ASSERT_TRUE(window->Inspector().SelectByName(QStringLiteral("Orders")));
-        ASSERT_TRUE(
-            window->Inspector().SetValue(TInspectorView::ivProperties, QStringLiteral("DatabaseName"), database));
+        ReadTheTestDatabase();
     }
     void TearDown() override
     {
         for (TIxoViewer *viewer : Viewers())
             viewer->Free();
         Designer::TearDown();
-    }
-    static std::vector<TIxoViewer *> Viewers()
-    {
-        std::vector<TIxoViewer *> out;
-        for (int i = 0; i < Application->ComponentCount(); ++i)
-            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) out.push_back(viewer);
-        return out;
     }
     // The texts of the document the one viewer shows.
     static QStringList ViewerTexts()
@@ -107,6 +102,56 @@ TEST_F(DesignerPreview, ThePreviewsKeysTurnAndScrollItsPages)
     EXPECT_EQ(preview->Page(), 1);
 }
 
+// The preview's dialogs and the destination question, opened and ended
+// through the window system, leave the designer answering the mouse on its
+// palette and its forms, and the window manager's close of a form.
+TEST_F(DesignerPreview, AfterThePreviewsDialogsTheDesignerAnswersTheMouse)
+{
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    const std::vector<TIxoViewer *> viewers = Viewers();
+    ASSERT_EQ(viewers.size(), 1u);
+    TIxoViewer &v = *viewers[0];
+    auto onToolBar = [](TControl *c) { return QPoint(c->Left() + c->Width() / 2, c->Top() + c->Height() / 2); };
+    {
+        const TUIServiceScope real(std::make_unique<TQtUIService>());
+        EXPECT_TRUE(AnswerModal([&] { SystemClick(v.ToolBar->Handle(), onToolBar(v.sendprinter)); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Escape")); }));
+        EXPECT_TRUE(AnswerModal([&] { SystemDoubleClick(v.ToolBar->Handle(), onToolBar(v.PageNum)); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("close")); }));
+        // And the designer's own destination question.
+        EXPECT_TRUE(AnswerModal([&] { window->Action(QStringLiteral("Print"))->trigger(); },
+                                [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Cancel")); }));
+    }
+    Pump();
+
+    // The palette chooses a class.
+    QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
+    QToolButton *button = PaletteButton(QStringLiteral("TVrnvarlabel"));
+    ASSERT_TRUE(action && button && button->isVisible());
+    SystemClick(button, button->rect().center());
+    Pump();
+    EXPECT_TRUE(action->isChecked()) << "the palette did not answer";
+    window->Palette().Choose(QString());
+
+    // A click on a band of the form selects it.
+    auto *page = Find<TVrnGrouppage>(module, "SalesPage");
+    ASSERT_NE(page, nullptr);
+    TVrnBand *band = page->Detail();
+    SystemClick(window->FormWidget(module), EmptySpotOf(module, band));
+    Pump();
+    EXPECT_EQ(Selection(module), QStringList{band->Name()}) << "the form did not answer";
+
+    // The window manager's close asks about the changed form, then closes it.
+    ui->Clear();
+    ui->Answer(mrNo);
+    SystemClose(window->FormWidget(module));
+    Pump();
+    EXPECT_EQ(ui->Texts(), QStringList{QStringLiteral("Save changes to SalesForm?")});
+    EXPECT_EQ(window->Session().ModuleCount(), 0) << "the form's close was ignored";
+}
+
 // The designer only reads a form's database: a query that would write is
 // refused when the form opens with it active and when the report is
 // previewed, the refusal is shown, and the database stays as it was.
@@ -152,8 +197,8 @@ TEST_F(Designer, AFormsQueriesOnlyReadItsDatabase)
         Pump();
         EXPECT_EQ(refusals(), active ? 2 : 1);
         EXPECT_EQ(bytes(), before);
-        for (int i = Application->ComponentCount() - 1; i >= 0; --i)
-            if (auto *viewer = dynamic_cast<TIxoViewer *>(Application->Components(i))) viewer->Free();
+        for (TIxoViewer *viewer : Viewers())
+            viewer->Free();
         window->Session().CloseModule(module);
         Pump();
     }

@@ -10,10 +10,13 @@
 #include "design/Vrnrepds.h"
 #include "framework/forms/Buttons.h"
 #include "framework/forms/StdCtrls.h"
+#include "framework/forms/WidgetBridge.h"
+#include "output/IxoView.h"
 #include "report/VrnBand.h"
 #include "report/VrnCtrl.h"
 #include "report/VrnPage.h"
 #include "report/VrnRep.h"
+#include "tests/common/WindowSystemUtil.h"
 #include "tools/designer/PaletteView.h"
 
 #include <QAction>
@@ -138,8 +141,8 @@ TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
         ASSERT_NE(form, nullptr);
         QWidget *w = form->Handle();
         EXPECT_TRUE(w->isVisible());
-        // A tool window of the whole program, not of the main window alone:
-        // the window system keeps it above the designed forms too.
+        // A tool window of no window in particular, which the designer
+        // keeps on top while it is active.
         EXPECT_EQ(w->windowType(), Qt::Tool);
         EXPECT_EQ(w->parentWidget(), nullptr);
         ASSERT_NE(w->windowHandle(), nullptr);
@@ -153,6 +156,87 @@ TEST_F(DesignerTools, ToolWindowsStayAboveTheDesignerAndComeBackWhenAskedFor)
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(QApplication::activeWindow(), w);
     }
+}
+
+// Under a window manager a click on a designed form raises it: the tool
+// windows stay on top of every window while one of the designer is active
+// (the form, its buttons clicked, the main window, a tool window), and step
+// down for the viewer and for another program.
+TEST_F(DesignerTools, ToolWindowsStayOnTopWhileAWindowOfTheDesignerIsActive)
+{
+    // Each is styled before the window system first maps it: a window made
+    // again just after it was shown could stay off the screen.
+    struct HidesOfTools : QObject {
+        int Hides = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+                TControl *c = TWidgetBridge::ControlOf(static_cast<QWidget *>(watched));
+                Hides += dynamic_cast<TVrnPageManager *>(c) || dynamic_cast<TVrnDSVariableOptions *>(c) ||
+                         dynamic_cast<TIxoDropLabels *>(c);
+            }
+            return false;
+        }
+    } hides;
+    qApp->installEventFilter(&hides);
+    QWidget *client = window->FormWidget(module);
+    QWidget *form = client->window();
+    auto click = [&](TControl *button) {
+        SystemActivate(form);
+        SystemClick(client, CentreOf(module, button));
+        Pump();
+    };
+    click(design->PageManButton());
+    click(design->DataButton());
+    click(design->AutoLabelButton());
+    auto *manager = dynamic_cast<TVrnPageManager *>(page->PageManager());
+    ASSERT_NE(manager, nullptr);
+    const std::vector<TCustomForm *> tools{manager, manager->DataControl(), design->DropForm()};
+    auto onTop = [&] {
+        QStringList found;
+        for (TCustomForm *tool : tools) {
+            EXPECT_TRUE(tool && tool->Handle()->isVisible());
+            QWindow *w = tool ? tool->Handle()->windowHandle() : nullptr;
+            if (w && w->flags().testFlag(Qt::WindowStaysOnTopHint)) found << tool->Name();
+        }
+        return found.size() == int(tools.size()) ? 1 : found.isEmpty() ? 0 : -1;
+    };
+    qApp->removeEventFilter(&hides);
+    EXPECT_EQ(hides.Hides, 0);
+    EXPECT_EQ(onTop(), 1) << "the form whose buttons opened them is active";
+    click(design->PageManButton());
+    EXPECT_EQ(onTop(), 1);
+    SystemActivate(tools[1]->Handle());
+    Pump();
+    EXPECT_EQ(onTop(), 1) << "a tool window is active";
+
+    // Another program, then the main window, then the form clicked on an empty spot.
+    SystemActivate(nullptr);
+    Pump();
+    EXPECT_EQ(onTop(), 0) << "another program is active";
+    SystemActivate(window.get());
+    Pump();
+    EXPECT_EQ(onTop(), 1) << "the main window is active";
+    SystemActivate(nullptr);
+    Pump();
+    SystemActivate(form);
+    SystemClick(client, EmptySpotOf(module, page->Detail()));
+    Pump();
+    EXPECT_EQ(onTop(), 1) << "the form is active";
+
+    // Run: the viewer opens in front of them, and they go back on top when the form is clicked.
+    ReadTheTestDatabase();
+    ui->SetDefaultAnswer(mrOk);
+    click(design->RunButton());
+    ASSERT_EQ(Viewers().size(), 1u);
+    TIxoViewer *viewer = Viewers()[0];
+    SystemActivate(viewer->Handle());
+    Pump();
+    EXPECT_EQ(onTop(), 0) << "the viewer is active";
+    SystemActivate(form);
+    Pump();
+    EXPECT_EQ(onTop(), 1);
+    viewer->Free();
 }
 
 TEST_F(DesignerTools, FastLabelPlacementDragsTheWholeSelection)
@@ -205,11 +289,7 @@ TEST_F(DesignerTools, EveryButtonSaysInWordsWhatItDoesOnHover)
 {
     // The palette, while a designed form is the active window.
     ActivateForm();
-    QAction *action = window->Palette().ActionFor(QStringLiteral("TVrnvarlabel"));
-    ASSERT_NE(action, nullptr);
-    QToolButton *paletteButton = nullptr;
-    for (QToolButton *b : window->Palette().findChildren<QToolButton *>())
-        if (b->defaultAction() == action) paletteButton = b;
+    QToolButton *paletteButton = PaletteButton(QStringLiteral("TVrnvarlabel"));
     ASSERT_NE(paletteButton, nullptr);
     EXPECT_EQ(HintAt(paletteButton, paletteButton->rect().center()), QStringLiteral("Variable label"));
     for (const char *cls : {"TVrnReport", "TVrnShape", "TDataSource"})

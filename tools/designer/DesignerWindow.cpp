@@ -27,6 +27,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace ixo::designer {
 
@@ -143,6 +146,7 @@ TDesignerWindow::TDesignerWindow(QWidget *parent) : QMainWindow(parent)
     };
     FSession.AddNotification(this);
     qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { KeepToolsAbove(); });
     // Hints show on hover, not only once the window has been clicked.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -158,6 +162,7 @@ TDesignerWindow::TDesignerWindow(QWidget *parent) : QMainWindow(parent)
 TDesignerWindow::~TDesignerWindow()
 {
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
     FSession.RemoveNotification(this);
     // The modules go unasked, then the views that listen to the session,
     // while the session is still there to hear them leave.
@@ -183,13 +188,14 @@ void TDesignerWindow::BuildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     AddAction(file, QStringLiteral("&New form"), QKeySequence::New, [this] { NewForm(); });
     AddAction(file, QStringLiteral("New &module"), {}, [this] { NewDataModule(); });
-    AddAction(file, QStringLiteral("&Open..."), QKeySequence::Open, [this] { Open(); });
+    QAction *open = AddAction(file, QStringLiteral("&Open..."), QKeySequence::Open, [this] { Open(); });
     QAction *save = AddAction(file, QStringLiteral("&Save"), QKeySequence::Save, [this] {
         if (TDesignModule *m = KeyboardModule()) Save(m);
     });
-    // Also while a designed form has the keyboard, whose other keys are the
-    // designer's: the form in front is the one saved.
-    save->setShortcutContext(Qt::ApplicationShortcut);
+    // Also while a designed form or a tool window has the keyboard, whose
+    // other keys are the designer's (the form in front is the one saved),
+    // but not in the preview's viewer, whose own keys they are.
+    FWindowKeys = {open, save};
     AddAction(file, QStringLiteral("Save &as..."), {}, [this] {
         if (TDesignModule *m = ActiveModule()) SaveAs(m);
     });
@@ -300,6 +306,7 @@ void TDesignerWindow::ShowModule(TDesignModule *module)
         shown->Window = window;
         window->setWindowTitle(form->Caption().isEmpty() ? form->Name() : form->Caption());
         window->setAttribute(Qt::WA_AlwaysShowToolTips);
+        window->addActions(FWindowKeys);
         window->show();
         if (QWidget *client = form->ClientWidget()) shown->Overlay = new TFormOverlay(*module, client);
     }
@@ -572,6 +579,27 @@ bool TDesignerWindow::PressOnHandle(QObject *watched, QEvent *event)
     return false;
 }
 
+void TDesignerWindow::KeepToolsAbove()
+{
+    std::erase_if(FTools, [](const TComponentRef<TCustomForm> &tool) { return !tool; });
+    QWindow *focus = QGuiApplication::focusWindow();
+    // A menu or a hint over a window of the designer leaves it active.
+    if (focus && (focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)) return;
+    QWidget *active = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (focus && top->windowHandle() == focus) active = top;
+    bool ours = false;
+    // This window, its floating panels, the designed forms and the tool windows.
+    for (QWidget *w = active; w && !ours; w = w->parentWidget())
+        ours = w == this;
+    for (const auto &s : FShown)
+        ours = ours || (active && s->Window == active);
+    for (const auto &tool : FTools)
+        ours = ours || (active && tool->HandleAllocated() && tool->Handle()->window() == active);
+    for (const auto &tool : FTools)
+        tool->SetFormStyle(ours ? fsStayOnTop : fsNormal);
+}
+
 bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -618,27 +646,23 @@ bool TDesignerWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Show:
         // The design package's tool windows (band manager, Data Control
-        // Center, fast label placement) stay above this window and the
-        // forms: tool windows of no window in particular, which the window
-        // system keeps above every window of the program (on X11 they are
-        // transient for the program's whole group) while it is active.
+        // Center, fast label placement) are tool windows of no window in
+        // particular, kept above the others while the designer is active.
+        // Styled here, before the window system maps them: a window made
+        // again once shown could stay unmapped.
         if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && w->windowType() != Qt::Tool) {
             auto *form = dynamic_cast<TCustomForm *>(TWidgetBridge::ControlOf(w));
             if (form && (dynamic_cast<TVrnPageManager *>(form) || dynamic_cast<TVrnDSVariableOptions *>(form) ||
                          dynamic_cast<TIxoDropLabels *>(form))) {
-                TComponentRef<TCustomForm> tool(form);
-                QTimer::singleShot(0, this, [tool] {
-                    if (TCustomForm *f = tool.Get()) {
-                        if (f->BorderStyle() == bsSizeable)
-                            f->SetBorderStyle(bsSizeToolWin);
-                        else if (f->BorderStyle() == bsSingle)
-                            f->SetBorderStyle(bsToolWindow);
-                        else
-                            return;
-                        if (f->Handle()) f->Handle()->setAttribute(Qt::WA_AlwaysShowToolTips);
-                        f->Show();
-                    }
-                });
+                if (form->BorderStyle() == bsSizeable)
+                    form->SetBorderStyle(bsSizeToolWin);
+                else if (form->BorderStyle() == bsSingle)
+                    form->SetBorderStyle(bsToolWindow);
+                w->setAttribute(Qt::WA_AlwaysShowToolTips);
+                w->addActions(FWindowKeys);
+                const TComponentRef<TCustomForm> tool(form);
+                if (std::find(FTools.begin(), FTools.end(), tool) == FTools.end()) FTools.push_back(tool);
+                KeepToolsAbove();
             }
         }
         break;

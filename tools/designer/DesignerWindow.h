@@ -21,8 +21,9 @@
 #include <QMenu>
 
 namespace ixo {
+class TCustomForm;
 class TVrnReport;
-}
+} // namespace ixo
 
 namespace ixo::designer {
 
@@ -120,6 +121,10 @@ private:
     // A left press on a widget of a designed form that lies on a grab
     // handle goes to the form's client widget, where the designer takes it.
     bool PressOnHandle(QObject *watched, QEvent *event);
+    // The design package's tool windows stay above every other window
+    // while a window of the designer (this one, a designed form or a tool
+    // window) is the active one, and only then.
+    void KeepToolsAbove();
 
     // A designer only reads the databases of the forms it holds: their
     // queries run when a form opens with them active, when a field list is
@@ -131,6 +136,9 @@ private:
     TComponentTray *FTray = nullptr;
     TDesignModule *FActive = nullptr;
     std::vector<std::unique_ptr<Shown>> FShown;
+    std::vector<TComponentRef<TCustomForm>> FTools;
+    // The menu commands whose keys also work in the forms' and tool windows.
+    QList<QAction *> FWindowKeys;
     QPointer<QMenu> FContextMenu;
     int FPlaced = 0; // forms placed so far, for the cascade
 };

@@ -28,15 +28,25 @@
 #include "output/IxoXport.h"
 #include "tests/common/DocTestUtil.h"
 #include "tests/common/TestUtil.h"
+#include "tests/common/WindowSystemUtil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace ixo;
+using ixo::test::AnswerModal;
+using ixo::test::EndModal;
+using ixo::test::SystemClick;
+using ixo::test::SystemClose;
+using ixo::test::SystemDoubleClick;
 using ixo::test::TempDir;
 
 namespace {
@@ -866,14 +876,93 @@ void Pump()
     }
 }
 
+// The middle of a control drawn on the viewer's toolbar, in the toolbar's widget.
+QPoint OnToolBar(TControl *control)
+{
+    return {control->Left() + control->Width() / 2, control->Top() + control->Height() / 2};
+}
+
 // A left click on a button of the viewer's toolbar, where a user clicks it.
 void ClickTool(TIxoViewer &v, TControl *button)
 {
-    QTest::mouseClick(v.ToolBar->Handle(), Qt::LeftButton, {},
-                      QPoint(button->Left() + button->Width() / 2, button->Top() + button->Height() / 2));
+    QTest::mouseClick(v.ToolBar->Handle(), Qt::LeftButton, {}, OnToolBar(button));
+}
+
+QString Plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// A menu item chosen with the mouse: its menu opened on the menu bar, then
+// the item clicked in the menu that drops down.
+void ChooseMenuItem(TCustomForm &form, TMenuItem *menu, TMenuItem *item)
+{
+    auto *bar = form.Handle()->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    auto actionOf = [](QWidget *w, TMenuItem *i) -> QAction * {
+        for (QAction *a : w->actions())
+            if (Plain(a->text()) == Plain(i->Caption())) return a;
+        return nullptr;
+    };
+    QAction *opens = actionOf(bar, menu);
+    ASSERT_NE(opens, nullptr);
+    SystemClick(bar, bar->actionGeometry(opens).center());
+    auto *drop = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(drop, nullptr) << "the menu did not open";
+    QAction *chosen = actionOf(drop, item);
+    ASSERT_NE(chosen, nullptr);
+    SystemClick(drop, drop->actionGeometry(chosen).center());
 }
 
 } // namespace
+
+// Through the window system, as a user works the viewer: after each of its
+// dialogs, however it ended, a click on the toolbar still acts and the
+// window manager's close still closes the viewer.
+TEST_F(ViewerWithPrinterTest, AfterEachOfItsDialogsTheViewerAnswersTheMouseAndTheWindowManager)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    struct Dialog {
+        const char *Name;
+        std::function<void(TIxoViewer &)> Open;
+        QStringList Buttons;
+    };
+    const Dialog dialogs[] = {
+        {"Print",
+         [](TIxoViewer &v) { SystemClick(v.ToolBar->Handle(), OnToolBar(v.sendprinter)); },
+         {QStringLiteral("Print"), QStringLiteral("Cancel")}},
+        {"Jump To Page",
+         [](TIxoViewer &v) { SystemDoubleClick(v.ToolBar->Handle(), OnToolBar(v.PageNum)); },
+         {QStringLiteral("Go"), QStringLiteral("Cancel")}},
+        {"Printer Setup",
+         [](TIxoViewer &v) { ChooseMenuItem(v, v.File1, v.PrintSetup1); },
+         {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+    };
+    for (const Dialog &d : dialogs) {
+        QStringList endings = d.Buttons;
+        endings << QStringLiteral("Escape") << QStringLiteral("close");
+        for (const QString &ending : endings) {
+            SCOPED_TRACE(std::string(d.Name) + ", ended by " + ending.toStdString());
+            TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+            v->SetIxoFile(MakeDoc(4));
+            v->UpdatePage();
+            v->Show();
+            Pump();
+            const bool shown = AnswerModal([&] { d.Open(*v); }, [&](QWidget *dialog) { EndModal(dialog, ending); });
+            ASSERT_TRUE(shown) << "the dialog did not open";
+            ASSERT_TRUE(v);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            const int32_t page = v->CurrentPreview()->Page();
+            SystemClick(v->ToolBar->Handle(), OnToolBar(v->NextPage));
+            Pump();
+            EXPECT_EQ(v->CurrentPreview()->Page(), page + 1) << "the toolbar did not answer";
+            SystemClose(v->Handle());
+            Pump();
+            EXPECT_FALSE(v) << "the window manager's close was ignored";
+            delete v.Get();
+        }
+    }
+}
 
 // The toolbar's Close clicked while one of the viewer's dialogs is open: the
 // dialog is cancelled, the command stops and the viewer closes after it,
@@ -938,6 +1027,60 @@ TEST_F(ViewerWithPrinterTest, ClosingTheViewerUnderOneOfItsDialogsCancelsTheDial
     // Neither the save nor the print went on after the close.
     EXPECT_FALSE(QFile::exists(saved));
     EXPECT_TRUE(Fake->Jobs.empty());
+}
+
+// The viewer's keys after one of its dialogs, given to its window: Ctrl+P
+// opens the print dialog again, and Ctrl+W closes the viewer.
+TEST_F(ViewerWithPrinterTest, TheViewersKeysActAfterADialog)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(3));
+    v->UpdatePage();
+    v->Show();
+    Pump();
+    QWindow *window = v->Handle()->windowHandle();
+    auto ctrlP = [&] { QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier); };
+    EXPECT_TRUE(AnswerModal(ctrlP, [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Escape")); }));
+    EXPECT_TRUE(AnswerModal(ctrlP, [](QWidget *dialog) { EndModal(dialog, QStringLiteral("Cancel")); }))
+        << "Ctrl+P was ignored after the dialog";
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    Pump();
+    EXPECT_FALSE(v) << "Ctrl+W was ignored after the dialog";
+    delete v.Get();
+}
+
+// The go-to dialog as it really opens: the number field has the keyboard
+// with its places selected, and a click past the empty places puts the
+// caret at the first of them; either way the digits typed are kept.
+TEST_F(ViewerTest, GoToPageKeepsTheDigitsTypedAtOnceOrAfterAClickInTheField)
+{
+    const TUIServiceScope real(std::make_unique<TQtUIService>());
+    std::unique_ptr<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+    v->SetIxoFile(MakeDoc(6));
+    v->UpdatePage();
+    v->Show();
+    Pump();
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "after a click at the field's right end" : "as it opens");
+        const char typed = click ? '5' : '3';
+        const bool shown = AnswerModal([&] { SystemDoubleClick(v->ToolBar->Handle(), OnToolBar(v->PageNum)); },
+                                       [&](QWidget *dialog) {
+                                           auto *field = dialog->findChild<QLineEdit *>();
+                                           ASSERT_NE(field, nullptr);
+                                           if (click) {
+                                               SystemClick(field, QPoint(field->width() - 4, field->height() / 2));
+                                               EXPECT_EQ(field->cursorPosition(), 0);
+                                           } else {
+                                               EXPECT_EQ(QApplication::focusWidget(), field);
+                                               EXPECT_EQ(field->selectedText(), field->text());
+                                           }
+                                           QTest::keyClick(dialog->windowHandle(), typed);
+                                           QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+                                       });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(v->CurrentPreview()->Page(), typed - '0');
+    }
 }
 
 // A page past the end (or before the first) is named with the valid range,
