@@ -8,7 +8,9 @@
 //   TotalChainDown/N: each totalling the one after it (the last totals the
 //   expression variable);
 // - RtfFonts/N and DocumentFonts/N: N text labels on the detail band, each
-//   in a face of its own, run to rich text or to a document file.
+//   in a face of its own, run to rich text or to a document file;
+// - DBVars/N: N field variables of the page's one data source, over a query
+//   of 300 rows (`ms_a_record`: the run's time over its records).
 // One iteration reads the text into a new form (`read_s`), runs the report
 // (`run_s`) and frees the form; `failed` is 1 when the run ended with a
 // message (a chain longer than a run accepts).
@@ -32,7 +34,10 @@
 namespace ixo {
 namespace {
 
-enum class TKind { TotalChainUp, TotalChainDown, RtfFonts, DocumentFonts };
+enum class TKind { TotalChainUp, TotalChainDown, RtfFonts, DocumentFonts, DBVars };
+
+// The rows of the query that DBVars walks.
+constexpr int kDBVarRows = 300;
 
 QString Definition(TKind kind, int n)
 {
@@ -49,6 +54,13 @@ QString Definition(TKind kind, int n)
                         .arg(i)
                         .arg(source < 0 || source == n ? QStringLiteral("Amount") : QStringLiteral("T%1").arg(source));
         }
+    } else if (kind == TKind::DBVars) {
+        for (int i = 0; i < n; ++i)
+            page += QStringLiteral("      object V%1: TVrnDBVar\n"
+                                   "        DataField = 'n'\n        DataSource = Source\n"
+                                   "        UpdateLevel = DetailLevel\n"
+                                   "      end\n")
+                        .arg(i);
     } else {
         for (int i = 0; i < n; ++i)
             band += QStringLiteral("        object Label%1: TVrnTextLabel\n"
@@ -59,6 +71,11 @@ QString Definition(TKind kind, int n)
                         .arg(i)
                         .arg(i % 700);
     }
+    const QString rows = kind == TKind::DBVars
+                             ? QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r "
+                                              "where n < %1) select n from r")
+                                   .arg(kDBVarRows)
+                             : QStringLiteral("select 1 as n");
     return QStringLiteral("object ReportForm: TForm\n"
                           "  object Report: TVrnReport\n"
                           "    object ReportPage: TVrnGrouppage\n"
@@ -72,12 +89,13 @@ QString Definition(TKind kind, int n)
                           "      object DetailLevel: TVrnLevel\n"
                           "      end\n") +
            page +
-           QStringLiteral(
-               "    end\n  end\n"
-               "  object Db: TDatabase\n    DatabaseName = ':memory:'\n  end\n"
-               "  object Rows: TQuery\n    Database = Db\n    SQL.Strings = (\n      'select 1 as n')\n  end\n"
-               "  object Source: TDataSource\n    DataSet = Rows\n  end\n"
-               "end\n");
+           QStringLiteral("    end\n  end\n"
+                          "  object Db: TDatabase\n    DatabaseName = ':memory:'\n  end\n"
+                          "  object Rows: TQuery\n    Database = Db\n    SQL.Strings = (\n      '") +
+           rows +
+           QStringLiteral("')\n  end\n"
+                          "  object Source: TDataSource\n    DataSet = Rows\n  end\n"
+                          "end\n");
 }
 
 double Since(std::chrono::steady_clock::time_point t0)
@@ -128,6 +146,7 @@ void BM_Run(benchmark::State &state, TKind kind)
     QFile::remove(out);
     state.counters["read_s"] = read;
     state.counters["run_s"] = run;
+    if (kind == TKind::DBVars) state.counters["ms_a_record"] = run * 1000 / kDBVarRows;
     state.counters["failed"] = reported.isEmpty() ? 0 : 1;
     if (!reported.isEmpty()) state.SetLabel(reported.first().left(100).toStdString());
 }
@@ -145,6 +164,7 @@ BENCHMARK_CAPTURE(BM_Run, TotalChainDown, TKind::TotalChainDown)->Apply([](auto 
 });
 BENCHMARK_CAPTURE(BM_Run, RtfFonts, TKind::RtfFonts)->Apply([](auto *b) { Sizes(b, {5000, 20000}); });
 BENCHMARK_CAPTURE(BM_Run, DocumentFonts, TKind::DocumentFonts)->Apply([](auto *b) { Sizes(b, {5000, 20000}); });
+BENCHMARK_CAPTURE(BM_Run, DBVars, TKind::DBVars)->Apply([](auto *b) { Sizes(b, {5000, 10000, 20000}); });
 
 } // namespace
 } // namespace ixo

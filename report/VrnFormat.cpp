@@ -169,10 +169,11 @@ TMemoryStream *TVrnRootFormat::FormatAsStream(const TVrnData &Data) const
 void TVrnFormat::Publish(TPublisher<TVrnFormat> &p)
 {
     p.Enum("FloatFormat", &TVrnFormat::FloatFormat, &TVrnFormat::SetFloatFormat, kFloatFormatNames).Default(ffGeneral);
-    // The decimals a number shows: the range the number formats take.
+    // The decimals a number shows: a user types them within the range the
+    // number formats take, which keep any other value to it when they format.
     TPropInfo &digits = p.Prop("Digits", &TVrnFormat::Digits, &TVrnFormat::SetDigits).Default(0);
-    digits.OrdMin = 0;
-    digits.OrdMax = 18;
+    digits.TypedMin = 0;
+    digits.TypedMax = 18;
 }
 
 TVrnFloatFormat::TVrnFloatFormat()
@@ -186,8 +187,8 @@ void TVrnFloatFormat::Publish(TPublisher<TVrnFloatFormat> &p)
     p.Enum("FloatFormat", &TVrnFloatFormat::FloatFormat, &TVrnFloatFormat::SetFloatFormat, kFloatFormatNames)
         .Default(ffNumber);
     TPropInfo &digits = p.Prop("Digits", &TVrnFloatFormat::Digits, &TVrnFloatFormat::SetDigits).Default(2);
-    digits.OrdMin = 0;
-    digits.OrdMax = 18;
+    digits.TypedMin = 0;
+    digits.TypedMax = 18;
 }
 
 } // namespace ixo

@@ -84,22 +84,30 @@ bool HexDigit(QChar c)
 // into the document's own bytes is written as text: a backslash at its end
 // (it would take the next control word or brace), a \' without its two hex
 // digits, and \bin (binary data would swallow the bytes that follow).
+// A text that holds a control word or a group goes into a group of its own
+// (unless it is one group already), so that what it switches on, hidden text
+// or a destination that takes in all that follows, ends with it.
 QString HeldMarkup(const QString &Text)
 {
     const QString backslash = QStringLiteral("\\\\");
     QString out;
     out.reserve(Text.size());
+    bool markup = false;
+    // Where the group that the text opens first closes, in `out`.
+    qsizetype firstClosed = -1;
     int64_t depth = 0;
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = Text[i];
         if (c == QLatin1Char('{')) {
             ++depth;
+            markup = true;
             out += c;
         } else if (c == QLatin1Char('}')) {
             if (depth > 0) {
                 --depth;
                 out += c;
+                if (depth == 0 && firstClosed < 0) firstClosed = out.size() - 1;
             } else {
                 out += QStringLiteral("\\}");
             }
@@ -114,6 +122,7 @@ QString HeldMarkup(const QString &Text)
             if (QStringView(Text).sliced(i + 1, end - i - 1) == QLatin1String("bin")) {
                 out += backslash;
             } else {
+                markup = true;
                 out += QStringView(Text).sliced(i, end - i);
                 i = end - 1;
             }
@@ -132,6 +141,18 @@ QString HeldMarkup(const QString &Text)
     }
     for (; depth > 0; --depth)
         out += QLatin1Char('}');
+    if (firstClosed < 0 && out.startsWith(QLatin1Char('{'))) firstClosed = out.size() - 1;
+    const bool oneGroup = out.startsWith(QLatin1Char('{')) && firstClosed == out.size() - 1;
+    return markup && !oneGroup ? QLatin1Char('{') + out + QLatin1Char('}') : out;
+}
+
+// Control characters as blanks: written raw they are no RTF, and a NUL
+// ends the file for readers that take it as a C string.
+QString Blanked(const QString &Text)
+{
+    QString out = Text;
+    for (QChar &c : out)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
     return out;
 }
 
@@ -140,7 +161,7 @@ QString FontTableName(const QString &Name)
 {
     QString out;
     out.reserve(Name.size());
-    for (QChar c : Name) {
+    for (QChar c : Blanked(Name)) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
             out += QLatin1Char('\\');
             out += c;
@@ -443,7 +464,7 @@ void TVrnRtfFile::Tab()
 void TVrnRtfFile::TextOut(const QString &Text)
 {
     OpenDeferred();
-    Write(HeldMarkup(Text));
+    Write(HeldMarkup(Blanked(Text)));
 }
 
 void TVrnRtfFile::TextOutValue(const QString &Text)
@@ -452,14 +473,8 @@ void TVrnRtfFile::TextOutValue(const QString &Text)
     QString s;
     s.reserve(Text.size());
     for (QChar c : Text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            s += QLatin1Char('\\');
-            s += c;
-        } else if (c.category() == QChar::Other_Control) {
-            s += QLatin1Char(' ');
-        } else {
-            s += c;
-        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
+        s += c;
     }
     TextOut(s);
 }

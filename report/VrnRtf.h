@@ -12,7 +12,7 @@
 // so every reader takes the same characters. TextOut keeps the rich text
 // in its text, so a designer may put RTF into a caption on purpose, but holds
 // it inside groups of its own: it cannot close the document's groups or
-// reach into the bytes after it. TextOutValue escapes what came from data,
+// reach into the bytes or the labels after it. No control byte is written. TextOutValue escapes what came from data,
 // and a face name is escaped in the font table.
 #include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
@@ -128,6 +128,9 @@ public:
     // Text as rich text: RTF in it stays RTF, within groups of its own (a
     // stray closing brace, a backslash at its end, an unfinished \' escape
     // and \bin are written as text; groups it opens are closed after it).
+    // A text that holds a control word or a group is written inside a group
+    // of its own, so that what it switches on acts on it alone; control
+    // characters are written as blanks.
     virtual void TextOut(const QString &Text);
     // Text from data: backslash and braces escaped, control characters blank.
     void TextOutValue(const QString &Text);

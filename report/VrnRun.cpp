@@ -60,6 +60,70 @@ void CheckPaperSize(const TVrnPage &page)
     }
 }
 
+// The margins as the definition gives them, before the printer's settings
+// come back: raising a margin to the printer's printable area is the
+// printer's doing, not the user's.
+struct TMargins {
+    double Left, Right, Top, Bottom;
+};
+
+TMargins UserMargins(const TVrnPageSetup &setup)
+{
+    return {setup.LeftMargin(), setup.RightMargin(), setup.TopMargin(), setup.BottomMargin()};
+}
+
+QString UnitsText(TVrnUnits units)
+{
+    switch (units) {
+    case unitMiliMeters:
+        return QStringLiteral("mm");
+    case unitCentiMeters:
+        return QStringLiteral("cm");
+    case unitInches:
+        break;
+    }
+    return QStringLiteral("inches");
+}
+
+// Margins that leave no room between them, or reach out of the sheet,
+// would place every band beside, below or above the paper. Zero margins
+// are a page that uses the whole sheet. A margin no page can hold is named
+// as the page's arithmetic names it, first.
+void CheckMargins(const TVrnPage &page, const TMargins &margins)
+{
+    page.PrintLeft();
+    page.PrintTop();
+    page.PageWidth();
+    page.PageHeight();
+    const TVrnPageSetup &setup = *page.PageSetup();
+    const QString units = UnitsText(setup.Units());
+    const auto fail = [&page](const QString &why) {
+        throw EInvalidOperation(QStringLiteral("The page set-up of %1: %2").arg(page.Name(), why));
+    };
+    const struct {
+        const char *Name;
+        double Value;
+    } each[] = {{"LeftMargin", margins.Left},
+                {"RightMargin", margins.Right},
+                {"TopMargin", margins.Top},
+                {"BottomMargin", margins.Bottom}};
+    for (const auto &m : each)
+        if (!(m.Value >= 0))
+            fail(QStringLiteral("%1 (%2) is below 0 and would put the page off the sheet")
+                     .arg(QLatin1String(m.Name), QString::number(m.Value)));
+    const struct {
+        const char *First, *Second;
+        double FirstValue, SecondValue, Sheet;
+        const char *Side;
+    } pairs[] = {{"LeftMargin", "RightMargin", margins.Left, margins.Right, setup.Width(), "wide"},
+                 {"TopMargin", "BottomMargin", margins.Top, margins.Bottom, setup.Height(), "high"}};
+    for (const auto &p : pairs)
+        if (!(p.FirstValue + p.SecondValue < p.Sheet))
+            fail(QStringLiteral("%1 (%2) and %3 (%4) leave no room on a sheet %5 %6 %7")
+                     .arg(QLatin1String(p.First), QString::number(p.FirstValue), QLatin1String(p.Second),
+                          QString::number(p.SecondValue), QString::number(p.Sheet), units, QLatin1String(p.Side)));
+}
+
 // OnBeforePrint or OnAfterPrint; its exception goes to the application's
 // handler and the run goes on.
 void FirePassEvent(TVrnReport *report, const TVrnReportPrintEvent &event)
@@ -157,6 +221,7 @@ bool TVrnReport::InitReport()
             const bool custom = setup->Size() == psCustom;
             const double height = setup->Height();
             const double width = setup->Width();
+            const TMargins margins = UserMargins(*setup);
             setup->CopySettings();
             if (custom) {
                 setup->SetSize(psCustom);
@@ -165,6 +230,7 @@ bool TVrnReport::InitReport()
             }
             setup->KeepCustomPaper(setup->IxoPrinterSetup());
             CheckPaperSize(*page);
+            CheckMargins(*page, margins);
             if (FPrintTo) {
                 setup->GetIxoPrinterSetup(FPrintTo->IxoPrinterSetup());
                 FPrintTo->IxoPrinterSetup()->SetData();

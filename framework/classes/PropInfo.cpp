@@ -204,7 +204,7 @@ void SetPropText(TObject *instance, const QString &path, const QString &text)
     switch (p->Kind) {
     case TPropKind::pkOrdinal: {
         int64_t v = 0;
-        if (!TryStrToInt64(Trim(text), v) || v < p->OrdMin || v > p->OrdMax) invalid();
+        if (!TryStrToInt64(Trim(text), v) || v < p->TypedLow() || v > p->TypedHigh()) invalid();
         p->SetOrd(obj, v);
         break;
     }

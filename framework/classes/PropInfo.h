@@ -39,6 +39,7 @@
 #include "framework/classes/TypInfo.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <typeindex>
 
@@ -102,6 +103,13 @@ struct IXO_CORE_EXPORT TPropInfo {
     // false), while streaming and GetMethodName take it as assigned. A
     // designer binds events so, having nothing compiled to bind them to.
     std::function<void(TObject *, const QString &)> SetMethodName;
+    // A narrower range than OrdMin..OrdMax for a value a user types (the
+    // inspector, a value given as text): files that earlier versions wrote
+    // may hold values outside it, and keep reading.
+    int64_t TypedMin = std::numeric_limits<int64_t>::min();
+    int64_t TypedMax = std::numeric_limits<int64_t>::max();
+    int64_t TypedLow() const { return std::max(OrdMin, TypedMin); }
+    int64_t TypedHigh() const { return std::min(OrdMax, TypedMax); }
 
     // ---- declaration helpers (chainable) ----
     template <class T> TPropInfo &Default(T value)

@@ -607,8 +607,15 @@ TDataSource::~TDataSource()
 {
     try {
         SetDataSet(nullptr);
-        for (TDataLink *link : std::vector<TDataLink *>(FDataLinks))
-            link->SetDataSource(nullptr);
+        // From the end, so that each link leaves in one step; a link that
+        // another's handler frees meanwhile has left the list already.
+        while (!FDataLinks.empty()) {
+            TDataLink *link = FDataLinks.back();
+            FDataLinks.pop_back();
+            if (!link) continue;
+            link->FDataSource = nullptr;
+            link->UpdateState();
+        }
     } catch (...) {
     }
 }
@@ -651,10 +658,46 @@ TDataSetState TDataSource::State() const
     return FEnabled && ds ? ds->State() : dsInactive;
 }
 
+template <class F> void TDataSource::TellLinks(F tell)
+{
+    const size_t count = FDataLinks.size();
+    ++FTelling;
+    const auto done = [this] {
+        if (--FTelling > 0 || FLinksGone == 0) return;
+        FDataLinks.erase(std::remove(FDataLinks.begin(), FDataLinks.end(), nullptr), FDataLinks.end());
+        FLinksGone = 0;
+    };
+    try {
+        // The list only grows while it is walked: leaving links are nulled.
+        for (size_t i = 0; i < count; ++i)
+            if (TDataLink *link = FDataLinks[i]) tell(link);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+}
+
+void TDataSource::AddLink(TDataLink *link)
+{
+    FDataLinks.push_back(link);
+}
+
+void TDataSource::RemoveLink(TDataLink *link)
+{
+    const auto found = std::find(FDataLinks.begin(), FDataLinks.end(), link);
+    if (found == FDataLinks.end()) return;
+    if (FTelling > 0) {
+        *found = nullptr;
+        ++FLinksGone;
+    } else {
+        FDataLinks.erase(found);
+    }
+}
+
 void TDataSource::UpdateLinks()
 {
-    for (TDataLink *link : std::vector<TDataLink *>(FDataLinks))
-        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end()) link->UpdateState();
+    TellLinks([](TDataLink *link) { link->UpdateState(); });
     if (OnStateChange) OnStateChange(this);
 }
 
@@ -665,8 +708,8 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info)
         return;
     }
     if (!FEnabled) return;
-    for (TDataLink *link : std::vector<TDataLink *>(FDataLinks)) {
-        if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end() || !link->Active()) continue;
+    TellLinks([event, info](TDataLink *link) {
+        if (!link->Active()) return;
         switch (event) {
         case TDataEvent::deDataSetScroll:
             link->DataSetScrolled(int(info));
@@ -682,7 +725,7 @@ void TDataSource::DataEvent(TDataEvent event, intptr_t info)
             link->DataSetChanged();
             break;
         }
-    }
+    });
     if (OnDataChange && event != TDataEvent::deLayoutChange)
         OnDataChange(this, event == TDataEvent::deFieldChange ? reinterpret_cast<TField *>(info) : nullptr);
 }
@@ -698,21 +741,15 @@ void TDataSource::Notification(TComponent *component, TOperation operation)
 
 TDataLink::~TDataLink()
 {
-    if (FDataSource) {
-        auto &links = FDataSource->FDataLinks;
-        links.erase(std::remove(links.begin(), links.end(), this), links.end());
-    }
+    if (FDataSource) FDataSource->RemoveLink(this);
 }
 
 void TDataLink::SetDataSource(TDataSource *value)
 {
     if (FDataSource == value) return;
-    if (FDataSource) {
-        auto &links = FDataSource->FDataLinks;
-        links.erase(std::remove(links.begin(), links.end(), this), links.end());
-    }
+    if (FDataSource) FDataSource->RemoveLink(this);
     FDataSource = value;
-    if (value) value->FDataLinks.push_back(this);
+    if (value) value->AddLink(this);
     UpdateState();
 }
 

@@ -354,7 +354,7 @@ public:
     void SetEnabled(bool value);
     // dsInactive when disabled or without an open dataset, else the dataset's state.
     TDataSetState State() const;
-    int DataLinkCount() const { return int(FDataLinks.size()); }
+    int DataLinkCount() const { return int(FDataLinks.size()) - FLinksGone; }
 
     TNotifyEvent OnStateChange;
     TEvent<void(TObject *sender, TField *field)> OnDataChange;
@@ -367,9 +367,20 @@ private:
     friend class TDataLink;
     void DataEvent(TDataEvent event, intptr_t info);
     void UpdateLinks();
+    // Calls `tell` once for each link there when it starts, in order, and
+    // skips those that leave meanwhile; links that join meanwhile wait for
+    // the next event. One pass over the list, whatever the links do to it.
+    template <class F> void TellLinks(F tell);
+    void AddLink(TDataLink *link);
+    void RemoveLink(TDataLink *link);
     TComponentRef<TDataSet> FDataSet;
     bool FEnabled = true;
+    // A link that leaves while links are being told leaves a null in its
+    // place, so that the walk's positions hold; the nulls go when the
+    // outermost walk ends.
     std::vector<TDataLink *> FDataLinks;
+    int FTelling = 0;
+    int FLinksGone = 0;
 };
 
 // A link from a control (or any object) to a data source. Not a component: its

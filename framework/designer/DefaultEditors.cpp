@@ -55,8 +55,8 @@ void TIntegerProperty::SetValue(const QString &value)
     if (v < 0 && (SameText(p->Name, QStringLiteral("Width")) || SameText(p->Name, QStringLiteral("Height"))))
         for (int i = 0; i < PropCount(); ++i)
             if (dynamic_cast<TControl *>(GetComponent(i))) InvalidValue();
-    if (v < p->OrdMin || v > p->OrdMax)
-        throw EPropertyError(QStringLiteral("Value must be between %1 and %2").arg(p->OrdMin).arg(p->OrdMax));
+    if (v < p->TypedLow() || v > p->TypedHigh())
+        throw EPropertyError(QStringLiteral("Value must be between %1 and %2").arg(p->TypedLow()).arg(p->TypedHigh()));
     SetOrdValue(v);
 }
 

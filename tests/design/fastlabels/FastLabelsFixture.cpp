@@ -142,10 +142,13 @@ void FastLabels::Drop(TVrnBand *band, int32_t x, int32_t y)
 
 void FastLabels::SetPrintWidth(int32_t pixels)
 {
+    // A sheet of that width: margins wider than the sheet would fail a run.
     TVrnPageSetup &setup = *page->PageSetup();
     setup.SetUnits(unitInches);
+    setup.SetSize(psCustom);
     setup.SetLeftMargin(0);
-    setup.SetRightMargin(setup.Width() - double(pixels) / page->PixelsPerInch());
+    setup.SetRightMargin(0);
+    setup.SetWidth(double(pixels) / page->PixelsPerInch());
     ASSERT_EQ(page->PageWidth(), pixels);
 }
 

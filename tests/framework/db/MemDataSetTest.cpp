@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace ixo;
 
 void PrintTo(const QString &s, std::ostream *os)
@@ -496,6 +499,58 @@ TEST_F(MemFixture, AHandlerMayFreeAnotherDataSource)
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(first->State(), dsBrowse);
     first->OnStateChange = nullptr;
+}
+
+// An event reaches each link there when it starts, once: a link freed by
+// another's handler is not reached, one added meanwhile waits for the next
+// event, and an event raised inside a handler walks the same list.
+TEST_F(MemFixture, LinksThatLeaveOrJoinDuringAnEvent)
+{
+    Define();
+    Fill(4);
+    TDataSource src(nullptr);
+    src.SetDataSet(Ds);
+    Ds->Open();
+    QStringList log;
+    std::vector<std::unique_ptr<TFieldDataLink>> links;
+    const auto add = [&](const QString &name) {
+        auto link = std::make_unique<TFieldDataLink>();
+        link->SetDataSource(&src);
+        TFieldDataLink *raw = link.get();
+        links.push_back(std::move(link));
+        raw->OnDataChange = [&log, name](TObject *) { log << name; };
+        return raw;
+    };
+    TFieldDataLink *a = add(QStringLiteral("a"));
+    add(QStringLiteral("b"));
+    add(QStringLiteral("c"));
+    a->OnDataChange = [&](TObject *) {
+        log << QStringLiteral("a");
+        if (links[1]) links[1].reset();
+        if (links.size() == 3) add(QStringLiteral("d"));
+    };
+    Ds->Next();
+    EXPECT_EQ(log, QStringList({"a", "c"}));
+    EXPECT_EQ(src.DataLinkCount(), 3);
+    log.clear();
+    Ds->Next();
+    EXPECT_EQ(log, QStringList({"a", "c", "d"}));
+
+    // A handler that frees a link and moves the dataset again: the inner
+    // event reaches the links left, and the freed one is reached by neither.
+    int depth = 0;
+    a->OnDataChange = [&](TObject *) {
+        log << QStringLiteral("a%1").arg(depth);
+        if (depth++ > 0) return;
+        links[2].reset();
+        Ds->Next();
+    };
+    log.clear();
+    Ds->First();
+    EXPECT_EQ(log, QStringList({"a0", "a1", "d", "d"}));
+    EXPECT_EQ(src.DataLinkCount(), 2);
+    src.SetDataSet(nullptr);
+    EXPECT_FALSE(links[3]->Active());
 }
 
 TEST(DataClasses, RegisteredByNameWithTheirClassChain)

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/resource.h>
 
 using namespace ixo;
 using ixo::test::TempDir;
+using namespace std::literals;
 
 namespace {
 
@@ -183,23 +185,41 @@ TEST_F(RtfWriterTest, AFaceNameIsEscapedInTheFontTable)
                         kMargins + kBodyStart + "{\\f2\\fs20 x}}");
 }
 
+// A text's markup is written as it stands, inside a group of its own when it
+// has control words or groups, so that what it switches on ends with it: a
+// destination (\info, \pict, \*\x, \fonttbl) takes in only the text's own
+// rest, hidden text hides only it. A text that is one group already, and
+// escapes alone, need no group of their own; control characters are written
+// as blanks, never as raw bytes.
 TEST_F(RtfWriterTest, RichTextInATextStaysWithinItsOwnGroups)
 {
     const struct {
-        const char *Text, *Written;
+        std::string_view Text;
+        const char *Written;
     } cases[] = {
-        {R"({\b bold} \{\}\\ \~\'e9\u233 \binary)", nullptr},
-        {R"(}}{\par INJECTED\par}{)", R"(\}\}{\par INJECTED\par}{})"},
+        {R"({\b bold} \{\}\\ \~\'e9\u233 \binary)", R"({{\b bold} \{\}\\ \~\'e9\u233 \binary})"},
+        {R"(}}{\par INJECTED\par}{)", R"({\}\}{\par INJECTED\par}{}})"},
         {R"({\b {\i open)", R"({\b {\i open}})"},
+        {R"({\v hidden})", R"({\v hidden})"},
+        {R"(FIRST \info )", R"({FIRST \info })"},
+        {R"({\pict 0a0b} \*\x hidden \fonttbl )", R"({{\pict 0a0b} \*\x hidden \fonttbl })"},
+        {R"(\v )", R"({\v })"},
         {R"(ends in \)", R"(ends in \\)"},
         {R"(\'e9\'4)", R"(\'e9\\'4)"},
         {R"(\'4)", R"(\\'4)"},
         {R"(\bin5 xy)", R"(\\bin5 xy)"},
+        {"a\x01\x1f\x7f"
+         "b\tc\r\n",
+         "a   b c  "},
+        {"\\b\x00"
+         "x"sv,
+         "{\\b x}"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Text);
-        const QByteArray file = Run([&](TVrnRtfFile &w) { w.TextOut(QLatin1String(c.Text)); });
-        EXPECT_EQ(file, Plain(QByteArray(c.Written ? c.Written : c.Text) + "}"));
+        SCOPED_TRACE(c.Written);
+        const QByteArray file =
+            Run([&](TVrnRtfFile &w) { w.TextOut(QString::fromLatin1(c.Text.data(), qsizetype(c.Text.size()))); });
+        EXPECT_EQ(file, Plain(QByteArray(c.Written) + "}"));
     }
 }
 
@@ -353,7 +373,7 @@ TEST_F(RtfWriterTest, TextIsSevenBitWithWindows1252AndUnicodeEscapes)
                   rich.Seek(0, TSeekOrigin::soEnd);
                   w.TextOutStream(rich);
               }),
-              Plain("{\\b x}\\'e9\\}\\{\\\\par x  y\\'e9\\u20013\\'3f{\\b rich}}"));
+              Plain("{{\\b x}\\'e9}\\}\\{\\\\par x  y\\'e9\\u20013\\'3f{\\b rich}}"));
 }
 
 TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)

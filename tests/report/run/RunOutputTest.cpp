@@ -275,6 +275,101 @@ TEST_F(RunTest, APaperNoOutputCanHoldFailsTheRunAndSaysWhy)
     EXPECT_EQ(before, 0);
 }
 
+// Margins that leave no room on the sheet, or reach out of it, fail the run
+// before any pass, naming the margins as the definition gives them and the
+// sheet in the set-up's own units, to a document as to rich text. Zero
+// margins use the whole sheet, also where the printer cannot print to its
+// edge: its printable area is its own business.
+TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
+{
+    int before = 0;
+    Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
+    const QString ixo = Dir.File(QStringLiteral("margins.ixo")), rtf = Dir.File(QStringLiteral("margins.rtf"));
+    const QString of = QStringLiteral("The page set-up of %1: ").arg(Page->Name());
+    const struct {
+        const char *What;
+        std::function<void(TVrnPageSetup &)> Set;
+        bool RichText;
+        QString Message; // empty: the run works
+    } cases[] = {
+        {"top margin the sheet's height", [](TVrnPageSetup &s) { s.SetTopMargin(4); }, false,
+         of + "TopMargin (4) and BottomMargin (0.5) leave no room on a sheet 4 inches high"},
+        {"top and bottom fill the sheet", [](TVrnPageSetup &s) { s.SetTopMargin(3.5); }, true,
+         of + "TopMargin (3.5) and BottomMargin (0.5) leave no room on a sheet 4 inches high"},
+        {"left and right wider than the sheet",
+         [](TVrnPageSetup &s) {
+             s.SetLeftMargin(5);
+             s.SetRightMargin(4);
+         },
+         false, of + "LeftMargin (5) and RightMargin (4) leave no room on a sheet 8.5 inches wide"},
+        {"negative left", [](TVrnPageSetup &s) { s.SetLeftMargin(-1); }, false,
+         of + "LeftMargin (-1) is below 0 and would put the page off the sheet"},
+        {"negative bottom", [](TVrnPageSetup &s) { s.SetBottomMargin(-0.25); }, true,
+         of + "BottomMargin (-0.25) is below 0 and would put the page off the sheet"},
+        {"millimetres",
+         [](TVrnPageSetup &s) {
+             s.SetUnits(unitMiliMeters);
+             s.SetLeftMargin(100);
+             s.SetRightMargin(115.9);
+         },
+         false, of + "LeftMargin (100) and RightMargin (115.9) leave no room on a sheet 215.9 mm wide"},
+        // Raised to the printer's printable area while the run prepares; the
+        // margin named is the one the definition holds.
+        {"negative top on the printer's paper",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             s.SetTopMargin(-1);
+         },
+         false, of + "TopMargin (-1) is below 0 and would put the page off the sheet"},
+        {"no margins",
+         [](TVrnPageSetup &s) {
+             for (auto set : {&TVrnPageSetup::SetLeftMargin, &TVrnPageSetup::SetRightMargin,
+                              &TVrnPageSetup::SetTopMargin, &TVrnPageSetup::SetBottomMargin})
+                 (s.*set)(0);
+         },
+         true,
+         {}},
+        {"no margins on the printer's paper",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             for (auto set : {&TVrnPageSetup::SetLeftMargin, &TVrnPageSetup::SetRightMargin,
+                              &TVrnPageSetup::SetTopMargin, &TVrnPageSetup::SetBottomMargin})
+                 (s.*set)(0);
+         },
+         false,
+         {}},
+    };
+    To(destFile);
+    Page->SetIxoFileName(ixo);
+    Page->SetRtfFile(rtf);
+    TVrnPageSetup design;
+    Setup().SetHeight(4);
+    design.Assign(&Setup());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        before = 0;
+        QFile::remove(ixo);
+        QFile::remove(rtf);
+        Setup().Assign(&design);
+        c.Set(Setup());
+        const double left = Setup().LeftMargin(), top = Setup().TopMargin();
+        Page->SetOutputType(c.RichText ? otRichText : otNormal);
+        const QString error = RunError();
+        if (c.Message.isEmpty()) {
+            EXPECT_EQ(error, QStringLiteral("(none)"));
+            EXPECT_TRUE(QFile::exists(c.RichText ? rtf : ixo));
+            continue;
+        }
+        EXPECT_EQ(error, c.Message);
+        EXPECT_EQ(before, 0);
+        EXPECT_FALSE(Rep->Printing());
+        EXPECT_FALSE(QFile::exists(ixo) || QFile::exists(rtf));
+        EXPECT_EQ(Setup().LeftMargin(), left);
+        EXPECT_EQ(Setup().TopMargin(), top);
+    }
+    Page->SetOutputType(otNormal);
+}
+
 TEST_F(RunTest, ScreenRunShowsTheGrowingDocumentAndLeavesItToTheViewer)
 {
     To(destScreen);

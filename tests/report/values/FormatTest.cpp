@@ -308,6 +308,44 @@ TEST(VrnFormat, DefaultsAndWhatStreams)
     EXPECT_TRUE(back.TotalFormat()->UseCurrencyDecimals());
 }
 
+// Decimals outside what the number formats take came from files of earlier
+// versions: they read, write back as they stand and print as they did, kept
+// to the formats' range. Only a typed value is refused.
+TEST(VrnFormat, StoredDigitsOutsideTheFormatsRangeStillRead)
+{
+    const QString text = "object Host: TFormatHost\n"
+                         "  DataFormat.FloatFormat = ffFixed\n"
+                         "  DataFormat.Digits = 20\n"
+                         "  TotalFormat.Digits = -1\n"
+                         "end\n";
+    TFormatHost host(nullptr);
+    TextToComponent(text, &host);
+    EXPECT_EQ(host.DataFormat()->Digits(), 20);
+    EXPECT_EQ(host.TotalFormat()->Digits(), -1);
+    EXPECT_EQ(ComponentToText(&host), text);
+
+    const std::unique_ptr<TVrnData> value(Float(1234.5));
+    TVrnFormat most;
+    most.SetFloatFormat(ffFixed);
+    most.SetDigits(18);
+    TVrnFloatFormat none;
+    none.SetDigits(0);
+    EXPECT_EQ(host.DataFormat()->FormatAsString(*value), most.FormatAsString(*value));
+    EXPECT_EQ(host.TotalFormat()->FormatAsString(*value), none.FormatAsString(*value));
+
+    for (const char *typed : {"20", "-1"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_THROW(SetPropText(&host, "DataFormat.Digits", typed), EPropertyError);
+        EXPECT_THROW(SetPropText(&host, "TotalFormat.Digits", typed), EPropertyError);
+    }
+    SetPropText(&host, "TotalFormat.Digits", "18");
+    EXPECT_EQ(host.TotalFormat()->Digits(), 18);
+    // What no number of decimals can be is refused in a stream as well.
+    TFormatHost wide(nullptr);
+    EXPECT_THROW(TextToComponent("object Host: TFormatHost\n  DataFormat.Digits = 4294967296\nend\n", &wide),
+                 Exception);
+}
+
 TEST(VrnFormat, OnlyARealChangeRepaintsTheLabel)
 {
     TCountingControl label(nullptr);
