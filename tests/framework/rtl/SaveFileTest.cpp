@@ -141,6 +141,25 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
     }
 }
 
+namespace {
+// Saves the target in a child process that is killed halfway through
+// writing, as a writer that dies leaves its replacement file.
+void KillWriterOf(const QString &target)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SaveFileReplacing(target, [](TStream &out) {
+            out.WriteBytes(QByteArray("half"));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+} // namespace
+
 // A writer killed while writing leaves its replacement file (the target's
 // name after a dot, ".ixo-part-" and six letters or digits, with the sticky
 // bit as a mark), which no process holds any more: the next save of the
@@ -151,19 +170,7 @@ TEST(SaveToFile, TheNextSaveRemovesOnlyWhatAKilledWriterLeft)
 {
     ixo::test::TempDir dir;
     const QString target = dir.File(QStringLiteral("target.dat"));
-    const auto killedWriter = [&target] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            SaveFileReplacing(target, [](TStream &out) {
-                out.WriteBytes(QByteArray("half"));
-                ::raise(SIGKILL);
-            });
-            ::_exit(0);
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
-    };
+    const auto killedWriter = [&target] { KillWriterOf(target); };
     killedWriter();
     const QStringList killed =
         QDir(dir.Path()).entryList({QStringLiteral(".target.dat.ixo-part-*")}, QDir::Files | QDir::Hidden);
@@ -211,16 +218,7 @@ TEST(SaveToFile, AnotherUsersFileKeepsItsOwnerAndAKilledWriterOfItLeavesNothing)
     const QByteArray name = QFile::encodeName(target);
     TMemoryStream(QByteArray("old")).SaveToFile(target);
     ASSERT_EQ(::chown(name.constData(), nobody, nobody), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        SaveFileReplacing(target, [](TStream &out) {
-            out.WriteBytes(QByteArray("half"));
-            ::raise(SIGKILL);
-        });
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    KillWriterOf(target);
     ASSERT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     TMemoryStream(QByteArray("new")).SaveToFile(target);
