@@ -201,8 +201,8 @@ public:
     // "ERROR: not an IXO file", "This IXO File Version is not supported",
     // "ERROR: damaged IXO file: " with the place of the damage (above);
     // after any of them the document is empty. An object-table entry of a
-    // kind other than font, pen and brush is damage: its size is unknown,
-    // so nothing after it could be read in its place.
+    // kind other than font, pen and brush is a bare tag that keeps its index;
+    // when the pages after it do not read, that entry is named as the damage.
     // From a plain file opened only for reading (LoadFromFile, a filer's
     // file) the page data is read in place, not copied: the document keeps
     // the file open and reads it as pages play.

@@ -12,8 +12,9 @@
 // so every reader takes the same characters. TextOut keeps the rich text
 // in its text, so a designer may put RTF into a caption on purpose, but holds
 // it inside groups of its own: it cannot close the document's groups or
-// reach into the bytes or the labels after it. No control byte is written. TextOutValue escapes what came from data,
-// and a face name is escaped in the font table.
+// reach into the bytes or the labels after it. No control byte is written.
+// TextOutValue escapes what came from data, and a face name is escaped in the
+// font table.
 #include "framework/IxoCoreExport.h"
 #include "framework/classes/ClassInfo.h"
 #include "framework/rtl/Streams.h"
