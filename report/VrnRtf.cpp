@@ -84,9 +84,10 @@ bool HexDigit(QChar c)
 // into the document's own bytes is written as text: a backslash at its end
 // (it would take the next control word or brace), a \' without its two hex
 // digits, and \bin (binary data would swallow the bytes that follow).
-// A text that holds a control word or a group goes into a group of its own
-// (unless it is one group already), so that what it switches on, hidden text
-// or a destination that takes in all that follows, ends with it.
+// A text that holds a backslash or a brace goes into a group of its own
+// (unless it is one group already), so that what it switches on, hidden
+// text, a destination that takes in all that follows, or a \* that makes a
+// reader skip the rest, ends with it. A tab is a tab.
 QString HeldMarkup(const QString &Text)
 {
     const QString backslash = QStringLiteral("\\\\");
@@ -99,9 +100,11 @@ QString HeldMarkup(const QString &Text)
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = Text[i];
-        if (c == QLatin1Char('{')) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) markup = true;
+        if (c == QLatin1Char('\t')) {
+            out += QStringLiteral("\\tab ");
+        } else if (c == QLatin1Char('{')) {
             ++depth;
-            markup = true;
             out += c;
         } else if (c == QLatin1Char('}')) {
             if (depth > 0) {
@@ -122,7 +125,6 @@ QString HeldMarkup(const QString &Text)
             if (QStringView(Text).sliced(i + 1, end - i - 1) == QLatin1String("bin")) {
                 out += backslash;
             } else {
-                markup = true;
                 out += QStringView(Text).sliced(i, end - i);
                 i = end - 1;
             }
@@ -133,6 +135,9 @@ QString HeldMarkup(const QString &Text)
             } else {
                 out += backslash;
             }
+        } else if (Text[i + 1] == QLatin1Char('\t')) {
+            // No control symbol: the tab stays a tab.
+            out += backslash;
         } else {
             // A control symbol: \{, \}, \\, \~, \*, ...
             out += QStringView(Text).sliced(i, 2);
@@ -147,12 +152,13 @@ QString HeldMarkup(const QString &Text)
 }
 
 // Control characters as blanks: written raw they are no RTF, and a NUL
-// ends the file for readers that take it as a C string.
-QString Blanked(const QString &Text)
+// ends the file for readers that take it as a C string. A text keeps its
+// tabs, for \tab; a face name has no room for one.
+QString Blanked(const QString &Text, bool KeepTabs)
 {
     QString out = Text;
     for (QChar &c : out)
-        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+        if (c.category() == QChar::Other_Control && !(KeepTabs && c == QLatin1Char('\t'))) c = QLatin1Char(' ');
     return out;
 }
 
@@ -161,7 +167,7 @@ QString FontTableName(const QString &Name)
 {
     QString out;
     out.reserve(Name.size());
-    for (QChar c : Blanked(Name)) {
+    for (QChar c : Blanked(Name, false)) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
             out += QLatin1Char('\\');
             out += c;
@@ -464,19 +470,25 @@ void TVrnRtfFile::Tab()
 void TVrnRtfFile::TextOut(const QString &Text)
 {
     OpenDeferred();
-    Write(HeldMarkup(Blanked(Text)));
+    Write(HeldMarkup(Blanked(Text, true)));
 }
 
 void TVrnRtfFile::TextOutValue(const QString &Text)
 {
-    // A value must never add control words or close the document early.
+    // A value must never add control words or close the document early:
+    // all of it is text, which needs no group of its own.
+    OpenDeferred();
     QString s;
     s.reserve(Text.size());
-    for (QChar c : Text) {
+    for (QChar c : Blanked(Text, true)) {
+        if (c == QLatin1Char('\t')) {
+            s += QStringLiteral("\\tab ");
+            continue;
+        }
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
         s += c;
     }
-    TextOut(s);
+    Write(s);
 }
 
 void TVrnRtfFile::TextOutStream(TStream &Source)

@@ -60,14 +60,12 @@ void CheckPaperSize(const TVrnPage &page)
     }
 }
 
-// The margins as the definition gives them, before the printer's settings
-// come back: raising a margin to the printer's printable area is the
-// printer's doing, not the user's.
+// A page's margins, as the definition gives them or as the run will use them.
 struct TMargins {
     double Left, Right, Top, Bottom;
 };
 
-TMargins UserMargins(const TVrnPageSetup &setup)
+TMargins MarginsOf(const TVrnPageSetup &setup)
 {
     return {setup.LeftMargin(), setup.RightMargin(), setup.TopMargin(), setup.BottomMargin()};
 }
@@ -86,42 +84,56 @@ QString UnitsText(TVrnUnits units)
 }
 
 // Margins that leave no room between them, or reach out of the sheet,
-// would place every band beside, below or above the paper. Zero margins
-// are a page that uses the whole sheet. A margin no page can hold is named
-// as the page's arithmetic names it, first.
-void CheckMargins(const TVrnPage &page, const TMargins &margins)
+// would place every band beside, below or above the paper. They are taken
+// as the run will use them, after the printer's settings came back: a
+// margin raised to the printer's printable area prints, whatever the
+// definition held. Zero margins are a page that uses the whole sheet. A
+// margin no page can hold is named as the page's arithmetic names it,
+// first; rich text has no pages and needs nothing more.
+void CheckMargins(const TVrnPage &page, const TMargins &defined)
 {
     page.PrintLeft();
     page.PrintTop();
     page.PageWidth();
     page.PageHeight();
+    if (page.OutputType() == otRichText) return;
     const TVrnPageSetup &setup = *page.PageSetup();
+    const TMargins used = MarginsOf(setup);
     const QString units = UnitsText(setup.Units());
     const auto fail = [&page](const QString &why) {
         throw EInvalidOperation(QStringLiteral("The page set-up of %1: %2").arg(page.Name(), why));
     };
+    // A margin the printer raised says so: the definition holds another.
+    const auto value = [](double now, double given) {
+        QString text = QString::number(now);
+        if (now != given)
+            text += QStringLiteral(", raised from %1 to the printer's printable area").arg(QString::number(given));
+        return text;
+    };
     const struct {
         const char *Name;
-        double Value;
-    } each[] = {{"LeftMargin", margins.Left},
-                {"RightMargin", margins.Right},
-                {"TopMargin", margins.Top},
-                {"BottomMargin", margins.Bottom}};
+        double Used, Defined;
+    } each[] = {{"LeftMargin", used.Left, defined.Left},
+                {"RightMargin", used.Right, defined.Right},
+                {"TopMargin", used.Top, defined.Top},
+                {"BottomMargin", used.Bottom, defined.Bottom}};
     for (const auto &m : each)
-        if (!(m.Value >= 0))
+        if (!(m.Used >= 0))
             fail(QStringLiteral("%1 (%2) is below 0 and would put the page off the sheet")
-                     .arg(QLatin1String(m.Name), QString::number(m.Value)));
+                     .arg(QLatin1String(m.Name), value(m.Used, m.Defined)));
     const struct {
         const char *First, *Second;
-        double FirstValue, SecondValue, Sheet;
+        double FirstUsed, FirstDefined, SecondUsed, SecondDefined, Sheet;
         const char *Side;
-    } pairs[] = {{"LeftMargin", "RightMargin", margins.Left, margins.Right, setup.Width(), "wide"},
-                 {"TopMargin", "BottomMargin", margins.Top, margins.Bottom, setup.Height(), "high"}};
+    } pairs[] = {
+        {"LeftMargin", "RightMargin", used.Left, defined.Left, used.Right, defined.Right, setup.Width(), "wide"},
+        {"TopMargin", "BottomMargin", used.Top, defined.Top, used.Bottom, defined.Bottom, setup.Height(), "high"}};
     for (const auto &p : pairs)
-        if (!(p.FirstValue + p.SecondValue < p.Sheet))
+        if (!(p.FirstUsed + p.SecondUsed < p.Sheet))
             fail(QStringLiteral("%1 (%2) and %3 (%4) leave no room on a sheet %5 %6 %7")
-                     .arg(QLatin1String(p.First), QString::number(p.FirstValue), QLatin1String(p.Second),
-                          QString::number(p.SecondValue), QString::number(p.Sheet), units, QLatin1String(p.Side)));
+                     .arg(QLatin1String(p.First), value(p.FirstUsed, p.FirstDefined), QLatin1String(p.Second),
+                          value(p.SecondUsed, p.SecondDefined), QString::number(p.Sheet), units,
+                          QLatin1String(p.Side)));
 }
 
 // OnBeforePrint or OnAfterPrint; its exception goes to the application's
@@ -221,7 +233,7 @@ bool TVrnReport::InitReport()
             const bool custom = setup->Size() == psCustom;
             const double height = setup->Height();
             const double width = setup->Width();
-            const TMargins margins = UserMargins(*setup);
+            const TMargins defined = MarginsOf(*setup);
             setup->CopySettings();
             if (custom) {
                 setup->SetSize(psCustom);
@@ -230,7 +242,7 @@ bool TVrnReport::InitReport()
             }
             setup->KeepCustomPaper(setup->IxoPrinterSetup());
             CheckPaperSize(*page);
-            CheckMargins(*page, margins);
+            CheckMargins(*page, defined);
             if (FPrintTo) {
                 setup->GetIxoPrinterSetup(FPrintTo->IxoPrinterSetup());
                 FPrintTo->IxoPrinterSetup()->SetData();

@@ -186,11 +186,13 @@ TEST_F(RtfWriterTest, AFaceNameIsEscapedInTheFontTable)
 }
 
 // A text's markup is written as it stands, inside a group of its own when it
-// has control words or groups, so that what it switches on ends with it: a
+// holds a backslash or a brace, so that what it switches on ends with it: a
 // destination (\info, \pict, \*\x, \fonttbl) takes in only the text's own
-// rest, hidden text hides only it. A text that is one group already, and
-// escapes alone, need no group of their own; control characters are written
-// as blanks, never as raw bytes.
+// rest, hidden text hides only it, and a \* whose destination is not there
+// (a control symbol, an escaped character, a \bin written as text) makes a
+// reader skip only the text's own rest. A text that is one group already
+// needs no group of its own; a tab is written as \tab, other control
+// characters as blanks, never as raw bytes.
 TEST_F(RtfWriterTest, RichTextInATextStaysWithinItsOwnGroups)
 {
     const struct {
@@ -204,13 +206,21 @@ TEST_F(RtfWriterTest, RichTextInATextStaysWithinItsOwnGroups)
         {R"(FIRST \info )", R"({FIRST \info })"},
         {R"({\pict 0a0b} \*\x hidden \fonttbl )", R"({{\pict 0a0b} \*\x hidden \fonttbl })"},
         {R"(\v )", R"({\v })"},
-        {R"(ends in \)", R"(ends in \\)"},
-        {R"(\'e9\'4)", R"(\'e9\\'4)"},
-        {R"(\'4)", R"(\\'4)"},
-        {R"(\bin5 xy)", R"(\\bin5 xy)"},
+        {R"(\*\\)", R"({\*\\})"},
+        {R"(\*\{)", R"({\*\{})"},
+        {R"(\*\'41)", R"({\*\'41})"},
+        {R"(x \*\\ y)", R"({x \*\\ y})"},
+        {R"(\*\bin3 abc)", R"({\*\\bin3 abc})"},
+        {R"(ends in \)", R"({ends in \\})"},
+        {R"(\'e9\'4)", R"({\'e9\\'4})"},
+        {R"(\'4)", R"({\\'4})"},
+        {R"(\bin5 xy)", R"({\\bin5 xy})"},
+        {"a\tb\t", "a\\tab b\\tab "},
+        {"\\b\tx", "{\\b\\tab x}"},
+        {"\\\tx", "{\\\\\\tab x}"}, // a backslash and a tab: no control symbol
         {"a\x01\x1f\x7f"
          "b\tc\r\n",
-         "a   b c  "},
+         "a   b\\tab c  "},
         {"\\b\x00"
          "x"sv,
          "{\\b x}"},
@@ -373,7 +383,7 @@ TEST_F(RtfWriterTest, TextIsSevenBitWithWindows1252AndUnicodeEscapes)
                   rich.Seek(0, TSeekOrigin::soEnd);
                   w.TextOutStream(rich);
               }),
-              Plain("{{\\b x}\\'e9}\\}\\{\\\\par x  y\\'e9\\u20013\\'3f{\\b rich}}"));
+              Plain("{{\\b x}\\'e9}\\}\\{\\\\par x\\tab  y\\'e9\\u20013\\'3f{\\b rich}}"));
 }
 
 TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)

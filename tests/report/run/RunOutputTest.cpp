@@ -276,16 +276,22 @@ TEST_F(RunTest, APaperNoOutputCanHoldFailsTheRunAndSaysWhy)
 }
 
 // Margins that leave no room on the sheet, or reach out of it, fail the run
-// before any pass, naming the margins as the definition gives them and the
-// sheet in the set-up's own units, to a document as to rich text. Zero
-// margins use the whole sheet, also where the printer cannot print to its
-// edge: its printable area is its own business.
+// before any pass, naming the margins and the sheet in the set-up's own
+// units. They are taken as the run uses them: on a printer's paper a margin
+// below the printable area is raised to it first (a paper of the report's
+// own size keeps its margins), and rich text, which has no pages, takes
+// them as they are. Zero margins use the whole sheet.
 TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
 {
     int before = 0;
     Rep->OnBeforePrint = [&](TVrnReport *) { ++before; };
     const QString ixo = Dir.File(QStringLiteral("margins.ixo")), rtf = Dir.File(QStringLiteral("margins.rtf"));
     const QString of = QStringLiteral("The page set-up of %1: ").arg(Page->Name());
+    const auto noMargins = [](TVrnPageSetup &s) {
+        for (auto set : {&TVrnPageSetup::SetLeftMargin, &TVrnPageSetup::SetRightMargin, &TVrnPageSetup::SetTopMargin,
+                         &TVrnPageSetup::SetBottomMargin})
+            (s.*set)(0);
+    };
     const struct {
         const char *What;
         std::function<void(TVrnPageSetup &)> Set;
@@ -294,7 +300,7 @@ TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
     } cases[] = {
         {"top margin the sheet's height", [](TVrnPageSetup &s) { s.SetTopMargin(4); }, false,
          of + "TopMargin (4) and BottomMargin (0.5) leave no room on a sheet 4 inches high"},
-        {"top and bottom fill the sheet", [](TVrnPageSetup &s) { s.SetTopMargin(3.5); }, true,
+        {"top and bottom fill the sheet", [](TVrnPageSetup &s) { s.SetTopMargin(3.5); }, false,
          of + "TopMargin (3.5) and BottomMargin (0.5) leave no room on a sheet 4 inches high"},
         {"left and right wider than the sheet",
          [](TVrnPageSetup &s) {
@@ -304,7 +310,7 @@ TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
          false, of + "LeftMargin (5) and RightMargin (4) leave no room on a sheet 8.5 inches wide"},
         {"negative left", [](TVrnPageSetup &s) { s.SetLeftMargin(-1); }, false,
          of + "LeftMargin (-1) is below 0 and would put the page off the sheet"},
-        {"negative bottom", [](TVrnPageSetup &s) { s.SetBottomMargin(-0.25); }, true,
+        {"negative bottom", [](TVrnPageSetup &s) { s.SetBottomMargin(-0.25); }, false,
          of + "BottomMargin (-0.25) is below 0 and would put the page off the sheet"},
         {"millimetres",
          [](TVrnPageSetup &s) {
@@ -313,31 +319,56 @@ TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
              s.SetRightMargin(115.9);
          },
          false, of + "LeftMargin (100) and RightMargin (115.9) leave no room on a sheet 215.9 mm wide"},
-        // Raised to the printer's printable area while the run prepares; the
-        // margin named is the one the definition holds.
-        {"negative top on the printer's paper",
-         [](TVrnPageSetup &s) {
-             s.SetSize(psLetter);
-             s.SetTopMargin(-1);
-         },
-         false, of + "TopMargin (-1) is below 0 and would put the page off the sheet"},
-        {"no margins",
-         [](TVrnPageSetup &s) {
-             for (auto set : {&TVrnPageSetup::SetLeftMargin, &TVrnPageSetup::SetRightMargin,
-                              &TVrnPageSetup::SetTopMargin, &TVrnPageSetup::SetBottomMargin})
-                 (s.*set)(0);
-         },
-         true,
-         {}},
+        {"no margins", noMargins, false, {}},
         {"no margins on the printer's paper",
-         [](TVrnPageSetup &s) {
+         [&](TVrnPageSetup &s) {
              s.SetSize(psLetter);
-             for (auto set : {&TVrnPageSetup::SetLeftMargin, &TVrnPageSetup::SetRightMargin,
-                              &TVrnPageSetup::SetTopMargin, &TVrnPageSetup::SetBottomMargin})
-                 (s.*set)(0);
+             noMargins(s);
          },
          false,
          {}},
+        // The printer's paper: raised to the printable area, they print.
+        {"negative top on Letter",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             s.SetTopMargin(-0.1);
+         },
+         false,
+         {}},
+        {"negative left on the printer's own paper",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psUseCurrent);
+             s.SetLeftMargin(-0.05);
+         },
+         false,
+         {}},
+        {"negative top on Letter, not adjusted",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             s.SetAdjustMargin(false);
+             s.SetTopMargin(-0.1);
+         },
+         false, of + "TopMargin (-0.1) is below 0 and would put the page off the sheet"},
+        {"raised into no room",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             s.SetTopMargin(10.9);
+             s.SetBottomMargin(0);
+         },
+         false,
+         of + "TopMargin (10.9) and BottomMargin (0.165, raised from 0 to the printer's printable area) leave no "
+              "room on a sheet 11 inches high"},
+        // Rich text has no pages: its margins are only words in the file.
+        {"rich text, top and bottom past the sheet",
+         [](TVrnPageSetup &s) {
+             s.SetSize(psLetter);
+             s.SetTopMargin(6);
+             s.SetBottomMargin(5.5);
+         },
+         true,
+         {}},
+        {"rich text, negative bottom", [](TVrnPageSetup &s) { s.SetBottomMargin(-0.25); }, true, {}},
+        {"rich text, no margins", noMargins, true, {}},
     };
     To(destFile);
     Page->SetIxoFileName(ixo);
@@ -351,6 +382,7 @@ TEST_F(RunTest, MarginsThatLeaveNoRoomFailTheRunAndSayWhy)
         QFile::remove(ixo);
         QFile::remove(rtf);
         Setup().Assign(&design);
+        Setup().SetAdjustMargin(true); // which an assignment leaves
         c.Set(Setup());
         const double left = Setup().LeftMargin(), top = Setup().TopMargin();
         Page->SetOutputType(c.RichText ? otRichText : otNormal);
