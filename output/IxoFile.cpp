@@ -1482,6 +1482,14 @@ private:
     throw Exception(IxoDamagedRecordText(page, at, code, dataSize));
 }
 
+// Whether the header states where the page data starts (a recorder that
+// did not leaves 0) and names another byte than where the parts before it
+// were read to end.
+bool HeaderPutsDataElsewhere(const TIxoFileHeader &h, int64_t dataStart)
+{
+    return h.HeaderLen > 0 && h.HeaderLen != dataStart;
+}
+
 template <typename T> T Get(const char *p)
 {
     T v;
@@ -1491,7 +1499,7 @@ template <typename T> T Get(const char *p)
 
 } // namespace
 
-void TIxoIxoFile::CheckPages(int64_t DataSize)
+void TIxoIxoFile::CheckPages(int64_t DataSize, int64_t DataStart)
 {
     // Every page must start inside the page data, after the records of the
     // page before, and its records must fit up to its page end. Pages are
@@ -1513,6 +1521,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     int64_t prevPos = -1;
     TIxoPrinterSetup scratch;
     TMemoryStream setupRec;
+    const bool elsewhere = HeaderPutsDataElsewhere(IxoFileHeader, DataStart);
     for (int32_t i = 0; i < PageCount(); ++i) {
         const int32_t page = i + 1;
         const int64_t p = PagePos(i);
@@ -1528,14 +1537,20 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                         .arg(p)
                         .arg(page - 1)
                         .arg(std::max(prevEnd, prevPos + 1)));
-        // Every page begins with its printer settings; anything else there is
-        // read out of place, such as page data that the tables before it do
-        // not end where their counts say.
-        if (const char *first = data.At(p, 2)) {
+        // A page may begin with any record: another recorder's, or one of an
+        // application's own kind. Every recorder of this format begins a page
+        // with its printer settings, though, and states where the page data
+        // starts; when both disagree with what was read, the page data is
+        // read out of place: a count or a tag before it is damaged.
+        if (const char *first = elsewhere ? data.At(p, 2) : nullptr) {
             const int16_t code = Get<int16_t>(first);
             if (code != ircPrinterSetup && code != ircPrinterInfo)
-                Damaged(QStringLiteral("page %1 at byte %2 of the page data begins with the record code %3 instead of "
-                                       "its printer settings (code 101 or 100)")
+                Damaged(QStringLiteral("the parts before the page data end at byte %1 of the file, but the header "
+                                       "puts the page data at byte %2, and page %3 at byte %4 of the page data "
+                                       "begins with the record code %5 instead of its printer settings (code 101 or "
+                                       "100)")
+                            .arg(DataStart)
+                            .arg(IxoFileHeader.HeaderLen)
                             .arg(page)
                             .arg(p)
                             .arg(code));
@@ -1783,9 +1798,10 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
 
         const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
         // An entry of no known kind is a bare tag, as this library writes one
-        // it could not read; should the pages then not read, that tag is
-        // where the damage is (a changed byte of a real entry's tag puts
-        // everything after it out of place).
+        // it could not read. A changed byte of a real entry's tag makes one
+        // too, and puts everything after it out of place: where the header
+        // puts the page data elsewhere and the pages do not read, that tag is
+        // where the damage is; else each page's own damage is named.
         QString unknownEntry;
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
@@ -1817,6 +1833,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             FObjects.push_back(std::move(o));
         }
 
+        const int64_t dataStart = at();
         const int64_t dataSize = remaining();
         const int handle = dataSize > 0 ? InPlaceHandle(in) : -1;
         if (handle >= 0)
@@ -1824,9 +1841,9 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         else if (dataSize > 0)
             FStream->CopyFrom(in, dataSize);
         try {
-            CheckPages(dataSize);
+            CheckPages(dataSize, dataStart);
         } catch (const Exception &) {
-            if (!unknownEntry.isEmpty()) Damaged(unknownEntry);
+            if (!unknownEntry.isEmpty() && HeaderPutsDataElsewhere(h, dataStart)) Damaged(unknownEntry);
             throw;
         }
         FStream->Seek(0, TSeekOrigin::soEnd);
