@@ -33,22 +33,35 @@ namespace {
     throw Exception(QStringLiteral("%1: %2").arg(QLatin1String(IxoDamagedFileText), what));
 }
 
-// A part of the file before the page data, by its first byte in the file.
-QString FilePart(const char *part, int64_t at)
-{
-    return QStringLiteral("%1 at byte %2 of the file").arg(QLatin1String(part)).arg(at);
-}
-
-// A part that the file ends inside.
-[[noreturn]] void Cut(const QString &part, int64_t need, int64_t fileEnd)
-{
-    Damaged(QStringLiteral("%1 needs %2 bytes, but the file ends at byte %3").arg(part).arg(need).arg(fileEnd));
-}
-
 // A record of the page data, by its page and the byte of the page data where its code is.
 QString RecordPlace(int32_t page, int64_t pos, int32_t code)
 {
     return QStringLiteral("page %1, record at byte %2 of the page data (code %3)").arg(page).arg(pos).arg(code);
+}
+
+// Places are given as what formats them, and formatted only for damage:
+// documents are opened by the thousand, and a long one holds a printer
+// record on every page.
+
+// A part of the file before the page data, by its first byte in the file.
+struct TFilePart {
+    const char *Part;
+    int64_t At;
+    QString operator()() const { return QStringLiteral("%1 at byte %2 of the file").arg(QLatin1String(Part)).arg(At); }
+};
+
+// A record of the page data.
+struct TRecordPlace {
+    int32_t Page;
+    int64_t Pos;
+    int32_t Code;
+    QString operator()() const { return RecordPlace(Page, Pos, Code); }
+};
+
+// A part that the file ends inside.
+template <typename Place> [[noreturn]] void Cut(const Place &part, int64_t need, int64_t fileEnd)
+{
+    Damaged(QStringLiteral("%1 needs %2 bytes, but the file ends at byte %3").arg(part()).arg(need).arg(fileEnd));
 }
 
 } // namespace
@@ -80,11 +93,11 @@ bool SaneInches(double v)
     return std::isfinite(v) && std::fabs(v) <= double(INT32_MAX) / 254.0;
 }
 
-void CheckInches(const QString &place, double width, double length)
+template <typename Place> void CheckInches(const Place &place, double width, double length)
 {
     if (!SaneInches(width) || !SaneInches(length))
         Damaged(QStringLiteral("%1 gives the paper size %2 x %3 inches, which no printer set-up can hold")
-                    .arg(place)
+                    .arg(place())
                     .arg(width)
                     .arg(length));
 }
@@ -93,19 +106,19 @@ void CheckInches(const QString &place, double width, double length)
 // of no or negative size can be neither printed nor shown. The least size is
 // the least the printer set-up stores (a tenth of a millimetre), so that what
 // loads saves and loads again.
-void CheckPaper(const QString &place, double width, double length)
+template <typename Place> void CheckPaper(const Place &place, double width, double length)
 {
     if (!(Round(width * 254) >= 1) || !(Round(length * 254) >= 1))
         Damaged(QStringLiteral("%1 gives the paper size %2 x %3 inches, which is smaller than 0.1 mm")
-                    .arg(place)
+                    .arg(place())
                     .arg(width)
                     .arg(length));
 }
 
 // A printer set-up whose entries do not fit its record.
-[[noreturn]] void SetupEntriesDamaged(const QString &place)
+template <typename Place> [[noreturn]] void SetupEntriesDamaged(const Place &place)
 {
-    Damaged(QStringLiteral("%1 holds a printer set-up entry that runs past the end of its record").arg(place));
+    Damaged(QStringLiteral("%1 holds a printer set-up entry that runs past the end of its record").arg(place()));
 }
 
 // Reads until count bytes arrived or the stream has no more; returns the bytes read.
@@ -1436,10 +1449,12 @@ public:
         : FS(s), FEnd(end), FBuf(std::make_unique_for_overwrite<char[]>(size_t(std::clamp<int64_t>(end, 1, BlockSize))))
     {
     }
-    // The n bytes at pos (n <= 8), or nullptr when they do not lie before the end.
+    // The n bytes at pos (n <= 8), or nullptr when they do not lie before the
+    // end. Positions are asked in order, never one before the last asked:
+    // the block then holds pos when it holds its end.
     const char *At(int64_t pos, int64_t n)
     {
-        if (pos >= FStart && pos + n <= FStop) return FBuf.get() + (pos - FStart);
+        if (pos + n <= FStop) return FBuf.get() + (pos - FStart);
         if (pos < 0 || FEnd - pos < n) return nullptr;
         const int64_t len = std::min<int64_t>(BlockSize, FEnd - pos);
         FS.Seek(pos, TSeekOrigin::soBeginning);
@@ -1458,6 +1473,23 @@ private:
     int64_t FStop = 0;
 };
 
+// A record whose fields do not fit the page data. Out of line and called
+// with plain values, so that the walk keeps its place in registers instead
+// of in memory for every record.
+[[noreturn]] Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void RecordCut(int32_t page, int64_t at, int32_t code,
+                                                                int64_t dataSize)
+{
+    throw Exception(IxoDamagedRecordText(page, at, code, dataSize));
+}
+
+// Whether the header states where the page data starts (a recorder that
+// did not leaves 0) and names another byte than where the parts before it
+// were read to end.
+bool HeaderPutsDataElsewhere(const TIxoFileHeader &h, int64_t dataStart)
+{
+    return h.HeaderLen > 0 && h.HeaderLen != dataStart;
+}
+
 template <typename T> T Get(const char *p)
 {
     T v;
@@ -1467,7 +1499,7 @@ template <typename T> T Get(const char *p)
 
 } // namespace
 
-void TIxoIxoFile::CheckPages(int64_t DataSize)
+void TIxoIxoFile::CheckPages(int64_t DataSize, int64_t DataStart)
 {
     // Every page must start inside the page data, after the records of the
     // page before, and its records must fit up to its page end. Pages are
@@ -1489,6 +1521,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
     int64_t prevPos = -1;
     TIxoPrinterSetup scratch;
     TMemoryStream setupRec;
+    const bool elsewhere = HeaderPutsDataElsewhere(IxoFileHeader, DataStart);
     for (int32_t i = 0; i < PageCount(); ++i) {
         const int32_t page = i + 1;
         const int64_t p = PagePos(i);
@@ -1504,21 +1537,26 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                         .arg(p)
                         .arg(page - 1)
                         .arg(std::max(prevEnd, prevPos + 1)));
-        // Every page begins with its printer settings; anything else there is
-        // read out of place, such as page data that the tables before it do
-        // not end where their counts say.
-        if (const char *first = data.At(p, 2)) {
+        // A page may begin with any record: another recorder's, or one of an
+        // application's own kind. Every recorder of this format begins a page
+        // with its printer settings, though, and states where the page data
+        // starts; when both disagree with what was read, the page data is
+        // read out of place: a count or a tag before it is damaged.
+        if (const char *first = elsewhere ? data.At(p, 2) : nullptr) {
             const int16_t code = Get<int16_t>(first);
             if (code != ircPrinterSetup && code != ircPrinterInfo)
-                Damaged(QStringLiteral("page %1 at byte %2 of the page data begins with the record code %3 instead of "
-                                       "its printer settings (code 101 or 100)")
+                Damaged(QStringLiteral("the parts before the page data end at byte %1 of the file, but the header "
+                                       "puts the page data at byte %2, and page %3 at byte %4 of the page data "
+                                       "begins with the record code %5 instead of its printer settings (code 101 or "
+                                       "100)")
+                            .arg(DataStart)
+                            .arg(IxoFileHeader.HeaderLen)
                             .arg(page)
                             .arg(p)
                             .arg(code));
         }
         int64_t pos = p;
         for (;;) {
-            const int64_t at = pos;
             const char *c = data.At(pos, 2);
             if (!c)
                 Damaged(QStringLiteral("page %1 runs to the end of the page data at byte %2 without its page end")
@@ -1526,19 +1564,19 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                             .arg(DataSize));
             const int16_t code = Get<int16_t>(c);
             pos += 2;
-            const auto cut = [&] { throw Exception(IxoDamagedRecordText(page, at, code, DataSize)); };
+            // The record's own place, pos - 2, is worked out only for damage.
             if (code == ircSelectObject && selectSize >= 0) {
-                if (DataSize - pos < selectSize) cut();
+                if (DataSize - pos < selectSize) RecordCut(page, pos - 2, code, DataSize);
                 // Only an object of the table can be selected: the player
                 // would find nothing to draw with.
                 const int16_t index = Get<int16_t>(data.At(pos, 2));
                 if (index < 0 || index >= ObjectCount())
-                    throw Exception(IxoUnknownObjectText(page, at, index, ObjectCount()));
+                    throw Exception(IxoUnknownObjectText(page, pos - 2, index, ObjectCount()));
                 pos += selectSize;
                 continue;
             }
             if (code == ircSetTextAlign && alignSize >= 0) {
-                if (DataSize - pos < alignSize) cut();
+                if (DataSize - pos < alignSize) RecordCut(page, pos - 2, code, DataSize);
                 pos += alignSize;
                 continue;
             }
@@ -1546,7 +1584,8 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
             // its length, so the rest of the page cannot be checked here.
             if (code < 0 || code >= ShapeCodes || !shapes[code].Known || code == ircPageEnd) break;
             const TRecordShape &sh = shapes[code];
-            if (DataSize - pos < sh.Before) cut();
+            const int64_t at = pos - 2;
+            if (DataSize - pos < sh.Before) RecordCut(page, at, code, DataSize);
             pos += sh.Before;
             if (sh.HasCounted) {
                 int64_t len;
@@ -1562,7 +1601,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     break;
                 }
                 const char *n = data.At(pos, width);
-                if (!n) cut();
+                if (!n) RecordCut(page, at, code, DataSize);
                 const int64_t count = width == 2 ? Get<int16_t>(n) : Get<int32_t>(n);
                 pos += width;
                 switch (sh.Counted) {
@@ -1580,7 +1619,7 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     len = count;
                     break;
                 }
-                if (len < 0 || DataSize - pos < len) cut();
+                if (len < 0 || DataSize - pos < len) RecordCut(page, at, code, DataSize);
                 if (code == ircPrinterSetup && len > 0) {
                     // The entries are read as playback will read them, from
                     // a copy of exactly this record.
@@ -1591,21 +1630,21 @@ void TIxoIxoFile::CheckPages(int64_t DataSize)
                     try {
                         scratch.ReadFromStream(setupRec);
                     } catch (const EStreamError &) {
-                        SetupEntriesDamaged(RecordPlace(page, at, code));
+                        SetupEntriesDamaged(TRecordPlace{page, at, code});
                     }
                 }
                 pos += len;
                 if (code == ircPrinterSetup && len > 0)
-                    CheckPaper(RecordPlace(page, at, code), scratch.Width(), scratch.Length());
+                    CheckPaper(TRecordPlace{page, at, code}, scratch.Width(), scratch.Length());
             }
-            if (DataSize - pos < sh.After) cut();
+            if (DataSize - pos < sh.After) RecordCut(page, at, code, DataSize);
             pos += sh.After;
             if (code == ircPrinterInfo) {
                 double lw[2];
                 FStream->Seek(pos - IxoFilePrinterInfoSize + 4, TSeekOrigin::soBeginning);
                 FStream->ReadBuffer(lw, sizeof lw);
-                CheckInches(RecordPlace(page, at, code), lw[1], lw[0]);
-                CheckPaper(RecordPlace(page, at, code), lw[1], lw[0]);
+                CheckInches(TRecordPlace{page, at, code}, lw[1], lw[0]);
+                CheckPaper(TRecordPlace{page, at, code}, lw[1], lw[0]);
             }
         }
         prevPos = p;
@@ -1656,7 +1695,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         const int64_t fileEnd = total - base;
         auto at = [&] { return in.Position() - base; };
         // Reads the n bytes of a part of the file, or says where the file ends inside it.
-        auto take = [&](void *buf, int64_t n, const QString &part) {
+        auto take = [&](void *buf, int64_t n, const TFilePart &part) {
             if (ReadFully(in, buf, n) != n) Cut(part, n, fileEnd);
         };
 
@@ -1665,28 +1704,29 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         const int64_t got = ReadFully(in, &h, sizeof h);
         if (got < 7 || h.Key != IxoFileKey) throw Exception(QStringLiteral("ERROR: not an IXO file"));
         if (got < 15)
-            Damaged(QStringLiteral("%1 ends at byte %2, before its version").arg(FilePart("the header", 0)).arg(got));
+            Damaged(
+                QStringLiteral("%1 ends at byte %2, before its version").arg(TFilePart{"the header", 0}()).arg(got));
         // Also refuses a version that is not a number.
         if (!(h.Version <= IxoFileVersion)) throw Exception(QStringLiteral("This IXO File Version is not supported"));
         if (h.Version < IxoFileVersion) {
             in.Seek(base, TSeekOrigin::soBeginning);
             TIxoAnsiFileHeader a;
-            take(&a, sizeof a, FilePart("the header", 0));
+            take(&a, sizeof a, TFilePart{"the header", 0});
             const int n = int(strnlen(a.Description, sizeof a.Description));
             IxoSetHeaderDescription(h, IxoAnsiToUnicode(QByteArrayView(a.Description, n)));
         } else if (got != int64_t(sizeof h)) {
-            Cut(FilePart("the header", 0), sizeof h, fileEnd);
+            Cut(TFilePart{"the header", 0}, sizeof h, fileEnd);
         }
         IxoFileHeader = h;
         const float ver = h.Version;
 
         TIxoFileInfo info;
-        const QString infoPart = FilePart("the file info", at());
+        const TFilePart infoPart{"the file info", at()};
         take(&info, sizeof info, infoPart);
-        if (info.Pages < 0) Damaged(QStringLiteral("%1 counts %2 pages").arg(infoPart).arg(info.Pages));
+        if (info.Pages < 0) Damaged(QStringLiteral("%1 counts %2 pages").arg(infoPart()).arg(info.Pages));
         if (int64_t(info.Pages) * 4 + int64_t(info.Objects) * 2 > remaining())
             Damaged(QStringLiteral("%1 counts %2 pages and %3 objects, more than the %4 bytes after it hold")
-                        .arg(infoPart)
+                        .arg(infoPart())
                         .arg(info.Pages)
                         .arg(info.Objects)
                         .arg(remaining()));
@@ -1696,7 +1736,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             TIxoFilePrinterInfo pi;
             std::memset(static_cast<void *>(&pi), 0, sizeof pi);
             const int64_t n = ver < 3.0f ? int64_t(sizeof pi) - 1 : int64_t(sizeof pi);
-            const QString part = FilePart("the printer information", at());
+            const TFilePart part{"the printer information", at()};
             take(&pi, n, part);
             if (ver < 3.0f) pi.CollatedCopies = 1;
             CheckInches(part, pi.Width, pi.Length);
@@ -1704,14 +1744,16 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             IxoFilePrinterInfo = pi;
             FIxoPrinterSetup->SetPrintInfo(pi);
         } else {
-            const QString part = FilePart("the printer set-up", at());
+            const TFilePart part{"the printer set-up", at()};
             int16_t code;
             int32_t len;
             if (ReadFully(in, &code, 2) != 2 || ReadFully(in, &len, 4) != 4) Cut(part, 6, fileEnd);
             const int64_t body = len > 0 ? len : 0;
             if (body > remaining())
-                Damaged(
-                    QStringLiteral("%1 counts %2 bytes, but the file ends at byte %3").arg(part).arg(len).arg(fileEnd));
+                Damaged(QStringLiteral("%1 counts %2 bytes, but the file ends at byte %3")
+                            .arg(part())
+                            .arg(len)
+                            .arg(fileEnd));
             // The set-up reads from a copy of exactly its record, so a record
             // that lies about its entries cannot read into what follows.
             TMemoryStream rec;
@@ -1728,11 +1770,11 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         KeepBaseSheet();
 
         int32_t userLen;
-        const QString userPart = FilePart("the application data", at());
+        const TFilePart userPart{"the application data", at()};
         take(&userLen, 4, userPart);
         if (userLen > remaining())
             Damaged(QStringLiteral("%1 counts %2 bytes, but the file ends at byte %3")
-                        .arg(userPart)
+                        .arg(userPart())
                         .arg(userLen)
                         .arg(fileEnd));
         FUserStream->Clear();
@@ -1742,7 +1784,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         }
 
         if (int64_t(info.Pages) * 4 > remaining())
-            Cut(FilePart("the page table", at()), int64_t(info.Pages) * 4, fileEnd);
+            Cut(TFilePart{"the page table", at()}, int64_t(info.Pages) * 4, fileEnd);
         {
             int32_t block[1024];
             for (int32_t i = 0; i < info.Pages;) {
@@ -1756,9 +1798,10 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
 
         const int64_t fontSize = IxoUnicodeStrings(ver) ? sizeof(TIxoLogFont) : sizeof(TIxoAnsiLogFont);
         // An entry of no known kind is a bare tag, as this library writes one
-        // it could not read; should the pages then not read, that tag is
-        // where the damage is (a changed byte of a real entry's tag puts
-        // everything after it out of place).
+        // it could not read. A changed byte of a real entry's tag makes one
+        // too, and puts everything after it out of place: where the header
+        // puts the page data elsewhere and the pages do not read, that tag is
+        // where the damage is; else each page's own damage is named.
         QString unknownEntry;
         FObjects.reserve(info.Objects);
         for (int32_t i = 0; i < info.Objects; ++i) {
@@ -1766,7 +1809,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             const int64_t entryAt = at();
             const auto part = [&] { return QStringLiteral("object %1 at byte %2 of the file").arg(i).arg(entryAt); };
             int16_t tag;
-            if (ReadFully(in, &tag, 2) != 2) Cut(part(), 2, fileEnd);
+            if (ReadFully(in, &tag, 2) != 2) Cut(part, 2, fileEnd);
             const int64_t size = tag == IxoTagFont    ? fontSize
                                  : tag == IxoTagPen   ? int64_t(sizeof(TIxoLogPen))
                                  : tag == IxoTagBrush ? int64_t(sizeof(TIxoLogBrush))
@@ -1777,7 +1820,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
                                    "follows it does not read as the document's pages")
                         .arg(part())
                         .arg(tag);
-            if (size > remaining()) Cut(part(), size + 2, fileEnd);
+            if (size > remaining()) Cut(part, size + 2, fileEnd);
             in.Seek(-2, TSeekOrigin::soCurrent);
             auto o = std::make_unique<TIxoIxoFileObject>();
             o->Read(in, ver);
@@ -1790,6 +1833,7 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
             FObjects.push_back(std::move(o));
         }
 
+        const int64_t dataStart = at();
         const int64_t dataSize = remaining();
         const int handle = dataSize > 0 ? InPlaceHandle(in) : -1;
         if (handle >= 0)
@@ -1797,9 +1841,9 @@ void TIxoIxoFile::LoadFromStream(TStream &source)
         else if (dataSize > 0)
             FStream->CopyFrom(in, dataSize);
         try {
-            CheckPages(dataSize);
+            CheckPages(dataSize, dataStart);
         } catch (const Exception &) {
-            if (!unknownEntry.isEmpty()) Damaged(unknownEntry);
+            if (!unknownEntry.isEmpty() && HeaderPutsDataElsewhere(h, dataStart)) Damaged(unknownEntry);
             throw;
         }
         FStream->Seek(0, TSeekOrigin::soEnd);

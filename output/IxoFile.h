@@ -200,9 +200,11 @@ public:
     // Replaces the document with the one in the stream or file. Refusals:
     // "ERROR: not an IXO file", "This IXO File Version is not supported",
     // "ERROR: damaged IXO file: " with the place of the damage (above);
-    // after any of them the document is empty. An object-table entry of a
-    // kind other than font, pen and brush is a bare tag that keeps its index;
-    // when the pages after it do not read, that entry is named as the damage.
+    // after any of them the document is empty. A page may begin with any
+    // record. An object-table entry of a kind other than font, pen and brush
+    // is a bare tag that keeps its index; it is named as the damage when the
+    // header puts the page data elsewhere than where the table ends and the
+    // pages after it do not read.
     // From a plain file opened only for reading (LoadFromFile, a filer's
     // file) the page data is read in place, not copied: the document keeps
     // the file open and reads it as pages play.
@@ -418,7 +420,8 @@ private:
     void WriteBarcode(int16_t Code, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t NarrowWidth,
                       int32_t WideWidth, bool Inches, bool Vertical, const QString &BarData);
     void WriteGraphicRecord(const char *Head, int64_t HeadLen, TStream &Data);
-    void CheckPages(int64_t DataSize);
+    // DataStart: the byte of the file where the page data was read from.
+    void CheckPages(int64_t DataSize, int64_t DataStart);
     void WriteDocument(TStream &Target, TIxoPrinterSetup &Setup);
     void WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup);
     void ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos);

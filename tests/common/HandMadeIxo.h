@@ -26,9 +26,9 @@ inline QByteArray Le32(int32_t v)
     return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
-// A document of the object-table entries given and one page for each list
-// of records (those between the page's start and its end).
-inline QByteArray HandMadeDocument(const QList<QByteArray> &objects, const QList<QByteArray> &pages)
+// A document of the object-table entries given and one page for each byte
+// string, which holds all of the page's records.
+inline QByteArray HandMadeRawDocument(const QList<QByteArray> &objects, const QList<QByteArray> &pages)
 {
     QByteArray front("IXO", 3);
     front += Le32(IxoFileKey);
@@ -39,14 +39,24 @@ inline QByteArray HandMadeDocument(const QList<QByteArray> &objects, const QList
     front += Le16(101) + Le32(0); // the document's printer set-up: no entries
     front += Le32(0);             // no application data
     QByteArray data;
-    for (const QByteArray &records : pages) {
+    for (const QByteArray &page : pages) {
         front += Le32(int32_t(data.size()));
-        data += Le16(101) + Le32(0) + Le16(5) + records + Le16(6);
+        data += page;
     }
     for (const QByteArray &o : objects)
         front += o;
     front.replace(11, 4, Le32(int32_t(front.size()))); // where the page data starts
     return front + data;
+}
+
+// A document of the object-table entries given and one page for each list
+// of records (those between the page's start and its end).
+inline QByteArray HandMadeDocument(const QList<QByteArray> &objects, const QList<QByteArray> &pages)
+{
+    QList<QByteArray> whole;
+    for (const QByteArray &records : pages)
+        whole << Le16(101) + Le32(0) + Le16(5) + records + Le16(6);
+    return HandMadeRawDocument(objects, whole);
 }
 
 // A document of empty pages whose printer-setup records (the document's own,

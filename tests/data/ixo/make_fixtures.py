@@ -6,7 +6,10 @@ form, v1..v4.ixo the older ones (ANSI header, printer settings and strings), and
 v4_custom.ixo an older document holding a record of an application's own kind.
 three_pages.ixo is a current document of three pages drawing with a font, a pen
 and a brush; damaged_object_tag.ixo is the same with one byte of its object
-table changed (the pen's tag 2 became 66).
+table changed (the pen's tag 2 became 66). first_records.ixo has four pages
+that begin with other records than a printer set-up with entries: one
+without entries, the page start, printer information and a record of an
+application's own kind.
 Run it from this folder; the .ixo files are checked in.
 """
 import struct
@@ -129,3 +132,23 @@ assert damaged[pen_tag] == 2
 damaged[pen_tag] = 66
 with open('damaged_object_tag.ixo', 'wb') as f:
     f.write(bytes(damaged))
+
+
+def first_records():
+    head = b'IXO' + struct.pack('<ifi', KEY, 5.0, 0) + 'First records'.encode('utf-16-le').ljust(202, b'\0')
+    info = struct.pack('<iHHH', 4, 1, 96, 96)
+    body = struct.pack('<hh', 4, 0) + struct.pack('<hhh', 21, 96, 96) + s5('Text') + struct.pack('<h', 6)
+    firsts = (struct.pack('<hi', 101, 0) + struct.pack('<h', 5), struct.pack('<h', 5),
+              struct.pack('<h', 100) + PI + struct.pack('<h', 5), struct.pack('<hh', 500, 5))
+    data = b''
+    table = b''
+    for first in firsts:
+        table += struct.pack('<i', len(data))
+        data += first + body
+    front = head + info + setup_record() + struct.pack('<i', 0) + table + font(5.0)
+    front = front[:11] + struct.pack('<i', len(front)) + front[15:]
+    return front + data
+
+
+with open('first_records.ixo', 'wb') as f:
+    f.write(first_records())

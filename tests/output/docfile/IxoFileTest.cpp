@@ -3,6 +3,7 @@
 #include "output/IxoFile.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/gdi/PainterDC.h"
+#include "framework/gdi/RecordingDC.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/rtl/Streams.h"
 #include "output/IxoSetup.h"
@@ -364,9 +365,11 @@ TEST(IxoFile, CorruptedCountsAndOffsetsAreRefused)
         {"object tag unknown", 261, Hex("07 00"),
          "object 0 at byte 261 of the file has the tag 7, which is none of font (1), pen (2) and brush (3), and what "
          "follows it does not read as the document's pages"},
-        {"page 1 not at its start", 253, Hex("02 00 00 00"),
-         "page 1 at byte 2 of the page data begins with the record code 16 instead of its printer settings (code 101 "
-         "or 100)"},
+        // The brush is read as page data, which the header puts 7 bytes later.
+        {"objects one short", 221, Hex("01 00"),
+         "the parts before the page data end at byte 345 of the file, but the header puts the page data at byte 352, "
+         "and page 1 at byte 0 of the page data begins with the record code 3 instead of its printer settings (code "
+         "101 or 100)"},
     };
     for (const Case &c : cases) {
         QByteArray bad = good;
@@ -432,7 +435,7 @@ TEST(IxoFile, EveryDamageOfTheObjectTableIsNamedWithItsPlace)
 
 // An entry of no known kind is a bare tag that keeps its index (this library
 // saves one it read so); with the pages after it in place it loads, and saves
-// and loads again unchanged.
+// and loads again unchanged. Damage of its pages is their own.
 TEST(IxoFile, AnEntryOfNoKindIsABareTagThatKeepsItsIndex)
 {
     QByteArray bytes = Fixture(QStringLiteral("three_pages.ixo"));
@@ -451,6 +454,17 @@ TEST(IxoFile, AnEntryOfNoKindIsABareTagThatKeepsItsIndex)
     Load(again, Saved(doc));
     // The header's description is not saved from a loaded document.
     EXPECT_EQ(IxoDumpIxoFile(again).mid(1), IxoDumpIxoFile(doc).mid(1));
+
+    const int32_t dataSize = int32_t(bytes.size()) - headerLen;
+    EXPECT_EQ(LoadError(bytes.left(bytes.size() - 1)),
+              QStringLiteral("ERROR: damaged IXO file: page 3 runs to the end of the page data at byte %1 without its "
+                             "page end")
+                  .arg(dataSize - 1));
+    EXPECT_EQ(LoadError(bytes.left(bytes.size() - 3)),
+              QStringLiteral("ERROR: damaged IXO file: page 3, record at byte %1 of the page data (code 24) does not "
+                             "fit the page data, which ends at byte %2")
+                  .arg(dataSize - 8)
+                  .arg(dataSize - 3));
 }
 
 TEST(IxoFile, OlderVersionsLoadLikeTheirCurrentEquivalent)
@@ -531,6 +545,67 @@ TEST(IxoFile, GetPagePrinterInfo)
     doc.EndDoc();
     EXPECT_TRUE(doc.GetPagePrinterInfo(aps, 12)); // page 5 once complete
     EXPECT_EQ(aps.Orientation(), 1);
+}
+
+// A page may begin with any record: a printer set-up without entries, the
+// page start (another recorder's page), printer information, or a record of
+// an application's own kind. Such a document loads and plays, and each page
+// tells its printer settings as its first record gives them.
+TEST(IxoFile, APageMayBeginWithAnyRecord)
+{
+    using test::Le16;
+    using test::Le32;
+    TIxoFilePrinterInfo info;
+    std::memset(static_cast<void *>(&info), 0, sizeof info);
+    info.Orientation = 2;
+    info.PaperSize = 9;
+    info.Length = 11.69;
+    info.Width = 8.27;
+    info.Scale = 90;
+    info.Copies = 3;
+    info.Source = 7;
+    info.PrintQuality = -3;
+    info.Color = 1;
+    info.Duplex = 2;
+    info.TTOption = 1;
+    const QByteArray infoBytes(reinterpret_cast<const char *>(&info), sizeof info);
+    const QByteArray text = test::TextRecord(0, 10, 20, u'x') + Le16(6);
+    QByteArray bytes = test::HandMadeRawDocument({test::FontEntry(QStringLiteral("Arial"))},
+                                                 {Le16(101) + Le32(0) + Le16(5) + text, Le16(5) + text,
+                                                  Le16(100) + infoBytes + Le16(5) + text, Le16(500) + Le16(5) + text});
+    for (const int32_t headerLen : {-1, 0}) {
+        SCOPED_TRACE(headerLen);
+        // Also where the header does not say where the page data starts.
+        if (headerLen >= 0) bytes.replace(11, 4, Le32(headerLen));
+        TIxoIxoFile doc;
+        Load(doc, bytes);
+        ASSERT_EQ(doc.PageCount(), 4);
+        TIxoPrinterSetup aps;
+        aps.SetOrientation(2);
+        EXPECT_FALSE(doc.GetPagePrinterInfo(aps, 1));
+        EXPECT_EQ(aps.Orientation(), 2); // a set-up without entries changes nothing
+        EXPECT_FALSE(doc.GetPagePrinterInfo(aps, 2));
+        aps.SetOrientation(1);
+        ASSERT_TRUE(doc.GetPagePrinterInfo(aps, 3));
+        EXPECT_EQ(aps.Orientation(), 2);
+        EXPECT_EQ(aps.PaperSize(), 9);
+        EXPECT_EQ(aps.Length(), 11.69);
+        EXPECT_EQ(aps.Width(), 8.27);
+        EXPECT_EQ(aps.Scale(), 90);
+        EXPECT_EQ(aps.Copies(), 3);
+        EXPECT_EQ(aps.Source(), 7);
+        EXPECT_EQ(aps.PrintQuality(), -3);
+        EXPECT_EQ(aps.Color(), 1);
+        EXPECT_EQ(aps.Duplex(), 2);
+        EXPECT_EQ(aps.TTOption(), 1);
+        EXPECT_FALSE(aps.CollatedCopies());
+        EXPECT_FALSE(doc.GetPagePrinterInfo(aps, 4));
+        for (int32_t page = 1; page <= 4; ++page) {
+            TRecordingDC dc(TDeviceCaps::Display(800, 800, 96));
+            doc.PlayPage(&dc, page);
+            EXPECT_TRUE(dc.Lines().contains(QStringLiteral("TextOutW 10 20 \"x\""))) << page;
+        }
+    }
 }
 
 // Documents recorded before every page of custom paper stated its size:
