@@ -372,6 +372,7 @@ void TDBDataSet::SetDatabase(TDatabase *value)
     FDatabase = value;
     if (value) value->FDataSets.push_back(this);
     Defs().SetUpdated(false);
+    FFirstRow = {};
 }
 
 void TDBDataSet::SetDatabaseName(const QString &value)
@@ -380,6 +381,7 @@ void TDBDataSet::SetDatabaseName(const QString &value)
     CheckInactive();
     FDatabaseName = value;
     Defs().SetUpdated(false);
+    FFirstRow = {};
 }
 
 sqlite3 *TDBDataSet::Connection()
@@ -472,7 +474,7 @@ TFieldType TypeOfValue(const QVariant &value)
 }
 } // namespace
 
-bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
+bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes)
 {
     TFieldDefs &defs = Defs();
     defs.Clear();
@@ -482,7 +484,7 @@ bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
         TDeclaredType t = FieldTypeOfDeclType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
         if (t.Type == ftUnknown) {
             undeclared = true;
-            t.Type = firstRow && size_t(i) < firstRow->size() ? TypeOfValue((*firstRow)[size_t(i)]) : ftString;
+            t.Type = valueTypes && size_t(i) < valueTypes->size() ? (*valueTypes)[size_t(i)] : ftString;
         }
         QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         // Two columns of one name (a join) stay apart as name_1, name_2, ...
@@ -498,6 +500,30 @@ bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
     return undeclared;
 }
 
+namespace {
+// The statement's text on its database file.
+QByteArray SourceOf(sqlite3_stmt *stmt)
+{
+    const char *file = sqlite3_db_filename(sqlite3_db_handle(stmt), "main");
+    return QByteArray(file ? file : "") + '\0' + sqlite3_sql(stmt);
+}
+} // namespace
+
+void TDBDataSet::KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow)
+{
+    FFirstRow.Source = SourceOf(stmt);
+    FFirstRow.Columns = sqlite3_column_count(stmt);
+    FFirstRow.Types.clear();
+    if (firstRow)
+        for (const QVariant &value : *firstRow)
+            FFirstRow.Types.push_back(TypeOfValue(value));
+}
+
+bool TDBDataSet::FirstRowTypesKnown(sqlite3_stmt *stmt) const
+{
+    return FFirstRow.Columns == sqlite3_column_count(stmt) && FFirstRow.Source == SourceOf(stmt);
+}
+
 void TDBDataSet::InternalInitFieldDefs()
 {
     sqlite3 *db = Connection();
@@ -511,14 +537,20 @@ void TDBDataSet::InternalInitFieldDefs()
             FOpening = g.Release();
         } else if (FUndeclared && sqlite3_stmt_readonly(g.Stmt)) {
             // A closed dataset gives the types it would give open: its first
-            // row is read for them. A statement that could write is not run
-            // just to be described. A row that fails leaves the types of the
-            // statement alone; the opening will say why.
-            TRecordValues first;
-            try {
-                if (StepRow(db, g.Stmt, first)) ReadDefs(g.Stmt, &first);
-            } catch (const EDatabaseError &) {
+            // row is read for them, once for its text on its database. A
+            // statement that could write is not run just to be described. A
+            // row that fails leaves the types of the statement alone; the
+            // opening will say why.
+            if (!FirstRowTypesKnown(g.Stmt)) {
+                TRecordValues first;
+                bool row = false;
+                try {
+                    row = StepRow(db, g.Stmt, first);
+                } catch (const EDatabaseError &) {
+                }
+                KeepFirstRowTypes(g.Stmt, row ? &first : nullptr);
             }
+            ReadDefs(g.Stmt, &FFirstRow.Types);
         }
     } catch (...) {
         if (!Active()) ReleaseConnection();
@@ -581,9 +613,13 @@ void TDBDataSet::InternalOpen()
         while (StepRow(db, g.Stmt, row))
             rows.push_back(std::move(row));
     }
-    // Columns without a declared type take their first value's; a new run
-    // keeps the fields it has.
-    if (opening && FUndeclared && !rows.empty()) ReadDefs(FCursor ? FCursor : g.Stmt, &rows.front());
+    // Columns without a declared type take their first value's, also in the
+    // definitions once closed again; a new run keeps the fields it has.
+    if (opening && FUndeclared) {
+        sqlite3_stmt *stmt = FCursor ? FCursor : g.Stmt;
+        KeepFirstRowTypes(stmt, rows.empty() ? nullptr : &rows.front());
+        ReadDefs(stmt, &FFirstRow.Types);
+    }
 }
 
 bool TDBDataSet::InternalFetch(TRecordValues &row)

@@ -48,7 +48,10 @@
 // no row. The definitions of a closed dataset give the same types: when it
 // has such a column its statement is run up to its first row for them (an
 // opening still runs it once, for its rows); a statement that could write
-// is not run for them, and there such a column stays ftString.
+// is not run for them, and there such a column stays ftString. The types
+// one run found (an opening's, or an earlier asking's) are kept for that
+// statement's text on that database file: asking again, also after the
+// dataset was open, runs nothing until the text or the database changes.
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
@@ -175,9 +178,13 @@ protected:
 private:
     friend class TDatabase;
     // The definitions from the prepared statement: a column without a
-    // declared type takes the storage class of its value in `firstRow`, or
-    // ftString without one. True when such a column exists.
-    bool ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    // declared type takes the type of its value in a first row (`valueTypes`,
+    // one a column), or ftString without one. True when such a column exists.
+    bool ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes);
+    // Keeps the types of the values of the first row a run of `stmt` gave
+    // (null: no row, or it failed) for the definitions while closed.
+    void KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    bool FirstRowTypesKnown(sqlite3_stmt *stmt) const;
     void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error.
     bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
@@ -192,6 +199,16 @@ private:
     sqlite3_stmt *FOpening = nullptr;
     // The definitions hold a column without a declared type.
     bool FUndeclared = false;
+    // The types of the values of the first row one run of the statement
+    // gave (empty without a row), and which statement text on which
+    // database file ran: for a grouped or sorted statement that first row
+    // costs the whole run, which the definitions of a closed dataset (a
+    // designer's field lists, a check after a report) do not repeat.
+    struct TFirstRowTypes {
+        QByteArray Source;
+        int Columns = -1;
+        std::vector<TFieldType> Types;
+    } FFirstRow;
     // SQLite would run a statement that failed again from its start on the
     // next step; the cursor refuses until First starts it again on purpose.
     QString FCursorError;

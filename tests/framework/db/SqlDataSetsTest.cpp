@@ -45,10 +45,11 @@ struct SqlFixture : ::testing::Test {
     QString File = Dir.File("data.db");
     TComponent Owner{nullptr};
 
-    void Exec(const char *sql)
+    void Exec(const char *sql, const QString &file = QString())
     {
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2((file.isEmpty() ? File : file).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                   SQLITE_OK);
         char *err = nullptr;
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -759,6 +760,86 @@ TEST_F(SqlFixture, AClosedQueryGivesTheTypesItWouldGiveOpen)
     const QByteArray before = FileBytes(File);
     EXPECT_EQ(writer->FieldDefs().Find("twice")->DataType(), ftString);
     EXPECT_EQ(FileBytes(File), before);
+}
+
+// How often statements holding a text start running, on every connection
+// opened while it lives (a dataset without a database component opens one
+// each time it is asked for its definitions).
+struct TRunsOfText {
+    explicit TRunsOfText(const char *part)
+    {
+        Part = part;
+        Runs = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install));
+    }
+    ~TRunsOfText() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Install)); }
+    static int Install(sqlite3 *db, const char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
+        return SQLITE_OK;
+    }
+    static int Trace(unsigned, void *, void *stmt, void *)
+    {
+        if (std::strstr(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)), Part)) ++Runs;
+        return 0;
+    }
+    static inline const char *Part = "";
+    static inline int Runs = 0;
+};
+
+// A closed query whose columns declare no type reads its first row once for
+// their types, however often the designer's lists, a dropped label or a
+// check after a report ask for its definitions (for a grouped or sorted
+// statement that row costs the whole run); an opening's first row serves
+// as well. Another text, or another database file, is run again once.
+TEST_F(SqlFixture, AClosedQueryRunsItsStatementOnceForItsDefinitions)
+{
+    MakeOrders();
+    const QString other = Dir.File("other.db");
+    Exec("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer TEXT, total CURRENCY);"
+         "INSERT INTO orders VALUES (1, 'Ann', 2.5);",
+         other);
+    const char *sql = "SELECT customer, total * 2 AS twice FROM orders ORDER BY id";
+    const TRunsOfText counter("total * 2");
+    const auto asked = [](TQuery *q) {
+        // As the designer asks: a field list, a label dropped for a field, a variable's type.
+        TStringList names;
+        q->GetFieldNames(names);
+        EXPECT_EQ(names.CommaText(), "customer,twice");
+        q->FieldDefs().Update();
+        return q->FieldDefs().Find("twice")->DataType();
+    };
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "on a database component" : "on a connection of its own");
+        auto db = std::make_unique<TDatabase>(nullptr);
+        db->SetDatabaseName(File);
+        std::unique_ptr<TQuery> q(Query(sql));
+        if (shared) q->SetDatabase(db.get());
+        TRunsOfText::Runs = 0;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 1);
+
+        q->Open();
+        q->Close();
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 2) << "the opening's first row serves the closed query";
+
+        q->SetSQLText(QString::fromLatin1(sql) + " DESC");
+        EXPECT_EQ(asked(q.get()), ftLargeint);
+        EXPECT_EQ(asked(q.get()), ftLargeint);
+        EXPECT_EQ(TRunsOfText::Runs, 3);
+
+        if (shared) {
+            db->Close();
+            db->SetDatabaseName(other);
+        } else {
+            q->SetDatabaseName(other);
+        }
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 4);
+    }
 }
 
 // Every connection refuses the functions that reach past the data into the
