@@ -149,8 +149,30 @@ bool TReadOnlyDataScope::Active()
 namespace {
 
 // What the authorizer last refused on this thread, for the message of the
-// statement whose preparation it failed.
+// statement whose preparation (or run) it failed.
 thread_local QString gRefused;
+
+// The pragmas a report may use: those that describe the schema, given the
+// table or index they describe, and those that read a value of the database
+// or of the connection when no value is given to set (SQLite's own
+// full-text and R-tree tables read page_size and data_version so). The rest
+// act on the connection or on the whole process as the statement is
+// prepared (hard_heap_limit, threads, temp_store_directory, trusted_schema,
+// ...), write, or check the data.
+bool ReadsOnlyTheSchema(const char *pragma, const char *value)
+{
+    static const char *const describing[] = {"table_info", "table_xinfo", "table_list",      "index_list",
+                                             "index_info", "index_xinfo", "foreign_key_list"};
+    static const char *const reading[] = {"collation_list", "database_list",  "function_list", "module_list",
+                                          "pragma_list",    "schema_version", "user_version",  "application_id",
+                                          "encoding",       "page_size",      "data_version"};
+    if (!pragma) return false;
+    const auto listed = [pragma](const auto &names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [pragma](const char *name) { return sqlite3_stricmp(pragma, name) == 0; });
+    };
+    return listed(describing) || (!value && listed(reading));
+}
 
 // Refuses, while a statement is prepared, what reading a report's data
 // never needs and what would let its SQL reach past the database.
@@ -176,6 +198,15 @@ int Authorize(void *, int action, const char *arg1, const char *arg2, const char
             return SQLITE_DENY;
         }
         break;
+    case SQLITE_PRAGMA:
+        // Asked before the pragma acts, also for one that a query's table of
+        // a pragma (pragma_table_info(...)) runs while it is read.
+        if (TReadOnlyDataScope::Active() && !ReadsOnlyTheSchema(arg1, arg2)) {
+            gRefused = QStringLiteral("the pragma %1%2 is refused: a report reads only the schema with a pragma")
+                           .arg(QString::fromUtf8(arg1 ? arg1 : ""), in());
+            return SQLITE_DENY;
+        }
+        break;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
         // A report definition reads the databases it names, each checked
@@ -196,14 +227,20 @@ int Authorize(void *, int action, const char *arg1, const char *arg2, const char
 }
 
 // SQLite's guidance for database files of unknown origin, on a new
-// connection; the untrusted schema, which a database of the application's
-// own may not bear, only while a read-only scope lives.
+// connection. The schema stays trusted: untrusted, SQLite would refuse every
+// view over a full-text or R-tree table or calling the JSON functions, which
+// users' databases commonly hold. What an untrusted schema keeps from a view
+// is kept from it here too: the authorizer sees every function a view or
+// trigger calls when a statement using it is prepared, the tokenizer's
+// pointer and extension loading are off, defensive mode keeps the internals
+// of the tables from being written, and inside a read-only scope no
+// statement writes (so no trigger fires) and no pragma acts but those that
+// read the schema.
 void Harden(sqlite3 *db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(db, &Authorize, nullptr);
 }
 
@@ -404,6 +441,9 @@ void TDBDataSet::ReleaseConnection()
 
 void TDBDataSet::SqliteError(sqlite3 *db, const QString &what)
 {
+    // Refused while the statement ran (a table of a pragma): SQLite says only "not authorized".
+    if (sqlite3_errcode(db) == SQLITE_AUTH && !gRefused.isEmpty())
+        DatabaseError(what + QStringLiteral(": ") + std::exchange(gRefused, QString()));
     DatabaseError(what + QStringLiteral(": ") + ErrMsg(db));
 }
 
@@ -420,9 +460,6 @@ QString Shown(const QString &sql)
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
     const QByteArray text = sql.toUtf8();
-    // A connection opened before the scope began reads the database's schema
-    // as untrusted from now on too.
-    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const auto prepare = [&](const char *from, const char *end, sqlite3_stmt **stmt, const char **tail) {
         gRefused.clear();
         const int rc = sqlite3_prepare_v2(db, from, int(end - from), stmt, tail);

@@ -119,14 +119,19 @@ private:
 // reading only, whatever its ReadOnly says, and a statement that could
 // change a database is refused before it runs, naming it, also on a
 // connection opened earlier. The SQL is then untrusted too: ATTACH and
-// DETACH are refused, naming them, and the database's schema is untrusted
-// (SQLITE_DBCONFIG_TRUSTED_SCHEMA off), so that its views and triggers call
-// only functions and virtual tables that SQLite marks harmless (on some
-// SQLite versions that leaves out a view over a full-text or R-tree table,
-// or one calling the JSON functions: SQLite refuses it as an "unsafe use";
-// such a table is read by a query of its own). A program that runs report
-// definitions it was handed holds one, since a report only reads; without
-// one, an application's own datasets have the access their files allow.
+// DETACH are refused, naming them, and so is every pragma but those that
+// read the schema (table_info, table_xinfo, table_list, index_list,
+// index_info, index_xinfo, foreign_key_list; collation_list, database_list,
+// function_list, module_list, pragma_list; and, without a value to set,
+// schema_version, user_version, application_id, encoding, page_size and
+// data_version), before it acts: others change the connection or the whole
+// process while the statement is prepared (hard_heap_limit, threads,
+// temp_store_directory, trusted_schema). The database's views (over
+// full-text, R-tree or JSON data too) read as its tables do: the functions
+// they call pass the same authorizer, and nothing of theirs can write. A
+// program that runs report definitions it was handed holds one, since a
+// report only reads; without one, an application's own datasets have the
+// access their files allow.
 class IXO_CORE_EXPORT TReadOnlyDataScope {
 public:
     TReadOnlyDataScope();

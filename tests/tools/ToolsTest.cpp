@@ -1254,20 +1254,22 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
 {
     const QByteArray before = DbBytes();
     const QString ixo = Dir.File(QStringLiteral("writes.ixo"));
+    const QString readingOnly = QStringLiteral("the databases are open for reading only");
     const struct {
         const char *Name;
         QString Definition;
         QString Statement;
+        QString Refusal;
     } cases[] = {
         {"the main query, opened by the run",
          Changed("update.ixr", {{CustomersSql, "'update customers set name = ''x'' returning id, name')\n"}}),
-         QStringLiteral("update customers set name = 'x' returning id, name")},
+         QStringLiteral("update customers set name = 'x' returning id, name"), readingOnly},
         {"a detail query read with Active set",
          Changed("delete.ixr", {{OrdersSql, "'delete from orders returning item, qty, price')\n    Active = True\n"}}),
-         QStringLiteral("delete from orders returning item, qty, price")},
+         QStringLiteral("delete from orders returning item, qty, price"), readingOnly},
         {"a pragma that switches the file's journal",
          Changed("wal.ixr", {{CustomersSql, "'pragma journal_mode=wal')\n    Active = True\n"}}),
-         QStringLiteral("pragma journal_mode=wal")},
+         QStringLiteral("pragma journal_mode=wal"), QStringLiteral("the pragma journal_mode is refused")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1275,9 +1277,7 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
             Exec(QStringLiteral("ixoreport"), {c.Definition, QStringLiteral("--set"),
                                                QStringLiteral("Db.DatabaseName=") + Db, QStringLiteral("--ixo"), ixo});
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_TRUE(r.Err.contains(QStringLiteral("the databases are open for reading only")) &&
-                    r.Err.contains(c.Statement))
-            << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(c.Refusal) && r.Err.contains(c.Statement)) << r.Err.toStdString();
         EXPECT_EQ(DbBytes(), before);
         EXPECT_FALSE(QFileInfo::exists(ixo));
         EXPECT_FALSE(QFileInfo::exists(Db + QStringLiteral("-wal")));
