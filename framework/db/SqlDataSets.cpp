@@ -288,6 +288,28 @@ void CheckIsRegularFile(const QString &fileName, const QByteArray &name)
                              .arg(fileName, FolderOf(fileName), kind));
 }
 
+// SQLite opens the journal, the write-ahead log and its index beside the
+// database when they are there, on its first read and at later ones: one
+// that is no regular file would make it wait for ever (a FIFO) or fail
+// without saying why. They are looked at by the names SQLite gives them
+// (beside the file a link leads to), never opened. A regular one, a hot
+// journal say, is left to SQLite.
+void CheckFilesBeside(const QString &fileName, sqlite3 *db)
+{
+    const char *main = sqlite3_db_filename(db, "main");
+    if (!main || !*main) return; // a database in memory
+    const QByteArray beside[] = {sqlite3_filename_journal(main), sqlite3_filename_wal(main), QByteArray(main) + "-shm"};
+    for (const QByteArray &name : beside) {
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) continue;
+        const QString kind = KindOfNonFile(st.st_mode);
+        if (!kind.isEmpty())
+            throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: \"%3\" beside it is %4, not a "
+                                                "regular file")
+                                     .arg(fileName, FolderOf(fileName), QString::fromUtf8(name), kind));
+    }
+}
+
 } // namespace
 
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
@@ -306,6 +328,12 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
+        try {
+            CheckFilesBeside(fileName, db);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
         Harden(db);
         // The file is only read on first use; look at it now so that a file
         // that is no database fails here, with SQLite's message.

@@ -3,7 +3,9 @@
 //
 // TDatabase names a database file and holds the connection. It never creates
 // a file: a missing file raises, and so does a name that leads to no regular
-// file (a FIFO, a device, a socket, a folder), naming what it is. The name
+// file (a FIFO, a device, a socket, a folder), naming what it is, or one
+// beside which its journal, write-ahead log or log index ("-journal",
+// "-wal", "-shm") is no regular file, naming that one. The name
 // is a file's name (":memory:" is SQLite's database in memory), never a
 // "file:" URI. TQuery runs the application's SQL statement
 // with its parameters bound as values (never spliced into the text); TTable

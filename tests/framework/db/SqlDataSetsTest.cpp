@@ -1234,6 +1234,73 @@ TEST_F(SqlFixture, ANameThatLeadsToNoRegularFileIsRefused)
     ::close(sock);
 }
 
+// SQLite opens the journal, the write-ahead log and its index beside a
+// database when they are there, on its first read: one that is a FIFO would
+// make it wait for ever, a folder would fail it without saying why. Such a
+// file is refused at once, by the name SQLite gives it (beside the file a
+// link leads to), and what it is; a regular file there is left to SQLite.
+TEST_F(SqlFixture, AJournalOrLogBesideTheDatabaseThatIsNoRegularFileIsRefused)
+{
+    MakeOrders();
+    const QString real = QFileInfo(File).canonicalFilePath();
+    const QString link = Dir.File("link.db");
+    ASSERT_TRUE(QFile::link(File, link));
+    // A FIFO opened for reading waits for a writer: one that comes by now and
+    // then lets a broken check fail instead of hanging the test.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+                const int fd = ::open((real + suffix).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto reads = [&](const QString &name, bool shared) {
+        std::unique_ptr<TQuery> q(Query("SELECT count(*) AS n FROM orders"));
+        TDatabase db(nullptr);
+        db.SetDatabaseName(name);
+        if (shared) {
+            q->SetDatabase(&db);
+        } else {
+            q->SetDatabaseName(name);
+        }
+        return ErrorOf([&] {
+            q->Open();
+            if (q->FieldByName("n")->AsInteger() != 3) throw EDatabaseError("wrong count");
+        });
+    };
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        for (bool fifo : {true, false}) {
+            const QString beside = real + QLatin1String(suffix);
+            SCOPED_TRACE(beside.toStdString() + (fifo ? " FIFO" : " folder"));
+            ASSERT_TRUE(fifo ? ::mkfifo(beside.toUtf8().constData(), 0600) == 0 : QDir().mkdir(beside));
+            for (bool scoped : {false, true}) {
+                std::optional<TReadOnlyDataScope> scope;
+                if (scoped) scope.emplace();
+                for (const QString &name : {File, link})
+                    for (bool shared : {false, true})
+                        EXPECT_EQ(reads(name, shared),
+                                  "Cannot open database \"" + name + "\": \"" + beside + "\" beside it is " +
+                                      (fifo ? "a FIFO (named pipe)" : "a folder") + ", not a regular file");
+            }
+            ASSERT_TRUE(fifo ? QFile::remove(beside) : QDir().rmdir(beside));
+        }
+    }
+    done = true;
+    writer.join();
+    // Beside the link, not the database: SQLite never looks there.
+    ASSERT_EQ(::mkfifo((link + "-journal").toUtf8().constData(), 0600), 0);
+    EXPECT_EQ(reads(link, false), "(no error)");
+    // A regular journal (here one that holds nothing to roll back) is SQLite's.
+    QFile journal(real + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    const TReadOnlyDataScope scope;
+    EXPECT_EQ(reads(File, true), "(no error)");
+}
+
 // A value given once the form is read but before its components are loaded
 // reaches a query streamed with Active set before it opens: the query opens
 // once, with that value.
