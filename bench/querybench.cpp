@@ -10,6 +10,10 @@
 //                 row and closing it, as an application does
 //   ReportRun/U   a report of one label a row over the query, run to a
 //                 document file without a status window
+//   ToolRun/U     the same report as ixoreport runs a definition: inside a
+//                 read-only scope, and after the run each field variable's
+//                 dataset, closed again, is asked for its field definitions,
+//                 as its check for variables that name missing fields asks
 //
 // Counters: runs (how often the statement started, counted by SQLite's
 // statement trace on the connection) and rows.
@@ -108,41 +112,72 @@ void BM_OpenQuery(benchmark::State &state)
 }
 BENCHMARK(BM_OpenQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A report of one label a row over the slow query, to a document file.
+struct TSlowReport {
+    TSlowReport(bool oneWay) : Form(std::make_unique<TForm>(nullptr)), Slow(Form.get(), oneWay)
+    {
+        auto *source = new TDataSource(Form.get());
+        source->SetDataSet(Slow.Query);
+        Report = new TVrnReport(Form.get());
+        Report->SetName(QStringLiteral("Report"));
+        Report->SetParent(Form.get());
+        Report->SetPrompt(false);
+        Report->SetSuppressStatus(true);
+        Page = new TVrnGrouppage(Form.get());
+        Page->SetName(QStringLiteral("ReportPage"));
+        Page->SetParent(Report);
+        Page->AddMainBands();
+        Page->SetDataSource(source);
+        Page->PageSetup()->SetDestination(destFile);
+        Page->SetIxoFileName(QDir(Dir().path()).filePath(QStringLiteral("slow.ixo")));
+        auto *var = new TVrnDBVar(Form.get());
+        var->SetName(QStringLiteral("Total"));
+        var->SetParent(Page);
+        var->SetUpdateLevel(Page->Detail()->Updatelevel());
+        var->SetDataSource(source);
+        var->SetDataField(QStringLiteral("total"));
+        auto *label = new TVrnvarlabel(Form.get());
+        label->SetName(QStringLiteral("TotalLabel"));
+        label->SetParent(Page->Detail());
+        label->SetBounds(0, 0, 200, 18);
+        label->SetVariable(var);
+    }
+    std::unique_ptr<TForm> Form;
+    TSlowQuery Slow;
+    TVrnReport *Report;
+    TVrnGrouppage *Page;
+};
+
 void BM_ReportRun(benchmark::State &state)
 {
-    auto form = std::make_unique<TForm>(nullptr);
-    TSlowQuery slow(form.get(), state.range(0) != 0);
-    auto *source = new TDataSource(form.get());
-    source->SetDataSet(slow.Query);
-    auto *report = new TVrnReport(form.get());
-    report->SetName(QStringLiteral("Report"));
-    report->SetParent(form.get());
-    report->SetPrompt(false);
-    report->SetSuppressStatus(true);
-    auto *page = new TVrnGrouppage(form.get());
-    page->SetName(QStringLiteral("ReportPage"));
-    page->SetParent(report);
-    page->AddMainBands();
-    page->SetDataSource(source);
-    page->PageSetup()->SetDestination(destFile);
-    page->SetIxoFileName(QDir(Dir().path()).filePath(QStringLiteral("slow.ixo")));
-    auto *var = new TVrnDBVar(form.get());
-    var->SetName(QStringLiteral("Total"));
-    var->SetParent(page);
-    var->SetUpdateLevel(page->Detail()->Updatelevel());
-    var->SetDataSource(source);
-    var->SetDataField(QStringLiteral("total"));
-    auto *label = new TVrnvarlabel(form.get());
-    label->SetName(QStringLiteral("TotalLabel"));
-    label->SetParent(page->Detail());
-    label->SetBounds(0, 0, 200, 18);
-    label->SetVariable(var);
+    TSlowReport slow(state.range(0) != 0);
     for (auto _ : state)
-        report->Run();
-    state.counters["runs"] = double(slow.Runs) / double(state.iterations());
-    state.counters["pages"] = double(page->PageCount());
+        slow.Report->Run();
+    state.counters["runs"] = double(slow.Slow.Runs) / double(state.iterations());
+    state.counters["pages"] = double(slow.Page->PageCount());
 }
 BENCHMARK(BM_ReportRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ToolRun(benchmark::State &state)
+{
+    const TReadOnlyDataScope readOnly;
+    TSlowReport slow(state.range(0) != 0);
+    int64_t missing = 0;
+    for (auto _ : state) {
+        slow.Report->Run();
+        // ixoreport's check for variables that name fields their datasets lack.
+        for (int i = 0; i < slow.Form->ComponentCount(); ++i) {
+            auto *var = dynamic_cast<TVrnDBVar *>(slow.Form->Components(i));
+            if (!var || var->DataField().isEmpty() || !var->DataSource()) continue;
+            TDataSet *dataSet = var->DataSource()->DataSet();
+            if (!dataSet->Active()) dataSet->FieldDefs().Update();
+            if (!dataSet->FindField(var->DataField()) && dataSet->FieldDefs().IndexOf(var->DataField()) < 0) ++missing;
+        }
+    }
+    state.counters["runs"] = double(slow.Slow.Runs) / double(state.iterations());
+    state.counters["missing"] = double(missing);
+}
+BENCHMARK(BM_ToolRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

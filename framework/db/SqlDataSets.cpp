@@ -149,8 +149,30 @@ bool TReadOnlyDataScope::Active()
 namespace {
 
 // What the authorizer last refused on this thread, for the message of the
-// statement whose preparation it failed.
+// statement whose preparation (or run) it failed.
 thread_local QString gRefused;
+
+// The pragmas a report may use: those that describe the schema, given the
+// table or index they describe, and those that read a value of the database
+// or of the connection when no value is given to set (SQLite's own
+// full-text and R-tree tables read page_size and data_version so). The rest
+// act on the connection or on the whole process as the statement is
+// prepared (hard_heap_limit, threads, temp_store_directory, trusted_schema,
+// ...), write, or check the data.
+bool ReadsOnlyTheSchema(const char *pragma, const char *value)
+{
+    static const char *const describing[] = {"table_info", "table_xinfo", "table_list",      "index_list",
+                                             "index_info", "index_xinfo", "foreign_key_list"};
+    static const char *const reading[] = {"collation_list", "database_list",  "function_list", "module_list",
+                                          "pragma_list",    "schema_version", "user_version",  "application_id",
+                                          "encoding",       "page_size",      "data_version"};
+    if (!pragma) return false;
+    const auto listed = [pragma](const auto &names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [pragma](const char *name) { return sqlite3_stricmp(pragma, name) == 0; });
+    };
+    return listed(describing) || (!value && listed(reading));
+}
 
 // Refuses, while a statement is prepared, what reading a report's data
 // never needs and what would let its SQL reach past the database.
@@ -176,6 +198,15 @@ int Authorize(void *, int action, const char *arg1, const char *arg2, const char
             return SQLITE_DENY;
         }
         break;
+    case SQLITE_PRAGMA:
+        // Asked before the pragma acts, also for one that a query's table of
+        // a pragma (pragma_table_info(...)) runs while it is read.
+        if (TReadOnlyDataScope::Active() && !ReadsOnlyTheSchema(arg1, arg2)) {
+            gRefused = QStringLiteral("the pragma %1%2 is refused: a report reads only the schema with a pragma")
+                           .arg(QString::fromUtf8(arg1 ? arg1 : ""), in());
+            return SQLITE_DENY;
+        }
+        break;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
         // A report definition reads the databases it names, each checked
@@ -196,14 +227,20 @@ int Authorize(void *, int action, const char *arg1, const char *arg2, const char
 }
 
 // SQLite's guidance for database files of unknown origin, on a new
-// connection; the untrusted schema, which a database of the application's
-// own may not bear, only while a read-only scope lives.
+// connection. The schema stays trusted: untrusted, SQLite would refuse every
+// view over a full-text or R-tree table or calling the JSON functions, which
+// users' databases commonly hold. What an untrusted schema keeps from a view
+// is kept from it here too: the authorizer sees every function a view or
+// trigger calls when a statement using it is prepared, the tokenizer's
+// pointer and extension loading are off, defensive mode keeps the internals
+// of the tables from being written, and inside a read-only scope no
+// statement writes (so no trigger fires) and no pragma acts but those that
+// read the schema.
 void Harden(sqlite3 *db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(db, &Authorize, nullptr);
 }
 
@@ -251,6 +288,28 @@ void CheckIsRegularFile(const QString &fileName, const QByteArray &name)
                              .arg(fileName, FolderOf(fileName), kind));
 }
 
+// SQLite opens the journal, the write-ahead log and its index beside the
+// database when they are there, on its first read and at later ones: one
+// that is no regular file would make it wait for ever (a FIFO) or fail
+// without saying why. They are looked at by the names SQLite gives them
+// (beside the file a link leads to), never opened. A regular one, a hot
+// journal say, is left to SQLite.
+void CheckFilesBeside(const QString &fileName, sqlite3 *db)
+{
+    const char *main = sqlite3_db_filename(db, "main");
+    if (!main || !*main) return; // a database in memory
+    const QByteArray beside[] = {sqlite3_filename_journal(main), sqlite3_filename_wal(main), QByteArray(main) + "-shm"};
+    for (const QByteArray &name : beside) {
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) continue;
+        const QString kind = KindOfNonFile(st.st_mode);
+        if (!kind.isEmpty())
+            throw EDatabaseError(QStringLiteral("Cannot open database \"%1\"%2: \"%3\" beside it is %4, not a "
+                                                "regular file")
+                                     .arg(fileName, FolderOf(fileName), QString::fromUtf8(name), kind));
+    }
+}
+
 } // namespace
 
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
@@ -269,6 +328,12 @@ sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK) {
+        try {
+            CheckFilesBeside(fileName, db);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            throw;
+        }
         Harden(db);
         // The file is only read on first use; look at it now so that a file
         // that is no database fails here, with SQLite's message.
@@ -372,6 +437,7 @@ void TDBDataSet::SetDatabase(TDatabase *value)
     FDatabase = value;
     if (value) value->FDataSets.push_back(this);
     Defs().SetUpdated(false);
+    FFirstRow = {};
 }
 
 void TDBDataSet::SetDatabaseName(const QString &value)
@@ -380,6 +446,7 @@ void TDBDataSet::SetDatabaseName(const QString &value)
     CheckInactive();
     FDatabaseName = value;
     Defs().SetUpdated(false);
+    FFirstRow = {};
 }
 
 sqlite3 *TDBDataSet::Connection()
@@ -402,6 +469,9 @@ void TDBDataSet::ReleaseConnection()
 
 void TDBDataSet::SqliteError(sqlite3 *db, const QString &what)
 {
+    // Refused while the statement ran (a table of a pragma): SQLite says only "not authorized".
+    if (sqlite3_errcode(db) == SQLITE_AUTH && !gRefused.isEmpty())
+        DatabaseError(what + QStringLiteral(": ") + std::exchange(gRefused, QString()));
     DatabaseError(what + QStringLiteral(": ") + ErrMsg(db));
 }
 
@@ -418,9 +488,6 @@ QString Shown(const QString &sql)
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
     const QByteArray text = sql.toUtf8();
-    // A connection opened before the scope began reads the database's schema
-    // as untrusted from now on too.
-    if (TReadOnlyDataScope::Active()) sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     const auto prepare = [&](const char *from, const char *end, sqlite3_stmt **stmt, const char **tail) {
         gRefused.clear();
         const int rc = sqlite3_prepare_v2(db, from, int(end - from), stmt, tail);
@@ -472,7 +539,7 @@ TFieldType TypeOfValue(const QVariant &value)
 }
 } // namespace
 
-bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
+bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes)
 {
     TFieldDefs &defs = Defs();
     defs.Clear();
@@ -482,7 +549,7 @@ bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
         TDeclaredType t = FieldTypeOfDeclType(QString::fromUtf8(sqlite3_column_decltype(stmt, i)));
         if (t.Type == ftUnknown) {
             undeclared = true;
-            t.Type = firstRow && size_t(i) < firstRow->size() ? TypeOfValue((*firstRow)[size_t(i)]) : ftString;
+            t.Type = valueTypes && size_t(i) < valueTypes->size() ? (*valueTypes)[size_t(i)] : ftString;
         }
         QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         // Two columns of one name (a join) stay apart as name_1, name_2, ...
@@ -498,6 +565,30 @@ bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow)
     return undeclared;
 }
 
+namespace {
+// The statement's text on its database file.
+QByteArray SourceOf(sqlite3_stmt *stmt)
+{
+    const char *file = sqlite3_db_filename(sqlite3_db_handle(stmt), "main");
+    return QByteArray(file ? file : "") + '\0' + sqlite3_sql(stmt);
+}
+} // namespace
+
+void TDBDataSet::KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow)
+{
+    FFirstRow.Source = SourceOf(stmt);
+    FFirstRow.Columns = sqlite3_column_count(stmt);
+    FFirstRow.Types.clear();
+    if (firstRow)
+        for (const QVariant &value : *firstRow)
+            FFirstRow.Types.push_back(TypeOfValue(value));
+}
+
+bool TDBDataSet::FirstRowTypesKnown(sqlite3_stmt *stmt) const
+{
+    return FFirstRow.Columns == sqlite3_column_count(stmt) && FFirstRow.Source == SourceOf(stmt);
+}
+
 void TDBDataSet::InternalInitFieldDefs()
 {
     sqlite3 *db = Connection();
@@ -511,14 +602,20 @@ void TDBDataSet::InternalInitFieldDefs()
             FOpening = g.Release();
         } else if (FUndeclared && sqlite3_stmt_readonly(g.Stmt)) {
             // A closed dataset gives the types it would give open: its first
-            // row is read for them. A statement that could write is not run
-            // just to be described. A row that fails leaves the types of the
-            // statement alone; the opening will say why.
-            TRecordValues first;
-            try {
-                if (StepRow(db, g.Stmt, first)) ReadDefs(g.Stmt, &first);
-            } catch (const EDatabaseError &) {
+            // row is read for them, once for its text on its database. A
+            // statement that could write is not run just to be described. A
+            // row that fails leaves the types of the statement alone; the
+            // opening will say why.
+            if (!FirstRowTypesKnown(g.Stmt)) {
+                TRecordValues first;
+                bool row = false;
+                try {
+                    row = StepRow(db, g.Stmt, first);
+                } catch (const EDatabaseError &) {
+                }
+                KeepFirstRowTypes(g.Stmt, row ? &first : nullptr);
             }
+            ReadDefs(g.Stmt, &FFirstRow.Types);
         }
     } catch (...) {
         if (!Active()) ReleaseConnection();
@@ -581,9 +678,13 @@ void TDBDataSet::InternalOpen()
         while (StepRow(db, g.Stmt, row))
             rows.push_back(std::move(row));
     }
-    // Columns without a declared type take their first value's; a new run
-    // keeps the fields it has.
-    if (opening && FUndeclared && !rows.empty()) ReadDefs(FCursor ? FCursor : g.Stmt, &rows.front());
+    // Columns without a declared type take their first value's, also in the
+    // definitions once closed again; a new run keeps the fields it has.
+    if (opening && FUndeclared) {
+        sqlite3_stmt *stmt = FCursor ? FCursor : g.Stmt;
+        KeepFirstRowTypes(stmt, rows.empty() ? nullptr : &rows.front());
+        ReadDefs(stmt, &FFirstRow.Types);
+    }
 }
 
 bool TDBDataSet::InternalFetch(TRecordValues &row)

@@ -3,7 +3,9 @@
 //
 // TDatabase names a database file and holds the connection. It never creates
 // a file: a missing file raises, and so does a name that leads to no regular
-// file (a FIFO, a device, a socket, a folder), naming what it is. The name
+// file (a FIFO, a device, a socket, a folder), naming what it is, or one
+// beside which its journal, write-ahead log or log index ("-journal",
+// "-wal", "-shm") is no regular file, naming that one. The name
 // is a file's name (":memory:" is SQLite's database in memory), never a
 // "file:" URI. TQuery runs the application's SQL statement
 // with its parameters bound as values (never spliced into the text); TTable
@@ -48,7 +50,10 @@
 // no row. The definitions of a closed dataset give the same types: when it
 // has such a column its statement is run up to its first row for them (an
 // opening still runs it once, for its rows); a statement that could write
-// is not run for them, and there such a column stays ftString.
+// is not run for them, and there such a column stays ftString. The types
+// one run found (an opening's, or an earlier asking's) are kept for that
+// statement's text on that database file: asking again, also after the
+// dataset was open, runs nothing until the text or the database changes.
 //
 // Dates and times are stored as ISO text or as numbers of days since
 // 1899-12-30 (TDateTime); see TDateTimeField.
@@ -116,14 +121,19 @@ private:
 // reading only, whatever its ReadOnly says, and a statement that could
 // change a database is refused before it runs, naming it, also on a
 // connection opened earlier. The SQL is then untrusted too: ATTACH and
-// DETACH are refused, naming them, and the database's schema is untrusted
-// (SQLITE_DBCONFIG_TRUSTED_SCHEMA off), so that its views and triggers call
-// only functions and virtual tables that SQLite marks harmless (on some
-// SQLite versions that leaves out a view over a full-text or R-tree table,
-// or one calling the JSON functions: SQLite refuses it as an "unsafe use";
-// such a table is read by a query of its own). A program that runs report
-// definitions it was handed holds one, since a report only reads; without
-// one, an application's own datasets have the access their files allow.
+// DETACH are refused, naming them, and so is every pragma but those that
+// read the schema (table_info, table_xinfo, table_list, index_list,
+// index_info, index_xinfo, foreign_key_list; collation_list, database_list,
+// function_list, module_list, pragma_list; and, without a value to set,
+// schema_version, user_version, application_id, encoding, page_size and
+// data_version), before it acts: others change the connection or the whole
+// process while the statement is prepared (hard_heap_limit, threads,
+// temp_store_directory, trusted_schema). The database's views (over
+// full-text, R-tree or JSON data too) read as its tables do: the functions
+// they call pass the same authorizer, and nothing of theirs can write. A
+// program that runs report definitions it was handed holds one, since a
+// report only reads; without one, an application's own datasets have the
+// access their files allow.
 class IXO_CORE_EXPORT TReadOnlyDataScope {
 public:
     TReadOnlyDataScope();
@@ -175,9 +185,13 @@ protected:
 private:
     friend class TDatabase;
     // The definitions from the prepared statement: a column without a
-    // declared type takes the storage class of its value in `firstRow`, or
-    // ftString without one. True when such a column exists.
-    bool ReadDefs(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    // declared type takes the type of its value in a first row (`valueTypes`,
+    // one a column), or ftString without one. True when such a column exists.
+    bool ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes);
+    // Keeps the types of the values of the first row a run of `stmt` gave
+    // (null: no row, or it failed) for the definitions while closed.
+    void KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    bool FirstRowTypesKnown(sqlite3_stmt *stmt) const;
     void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error.
     bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
@@ -192,6 +206,16 @@ private:
     sqlite3_stmt *FOpening = nullptr;
     // The definitions hold a column without a declared type.
     bool FUndeclared = false;
+    // The types of the values of the first row one run of the statement
+    // gave (empty without a row), and which statement text on which
+    // database file ran: for a grouped or sorted statement that first row
+    // costs the whole run, which the definitions of a closed dataset (a
+    // designer's field lists, a check after a report) do not repeat.
+    struct TFirstRowTypes {
+        QByteArray Source;
+        int Columns = -1;
+        std::vector<TFieldType> Types;
+    } FFirstRow;
     // SQLite would run a statement that failed again from its start on the
     // next step; the cursor refuses until First starts it again on purpose.
     QString FCursorError;

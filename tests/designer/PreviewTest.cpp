@@ -64,6 +64,39 @@ TEST_F(DesignerPreview, PreviewRunsTheReportIntoTheViewer)
         EXPECT_NE(r.What, TScriptedUI::Kind::Question) << r.Text.toStdString();
 }
 
+// A user's database commonly holds views over full-text (FTS4, FTS5) and
+// R-tree tables and views calling the JSON functions: the sample's customers
+// made such a view, its report still previews with their names and cities.
+TEST_F(DesignerPreview, AReportOverViewsOfFullTextRTreeAndJsonPreviews)
+{
+    const QString script = dir.File(QStringLiteral("views.sql"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE customer_docs AS SELECT id, json_object('name', name, 'city', city) AS doc "
+                "FROM customers;"
+                "CREATE VIRTUAL TABLE customer_text USING fts5(words);"
+                "INSERT INTO customer_text (rowid, words) SELECT id, 'customer ' || name FROM customers;"
+                "CREATE VIRTUAL TABLE customer_words USING fts4(words);"
+                "INSERT INTO customer_words (docid, words) SELECT id, 'customer ' || city FROM customers;"
+                "CREATE VIRTUAL TABLE customer_boxes USING rtree(id, x0, x1);"
+                "INSERT INTO customer_boxes SELECT id, id, id + 1 FROM customers;"
+                "DROP TABLE customers;"
+                "CREATE VIEW customers AS SELECT id, json_extract(doc, '$.name') AS name, "
+                "json_extract(doc, '$.city') AS city FROM customer_docs "
+                "WHERE id IN (SELECT rowid FROM customer_text WHERE customer_text MATCH 'customer') "
+                "AND id IN (SELECT docid FROM customer_words WHERE customer_words MATCH 'customer') "
+                "AND id IN (SELECT id FROM customer_boxes WHERE x0 < 100);");
+    }
+    MakeSqliteFile(database, script);
+    ui->SetDefaultAnswer(mrOk);
+    window->Action(QStringLiteral("Preview"))->trigger();
+    Pump();
+    const QString all = ViewerTexts().join(QLatin1Char('\n'));
+    for (const char *text : {"Alder & Sons", "Bristol", "Elm Street Cafe", "Derby"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text << ": " << ui->Texts().join(u'|').toStdString();
+}
+
 TEST_F(DesignerPreview, PrintAsksForTheDestination)
 {
     ui->Clear();

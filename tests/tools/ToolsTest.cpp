@@ -1254,20 +1254,22 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
 {
     const QByteArray before = DbBytes();
     const QString ixo = Dir.File(QStringLiteral("writes.ixo"));
+    const QString readingOnly = QStringLiteral("the databases are open for reading only");
     const struct {
         const char *Name;
         QString Definition;
         QString Statement;
+        QString Refusal;
     } cases[] = {
         {"the main query, opened by the run",
          Changed("update.ixr", {{CustomersSql, "'update customers set name = ''x'' returning id, name')\n"}}),
-         QStringLiteral("update customers set name = 'x' returning id, name")},
+         QStringLiteral("update customers set name = 'x' returning id, name"), readingOnly},
         {"a detail query read with Active set",
          Changed("delete.ixr", {{OrdersSql, "'delete from orders returning item, qty, price')\n    Active = True\n"}}),
-         QStringLiteral("delete from orders returning item, qty, price")},
+         QStringLiteral("delete from orders returning item, qty, price"), readingOnly},
         {"a pragma that switches the file's journal",
          Changed("wal.ixr", {{CustomersSql, "'pragma journal_mode=wal')\n    Active = True\n"}}),
-         QStringLiteral("pragma journal_mode=wal")},
+         QStringLiteral("pragma journal_mode=wal"), QStringLiteral("the pragma journal_mode is refused")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1275,9 +1277,7 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
             Exec(QStringLiteral("ixoreport"), {c.Definition, QStringLiteral("--set"),
                                                QStringLiteral("Db.DatabaseName=") + Db, QStringLiteral("--ixo"), ixo});
         EXPECT_EQ(r.ExitCode, 1);
-        EXPECT_TRUE(r.Err.contains(QStringLiteral("the databases are open for reading only")) &&
-                    r.Err.contains(c.Statement))
-            << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(c.Refusal) && r.Err.contains(c.Statement)) << r.Err.toStdString();
         EXPECT_EQ(DbBytes(), before);
         EXPECT_FALSE(QFileInfo::exists(ixo));
         EXPECT_FALSE(QFileInfo::exists(Db + QStringLiteral("-wal")));
@@ -1316,23 +1316,68 @@ TEST_F(ReportToolInputTest, AQueryCannotReachTheProgramsCode)
     }
 }
 
-// A database name that leads to a FIFO is refused at once, naming it and
+// A database name that leads to a FIFO, or a FIFO where SQLite looks for the
+// database's journal or write-ahead log, is refused at once, naming it and
 // what it is, where SQLite would wait for a writer for ever.
-TEST_F(ReportToolInputTest, ADatabaseThatIsAFifoIsRefusedAtOnce)
+TEST_F(ReportToolInputTest, AFifoAsTheDatabaseOrBesideItIsRefusedAtOnce)
 {
     // bands.ixr names its database 'golden.db', taken from the working folder.
     const QString folder = Dir.File(QStringLiteral("pipes"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/golden.db")).constData(), 0600), 0);
     const QString ixo = Dir.File(QStringLiteral("fifo.ixo"));
-    const Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--ixo"), ixo}, {},
-                          [&](QProcess &p) { p.setWorkingDirectory(folder); });
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot open database \"golden.db\" in the folder \"%1\": it is a FIFO "
-                                              "(named pipe), not a regular file")
-                                   .arg(QDir(folder).canonicalPath())))
-        << r.Err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(ixo));
+    for (const char *fifo : {"golden.db", "golden.db-journal", "golden.db-wal"}) {
+        SCOPED_TRACE(fifo);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString place = QDir(folder).canonicalPath();
+        const QString name = place + QLatin1Char('/') + QLatin1String(fifo);
+        if (name != place + QStringLiteral("/golden.db")) {
+            ASSERT_TRUE(QFile::copy(Db, place + QStringLiteral("/golden.db")));
+        }
+        ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        const Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--ixo"), ixo}, {},
+                              [&](QProcess &p) { p.setWorkingDirectory(folder); });
+        EXPECT_EQ(r.ExitCode, 1);
+        const QString what =
+            name.endsWith(QStringLiteral(".db")) ? QStringLiteral("it") : QLatin1Char('"') + name + "\" beside it";
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("Cannot open database \"golden.db\" in the folder \"%1\": %2 is a "
+                                                  "FIFO (named pipe), not a regular file")
+                                       .arg(place, what)))
+            << r.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ixo));
+    }
+}
+
+// A user's database commonly holds views over full-text (FTS4, FTS5) and
+// R-tree tables and views calling the JSON functions: a report reads them.
+TEST_F(ReportToolInputTest, ViewsOverFullTextRTreeAndJsonReport)
+{
+    const QString sql = Dir.File(QStringLiteral("views.sql"));
+    {
+        QFile f(sql);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE profiles (id INTEGER, doc TEXT);"
+                "INSERT INTO profiles VALUES (1, '{\"name\": \"Json Person\"}');"
+                "CREATE VIEW named AS SELECT id, json_extract(doc, '$.name') AS name FROM profiles;"
+                "CREATE VIRTUAL TABLE notes4 USING fts4(body); INSERT INTO notes4 VALUES ('alpha four'), ('gamma');"
+                "CREATE VIEW alpha4 AS SELECT body FROM notes4 WHERE notes4 MATCH 'alpha';"
+                "CREATE VIRTUAL TABLE notes5 USING fts5(body); INSERT INTO notes5 VALUES ('alpha five'), ('gamma');"
+                "CREATE VIEW alpha5 AS SELECT body FROM notes5 WHERE notes5 MATCH 'alpha';"
+                "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1); INSERT INTO boxes VALUES (7, 0, 10), (8, 20, 30);"
+                "CREATE VIEW near AS SELECT id FROM boxes WHERE x0 < 15;");
+    }
+    test::MakeSqliteFile(Db, sql);
+    const QString ixo = Dir.File(QStringLiteral("views.ixo"));
+    const QString definition = Changed(
+        "views.ixr", {{CustomersSql, "'select id, name from named union all select 2, body from alpha4 union all "
+                                     "select 3, body from alpha5 union all select 4, ''box '' || id from near "
+                                     "order by 1')\n"}});
+    const Result r =
+        Exec(QStringLiteral("ixoreport"), {definition, QStringLiteral("--set"), QStringLiteral("Db.DatabaseName=") + Db,
+                                           QStringLiteral("--ixo"), ixo});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const Result dump = Exec(QStringLiteral("ixodump"), {ixo});
+    for (const char *text : {"Json Person", "alpha four", "alpha five", "box 7"})
+        EXPECT_TRUE(dump.Out.contains(QLatin1String(text))) << text;
 }
 
 TEST_F(ReportToolInputTest, APaperNoOutputCanHoldFailsTheRun)

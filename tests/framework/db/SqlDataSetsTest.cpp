@@ -45,10 +45,11 @@ struct SqlFixture : ::testing::Test {
     QString File = Dir.File("data.db");
     TComponent Owner{nullptr};
 
-    void Exec(const char *sql)
+    void Exec(const char *sql, const QString &file = QString())
     {
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2((file.isEmpty() ? File : file).toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                   SQLITE_OK);
         char *err = nullptr;
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -686,24 +687,29 @@ TEST_F(SqlFixture, InsideAReadOnlyScopeNothingIsWritten)
     early->Open();
     {
         const TReadOnlyDataScope readOnly;
-        const char *const writers[] = {
-            "UPDATE orders SET customer = 'x' RETURNING customer",
-            "DELETE FROM orders RETURNING id",
-            "INSERT INTO orders (id) VALUES (9) RETURNING id",
-            "PRAGMA journal_mode=WAL",
-            "PRAGMA user_version = 7",
-            "DELETE FROM orders",
+        const char *const readingOnly = "the databases are open for reading only";
+        const struct {
+            const char *Sql;
+            const char *Refusal;
+        } writers[] = {
+            {"UPDATE orders SET customer = 'x' RETURNING customer", readingOnly},
+            {"DELETE FROM orders RETURNING id", readingOnly},
+            {"INSERT INTO orders (id) VALUES (9) RETURNING id", readingOnly},
+            // A pragma that does not read the schema is refused by name before it acts.
+            {"PRAGMA journal_mode=WAL", "the pragma journal_mode is refused"},
+            {"PRAGMA user_version = 7", "the pragma user_version is refused"},
+            {"DELETE FROM orders", readingOnly},
         };
-        for (const char *sql : writers)
+        for (const auto &c : writers)
             for (bool opened : {false, true}) {
-                SCOPED_TRACE(std::string(sql) + (opened ? " (connection opened before)" : ""));
-                std::unique_ptr<TQuery> q(Query(sql));
+                SCOPED_TRACE(std::string(c.Sql) + (opened ? " (connection opened before)" : ""));
+                std::unique_ptr<TQuery> q(Query(c.Sql));
                 q->SetName("Writer");
                 if (opened) q->SetDatabase(early);
                 const QString error = ErrorOf([&] { q->Open(); });
-                EXPECT_TRUE(error.startsWith("Writer: Cannot open query: the databases are open for reading only"))
+                EXPECT_TRUE(error.startsWith("Writer: Cannot open query: " + QString::fromLatin1(c.Refusal)))
                     << error.toStdString();
-                EXPECT_TRUE(error.endsWith(QString::fromLatin1(sql))) << error.toStdString();
+                EXPECT_TRUE(error.endsWith(QString::fromLatin1(c.Sql))) << error.toStdString();
                 EXPECT_FALSE(q->Active());
             }
         // Reading goes on, on a connection opened for reading only.
@@ -759,6 +765,86 @@ TEST_F(SqlFixture, AClosedQueryGivesTheTypesItWouldGiveOpen)
     const QByteArray before = FileBytes(File);
     EXPECT_EQ(writer->FieldDefs().Find("twice")->DataType(), ftString);
     EXPECT_EQ(FileBytes(File), before);
+}
+
+// How often statements holding a text start running, on every connection
+// opened while it lives (a dataset without a database component opens one
+// each time it is asked for its definitions).
+struct TRunsOfText {
+    explicit TRunsOfText(const char *part)
+    {
+        Part = part;
+        Runs = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install));
+    }
+    ~TRunsOfText() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Install)); }
+    static int Install(sqlite3 *db, const char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
+        return SQLITE_OK;
+    }
+    static int Trace(unsigned, void *, void *stmt, void *)
+    {
+        if (std::strstr(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)), Part)) ++Runs;
+        return 0;
+    }
+    static inline const char *Part = "";
+    static inline int Runs = 0;
+};
+
+// A closed query whose columns declare no type reads its first row once for
+// their types, however often the designer's lists, a dropped label or a
+// check after a report ask for its definitions (for a grouped or sorted
+// statement that row costs the whole run); an opening's first row serves
+// as well. Another text, or another database file, is run again once.
+TEST_F(SqlFixture, AClosedQueryRunsItsStatementOnceForItsDefinitions)
+{
+    MakeOrders();
+    const QString other = Dir.File("other.db");
+    Exec("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer TEXT, total CURRENCY);"
+         "INSERT INTO orders VALUES (1, 'Ann', 2.5);",
+         other);
+    const char *sql = "SELECT customer, total * 2 AS twice FROM orders ORDER BY id";
+    const TRunsOfText counter("total * 2");
+    const auto asked = [](TQuery *q) {
+        // As the designer asks: a field list, a label dropped for a field, a variable's type.
+        TStringList names;
+        q->GetFieldNames(names);
+        EXPECT_EQ(names.CommaText(), "customer,twice");
+        q->FieldDefs().Update();
+        return q->FieldDefs().Find("twice")->DataType();
+    };
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "on a database component" : "on a connection of its own");
+        auto db = std::make_unique<TDatabase>(nullptr);
+        db->SetDatabaseName(File);
+        std::unique_ptr<TQuery> q(Query(sql));
+        if (shared) q->SetDatabase(db.get());
+        TRunsOfText::Runs = 0;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 1);
+
+        q->Open();
+        q->Close();
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 2) << "the opening's first row serves the closed query";
+
+        q->SetSQLText(QString::fromLatin1(sql) + " DESC");
+        EXPECT_EQ(asked(q.get()), ftLargeint);
+        EXPECT_EQ(asked(q.get()), ftLargeint);
+        EXPECT_EQ(TRunsOfText::Runs, 3);
+
+        if (shared) {
+            db->Close();
+            db->SetDatabaseName(other);
+        } else {
+            q->SetDatabaseName(other);
+        }
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(asked(q.get()), ftFloat);
+        EXPECT_EQ(TRunsOfText::Runs, 4);
+    }
 }
 
 // Every connection refuses the functions that reach past the data into the
@@ -845,8 +931,213 @@ TEST_F(SqlFixture, WhatReachesPastTheDataIsRefusedNamingTheQuery)
     }
 }
 
+// A user's database commonly holds views over full-text (FTS4, FTS5) and
+// R-tree tables and views calling the JSON functions: inside a read-only
+// scope they read as outside it, also as a table, and nothing written
+// through those tables (their commands are inserts) gets past the scope:
+// the file stays as it was, byte for byte.
+TEST_F(SqlFixture, ViewsOverFullTextRTreeAndJsonReadInsideAReadOnlyScope)
+{
+    Exec("CREATE TABLE settings (doc TEXT); INSERT INTO settings VALUES ('{\"size\": 5, \"name\": \"wide\"}');"
+         "CREATE VIEW sizes AS SELECT json_extract(doc, '$.name') AS name, json_extract(doc, '$.size') AS size "
+         "FROM settings;"
+         "CREATE VIRTUAL TABLE notes4 USING fts4(body); INSERT INTO notes4 VALUES ('alpha beta'), ('gamma');"
+         "CREATE VIEW alpha4 AS SELECT body FROM notes4 WHERE notes4 MATCH 'alpha';"
+         "CREATE VIRTUAL TABLE notes5 USING fts5(body); INSERT INTO notes5 VALUES ('alpha delta'), ('gamma');"
+         "CREATE VIEW alpha5 AS SELECT body, rank FROM notes5 WHERE notes5 MATCH 'alpha' ORDER BY rank;"
+         "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1); INSERT INTO boxes VALUES (1, 0, 10), (2, 20, 30);"
+         "CREATE VIEW near AS SELECT id FROM boxes WHERE x0 < 15;");
+    const QByteArray before = FileBytes(File);
+    const auto reads = [&](const QString &sql) {
+        std::unique_ptr<TQuery> q(Query(sql));
+        q->SetName("V");
+        QStringList rows;
+        try {
+            q->Open();
+            for (; !q->Eof(); q->Next())
+                rows << q->Fields(0)->AsString();
+        } catch (const EDatabaseError &e) {
+            return e.Message();
+        }
+        return rows.join(u',');
+    };
+    const struct {
+        const char *Sql;
+        const char *Rows;
+    } views[] = {
+        {"SELECT name || ':' || size FROM sizes", "wide:5"},
+        {"SELECT body FROM alpha4", "alpha beta"},
+        {"SELECT body FROM alpha5", "alpha delta"},
+        {"SELECT id FROM near", "1"},
+        {"SELECT s.name || ' ' || a.body FROM sizes s, alpha5 a, near", "wide alpha delta"},
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        for (const auto &c : views)
+            EXPECT_EQ(reads(QString::fromLatin1(c.Sql)), QString::fromLatin1(c.Rows)) << c.Sql;
+        TTable table(nullptr);
+        table.SetDatabaseName(File);
+        table.SetTableName("alpha4");
+        table.Open();
+        EXPECT_EQ(table.FieldByName("body")->AsString(), "alpha beta");
+    }
+    {
+        const TReadOnlyDataScope scope;
+        for (const char *sql :
+             {"INSERT INTO notes5 (notes5) VALUES ('optimize')", "INSERT INTO notes4 (notes4) VALUES ('rebuild')",
+              "DELETE FROM boxes", "INSERT INTO notes5 (notes5, rank) VALUES ('rank', 'bm25(10.0)')"})
+            EXPECT_TRUE(reads(QString::fromLatin1(sql))
+                            .startsWith("V: Cannot open query: the databases are open for reading only"))
+                << reads(QString::fromLatin1(sql)).toStdString();
+    }
+    EXPECT_EQ(FileBytes(File), before);
+}
+
+// The authorizer sees the functions that a view or a trigger of the database
+// calls when a statement using it is prepared. Here the application gave
+// load_extension and fts3_tokenizer functions of its own, which SQLite would
+// call from a view or trigger (its own are refused there as an "unsafe
+// use"): the authorizer refuses them by name, naming the view or trigger, so
+// nothing of a schema reaches what a statement may not.
+TEST_F(SqlFixture, TheAuthorizerSeesWhatViewsAndTriggersCall)
+{
+    Exec("CREATE TABLE log (v INTEGER);"
+         "CREATE VIEW loads AS SELECT load_extension('libm.so.6') AS x;"
+         "CREATE TRIGGER tells AFTER INSERT ON log BEGIN SELECT fts3_tokenizer('simple'); END;");
+    const auto ownFunctions = [](sqlite3 *db) {
+        const auto answer = [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 42); };
+        for (const char *name : {"load_extension", "fts3_tokenizer"})
+            ASSERT_EQ(sqlite3_create_function(db, name, 1, SQLITE_UTF8, nullptr, answer, nullptr, nullptr), SQLITE_OK);
+    };
+    // Without the authorizer SQLite calls them.
+    {
+        TDatabase bare(nullptr);
+        bare.SetDatabaseName(File);
+        bare.Open();
+        ownFunctions(bare.Handle());
+        sqlite3_set_authorizer(bare.Handle(), nullptr, nullptr);
+        TQuery q(nullptr);
+        q.SetDatabase(&bare);
+        q.SetSQLText("SELECT x FROM loads");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("x")->AsInteger(), 42);
+    }
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "inside a read-only scope" : "outside");
+        std::optional<TReadOnlyDataScope> scope;
+        if (scoped) scope.emplace();
+        TDatabase db(nullptr);
+        db.SetDatabaseName(File);
+        db.Open();
+        ownFunctions(db.Handle());
+        const auto error = [&](const char *sql) {
+            TQuery q(nullptr);
+            q.SetName("Q");
+            q.SetDatabase(&db);
+            q.SetSQLText(sql);
+            return ErrorOf([&] { q.Open(); });
+        };
+        EXPECT_EQ(error("SELECT x FROM loads"), "Q: Cannot open query: the function load_extension (in \"loads\") is "
+                                                "refused: it loads code into the program: SELECT x FROM loads");
+        EXPECT_EQ(error("INSERT INTO log VALUES (1) RETURNING v"),
+                  "Q: Cannot open query: the function fts3_tokenizer (in \"tells\") is refused: it reads and replaces "
+                  "the addresses of the program's code: INSERT INTO log VALUES (1) RETURNING v");
+    }
+    TQuery count(nullptr);
+    count.SetDatabaseName(File);
+    count.SetSQLText("SELECT count(*) AS n FROM log");
+    count.Open();
+    EXPECT_EQ(count.FieldByName("n")->AsInteger(), 0);
+}
+
+// Inside a read-only scope a pragma runs only when it reads the schema; any
+// other is refused by name before it acts (some act on the whole process as
+// the statement is prepared), also one that a query's table of a pragma
+// would run. Nothing of the process or the connection changes.
+TEST_F(SqlFixture, OnlyThePragmasThatReadTheSchemaRun)
+{
+    MakeOrders();
+    Exec("CREATE INDEX by_customer ON orders (customer);"
+         "CREATE TABLE lines (orderid INTEGER REFERENCES orders (id), item TEXT);");
+    const QByteArray before = FileBytes(File);
+    const QString temp = Dir.File("temp");
+    const TReadOnlyDataScope scope;
+    TDatabase db(nullptr);
+    db.SetDatabaseName(File);
+    db.Open();
+    const auto state = [&] {
+        sqlite3 *h = db.Handle();
+        int trusted = -1;
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+        return QStringList{QString::number(sqlite3_hard_heap_limit64(-1)),
+                           QString::number(sqlite3_soft_heap_limit64(-1)),
+                           QString::number(sqlite3_limit(h, SQLITE_LIMIT_WORKER_THREADS, -1)),
+                           QString::fromUtf8(sqlite3_temp_directory), QString::number(trusted)};
+    };
+    const QStringList initial = state();
+    const struct {
+        QString Sql;
+        const char *Refused; // the pragma refused; empty: it runs
+        const char *First;   // the first value it answers
+    } cases[] = {
+        {"PRAGMA table_info(orders)", "", "0"},
+        {"PRAGMA table_xinfo(orders)", "", "0"},
+        {"PRAGMA main.index_list(orders)", "", "0"},
+        {"PRAGMA index_info(by_customer)", "", "0"},
+        {"PRAGMA index_xinfo(by_customer)", "", "0"},
+        {"PRAGMA foreign_key_list(lines)", "", "0"},
+        {"PRAGMA TABLE_LIST", "", "main"},
+        {"PRAGMA user_version", "", "0"},
+        {"SELECT name FROM pragma_table_info('lines') ORDER BY cid", "", "orderid"},
+        {"PRAGMA hard_heap_limit=200000", "hard_heap_limit", ""},
+        {"PRAGMA soft_heap_limit=1", "soft_heap_limit", ""},
+        {"PRAGMA threads=8", "threads", ""},
+        {"PRAGMA temp_store_directory='" + temp + "'", "temp_store_directory", ""},
+        {"PRAGMA trusted_schema=0", "trusted_schema", ""},
+        {"PRAGMA user_version=7", "user_version", ""},
+        {"PRAGMA compile_options", "compile_options", ""},
+        {"PRAGMA no_such_pragma", "no_such_pragma", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Sql.toStdString());
+        TQuery q(nullptr);
+        q.SetName("P");
+        q.SetDatabase(&db);
+        q.SetSQLText(c.Sql);
+        const QString error = ErrorOf([&] {
+            q.Open();
+            EXPECT_EQ(q.Fields(0)->AsString(), c.First);
+        });
+        if (*c.Refused)
+            EXPECT_EQ(error, "P: Cannot open query: the pragma " + QString::fromLatin1(c.Refused) +
+                                 " is refused: a report reads only the schema with a pragma: " + c.Sql);
+        else
+            EXPECT_EQ(error, "(no error)");
+        const QStringList now = state();
+        EXPECT_EQ(now, initial);
+        if (now != initial) {
+            // Put the process back for the tests after this one.
+            sqlite3_hard_heap_limit64(initial[0].toLongLong());
+            sqlite3_soft_heap_limit64(initial[1].toLongLong());
+            if (initial[3].isEmpty()) sqlite3_temp_directory = nullptr;
+        }
+    }
+    // A table of a pragma runs it as it is read.
+    TQuery q(nullptr);
+    q.SetName("P");
+    q.SetDatabase(&db);
+    q.SetSQLText("SELECT * FROM pragma_compile_options");
+    EXPECT_EQ(ErrorOf([&] { q.Open(); }),
+              "P: Cannot read the rows: the pragma compile_options is refused: a report reads only the schema with a "
+              "pragma");
+    EXPECT_EQ(FileBytes(File), before);
+}
+
 // The connections the library opens follow SQLite's guidance for files of
-// unknown origin; the schema is untrusted while a read-only scope lives.
+// unknown origin. The schema stays trusted inside a read-only scope too:
+// the views of a user's database over full-text, R-tree and JSON data read.
 TEST_F(SqlFixture, ConnectionsAreOpenedForFilesOfUnknownOrigin)
 {
     MakeOrders();
@@ -865,18 +1156,8 @@ TEST_F(SqlFixture, ConnectionsAreOpenedForFilesOfUnknownOrigin)
         EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE), 1);
         EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER), 0);
         EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION), 0);
-        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), scoped ? 0 : 1);
+        EXPECT_EQ(setting(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 1);
     }
-    // A connection opened before the scope reads its schema as untrusted once
-    // a statement of the scope is prepared on it.
-    auto *early = new TDatabase(&Owner);
-    early->SetDatabaseName(File);
-    early->Open();
-    const TReadOnlyDataScope scope;
-    std::unique_ptr<TQuery> q(Query("SELECT id FROM orders"));
-    q->SetDatabase(early);
-    q->Open();
-    EXPECT_EQ(setting(early->Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
 }
 
 // A name that leads to anything but a regular file is refused at once,
@@ -951,6 +1232,73 @@ TEST_F(SqlFixture, ANameThatLeadsToNoRegularFileIsRefused)
     done = true;
     writer.join();
     ::close(sock);
+}
+
+// SQLite opens the journal, the write-ahead log and its index beside a
+// database when they are there, on its first read: one that is a FIFO would
+// make it wait for ever, a folder would fail it without saying why. Such a
+// file is refused at once, by the name SQLite gives it (beside the file a
+// link leads to), and what it is; a regular file there is left to SQLite.
+TEST_F(SqlFixture, AJournalOrLogBesideTheDatabaseThatIsNoRegularFileIsRefused)
+{
+    MakeOrders();
+    const QString real = QFileInfo(File).canonicalFilePath();
+    const QString link = Dir.File("link.db");
+    ASSERT_TRUE(QFile::link(File, link));
+    // A FIFO opened for reading waits for a writer: one that comes by now and
+    // then lets a broken check fail instead of hanging the test.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+                const int fd = ::open((real + suffix).toUtf8().constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto reads = [&](const QString &name, bool shared) {
+        std::unique_ptr<TQuery> q(Query("SELECT count(*) AS n FROM orders"));
+        TDatabase db(nullptr);
+        db.SetDatabaseName(name);
+        if (shared) {
+            q->SetDatabase(&db);
+        } else {
+            q->SetDatabaseName(name);
+        }
+        return ErrorOf([&] {
+            q->Open();
+            if (q->FieldByName("n")->AsInteger() != 3) throw EDatabaseError("wrong count");
+        });
+    };
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        for (bool fifo : {true, false}) {
+            const QString beside = real + QLatin1String(suffix);
+            SCOPED_TRACE(beside.toStdString() + (fifo ? " FIFO" : " folder"));
+            ASSERT_TRUE(fifo ? ::mkfifo(beside.toUtf8().constData(), 0600) == 0 : QDir().mkdir(beside));
+            for (bool scoped : {false, true}) {
+                std::optional<TReadOnlyDataScope> scope;
+                if (scoped) scope.emplace();
+                for (const QString &name : {File, link})
+                    for (bool shared : {false, true})
+                        EXPECT_EQ(reads(name, shared),
+                                  "Cannot open database \"" + name + "\": \"" + beside + "\" beside it is " +
+                                      (fifo ? "a FIFO (named pipe)" : "a folder") + ", not a regular file");
+            }
+            ASSERT_TRUE(fifo ? QFile::remove(beside) : QDir().rmdir(beside));
+        }
+    }
+    done = true;
+    writer.join();
+    // Beside the link, not the database: SQLite never looks there.
+    ASSERT_EQ(::mkfifo((link + "-journal").toUtf8().constData(), 0600), 0);
+    EXPECT_EQ(reads(link, false), "(no error)");
+    // A regular journal (here one that holds nothing to roll back) is SQLite's.
+    QFile journal(real + "-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    const TReadOnlyDataScope scope;
+    EXPECT_EQ(reads(File, true), "(no error)");
 }
 
 // A value given once the form is read but before its components are loaded
