@@ -1300,20 +1300,52 @@ void TIxoIxoFile::ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewP
     }
 }
 
-void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
-{
-    TStreamPositionKeeper keep(FStream.get());
-    const int64_t base = Target.Position();
+namespace {
+// Counts what would be written: a file's length, known before it is written.
+class TSizingStream : public TStream {
+public:
+    int64_t Read(void *, int64_t) override { return 0; }
+    int64_t Write(const void *, int64_t count) override
+    {
+        if (count <= 0) return 0;
+        FPos += count;
+        FSize = std::max(FSize, FPos);
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
+        FPos = origin == TSeekOrigin::soBeginning ? offset
+               : origin == TSeekOrigin::soCurrent ? FPos + offset
+                                                  : FSize + offset;
+        return FPos;
+    }
+    int64_t Size() override { return FSize; }
 
+private:
+    int64_t FPos = 0;
+    int64_t FSize = 0;
+};
+
+void CopyPageData(TIxoStream *Data, TStream &Target)
+{
+    const int64_t size = Data ? Data->Size() : 0;
+    if (size > 0) CopyRange(*Data, 0, size, Target);
+}
+} // namespace
+
+std::unique_ptr<TIxoStream> TIxoIxoFile::ConvertedPageData(std::vector<int32_t> &NewPos)
+{
     // A document loaded from an older file is written converted, so that
     // the result reads back as a version-5 file.
-    std::unique_ptr<TIxoStream> converted;
-    std::vector<int32_t> newPos;
-    if (FStream && Version() < IxoFileVersion) {
-        converted = std::make_unique<TIxoStream>();
-        ConvertPageData(*converted, newPos);
-    }
+    if (!FStream || Version() >= IxoFileVersion) return nullptr;
+    auto converted = std::make_unique<TIxoStream>();
+    ConvertPageData(*converted, NewPos);
+    return converted;
+}
 
+int32_t TIxoIxoFile::WriteHead(TStream &Target, TIxoPrinterSetup &Setup, const std::vector<int32_t> *NewPos)
+{
+    const int64_t base = Target.Position();
     TIxoFileHeader h;
     IxoSetHeaderDescription(h, FDescription);
     TIxoFileInfo info = IxoFileInfo;
@@ -1331,7 +1363,7 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
     int32_t table[1024];
     int n = 0;
     for (int32_t i = 0; i < PageCount(); ++i) {
-        table[n++] = converted ? newPos[size_t(i)] : PagePos(i);
+        table[n++] = NewPos ? (*NewPos)[size_t(i)] : PagePos(i);
         if (n == 1024 || i == PageCount() - 1) {
             Target.WriteBuffer(table, int64_t(n) * 4);
             n = 0;
@@ -1352,17 +1384,42 @@ void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
     Target.Seek(base, TSeekOrigin::soBeginning);
     Target.WriteValue(h);
     Target.Seek(headerEnd, TSeekOrigin::soBeginning);
-    if (TIxoStream *data = converted ? converted.get() : FStream.get()) {
-        const int64_t size = data->Size();
-        if (size > 0) CopyRange(*data, 0, size, Target);
-    }
-    if (!converted) IxoFileHeader.HeaderLen = h.HeaderLen;
+    return h.HeaderLen;
+}
+
+void TIxoIxoFile::WriteDocument(TStream &Target, TIxoPrinterSetup &Setup)
+{
+    TStreamPositionKeeper keep(FStream.get());
+    std::vector<int32_t> newPos;
+    const std::unique_ptr<TIxoStream> converted = ConvertedPageData(newPos);
+    const int32_t headerLen = WriteHead(Target, Setup, converted ? &newPos : nullptr);
+    CopyPageData(converted ? converted.get() : FStream.get(), Target);
+    if (!converted) IxoFileHeader.HeaderLen = headerLen;
 }
 
 void TIxoIxoFile::WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup)
 {
-    // A failure never leaves a truncated file where a good one was.
-    SaveFileReplacing(FileName, [&](TStream &out) { WriteDocument(out, Setup); });
+    // Replaced whole, or written in place once its room is reserved (see
+    // SaveFileReplacing). Its length is known before a byte is written, so
+    // that a file written in place gets its bytes straight from the
+    // document, never from a copy of it.
+    TStreamPositionKeeper keep(FStream.get());
+    std::vector<int32_t> newPos;
+    const std::unique_ptr<TIxoStream> converted = ConvertedPageData(newPos);
+    const std::vector<int32_t> *positions = converted ? &newPos : nullptr;
+    TIxoStream *data = converted ? converted.get() : FStream.get();
+    TSizingStream head;
+    WriteHead(head, Setup, positions);
+    int32_t headerLen = 0;
+    SaveFileReplacing(FileName, head.Size() + (data ? data->Size() : 0), [&](TStream &out) {
+        // Written in place over the file whose pages the document reads
+        // where they lie (it was loaded from there): they are taken aside
+        // before that file changes.
+        if (auto *file = dynamic_cast<THandleStream *>(&out); file && data) data->DetachFrom(file->Handle());
+        headerLen = WriteHead(out, Setup, positions);
+        CopyPageData(data, out);
+    });
+    if (!converted) IxoFileHeader.HeaderLen = headerLen;
 }
 
 void TIxoIxoFile::SaveToStream(TStream &SaveStream)

@@ -424,6 +424,12 @@ private:
     void CheckPages(int64_t DataSize, int64_t DataStart);
     void WriteDocument(TStream &Target, TIxoPrinterSetup &Setup);
     void WriteFileAtomically(const QString &FileName, TIxoPrinterSetup &Setup);
+    // What precedes the page data, from the target's position on; answers
+    // the header's HeaderLen.
+    int32_t WriteHead(TStream &Target, TIxoPrinterSetup &Setup, const std::vector<int32_t> *NewPos);
+    // The page data of a document loaded from an older file in the current
+    // form, with its page positions in NewPos; none for a current one.
+    std::unique_ptr<TIxoStream> ConvertedPageData(std::vector<int32_t> &NewPos);
     void ConvertPageData(TIxoStream &Target, std::vector<int32_t> &NewPos);
     // Gives APS the custom sheet in effect before page Page (1-based, a
     // complete page): see GetPagePrinterInfo.

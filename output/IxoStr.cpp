@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -206,6 +207,16 @@ THandleStream *TIxoStream::WritableFile()
         FFileAttached = false;
     }
     return GetFileStream();
+}
+
+void TIxoStream::DetachFrom(int Handle)
+{
+    if (!FFileAttached) return;
+    struct stat source, target;
+    if (::fstat(FFileStream->Handle(), &source) == 0 && ::fstat(Handle, &target) == 0 &&
+        (source.st_dev != target.st_dev || source.st_ino != target.st_ino))
+        return;
+    WritableFile();
 }
 
 void TIxoStream::AttachFile(int Handle, int64_t Offset, int64_t Length)

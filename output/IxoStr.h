@@ -38,6 +38,10 @@ public:
     void Update();
     // Moves the whole memory part to the end of the file part.
     void DumpToFile();
+    // When the file part is read where it lies in a file given to AttachFile
+    // and that file is the one open as Handle, copies it to a temporary file
+    // first: what is written there would change what is still to be read.
+    void DetachFrom(int Handle);
 
     int32_t MaxMemUsage() const { return FMaxMemUsage; }
     void SetMaxMemUsage(int32_t v) { FMaxMemUsage = v; }

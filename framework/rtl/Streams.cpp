@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -237,21 +237,112 @@ QString ErrnoText(int err)
 } // namespace
 
 namespace {
-// A file without a name in which the content is made whole first, since
-// writers seek back to fill in what they learn at the end: in the temporary
-// folder, or in memory where that folder is on the target's own file system,
-// whose room the target may need for itself.
-int CreateStagingFile(const QByteArray &target)
-{
-    struct stat written, temp;
-    if (::stat(target.constData(), &written) == 0 && S_ISREG(written.st_mode) &&
-        ::stat(QFile::encodeName(GetTempPath()).constData(), &temp) == 0 && temp.st_dev == written.st_dev) {
-        const int fd = ::memfd_create("ixowrite", MFD_CLOEXEC);
-        if (fd >= 0) return fd;
+// Content made whole before it is written in place, since writers seek back
+// to fill in what they learn at the end. It is kept in memory up to a bound
+// and beyond it in a file without a name in the temporary folder, so that a
+// long file costs no more memory than a short one.
+class TStagingStream : public TStream {
+public:
+    TStagingStream() = default;
+    ~TStagingStream() override
+    {
+        if (FFile) ::close(FFile->Handle());
     }
-    const TempFile staging = CreateTempFile(QStringLiteral("ixowrite"), {}, true);
-    ::unlink(QFile::encodeName(staging.Name).constData());
-    return staging.Fd;
+    TStagingStream(const TStagingStream &) = delete;
+    TStagingStream &operator=(const TStagingStream &) = delete;
+
+    int64_t Read(void *buffer, int64_t count) override
+    {
+        return FFile ? FFile->Read(buffer, count) : FMemory.Read(buffer, count);
+    }
+    int64_t Write(const void *buffer, int64_t count) override
+    {
+        if (!FFile && count > InMemory - FMemory.Position()) Spill();
+        return FFile ? FFile->Write(buffer, count) : FMemory.Write(buffer, count);
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
+        return FFile ? FFile->Seek(offset, origin) : FMemory.Seek(offset, origin);
+    }
+    // The system's error code of the last transfer that failed, 0 when none has.
+    int LastError() const { return FFile ? FFile->LastError() : FError; }
+
+private:
+    static constexpr int64_t InMemory = 1 << 20;
+
+    void Spill()
+    {
+        TempFile file;
+        try {
+            file = CreateTempFile(QStringLiteral("ixowrite"), {}, true);
+        } catch (const EFCreateError &) {
+            FError = errno;
+            throw EWriteError(QStringLiteral("Stream write error"));
+        }
+        ::unlink(QFile::encodeName(file.Name).constData());
+        FFile = std::make_unique<THandleStream>(file.Fd);
+        const int64_t at = FMemory.Position();
+        FFile->WriteBuffer(FMemory.Memory(), FMemory.Size());
+        FFile->Seek(at, TSeekOrigin::soBeginning);
+        FMemory.Clear();
+    }
+
+    TMemoryStream FMemory;
+    std::unique_ptr<THandleStream> FFile;
+    int FError = 0;
+};
+
+// A regular file written where it is, which no write may pass beyond the
+// length whose room was reserved.
+class TInPlaceStream : public THandleStream {
+public:
+    TInPlaceStream(int handle, int64_t length) : THandleStream(handle), FLength(length) {}
+    int64_t Write(const void *buffer, int64_t count) override
+    {
+        if (FPos < 0 || count > FLength - FPos) count = std::max<int64_t>(FLength - std::max<int64_t>(FPos, 0), 0);
+        const int64_t n = THandleStream::Write(buffer, count);
+        FPos += n;
+        return n;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
+        FPos = THandleStream::Seek(offset, origin);
+        return FPos;
+    }
+
+private:
+    int64_t FLength;
+    int64_t FPos = 0;
+};
+
+struct TCloser {
+    int Fd;
+    ~TCloser()
+    {
+        if (Fd >= 0) ::close(Fd);
+    }
+};
+
+EWriteError WriteFailed(const QString &fileName, int err)
+{
+    return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
+}
+
+// Opens a target that is written where it is. A FIFO that no one reads is
+// refused at once instead of waiting for a reader.
+int OpenThrough(const QString &fileName, const QByteArray &name)
+{
+    const int out = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        QString why = ErrnoText(err);
+        struct stat fifo;
+        if (err == ENXIO && ::stat(name.constData(), &fifo) == 0 && S_ISFIFO(fifo.st_mode))
+            why += QStringLiteral(" (no program reads the FIFO)");
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+    }
+    ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+    return out;
 }
 
 // Reserves the room `length` bytes of a file written in place need, beyond
@@ -280,65 +371,90 @@ int ReserveInPlace(int fd, int64_t length)
     return err;
 }
 
-// A target written where it is (a device, a FIFO, a file not to be
-// replaced): the whole content is made first and then copied in one pass. A
-// regular file loses no byte before the new content has its room: it is
-// overwritten from the start and only then cut to the new length. A FIFO that
-// no one reads is refused at once instead of waiting for a reader.
-void SaveFileThrough(const QString &fileName, const QString &path, const std::function<void(TStream &)> &write)
+// A regular file written in place loses no byte before the new content has
+// its room: that is reserved first, then `write` writes from the start and
+// the file is cut to the new length. Cutting it also gives back what lies
+// reserved past its end, here and what a writer killed before left; a write
+// that fails half way gives that back too, leaving what it wrote (as a copy
+// over the file that fails does).
+void WriteInPlace(const QString &fileName, int fd, int64_t length, const std::function<void(TStream &)> &write)
+{
+    if (const int err = ReserveInPlace(fd, length)) throw WriteFailed(fileName, err);
+    TInPlaceStream target(fd, length);
+    const auto giveBack = [fd] {
+        struct stat st;
+        if (::fstat(fd, &st) == 0) (void)!::ftruncate(fd, st.st_size);
+    };
+    try {
+        write(target);
+    } catch (const EWriteError &) {
+        giveBack();
+        // The stream's own message names no file.
+        if (target.LastError() == 0) throw;
+        throw WriteFailed(fileName, target.LastError());
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (::ftruncate(fd, off_t(length)) != 0 || ::fsync(fd) != 0) throw WriteFailed(fileName, errno);
+}
+
+// A target written where it is: a device, a FIFO, a file not to be replaced.
+// A regular file whose new length is known is written straight from `write`;
+// any other content is made whole aside first and then copied in one pass.
+void SaveFileThrough(const QString &fileName, const QString &path, int64_t length,
+                     const std::function<void(TStream &)> &write)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct TCloser {
-        int Fd;
-        ~TCloser()
-        {
-            if (Fd >= 0) ::close(Fd);
+    struct stat st;
+    if (length >= 0 && ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const TCloser out{OpenThrough(fileName, name)};
+        if (::fstat(out.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            WriteInPlace(fileName, out.Fd, length, write);
+            return;
         }
-    } const closeStaged{CreateStagingFile(name)};
-    THandleStream staged(closeStaged.Fd);
-    auto failed = [&fileName](int err) {
-        return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
-    };
+    }
+
+    TStagingStream staged;
     try {
         write(staged);
     } catch (const EWriteError &) {
         // The stream's own message names no file.
         if (staged.LastError() == 0) throw;
-        throw failed(staged.LastError());
+        throw WriteFailed(fileName, staged.LastError());
     }
-    const int64_t length = staged.Seek(0, TSeekOrigin::soEnd);
-    if (length < 0) throw failed(errno);
-
-    const int out = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (out < 0) {
-        const int err = errno;
-        QString why = ErrnoText(err);
-        struct stat fifo;
-        if (err == ENXIO && ::stat(name.constData(), &fifo) == 0 && S_ISFIFO(fifo.st_mode))
-            why += QStringLiteral(" (no program reads the FIFO)");
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
-    }
-    const TCloser closeOut{out};
-    ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
-    struct stat st;
-    const bool regular = ::fstat(out, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular) {
-        if (const int err = ReserveInPlace(out, length)) throw failed(err);
-    }
-    THandleStream target(out);
+    length = staged.Seek(0, TSeekOrigin::soEnd);
+    if (length < 0) throw WriteFailed(fileName, staged.LastError() ? staged.LastError() : EIO);
     staged.Seek(0, TSeekOrigin::soBeginning);
-    char chunk[65536];
-    for (;;) {
-        const int64_t n = staged.Read(chunk, sizeof chunk);
-        if (n < 0 || staged.LastError() != 0) throw failed(staged.LastError());
-        if (n == 0) break;
-        if (target.Write(chunk, n) != n) throw failed(target.LastError() ? target.LastError() : EIO);
+    const auto copy = [&staged, &fileName](TStream &target) {
+        try {
+            target.CopyFrom(staged, 0);
+        } catch (const EReadError &) {
+            throw WriteFailed(fileName, staged.LastError() ? staged.LastError() : EIO);
+        }
+    };
+
+    const TCloser out{OpenThrough(fileName, name)};
+    if (::fstat(out.Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        WriteInPlace(fileName, out.Fd, length, copy);
+        return;
     }
-    if (regular && (::ftruncate(out, off_t(length)) != 0 || ::fsync(out) != 0)) throw failed(errno);
+    THandleStream target(out.Fd);
+    try {
+        copy(target);
+    } catch (const EWriteError &) {
+        if (target.LastError() == 0) throw;
+        throw WriteFailed(fileName, target.LastError());
+    }
 }
 } // namespace
 
 void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write)
+{
+    SaveFileReplacing(fileName, -1, write);
+}
+
+void SaveFileReplacing(const QString &fileName, int64_t length, const std::function<void(TStream &)> &write)
 {
     const TWriteTarget resolved = ResolveWriteTarget(fileName);
     TempFile tmp;
@@ -353,7 +469,7 @@ void SaveFileReplacing(const QString &fileName, const std::function<void(TStream
     // Written in place: a target not to be replaced, and a file whose owner
     // and group a new file could not be given.
     if (tmp.Fd < 0) {
-        SaveFileThrough(fileName, resolved.Path, write);
+        SaveFileThrough(fileName, resolved.Path, length, write);
         return;
     }
     try {
@@ -363,7 +479,7 @@ void SaveFileReplacing(const QString &fileName, const std::function<void(TStream
         } catch (const EWriteError &) {
             // The stream's own message names no file.
             if (out.LastError() == 0) throw;
-            throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(out.LastError())));
+            throw WriteFailed(fileName, out.LastError());
         }
     } catch (...) {
         DiscardReplacementFile(tmp);

@@ -142,10 +142,16 @@ private:
 // complete and on disk. The new file keeps the mode, owner and group of the
 // file it replaces (a new one gets the mode the umask gives). A file that is
 // not to be replaced (see ResolveWriteTarget, and one whose owner and group
-// a new file cannot be given) is made whole aside and then written in place,
-// once the room it needs is reserved. Errors name the target: a file that
-// cannot be made raises EFCreateError, a write that fails EWriteError (or
-// what `write` raised itself); the half-written file is removed.
+// a new file cannot be given) is written in place once the room it needs is
+// reserved: made whole aside first (in memory up to a bound, beyond it in
+// the temporary folder), or, where `length` gives the bytes `write` writes,
+// straight from `write`, which cannot write past them; what fails half way
+// there (other than for room) leaves what was written, as a copy over the
+// file does. Errors name the target: a file that cannot be made raises
+// EFCreateError, a write that fails EWriteError (or what `write` raised
+// itself); a half-written new file is removed.
 IXO_CORE_EXPORT void SaveFileReplacing(const QString &fileName, const std::function<void(TStream &)> &write);
+IXO_CORE_EXPORT void SaveFileReplacing(const QString &fileName, int64_t length,
+                                       const std::function<void(TStream &)> &write);
 
 } // namespace ixo

@@ -19,6 +19,7 @@
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace ixo {
@@ -578,6 +579,22 @@ bool StickyFolderKeepsFile(const QString &file, const struct stat &st)
            folder.st_uid != me;
 }
 
+// An access ACL, or attributes of the user's, that a new file would not
+// carry: without its ACL a file would even give its owning group the
+// permission of the ACL's mask, which the mode's group bits show. The
+// security labels that the system gives every new file itself do not count.
+bool CarriesExtendedAttributes(const QByteArray &path)
+{
+    const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+    if (size <= 0) return false; // none, or a file system without them
+    QByteArray names(size, '\0');
+    const ssize_t n = ::listxattr(path.constData(), names.data(), size_t(names.size()));
+    if (n < 0) return true; // changed meanwhile: kept by writing in place
+    for (const QByteArray &name : names.left(n).split('\0'))
+        if (!name.isEmpty() && !name.startsWith("security.")) return true;
+    return false;
+}
+
 } // namespace
 
 TWriteTarget ResolveWriteTarget(const QString &target)
@@ -622,9 +639,10 @@ TWriteTarget ResolveWriteTarget(const QString &target)
         RefuseTarget(target, SystemReason(errno));
     // A new file in place of one with other names would leave those names
     // on the old content: such a file is written where it is, as is one that
-    // the folder would not let be replaced.
+    // the folder would not let be replaced and one whose ACL or extended
+    // attributes a new file would lose.
     r.Direct = !S_ISREG(st.st_mode) || throughProc || st.st_nlink > 1 || StickyFolderKeepsFile(path, st) ||
-               !FolderTakesNewFile(path);
+               !FolderTakesNewFile(path) || CarriesExtendedAttributes(QFile::encodeName(path));
     return r;
 }
 
@@ -790,6 +808,10 @@ void CommitReplacementFile(const TempFile &tmp, const QString &file, const QStri
     mode_t mode;
     if (::stat(targetName.constData(), &st) == 0) {
         mode = st.st_mode & 07777;
+        // A file with an ACL is written in place: the one it replaces had
+        // none, and neither has the new one, whatever ACL the folder gives
+        // new files, which would let its users in where they were not.
+        ::fremovexattr(tmp.Fd, "system.posix_acl_access");
     } else {
         mode = 0666 & ~FileModeMask(tmpName);
     }

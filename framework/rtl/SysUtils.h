@@ -138,7 +138,8 @@ IXO_CORE_EXPORT TempFile CreateTempFile(const QString &prefix, const QString &di
 // A character device or a FIFO is written straight through (Direct), and so
 // is, in place, a regular file that is not to be replaced: one whose folder
 // cannot take a new file beside it, one with more than one name (hard
-// links), one of another user in a sticky folder of another user, or one
+// links), one of another user in a sticky folder of another user, one with
+// an ACL or extended attributes (other than security labels), or one
 // reached through a process's descriptor link (/dev/stdout). A directory or a
 // socket, a file this process may not write and a chain of links without end
 // are refused with EFCreateError naming `target` and the reason.
@@ -165,7 +166,8 @@ IXO_CORE_EXPORT TempFile CreateReplacementFile(const QString &file);
 // must fail at once when it never could.
 IXO_CORE_EXPORT void CheckReplacementFolder(const QString &target);
 // Puts the replacement file (written through its descriptor) in place of
-// `file`: it gets the file's mode, or the mode of a newly created file, is
+// `file`: it gets the file's mode and no ACL (one its folder gives new files
+// is taken off), or the mode of a newly created file, is
 // synced, closed and renamed over it. On failure it is closed and removed and
 // EWriteError (or EFCreateError for the rename) is raised naming `shown`
 // (`file` when empty).

@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -780,6 +781,46 @@ private:
     bool FMounted = false;
 };
 
+// An ACL in the form the kernel takes and gives (what setfacl hands it): a
+// version, then entries of tag, permissions and id in the order of the tags.
+enum : uint16_t { AclUserObj = 0x01, AclUser = 0x02, AclGroupObj = 0x04, AclMask = 0x10, AclOther = 0x20 };
+struct TAclEntry {
+    uint16_t Tag;
+    uint16_t Perm;
+    uint32_t Id = 0xFFFFFFFF; // none: the owner, the owning group, the mask, the others
+};
+QByteArray Acl(std::initializer_list<TAclEntry> entries)
+{
+    QByteArray b;
+    const uint32_t version = 2;
+    b.append(reinterpret_cast<const char *>(&version), 4);
+    for (const TAclEntry &e : entries) {
+        b.append(reinterpret_cast<const char *>(&e.Tag), 2);
+        b.append(reinterpret_cast<const char *>(&e.Perm), 2);
+        b.append(reinterpret_cast<const char *>(&e.Id), 4);
+    }
+    return b;
+}
+
+// The extended attribute's value; null when the file has none of that name.
+QByteArray Attribute(const QString &path, const char *name)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const ssize_t size = ::getxattr(file.constData(), name, nullptr, 0);
+    if (size < 0) return {};
+    QByteArray value(size, '\0');
+    return ::getxattr(file.constData(), name, value.data(), size_t(size)) == size ? value : QByteArray();
+}
+
+// Empty when the attribute can be given, else why not.
+QString SetAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    if (::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0)
+        return {};
+    return QStringLiteral("%1 cannot be given there: %2")
+        .arg(QLatin1String(name), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // The process's temporary folder while it lives; the earlier one comes back.
 class TTempFolder {
 public:
@@ -852,6 +893,23 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
              return tool(QStringLiteral("ixorender"), {document, QStringLiteral("1"), t}, u);
          }},
     };
+
+    // What the test's file system keeps beside a file's mode: an access ACL
+    // (the owner and Nobody may read and write, the owning group nothing:
+    // the mask, which the group bits show, is not the group's own), an ACL
+    // that a folder gives new files, and an attribute of the user's.
+    const QByteArray accessAcl =
+        Acl({{AclUserObj, 6}, {AclUser, 6, Nobody}, {AclGroupObj, 0}, {AclMask, 6}, {AclOther, 0}});
+    const QByteArray defaultAcl =
+        Acl({{AclUserObj, 7}, {AclUser, 6, Nobody}, {AclGroupObj, 5}, {AclMask, 7}, {AclOther, 5}});
+    QString attributesWhy;
+    {
+        const QString probe = Dir.File(QStringLiteral("probe"));
+        WriteFile(probe, "probe");
+        attributesWhy = SetAttribute(probe, "system.posix_acl_access", accessAcl);
+        if (attributesWhy.isEmpty()) attributesWhy = SetAttribute(probe, "user.origin", "probe");
+        QFile::remove(probe);
+    }
 
     const QByteArray old("the user's old file");
     for (const auto &w : writers) {
@@ -960,6 +1018,35 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
         EXPECT_EQ(Stat(at("h2")).st_ino, Stat(at("h1")).st_ino);
         EXPECT_EQ(Stat(at("h1")).st_nlink, 2u);
 
+        // A file keeps its ACL and its extended attributes: no one gains
+        // access and no one loses it. A file without an ACL gets none, also
+        // in a folder that gives new files one.
+        if (attributesWhy.isEmpty()) {
+            WriteFile(at("acl"), old);
+            ASSERT_EQ(::chmod(QFile::encodeName(at("acl")).constData(), 0600), 0);
+            ASSERT_EQ(SetAttribute(at("acl"), "system.posix_acl_access", accessAcl), QString());
+            const QByteArray acl = Attribute(at("acl"), "system.posix_acl_access");
+            const mode_t mode = Stat(at("acl")).st_mode;
+            expectWritten(w.Write(at("acl"), false), at("acl"));
+            EXPECT_EQ(Attribute(at("acl"), "system.posix_acl_access"), acl);
+            EXPECT_EQ(Stat(at("acl")).st_mode, mode);
+
+            WriteFile(at("tagged"), old);
+            ASSERT_EQ(SetAttribute(at("tagged"), "user.origin", "the user's"), QString());
+            expectWritten(w.Write(at("tagged"), false), at("tagged"));
+            EXPECT_EQ(Attribute(at("tagged"), "user.origin"), QByteArray("the user's"));
+
+            const QString inherits = at("inherits");
+            ASSERT_TRUE(QDir().mkpath(inherits));
+            const QString plain = inherits + QStringLiteral("/plain");
+            WriteFile(plain, old);
+            ASSERT_EQ(::chmod(QFile::encodeName(plain).constData(), 0640), 0);
+            ASSERT_EQ(SetAttribute(inherits, "system.posix_acl_default", defaultAcl), QString());
+            expectWritten(w.Write(plain, false), plain);
+            EXPECT_TRUE(Attribute(plain, "system.posix_acl_access").isNull());
+            EXPECT_EQ(Stat(plain).st_mode & 07777, 0640u);
+        }
+
         if (::geteuid() == 0) {
             // Another user's file keeps its owner, group and mode.
             WriteFile(at("theirs"), old);
@@ -1047,6 +1134,8 @@ TEST_F(ReportToolTest, EveryWriterWritesThroughWhatTheNameIs)
             EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".nnn*")}, QDir::Files | QDir::Hidden), QStringList());
         }
     }
+    if (!attributesWhy.isEmpty())
+        GTEST_SKIP() << "The rows of ACLs and extended attributes did not run: " << attributesWhy.toStdString();
     if (!small.Mounted()) GTEST_SKIP() << "The rows on a full file system did not run: " << small.Why.toStdString();
 }
 

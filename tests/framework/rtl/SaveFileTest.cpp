@@ -143,12 +143,14 @@ TEST(SaveToFile, AFolderThatCannotTakeTheFileIsNamedInTheError)
 
 namespace {
 // Saves the target in a child process that is killed halfway through
-// writing, as a writer that dies leaves its replacement file.
-void KillWriterOf(const QString &target)
+// writing, as a writer that dies leaves its replacement file (or, in place,
+// the target as far as it was written), announcing `length` bytes when that
+// is not negative.
+void KillWriterOf(const QString &target, int64_t length = -1)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        SaveFileReplacing(target, [](TStream &out) {
+        SaveFileReplacing(target, length, [](TStream &out) {
             out.WriteBytes(QByteArray("half"));
             ::raise(SIGKILL);
         });
@@ -228,6 +230,75 @@ TEST(SaveToFile, AnotherUsersFileKeepsItsOwnerAndAKilledWriterOfItLeavesNothing)
     ASSERT_EQ(::stat(name.constData(), &st), 0);
     EXPECT_EQ(st.st_uid, nobody);
     EXPECT_EQ(st.st_gid, nobody);
+}
+
+namespace {
+void Link(const QString &from, const QString &to)
+{
+    ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+}
+
+// The bytes the file holds on the disk, reserved ones included.
+int64_t Allocated(const QString &name)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    return int64_t(st.st_blocks) * 512;
+}
+} // namespace
+
+// A file with another name is written in place, whether its length is known
+// before (written straight from the writer) or not (made whole aside, beyond
+// a bound in the temporary folder): every name then reads the whole content,
+// also what the writer filled in at its start last.
+TEST(SaveToFile, ALongFileWrittenInPlaceReadsBackWholeUnderEveryName)
+{
+    const QByteArray body = QByteArray("0123456789abcdef").repeated(200000); // 3.2 MB
+    const QByteArray expected = QByteArray("HEAD") + body;
+    for (const int64_t length : {int64_t(-1), int64_t(expected.size())}) {
+        SCOPED_TRACE(length);
+        ixo::test::TempDir dir;
+        const QString target = dir.File(QStringLiteral("target.dat"));
+        TMemoryStream(QByteArray(5000000, 'o')).SaveToFile(target);
+        Link(target, dir.File(QStringLiteral("other.dat")));
+        SaveFileReplacing(target, length, [&body](TStream &out) {
+            out.WriteBytes(QByteArray("????"));
+            out.WriteBytes(body);
+            out.Seek(0, TSeekOrigin::soBeginning);
+            out.WriteBytes(QByteArray("HEAD"));
+        });
+        EXPECT_TRUE(ReadAll(target) == expected);
+        EXPECT_TRUE(ReadAll(dir.File(QStringLiteral("other.dat"))) == expected);
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+}
+
+// Written in place with its length known, a file gets its room first and
+// then its bytes straight from the writer. A writer killed half way leaves
+// every name on the same damaged content, as a copy over the file that is
+// killed does, and the room it reserved past the end; the next save of that
+// name gives the room back.
+TEST(SaveToFile, AWriterKilledInPlaceLeavesEveryNameDamagedAndTheNextSaveGivesBackItsRoom)
+{
+    ixo::test::TempDir dir;
+    const QString target = dir.File(QStringLiteral("target.dat"));
+    const QString other = dir.File(QStringLiteral("other.dat"));
+    TMemoryStream(QByteArray("the old content")).SaveToFile(target);
+    Link(target, other);
+    const int64_t length = 8 << 20;
+    KillWriterOf(target, length);
+    EXPECT_EQ(ReadAll(target), QByteArray("halfold content"));
+    EXPECT_EQ(ReadAll(other), ReadAll(target));
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    if (Allocated(target) < length) GTEST_SKIP() << "the file system reserves no room (fallocate)";
+
+    TMemoryStream(QByteArray("new")).SaveToFile(target);
+    EXPECT_EQ(ReadAll(other), QByteArray("new"));
+    EXPECT_LT(Allocated(target), 64 * 1024);
+    KillWriterOf(target, length);
+    SaveFileReplacing(target, 3, [](TStream &out) { out.WriteBytes(QByteArray("end")); });
+    EXPECT_EQ(ReadAll(other), QByteArray("end"));
+    EXPECT_LT(Allocated(target), 64 * 1024);
 }
 
 // A folder given where a file is to be read is named as one, by every reader

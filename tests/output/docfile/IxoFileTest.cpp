@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace ixo;
 using ixo::test::Hex;
@@ -711,6 +712,43 @@ TEST(IxoFile, FailedWritesKeepTheOldFile)
     TIxoIxoFile back;
     back.LoadFromFile(name);
     EXPECT_EQ(back.PageCount(), 1);
+}
+
+// A document read from a file reads its pages where they lie. Saved over
+// that file in place (it has another name), it is written whole and as it
+// was, also when what goes before the pages grew and puts them further on.
+TEST(IxoFile, ADocumentSavedInPlaceOverTheFileItWasReadFrom)
+{
+    ixo::test::TempDir dir;
+    const QString name = dir.File(QStringLiteral("doc.ixo"));
+    const QString other = dir.File(QStringLiteral("other.ixo"));
+    {
+        TIxoIxoFile rec;
+        rec.BeginDoc();
+        for (int page = 0; page < 60; ++page) {
+            if (page > 0) rec.NewPage();
+            for (int line = 0; line < 50; ++line)
+                rec.Textout(10, line * 20,
+                            QStringLiteral("page %1, line %2 ").arg(page).arg(line) + QString(300, u'x'));
+        }
+        rec.EndDoc();
+        rec.SaveToFile(name);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(name).constData(), QFile::encodeName(other).constData()), 0);
+    TIxoIxoFile doc;
+    doc.LoadFromFile(name);
+    TMemoryStream application(QByteArray(1000, 'a'));
+    doc.SetUserStream(application);
+    const QByteArray expected = Saved(doc);
+    // More than the loader's reads keep at once.
+    ASSERT_GT(expected.size(), 1500000);
+    doc.SaveToFile(name);
+    for (const QString &file : {name, other}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == expected) << file.toStdString();
+    }
+    EXPECT_TRUE(Saved(doc) == expected);
 }
 
 TEST(IxoFile, RecordsOfEveryKindDump)
