@@ -8,6 +8,7 @@
 #include "framework/forms/StdCtrls.h"
 #include "framework/graphics/Screen.h"
 #include "framework/messages/Application.h"
+#include "framework/rtl/Exceptions.h"
 #include "framework/rtl/StrTable.h"
 #include "framework/rtl/Streams.h"
 #include "framework/rtl/SysUtils.h"
@@ -591,8 +592,23 @@ void TIxoViewer::OpenFile()
 {
     bool chosen = false;
     if (!RunDialog(nullptr, [&] { chosen = OpenFileDialog->Execute(); }) || !chosen) return;
+    const QString name = OpenFileDialog->FileName();
+    const std::shared_ptr<TIxoFile> shown = FCurrentPreview->Filer()->IxoFile();
+    try {
+        FCurrentPreview->LoadFromFile(name);
+    } catch (Exception &e) {
+        // A file that is no document leaves the one shown; a damaged one
+        // leaves the preview empty, which the window then shows as well.
+        if (FCurrentPreview->Filer()->IxoFile() != shown) {
+            FCurrentPreview->Repaint();
+            UpdatePage();
+        }
+        // The loader says what is wrong, and where for damage; which file it
+        // was, only the dialog knew. A file that would not open is named.
+        if (!dynamic_cast<EFOpenError *>(&e)) e.SetMessage(QStringLiteral("%1: %2").arg(name, e.Message()));
+        throw;
+    }
     ShowFirst = true;
-    FCurrentPreview->LoadFromFile(OpenFileDialog->FileName());
     UpdatePage();
 }
 

@@ -333,6 +333,16 @@ void WarnOfMissingFields(TForm *form)
     }
 }
 
+// A viewer of the run is shown and no longer generating: the document is
+// complete (or the user stopped it), and the viewer is the user's from then
+// on, while the run has ended or only waits for it to close.
+bool ViewerDoneGenerating(const std::vector<TComponentRef<TIxoViewer>> &viewers)
+{
+    for (const auto &viewer : viewers)
+        if (viewer && viewer->Visible() && !viewer->Generating()) return true;
+    return false;
+}
+
 // The process-wide hooks the run fills in, set for the life of the scope.
 struct THooks {
     THooks(QStringList &reported, std::vector<TComponentRef<TIxoViewer>> &viewers,
@@ -340,8 +350,15 @@ struct THooks {
     {
         // Whatever reaches the application's handler during the run fails it
         // too: the run stops and throws its output away, so that the file it
-        // would have replaced stays as it was.
-        Application->OnException = [&reported, &running](TObject *, const Exception &e) {
+        // would have replaced stays as it was. What goes wrong in the viewer
+        // once it is done generating (a file the user opens there that does
+        // not read, a print that fails) is told to the user, as anywhere
+        // else, and is no failure of the run that made the document.
+        Application->OnException = [&reported, &running, &viewers](TObject *, const Exception &e) {
+            if (ViewerDoneGenerating(viewers)) {
+                Application->ShowException(e);
+                return;
+            }
             reported << e.Message();
             TVrnPage *page = running.Get();
             TVrnReport *report = page ? page->Report() : nullptr;

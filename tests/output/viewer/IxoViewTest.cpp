@@ -1131,3 +1131,71 @@ TEST_F(ViewerTest, FileViewWithNothingToShowItOnRaisesAtOnce)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("A preview needs a display")));
     }
 }
+
+// File > Open of a file that does not read, chosen as a user does (Ctrl+O,
+// or the menu with the mouse): the error box names the file and says what the
+// loader found, with the place of the damage. A file that is no document
+// leaves the document shown; a damaged one leaves the preview empty, and the
+// window says so instead of showing the old page count.
+TEST_F(ViewerTest, OpeningAFileThatDoesNotReadNamesItInABox)
+{
+    TempDir dir;
+    const QString notes = dir.File(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Just some notes, no report.\n");
+    }
+    // A document cut short inside the records of its last page.
+    const QString cut = WriteDoc(dir, 3, QStringLiteral("Cut"));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.resize(f.size() - 10));
+    }
+    struct Case {
+        const char *Way;
+        QString File;
+        QString Said;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"Ctrl+O", notes, notes + QStringLiteral(": ERROR: not an IXO file."), true},
+        {"File > Open", notes, notes + QStringLiteral(": ERROR: not an IXO file."), true},
+        {"File > Open", cut,
+         cut + QStringLiteral(": ERROR: damaged IXO file: page 3, record at byte 116 of the page data (code 28) does "
+                              "not fit the page data, which ends at byte 118."),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Way) + " " + c.File.toStdString());
+        TComponentRef<TIxoViewer> v(CreateForm<TIxoViewer>(nullptr));
+        v->SetIxoFile(MakeDoc(3, QStringLiteral("Shown")));
+        v->UpdatePage();
+        v->Show();
+        Pump();
+        const std::shared_ptr<TIxoFile> shown = v->CurrentPreview()->Filer()->IxoFile();
+        v->NextPageClick();
+        Script->Clear();
+        Script->AnswerDialog(QStringLiteral("TOpenDialog"), mrOk, {{"FileName", c.File}});
+        if (QLatin1String(c.Way) == QLatin1String("Ctrl+O"))
+            QTest::keyClick(v->Handle()->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+        else
+            ChooseMenuItem(*v, v->File1, v->Open1);
+        Pump();
+        ASSERT_TRUE(v);
+        ASSERT_EQ(Script->Requests().size(), 2u) << Script->Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Script->Requests()[0].Text, "TOpenDialog");
+        EXPECT_EQ(Script->Requests()[1].What, TScriptedUI::Kind::Error);
+        EXPECT_EQ(Script->Requests()[1].Text, c.Said);
+        if (c.Kept) {
+            EXPECT_EQ(v->CurrentPreview()->Filer()->IxoFile(), shown);
+            EXPECT_EQ(v->PageNum->Caption(), "Page: 2/3");
+            EXPECT_EQ(v->Caption(), "Shown");
+        } else {
+            EXPECT_EQ(v->CurrentPreview()->Filer()->IxoFile(), nullptr);
+            EXPECT_EQ(v->PageNum->Caption(), "Page: 0/0");
+            EXPECT_EQ(v->Caption(), "Ixo Viewer");
+        }
+        delete v.Get();
+    }
+}
