@@ -303,7 +303,8 @@ int main(int argc, char **argv)
         for (int32_t page : pages) {
             double inchesWide = 0, inchesHigh = 0;
             PageInches(doc, page, inchesWide, inchesHigh);
-            const int32_t width = Pixels(inchesWide, dpi), height = Pixels(inchesHigh, dpi);
+            // A sheet narrower than a pixel still gets one.
+            const int32_t width = std::max(1, Pixels(inchesWide, dpi)), height = std::max(1, Pixels(inchesHigh, dpi));
             const QString name = pages.size() == 1 ? out : PageFileName(out, page);
             // Saved as every file of the library is: links followed, a
             // device written through, a regular file replaced only whole.
