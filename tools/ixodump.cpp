@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -19,19 +20,18 @@ const char Usage[] = "usage: ixodump FILE.ixo\n"
                      "  --help     this text\n"
                      "  --version  the library's version\n";
 
+const TToolSyntax Syntax{"ixodump", {}, {"the document (.ixo) to dump"}, Usage, {Usage}};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (AnswerStandardOption(argc, argv, "ixodump", {Usage})) return 0;
-    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] == '-')) {
-        if (argc == 2) std::fprintf(stderr, "ixodump: unexpected argument %s\n", argv[1]);
-        std::fputs(Usage, stderr);
-        return 2;
-    }
+    std::vector<TToolArgument> args;
+    int exitCode = 0;
+    if (!ReadToolArguments(argc, argv, Syntax, args, exitCode)) return exitCode;
     try {
         ixo::TIxoIxoFile doc;
-        doc.LoadFromFile(QString::fromLocal8Bit(argv[1]));
+        doc.LoadFromFile(args[0].Value);
         ixo::IxoDumpIxoFile(doc, [](const QString &line) {
             const QByteArray bytes = line.toUtf8();
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);

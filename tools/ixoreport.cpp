@@ -87,12 +87,12 @@ const char Help[] = "Runs a report definition (.ixr) and writes what it prints.\
                     "Exit codes: 0 the report ran, 1 it failed (the reason on the standard error),\n"
                     "2 a usage error.\n";
 
-// The options that take a value.
-bool TakesValue(QStringView option)
-{
-    return option == QLatin1String("--set") || option == QLatin1String("--ixo") || option == QLatin1String("--rtf") ||
-           option == QLatin1String("--printer");
-}
+const TToolSyntax Syntax{
+    "ixoreport",
+    {{"--set", true, true}, {"--ixo", true}, {"--rtf", true}, {"--print"}, {"--printer", true}, {"--preview"}},
+    {"the definition (.ixr) to run"},
+    Usage,
+    {Usage, Help}};
 
 // "Component.Property=Value": the checks of its form, before any file is read.
 bool IsAssignment(const QString &assignment)
@@ -102,78 +102,40 @@ bool IsAssignment(const QString &assignment)
     return eq >= 0 && dot > 0 && dot < eq && dot + 1 != eq;
 }
 
-// False (with the reason on the standard error) for arguments that make no run.
-bool ParseArgs(const QStringList &args, TOptions &o)
+// False (with the reason on the standard error) for arguments that make no
+// run; those of every program were checked as they were read.
+bool ParseArgs(const std::vector<TToolArgument> &args, TOptions &o)
 {
     QString outputOption; // the option that chose the output
-    auto output = [&o, &outputOption](const QString &option, TOutput kind, const QString &file) {
-        if (o.Output != TOutput::None) {
-            if (option == outputOption)
-                std::fprintf(stderr, "ixoreport: %s is given twice\n", qPrintable(option));
-            else
-                std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview, not both %s and %s\n",
-                             qPrintable(outputOption), qPrintable(option));
-            return false;
-        }
-        outputOption = option;
-        o.Output = kind;
-        o.OutFile = file;
-        return true;
-    };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString a = args[i];
-        // --option=VALUE is --option VALUE.
-        QString inlineValue;
-        bool hasInline = false;
-        if (a.startsWith(QLatin1String("--"))) {
-            const qsizetype eq = a.indexOf(QLatin1Char('='));
-            if (eq > 2 && TakesValue(QStringView(a).left(eq))) {
-                inlineValue = a.mid(eq + 1);
-                a.truncate(eq);
-                hasInline = true;
-            }
-        }
-        if (TakesValue(a)) {
-            if (!hasInline && i + 1 >= args.size()) {
-                std::fprintf(stderr, "ixoreport: %s needs a value\n", qPrintable(a));
+    for (const TToolArgument &a : args) {
+        const QString &value = a.Value;
+        if (a.Option.isEmpty()) {
+            o.Definition = value;
+        } else if (a.Option == QLatin1String("--set")) {
+            if (!IsAssignment(value)) {
+                std::fprintf(stderr, "ixoreport: --set %s: Component.Property=Value expected\n", qPrintable(value));
                 return false;
             }
-            const QString value = hasInline ? inlineValue : args[++i];
-            if (a == QLatin1String("--set")) {
-                if (!IsAssignment(value)) {
-                    std::fprintf(stderr, "ixoreport: --set %s: Component.Property=Value expected\n", qPrintable(value));
-                    return false;
-                }
-                o.Sets << value;
-            } else if (a == QLatin1String("--printer")) {
-                if (!o.Printer.isEmpty()) {
-                    std::fprintf(stderr, "ixoreport: --printer is given twice\n");
-                    return false;
-                }
-                if (value.isEmpty()) {
-                    std::fprintf(stderr, "ixoreport: the printer name is empty\n");
-                    return false;
-                }
-                o.Printer = value;
-            } else if (!output(a, a == QLatin1String("--ixo") ? TOutput::Ixo : TOutput::Rtf, value)) {
+            o.Sets << value;
+        } else if (a.Option == QLatin1String("--printer")) {
+            if (value.isEmpty()) {
+                std::fprintf(stderr, "ixoreport: the printer name is empty\n");
                 return false;
             }
-        } else if (a == QLatin1String("--print")) {
-            if (!output(a, TOutput::Print, {})) return false;
-        } else if (a == QLatin1String("--preview")) {
-            if (!output(a, TOutput::Preview, {})) return false;
-        } else if (a.startsWith(QLatin1String("--")) || !o.Definition.isEmpty()) {
-            std::fprintf(stderr, "ixoreport: unexpected argument %s\n", qPrintable(a));
-            return false;
+            o.Printer = value;
         } else {
-            o.Definition = a;
+            if (o.Output != TOutput::None) {
+                std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview, not both %s and %s\n",
+                             qPrintable(outputOption), qPrintable(a.Option));
+                return false;
+            }
+            outputOption = a.Option;
+            o.Output = a.Option == QLatin1String("--ixo")     ? TOutput::Ixo
+                       : a.Option == QLatin1String("--rtf")   ? TOutput::Rtf
+                       : a.Option == QLatin1String("--print") ? TOutput::Print
+                                                              : TOutput::Preview;
+            o.OutFile = value;
         }
-    }
-    // Without any argument the usage alone says it all.
-    if (args.isEmpty()) return false;
-    if (o.Definition.isEmpty()) {
-        std::fprintf(stderr, "ixoreport: give the definition (.ixr) to run\n");
-        return false;
     }
     if (o.Output == TOutput::None) {
         std::fprintf(stderr, "ixoreport: give one of --ixo, --rtf, --print and --preview\n");
@@ -450,25 +412,20 @@ int RunReport(const TOptions &o)
 
 int main(int argc, char **argv)
 {
-    if (AnswerStandardOption(argc, argv, "ixoreport", {Usage, Help})) return 0;
-    // Only the preview needs a display; the options' values are skipped.
-    bool preview = false;
-    for (int i = 1; i < argc; ++i) {
-        const QLatin1String a(argv[i]);
-        if (TakesValue(QString(a)))
-            ++i;
-        else
-            preview = preview || a == QLatin1String("--preview");
-    }
-    if (!preview) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!PrepareQtStart(false)) return 1;
-    QApplication app(argc, argv);
-    TUnitScope units;
+    std::vector<TToolArgument> args;
+    int exitCode = 0;
+    if (!ReadToolArguments(argc, argv, Syntax, args, exitCode)) return exitCode;
     TOptions options;
-    if (!ParseArgs(QCoreApplication::arguments().mid(1), options)) {
+    if (!ParseArgs(args, options)) {
         std::fputs(Usage, stderr);
         return 2;
     }
+    // Only the preview needs a display.
+    if (options.Output != TOutput::Preview) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!PrepareQtStart(false)) return 1;
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    TUnitScope units;
     int code = 1;
     try {
         code = RunReport(options);

@@ -1195,7 +1195,7 @@ TEST_F(ReportToolTest, TheCommandLineFollowsTheUsualConventions)
     }
     const Result dump = Exec(QStringLiteral("ixodump"), {QStringLiteral("--dump")});
     EXPECT_EQ(dump.ExitCode, 2);
-    EXPECT_TRUE(dump.Err.contains(QStringLiteral("unexpected argument --dump"))) << dump.Err.toStdString();
+    EXPECT_TRUE(dump.Err.startsWith(QStringLiteral("ixodump: unknown option --dump\n"))) << dump.Err.toStdString();
 
     const QString ixo = Dir.File(QStringLiteral("equals.ixo"));
     Result r = Exec(QStringLiteral("ixoreport"), {Definition("bands"), QStringLiteral("--set=Db.DatabaseName=") + Db,

@@ -3,11 +3,15 @@
 //
 //     ixodesigner [--open FORM.ixr] [--screenshot OUT.png]
 //
+// An option's value may also follow it after "=" (--open=FORM.ixr).
 // --screenshot writes the screen about a second after the window appears
-// and quits (run it under Xvfb, see the README); a definition that cannot be
-// opened then ends it at once with exit code 1 and the reason on the
-// standard error. Without --screenshot, a platform that shows no window
-// (offscreen, minimal) is refused at once with exit code 1.
+// and quits (run it under Xvfb, see the README; without a display it draws
+// on Qt's offscreen platform); a definition that cannot be opened, or a
+// picture that cannot be written, then ends it with exit code 1 and the
+// reason on the standard error. Without --screenshot, no display or a
+// platform that shows no window (offscreen, minimal) is refused at once with
+// exit code 1. A usage error ends it with exit code 2 before anything of
+// the display is asked.
 #include "framework/messages/Application.h"
 #include "framework/messages/QtStart.h"
 #include "framework/rtl/UnitInit.h"
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace ixo;
 
@@ -33,28 +38,27 @@ const char Help[] = "Designs report definitions (.ixr): place bands and labels w
                     "  --open FORM.ixr       opens a saved definition\n"
                     "  --screenshot OUT.png  writes the screen about a second after the window appears and quits\n"
                     "  --help                this text\n"
-                    "  --version             the library's version\n";
+                    "  --version             the library's version\n"
+                    "An option's value may also be given as --option=VALUE.\n";
+const TToolSyntax Syntax{"ixodesigner", {{"--open", true}, {"--screenshot", true}}, {}, Usage, {Usage, Help}};
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (AnswerStandardOption(argc, argv, "ixodesigner", {Usage, Help})) return 0;
-    // Windows need a display; a session without a runtime folder gets one.
-    if (!PrepareQtStart(false)) return 1;
-    QApplication app(argc, argv);
-    TUnitScope units;
+    std::vector<TToolArgument> args;
+    int exitCode = 0;
+    if (!ReadToolArguments(argc, argv, Syntax, args, exitCode)) return exitCode;
     QString open, shot;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--open") && i + 1 < argc)
-            open = QString::fromLocal8Bit(argv[++i]);
-        else if (arg == QLatin1String("--screenshot") && i + 1 < argc)
-            shot = QString::fromLocal8Bit(argv[++i]);
-        else {
-            std::fputs(Usage, stderr);
-            return 2;
-        }
+    for (const TToolArgument &a : args) {
+        if (a.Value.isEmpty()) return ToolUsageError(Syntax, QStringLiteral("%1 needs a file name").arg(a.Option));
+        (a.Option == QLatin1String("--open") ? open : shot) = a.Value;
     }
+    // Windows need a display; a session without a runtime folder gets one.
+    // A picture alone is drawn without one, on the offscreen platform.
+    if (!PrepareQtStart(!shot.isEmpty())) return 1;
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    TUnitScope units;
     // A platform that shows nothing (offscreen, minimal) would run the
     // designer where nobody can see or close it; a screenshot needs no one.
     if (shot.isEmpty() && !UIService().ShowsWindows()) {
@@ -79,13 +83,14 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    bool shotWritten = true;
     if (!shot.isEmpty()) {
         // Give the window system time to map and paint the windows, then grab the whole screen.
         QTimer::singleShot(1000, [&] {
             QScreen *screen = QGuiApplication::primaryScreen();
-            const bool ok = screen && screen->grabWindow(0).save(shot);
-            std::fprintf(ok ? stdout : stderr, ok ? "Screenshot written to %s\n" : "Could not write %s\n",
-                         qPrintable(shot));
+            shotWritten = screen && screen->grabWindow(0).save(shot);
+            std::fprintf(shotWritten ? stdout : stderr,
+                         shotWritten ? "Screenshot written to %s\n" : "Could not write %s\n", qPrintable(shot));
             std::fflush(stdout);
             // The modules go without questions: nothing was edited.
             window.reset();
@@ -94,5 +99,5 @@ int main(int argc, char **argv)
     }
     const int result = Application->Run();
     window.reset();
-    return result;
+    return shotWritten ? result : 1;
 }
