@@ -597,12 +597,9 @@ void TIxoViewer::OpenFile()
     try {
         FCurrentPreview->LoadFromFile(name);
     } catch (Exception &e) {
-        // A file that is no document leaves the one shown; a damaged one
-        // leaves the preview empty, which the window then shows as well.
-        if (FCurrentPreview->Filer()->IxoFile() != shown) {
-            FCurrentPreview->Repaint();
-            UpdatePage();
-        }
+        // The document shown stays: a damaged file empties the filer, and the
+        // report on screen may be one that was never saved.
+        if (FCurrentPreview->Filer()->IxoFile() != shown) FCurrentPreview->Filer()->SetIxoFile(shown);
         // The loader says what is wrong, and where for damage; which file it
         // was, only the dialog knew. A file that would not open is named.
         if (!dynamic_cast<EFOpenError *>(&e)) e.SetMessage(QStringLiteral("%1: %2").arg(name, e.Message()));

@@ -1156,15 +1156,13 @@ TEST_F(ViewerTest, OpeningAFileThatDoesNotReadNamesItInABox)
         const char *Way;
         QString File;
         QString Said;
-        bool Kept;
     };
     const Case cases[] = {
-        {"Ctrl+O", notes, notes + QStringLiteral(": ERROR: not an IXO file."), true},
-        {"File > Open", notes, notes + QStringLiteral(": ERROR: not an IXO file."), true},
+        {"Ctrl+O", notes, notes + QStringLiteral(": ERROR: not an IXO file.")},
+        {"File > Open", notes, notes + QStringLiteral(": ERROR: not an IXO file.")},
         {"File > Open", cut,
          cut + QStringLiteral(": ERROR: damaged IXO file: page 3, record at byte 116 of the page data (code 28) does "
-                              "not fit the page data, which ends at byte 118."),
-         false},
+                              "not fit the page data, which ends at byte 118.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.Way) + " " + c.File.toStdString());
@@ -1187,15 +1185,10 @@ TEST_F(ViewerTest, OpeningAFileThatDoesNotReadNamesItInABox)
         EXPECT_EQ(Script->Requests()[0].Text, "TOpenDialog");
         EXPECT_EQ(Script->Requests()[1].What, TScriptedUI::Kind::Error);
         EXPECT_EQ(Script->Requests()[1].Text, c.Said);
-        if (c.Kept) {
-            EXPECT_EQ(v->CurrentPreview()->Filer()->IxoFile(), shown);
-            EXPECT_EQ(v->PageNum->Caption(), "Page: 2/3");
-            EXPECT_EQ(v->Caption(), "Shown");
-        } else {
-            EXPECT_EQ(v->CurrentPreview()->Filer()->IxoFile(), nullptr);
-            EXPECT_EQ(v->PageNum->Caption(), "Page: 0/0");
-            EXPECT_EQ(v->Caption(), "Ixo Viewer");
-        }
+        // Whatever was wrong with the file, the document shown stays, on its page.
+        EXPECT_EQ(v->CurrentPreview()->Filer()->IxoFile(), shown);
+        EXPECT_EQ(v->PageNum->Caption(), "Page: 2/3");
+        EXPECT_EQ(v->Caption(), "Shown");
         delete v.Get();
     }
 }
