@@ -470,13 +470,25 @@ void TVrnRtfFile::TextOut(const QString &Text)
 void TVrnRtfFile::TextOutValue(const QString &Text)
 {
     // A value must never add control words or close the document early.
+    // It goes out a piece at a time, so that a large value is not copied
+    // whole on its way: an escaped text holds no markup, and each character
+    // is written as it would be in the whole (no piece ends between a
+    // backslash and what it escapes).
+    constexpr qsizetype piece = 32768;
+    const qsizetype n = Text.size();
     QString s;
-    s.reserve(Text.size());
-    for (QChar c : Text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
-        s += c;
-    }
-    TextOut(s);
+    qsizetype i = 0;
+    do {
+        const qsizetype end = std::min(n, i + piece);
+        s.clear();
+        s.reserve(2 * (end - i));
+        for (; i < end; ++i) {
+            const QChar c = Text[i];
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
+            s += c;
+        }
+        TextOut(s);
+    } while (i < n);
 }
 
 void TVrnRtfFile::TextOutStream(TStream &Source)

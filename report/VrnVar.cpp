@@ -625,13 +625,10 @@ void TVrnDBVar::ReadField(TField &field, bool isNull)
     case dtypeGraphic:
     case dtypeBlob: {
         now.Reset();
-        TMemoryStream bytes;
-        if (auto *blob = dynamic_cast<TBlobField *>(&field))
-            blob->SaveToStream(bytes);
-        else
-            // A field without a blob stream: this raises, and the value is reset.
-            bytes.CopyFrom(*field.DataSet()->CreateBlobStream(&field, TBlobStreamMode::bmRead), 0);
-        now.SetAsStream(bytes);
+        // The value shares the bytes of the field's blob stream, which shares
+        // those of the row: a large value is held once. A field without a
+        // blob stream raises here, and the value is reset.
+        now.SetAsStream(*field.DataSet()->CreateBlobStream(&field, TBlobStreamMode::bmRead));
         break;
     }
     case dtypeUnknown:

@@ -320,8 +320,8 @@ void WarnOfMissingFields(TForm *form)
         TDataSet *dataSet = var->DataSource()->DataSet();
         if (!dataSet) continue;
         try {
-            // A closed dataset is asked for its fields as it would give them.
-            if (!dataSet->Active()) dataSet->FieldDefs().Update();
+            // A closed dataset tells the fields it would give (those of the
+            // run, unless they were never read: the query is not run again).
             if (dataSet->FindField(var->DataField()) || dataSet->FieldDefs().IndexOf(var->DataField()) >= 0) continue;
         } catch (const std::exception &) {
             continue; // a dataset that cannot tell its fields is not said to lack one
