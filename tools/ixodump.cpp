@@ -30,13 +30,19 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
+        // Memory that runs out is named with what was being done, never as
+        // the bare "std::bad_alloc".
+        const QString file = QString::fromLocal8Bit(argv[1]);
         ixo::TIxoIxoFile doc;
-        doc.LoadFromFile(QString::fromLocal8Bit(argv[1]));
-        ixo::IxoDumpIxoFile(doc, [](const QString &line) {
-            const QByteArray bytes = line.toUtf8();
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-            std::fputc('\n', stdout);
-        });
+        ixo::OutOfMemoryWhile([&] { return QStringLiteral("reading %1").arg(file); }, [&] { doc.LoadFromFile(file); });
+        ixo::OutOfMemoryWhile([&] { return QStringLiteral("dumping %1").arg(file); },
+                              [&] {
+                                  ixo::IxoDumpIxoFile(doc, [](const QString &line) {
+                                      const QByteArray bytes = line.toUtf8();
+                                      std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+                                      std::fputc('\n', stdout);
+                                  });
+                              });
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "ixodump: cannot write the standard output: %s\n", std::strerror(errno));
             return 1;

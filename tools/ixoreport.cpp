@@ -371,10 +371,13 @@ int RunReport(const TOptions &o)
     // Freed before the hooks go, also when the run fails.
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
-    ReadDefinition(o.Definition, form.get(), [&] {
-        for (const QString &assignment : o.Sets)
-            ApplySet(form.get(), assignment);
-    });
+    OutOfMemoryWhile([&] { return QStringLiteral("reading %1").arg(o.Definition); },
+                     [&] {
+                         ReadDefinition(o.Definition, form.get(), [&] {
+                             for (const QString &assignment : o.Sets)
+                                 ApplySet(form.get(), assignment);
+                         });
+                     });
     ConnectDatabases(form.get());
     TVrnReport *report = FindReport(form.get());
     if (!report) throw Exception(QStringLiteral("%1 holds no report").arg(o.Definition));
@@ -405,7 +408,8 @@ int RunReport(const TOptions &o)
     }
     if (!o.Printer.isEmpty()) SelectPrinter(o.Printer);
     running = page;
-    report->Run();
+    OutOfMemoryWhile([&] { return QStringLiteral("running the report %1").arg(report->Name()); },
+                     [&] { report->Run(); });
     if (reported.isEmpty()) WarnOfMissingFields(form.get());
     if (o.Output == TOutput::Print && reported.isEmpty()) {
         TPrinter &printer = Printer();
@@ -454,7 +458,10 @@ int main(int argc, char **argv)
     }
     int code = 1;
     try {
-        code = RunReport(options);
+        // Memory that runs out is named with what was being done, never as
+        // the bare "std::bad_alloc".
+        code = OutOfMemoryWhile([&] { return QStringLiteral("running %1").arg(options.Definition); },
+                                [&] { return RunReport(options); });
     } catch (const std::exception &e) {
         // What was said on the standard output comes first, also when piped.
         std::fflush(stdout);
