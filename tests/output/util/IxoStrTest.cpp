@@ -128,6 +128,21 @@ TEST_F(SpillStream, ThresholdZeroKeepsOnlyTheNewestWriteInMemory)
     EXPECT_EQ(ReadAt(s, 0, 10), QByteArray("abcdef"));
 }
 
+// A write far larger than the threshold stays in memory only until the next
+// write spills it; its room goes with it, and the stream goes on as before.
+TEST_F(SpillStream, ALargeWriteIsSpilledWholeAndTheStreamGoesOn)
+{
+    TIxoStream s;
+    s.SetMaxMemUsage(100);
+    const QByteArray big = Pattern(200000, 5);
+    s.WriteBuffer("ab", 2);
+    s.WriteBuffer(big.constData(), big.size());
+    s.WriteBuffer("cd", 2);
+    s.WriteBuffer("ef", 2);
+    EXPECT_EQ(QFileInfo(OnlyFile()).size(), 200002);
+    EXPECT_EQ(ReadAt(s, 0, 200006), QByteArray("ab") + big + QByteArray("cdef"));
+}
+
 TEST_F(SpillStream, ReadsAcrossTheBoundaryAndThroughTheReadBuffer)
 {
     TIxoStream s;
