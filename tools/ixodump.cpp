@@ -29,25 +29,26 @@ int main(int argc, char **argv)
         std::fputs(Usage, stderr);
         return 2;
     }
+    // What the program is doing, for the message should memory run out.
+    const char *doing = "reading";
     try {
-        // Memory that runs out is named with what was being done, never as
-        // the bare "std::bad_alloc".
-        const QString file = QString::fromLocal8Bit(argv[1]);
         ixo::TIxoIxoFile doc;
-        ixo::OutOfMemoryWhile([&] { return QStringLiteral("reading %1").arg(file); }, [&] { doc.LoadFromFile(file); });
-        ixo::OutOfMemoryWhile([&] { return QStringLiteral("dumping %1").arg(file); },
-                              [&] {
-                                  ixo::IxoDumpIxoFile(doc, [](const QString &line) {
-                                      const QByteArray bytes = line.toUtf8();
-                                      std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-                                      std::fputc('\n', stdout);
-                                  });
-                              });
+        doc.LoadFromFile(QString::fromLocal8Bit(argv[1]));
+        doing = "dumping";
+        ixo::IxoDumpIxoFile(doc, [](const QString &line) {
+            const QByteArray bytes = line.toUtf8();
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+            std::fputc('\n', stdout);
+        });
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fprintf(stderr, "ixodump: cannot write the standard output: %s\n", std::strerror(errno));
             return 1;
         }
         return 0;
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ixodump: Out of memory while %s %s\n", doing, argv[1]);
+        return 1;
     } catch (const std::exception &e) {
         std::fflush(stdout);
         std::fprintf(stderr, "ixodump: %s\n", e.what());

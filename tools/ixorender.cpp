@@ -137,39 +137,37 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // What the program is doing, for the message should memory run out.
+    QString doing = QStringLiteral("reading ") + file;
     try {
-        // Memory that runs out is named with what was being done, never as
-        // the bare "std::bad_alloc".
         TIxoIxoFile doc;
-        OutOfMemoryWhile([&] { return QStringLiteral("reading %1").arg(file); }, [&] { doc.LoadFromFile(file); });
+        doc.LoadFromFile(file);
         const std::vector<int32_t> pages = Pages(ranges, doc.PageCount());
         for (int32_t page : pages) {
-            const bool made =
-                OutOfMemoryWhile([&] { return QStringLiteral("drawing page %1").arg(page); },
-                                 [&] {
-                                     int32_t width = 0, height = 0;
-                                     PageSize(doc, page, dpi, width, height);
-                                     // A printer's page: what the sheet would show, with sizes given in
-                                     // inches converted as a printer converts them.
-                                     TImageDC dc(width, height, TDeviceCaps::Printer(dpi, width, height));
-                                     doc.PlayPage(&dc, page);
-                                     const QString name = pages.size() == 1 ? out : PageFileName(out, page);
-                                     // Saved as every file of the library is: links followed, a
-                                     // device written through, a regular file replaced only whole.
-                                     QByteArray png;
-                                     QBuffer buffer(&png);
-                                     buffer.open(QIODevice::WriteOnly);
-                                     if (!dc.Image().save(&buffer, "PNG")) {
-                                         std::fprintf(stderr, "ixorender: cannot make the image of page %d\n", page);
-                                         return false;
-                                     }
-                                     SaveFileReplacing(name, [&png](TStream &stream) { stream.WriteBytes(png); });
-                                     std::printf("page %d: %s (%d x %d)\n", page, qPrintable(name), width, height);
-                                     return true;
-                                 });
-            if (!made) return 1;
+            doing = QStringLiteral("drawing page %1").arg(page);
+            int32_t width = 0, height = 0;
+            PageSize(doc, page, dpi, width, height);
+            // A printer's page: what the sheet would show, with sizes given in
+            // inches converted as a printer converts them.
+            TImageDC dc(width, height, TDeviceCaps::Printer(dpi, width, height));
+            doc.PlayPage(&dc, page);
+            const QString name = pages.size() == 1 ? out : PageFileName(out, page);
+            // Saved as every file of the library is: links followed, a
+            // device written through, a regular file replaced only whole.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!dc.Image().save(&buffer, "PNG")) {
+                std::fprintf(stderr, "ixorender: cannot make the image of page %d\n", page);
+                return 1;
+            }
+            SaveFileReplacing(name, [&png](TStream &stream) { stream.WriteBytes(png); });
+            std::printf("page %d: %s (%d x %d)\n", page, qPrintable(name), width, height);
         }
         return 0;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "ixorender: Out of memory while %s\n", qPrintable(doing));
+        return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "ixorender: %s\n", e.what());
         return 1;
