@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace ixo {
 
@@ -132,6 +133,13 @@ void TIxoHiddenMemo::SetText(const QString &Text)
     }
 }
 
+void TIxoHiddenMemo::TakeLayout(QString &Text, std::vector<TIxoMemoLine> &Lines)
+{
+    Text = std::exchange(FText, QString());
+    Lines.clear();
+    std::swap(FLines, Lines);
+}
+
 void TIxoHiddenMemo::WrapParagraph(const TFontFace &Face, int32_t Start, int32_t End, int32_t TabWidth)
 {
     if (Start == End) {
@@ -201,8 +209,58 @@ void TIxoMemo::SetFont(const TFont &Value)
 
 void TIxoMemo::SetMemoStream(TStream &Value)
 {
+    FMemoText = QString();
+    FHasMemoText = false;
+    FMemoStream->LoadFromStream(Value);
+    FMemoStream->SetPosition(FMemoStream->Size());
+}
+
+void TIxoMemo::SetMemoText(const QString &Value)
+{
     FMemoStream->Clear();
-    FMemoStream->CopyFrom(Value, 0);
+    FMemoText = Value;
+    FHasMemoText = !Value.isEmpty();
+}
+
+TMemoryStream &TIxoMemo::MemoStream()
+{
+    if (FHasMemoText) {
+        FHasMemoText = false;
+        FMemoStream->Clear();
+        FMemoStream->WriteBuffer("\xFF\xFE", 2);
+        // UTF-16LE, the host's order of QString on this platform.
+        FMemoStream->WriteBuffer(FMemoText.utf16(), int64_t(FMemoText.size()) * 2);
+        FMemoText = QString();
+    }
+    return *FMemoStream;
+}
+
+QString TIxoMemo::SourceText() const
+{
+    if (!FHasMemoText) return DecodeText(FMemoStream->Data());
+    // As the stream's decoder reads it: a byte-order mark that begins the
+    // text itself goes with the stream's own.
+    if (FMemoText.startsWith(QChar(0xFEFF))) return FMemoText.mid(1);
+    return FMemoText;
+}
+
+const TStringList &TIxoMemo::MemoStrings() const
+{
+    if (!FMemoStringsMade) {
+        FMemoStrings->Clear();
+        for (const TIxoMemoLine &l : FLineSpans)
+            FMemoStrings->Add(FText.mid(l.Start, l.Length));
+        FMemoStringsMade = true;
+    }
+    return *FMemoStrings;
+}
+
+QString TIxoMemo::MemoLine(int32_t Index) const
+{
+    if (Index < 0 || Index >= MemoLineCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    const TIxoMemoLine &l = FLineSpans[size_t(Index)];
+    return FText.mid(l.Start, l.Length);
 }
 
 void TIxoMemo::ClearParts()
@@ -228,8 +286,7 @@ void TIxoMemo::SetUpHidden()
 
 void TIxoMemo::LoadHidden()
 {
-    FMemoStream->SetPosition(0);
-    GMemo().SetText(DecodeText(FMemoStream->Data()));
+    GMemo().SetText(SourceText());
     FMemoStream->SetPosition(FMemoStream->Size());
 }
 
@@ -246,11 +303,23 @@ void TIxoMemo::FindCarriageReturns()
     SetUpHidden();
     LoadHidden();
     FillCarriageReturns();
+    // The hidden memo holds no text after it: it may be large.
+    GMemo().SetText(QString());
 }
 
 void TIxoMemo::UpdateMemo()
 {
+    // What the last layout holds goes first, so that a large text is never
+    // held twice while the new one is made.
+    FText = QString();
+    // The hidden memo gets this vector for its next text: the room of a long
+    // text's lines is given back rather than kept twice.
+    if (FLineSpans.capacity() > 4096)
+        FLineSpans = std::vector<TIxoMemoLine>();
+    else
+        FLineSpans.clear();
     FMemoStrings->Clear();
+    FMemoStringsMade = true;
     FMemoLines = 0;
     SetUpHidden();
     TEXTMETRICW tm;
@@ -291,9 +360,10 @@ void TIxoMemo::UpdateMemo()
 
     FMemoLines = int32_t(lines.size());
     if (FMemoLines > 0 && !FWrapText) FMemoLines = 1;
-    const QString &text = memo.Text();
-    for (const TIxoMemoLine &l : lines)
-        FMemoStrings->Add(text.mid(l.Start, l.Length));
+    // The memo keeps the text once, with where its lines lie; a line is
+    // made when it is printed.
+    memo.TakeLayout(FText, FLineSpans);
+    FMemoStringsMade = FLineSpans.empty();
 }
 
 void TIxoMemo::FirstLast(int32_t &First, int32_t &Last) const
@@ -351,7 +421,7 @@ void TIxoMemo::Print(TIxoCanvas &IxoCanvas, int32_t x, int32_t y)
         r.Top = Clamp32(y + int64_t(FLineHeight) * (spot - first));
         r.Right = Clamp32(int64_t(x) + FWidth);
         r.Bottom = Clamp32(int64_t(r.Top) + FLineHeight);
-        PrintLine(IxoCanvas, FMemoStrings->Get(spot), r, spot);
+        PrintLine(IxoCanvas, MemoLine(spot), r, spot);
     }
 }
 

@@ -99,6 +99,10 @@ public:
 
     // Replaces the text and wraps it with the parent form's face.
     void SetText(const QString &Text);
+    // Hands the text and its lines to a memo that keeps them, so that a
+    // large text is held once; the hidden memo is left empty (its paragraph
+    // ends stay). `Lines` gets the vector `Lines` held, emptied.
+    void TakeLayout(QString &Text, std::vector<TIxoMemoLine> &Lines);
     const QString &Text() const { return FText; }
     int32_t LineCount() const { return int32_t(FLines.size()); }
     QString Lines(int32_t Index) const;
@@ -146,14 +150,25 @@ public:
     bool JustifyLastLine() const { return FJustifyLastLine; }
     void SetJustifyLastLine(bool Value) { FJustifyLastLine = Value; }
     // The wrapped lines of the last layout (all of them, also when WrapText
-    // is off).
-    const TStringList &MemoStrings() const { return *FMemoStrings; }
+    // is off), made into a list when first asked for: the memo itself keeps
+    // its text once, with where each line lies in it (MemoLineCount, MemoLine).
+    const TStringList &MemoStrings() const;
+    int32_t MemoLineCount() const { return int32_t(FLineSpans.size()); }
+    // Line Index of the wrapped lines; EListError outside them.
+    QString MemoLine(int32_t Index) const;
     // The lines that count for printing.
     int32_t MemoLines() const { return FMemoLines; }
-    // The source text, UTF-8 or UTF-16LE by its byte-order mark (UTF-8 without one).
-    TMemoryStream &MemoStream() { return *FMemoStream; }
-    // Empties MemoStream and copies the whole of Value into it.
+    // The source text, UTF-8 or UTF-16LE by its byte-order mark (UTF-8 without
+    // one). A text given with SetMemoText is written into it, as UTF-16LE with
+    // the mark, when it is asked for.
+    TMemoryStream &MemoStream();
+    // The whole of Value becomes MemoStream (its bytes shared while neither
+    // changes, see TMemoryStream::LoadFromStream).
     void SetMemoStream(TStream &Value);
+    // The source as text: laid out as MemoStream would be holding it as
+    // UTF-16LE with a byte-order mark, without a copy of it being made; an
+    // empty text empties the source.
+    void SetMemoText(const QString &Value);
     TIxoMemoAlignment MemoAlignment() const { return FMemoAlignment; }
     void SetMemoAlignment(TIxoMemoAlignment Value) { FMemoAlignment = Value; }
     // At least 1 after a layout.
@@ -198,6 +213,8 @@ public:
 private:
     void SetUpHidden();
     void LoadHidden();
+    // The source's text as the layout takes it.
+    QString SourceText() const;
     void FillCarriageReturns();
     void FirstLast(int32_t &First, int32_t &Last) const;
 
@@ -208,9 +225,16 @@ private:
     bool FWrapText = true;
     bool FJustifyLastLine = false;
     std::vector<int32_t> FCarriageReturnList;
-    std::unique_ptr<TStringList> FMemoStrings;
+    // The laid-out text and its wrapped lines; the list of them when asked for.
+    QString FText;
+    std::vector<TIxoMemoLine> FLineSpans;
+    mutable std::unique_ptr<TStringList> FMemoStrings;
+    mutable bool FMemoStringsMade = true;
     int32_t FMemoLines = 0;
     std::unique_ptr<TMemoryStream> FMemoStream;
+    // A source given as text, not yet written into FMemoStream.
+    QString FMemoText;
+    bool FHasMemoText = false;
     TIxoMemoAlignment FMemoAlignment = maLeft;
     int32_t FLineHeight = 10;
     std::vector<TIxoTabStringPos> FParts;

@@ -244,6 +244,9 @@ void TIxoStream::DumpToFile()
     f->WriteBuffer(FMemoryStream.Data.get(), FMemoryStream.Size);
     FMemoryStream.Size = 0;
     FFileStreamSize = FStreamSize;
+    // Room that one large write took beyond what the threshold needs goes
+    // with it: kept, it would stay that large for the life of the stream.
+    if (FMemoryStream.Capacity > int64_t(std::max(FMaxMemUsage, 0)) + 65536) FMemoryStream.Release();
 }
 
 int64_t TIxoStream::WriteMemory(int64_t at, const void *buffer, int64_t count)

@@ -6,6 +6,7 @@
 #include "framework/IxoCoreExport.h"
 #include "framework/rtl/Streams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -48,7 +49,7 @@ public:
 
     // WriteBuffer for the recorder's appends: a write at the end that fits
     // the memory block without a spill due is copied there directly; any
-    // other write takes the full path of Write.
+    // other takes the full path of Write, a long one in pieces.
     void Append(const void *buffer, int64_t count)
     {
         Block &m = FMemoryStream;
@@ -59,7 +60,13 @@ public:
             FStreamPos = FStreamSize;
             return;
         }
-        WriteBuffer(buffer, count);
+        // A long one goes in pieces, each a write of its own, so that the
+        // memory part holds one piece past the threshold rather than all of it.
+        const auto *bytes = static_cast<const char *>(buffer);
+        const int64_t piece = int64_t(std::max(FMaxMemUsage, 0)) + 65536;
+        for (; count > piece; bytes += piece, count -= piece)
+            WriteBuffer(bytes, piece);
+        WriteBuffer(bytes, count);
     }
 
     // Room for count bytes at the end, for a record to be written there in

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ixo {
@@ -19,6 +20,14 @@ namespace {
 bool AtPageTop(const TVrnPage *oPage)
 {
     return oPage && oPage->YPos() == oPage->LastPagePos();
+}
+
+// A step of a label's printing: memory that runs out in it is named with
+// the label, unless what ran out inside it said more.
+template <typename Fn> decltype(auto) LabelStep(const TVrnLabel &label, Fn &&fn)
+{
+    return OutOfMemoryWhile([&label] { return QStringLiteral("printing the label %1").arg(label.Name()); },
+                            std::forward<Fn>(fn));
 }
 
 // The output job's canvas; null without a job (rich-text output).
@@ -120,7 +129,7 @@ int32_t TVrnBand::LabelsSpend(const std::vector<TComponentRef<TVrnLabel>> &label
     int32_t take = 0;
     for (const auto &ref : labels)
         if (TVrnLabel *label = ref.Get(); label && !label->EndPrint())
-            take = std::max(take, label->SpendHeight(oPage, Space));
+            take = std::max(take, LabelStep(*label, [&] { return label->SpendHeight(oPage, Space); }));
     return take;
 }
 
@@ -162,7 +171,7 @@ void TVrnBand::Print(TVrnPage *oPage)
                        Bounds(0, 1, width, Height()));
         }
         for (const auto &ref : PrintLabels())
-            if (TVrnLabel *label = ref.Get()) label->Print(oPage, Height());
+            if (TVrnLabel *label = ref.Get()) LabelStep(*label, [&] { label->Print(oPage, Height()); });
     }
     FBandState &= TVrnBandState(~bsPrinting);
     AfterPrint();
@@ -177,7 +186,7 @@ void TVrnBand::StartPrint()
     BeforePrint();
     FBandState |= bsPrinting;
     for (const auto &ref : PrintLabels())
-        if (TVrnLabel *label = ref.Get()) label->StartPrint();
+        if (TVrnLabel *label = ref.Get()) LabelStep(*label, [&] { label->StartPrint(); });
     FEndPrint = false;
     FFirstPass = true;
 }
@@ -227,7 +236,8 @@ int32_t TVrnBand::PrintHeight(TVrnPage *oPage, int32_t Space)
             // Each label learns the tallest piece so far, so that bottom-aligned
             // and framed labels can follow it.
             for (const auto &ref : labels)
-                if (TVrnLabel *label = ref.Get()) take = std::max(take, label->PrintHeight(oPage, Space, take));
+                if (TVrnLabel *label = ref.Get())
+                    take = std::max(take, LabelStep(*label, [&] { return label->PrintHeight(oPage, Space, take); }));
         }
         if (std::all_of(labels.begin(), labels.end(), [](const auto &ref) { return !ref || ref->EndPrint(); }))
             FEndPrint = true;
@@ -259,7 +269,7 @@ void TVrnBand::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf)
     if (PrintOk()) {
         auto labels = PrintLabels();
         for (const auto &ref : labels)
-            if (TVrnLabel *label = ref.Get()) label->StartPrint();
+            if (TVrnLabel *label = ref.Get()) LabelStep(*label, [&] { label->StartPrint(); });
         // Left to right by tab stop; labels of one stop keep their order.
         std::stable_sort(labels.begin(), labels.end(),
                          [](const auto &a, const auto &b) { return (a ? TabKey(*a) : 0) < (b ? TabKey(*b) : 0); });
@@ -282,9 +292,9 @@ void TVrnBand::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf)
             for (const auto &line : lines) {
                 rtf.DeferParagraph();
                 for (TVrnLabel *label : line)
-                    label->PrintTab(oPage, rtf, row);
+                    LabelStep(*label, [&] { label->PrintTab(oPage, rtf, row); });
                 for (TVrnLabel *label : line)
-                    label->PrintRtf(oPage, rtf, row);
+                    LabelStep(*label, [&] { label->PrintRtf(oPage, rtf, row); });
                 wrote = rtf.EndDeferred(Height() > 0) || wrote;
             }
             if (!wrote) blankRow();

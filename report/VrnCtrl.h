@@ -465,8 +465,6 @@ private:
     // The text a row prints outside a memo: the display text of a field
     // variable when asked for, else DataNow.
     QString RowText(bool &fromValue) const;
-    // Writes FF FE and the text's UTF-16LE code units into the memo's stream.
-    void WriteMemoText(const QString &text);
     // The memo's text as the piece rules read it: its line height (at least
     // 1 whatever the layout gave), margins, line count and next line.
     engine::TMemoText MemoText() const;

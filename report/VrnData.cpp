@@ -334,24 +334,43 @@ QString TVrnBlob::AsString() const
     throw Exception(QStringLiteral("I am not allowing blob or graphic value AsString."));
 }
 
+TMemoryStream &TVrnBlob::Stream() const
+{
+    if (FHasText) {
+        FHasText = false;
+        FValueStream->Clear();
+        FValueStream->WriteBuffer("\xFF\xFE", 2);
+        WriteUtf16Le(*FValueStream, FText);
+        FText = QString();
+    }
+    return *FValueStream;
+}
+
+bool TVrnBlob::HeldText(QString &text) const
+{
+    if (!FHasText) return false;
+    text = FText;
+    return true;
+}
+
 TMemoryStream *TVrnBlob::AsStream() const
 {
-    FValueStream->SetPosition(0);
+    Stream().SetPosition(0);
     return FValueStream.get();
 }
 
 void TVrnBlob::SetAsString(const QString &v)
 {
     FValueStream->Clear();
-    if (!v.isEmpty()) {
-        FValueStream->WriteBuffer("\xFF\xFE", 2);
-        WriteUtf16Le(*FValueStream, v);
-    }
+    FText = v;
+    FHasText = !v.isEmpty();
 }
 
 void TVrnBlob::SetAsStream(TStream &v)
 {
     if (&v == FValueStream.get()) return;
+    FText = QString();
+    FHasText = false;
     FValueStream->LoadFromStream(v);
 }
 
@@ -362,12 +381,24 @@ void TVrnBlob::SetValue(TStream &v)
 
 void TVrnBlob::SetData(const TVrnData &source)
 {
-    if (BeginCopy(source)) FValueStream->LoadFromStream(*static_cast<const TVrnBlob &>(source).FValueStream);
+    if (!BeginCopy(source)) return;
+    const auto &blob = static_cast<const TVrnBlob &>(source);
+    if (blob.FHasText) {
+        FValueStream->Clear();
+        FText = blob.FText;
+        FHasText = true;
+    } else {
+        FText = QString();
+        FHasText = false;
+        FValueStream->LoadFromStream(*blob.FValueStream);
+    }
 }
 
 void TVrnBlob::Reset()
 {
     FValueStream->Clear();
+    FText = QString();
+    FHasText = false;
     TVrnData::Reset();
 }
 
@@ -375,22 +406,26 @@ TVrnMemo::TVrnMemo() : TVrnBlob(dtypeMemo) {}
 
 QString TVrnMemo::AsString() const
 {
+    // What the written bytes would read: the byte-order mark as a character.
+    QString text;
+    if (HeldText(text)) return QChar(0xFEFF) + text;
     return Utf16LeText(FValueStream->Data());
 }
 
 TStringList *TVrnMemo::AsStrings() const
 {
     FStrings->Clear();
-    FValueStream->SetPosition(0);
-    FStrings->LoadFromStream(*FValueStream);
-    FValueStream->SetPosition(0);
+    TMemoryStream &stream = Stream();
+    stream.SetPosition(0);
+    FStrings->LoadFromStream(stream);
+    stream.SetPosition(0);
     return FStrings.get();
 }
 
 void TVrnMemo::SetAsStrings(const TStringList &v)
 {
     // Saved before our own list is cleared: the caller may hand us that list.
-    FValueStream->Clear();
+    TVrnBlob::SetAsString(QString());
     v.SaveToStream(*FValueStream, TStringList::Encoding::Unicode);
     FValueStream->SetPosition(0);
     FStrings->Clear();

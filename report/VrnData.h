@@ -219,7 +219,8 @@ public:
     // The value stream itself, positioned at 0.
     TMemoryStream *AsStream() const override;
 
-    // Empties the stream; a text that is not empty is written as FF FE and UTF-16LE.
+    // Empties the stream; a text that is not empty is written as FF FE and
+    // UTF-16LE, once the stream is asked for (see HeldText).
     void SetAsString(const QString &v) override;
     void SetAsStream(TStream &v) override;
 
@@ -227,13 +228,26 @@ public:
     void SetData(const TVrnData &source) override;
     void Reset() override;
 
+    // True while the value holds a text given to SetAsString (or copied from
+    // one that did) whose bytes nothing has asked for yet: `text` is that
+    // text. A large memo is so held once, shared with where it came from,
+    // and shown without being written out.
+    bool HeldText(QString &text) const;
+
 protected:
     explicit TVrnBlob(TVrnDataTypes dataType);
+    // The value stream, with a held text written into it first.
+    TMemoryStream &Stream() const;
     std::unique_ptr<TMemoryStream> FValueStream;
+
+private:
+    mutable QString FText;
+    mutable bool FHasText = false;
 };
 
 // Text kept as bytes: always FF FE and UTF-16LE, whether it came as a text
-// or as lines, so that either getter reads back what either setter stored.
+// or as lines, so that either getter reads back what either setter stored
+// (a text is written out only when the bytes are asked for).
 class IXO_CORE_EXPORT TVrnMemo : public TVrnBlob {
     IXO_CLASS(TVrnMemo, TVrnBlob)
 public:

@@ -111,7 +111,7 @@ void TVrnTVLabel::PrintTab(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
     TIxoMemo &memo = *FIxoMemo;
     const int64_t k = int64_t(PrintRow) - RtfRow();
     if (k >= memo.MemoLines()) return;
-    memo.ParseString(memo.MemoStrings().Get(int32_t(k)));
+    memo.ParseString(memo.MemoLine(int32_t(k)));
     const auto &parts = memo.Parts();
     const int32_t ppi = PixelsPerInch();
     // In 64 bits: position, size and margin may each be near the range's end.
@@ -158,7 +158,7 @@ void TVrnTVLabel::PrintRtf(TVrnPage *oPage, TVrnRtfFile &rtf, int32_t PrintRow)
         BeforePrint();
         const std::unique_ptr<TFont> plain = WithoutUnderline(Font());
         rtf.SetFont(plain.get());
-        memo.ParseString(memo.MemoStrings().Get(int32_t(k)));
+        memo.ParseString(memo.MemoLine(int32_t(k)));
         for (const TIxoTabStringPos &part : memo.Parts()) {
             rtf.Tab();
             rtf.SetFont(&Font());

@@ -476,19 +476,35 @@ void TVrnRtfFile::TextOut(const QString &Text)
 void TVrnRtfFile::TextOutValue(const QString &Text)
 {
     // A value must never add control words or close the document early:
-    // all of it is text, which needs no group of its own.
+    // all of it is text, which needs no group of its own. It goes out a
+    // piece at a time, so that a large value is not copied whole on its way;
+    // each character is written as it would be in the whole (no piece ends
+    // between a backslash and what it escapes).
     OpenDeferred();
+    constexpr qsizetype piece = 32768;
+    const qsizetype n = Text.size();
     QString s;
-    s.reserve(Text.size());
-    for (QChar c : Blanked(Text, true)) {
-        if (c == QLatin1Char('\t')) {
-            s += QStringLiteral("\\tab ");
-            continue;
+    qsizetype i = 0;
+    do {
+        const qsizetype end = std::min(n, i + piece);
+        s.clear();
+        s.reserve(2 * (end - i));
+        for (; i < end; ++i) {
+            const QChar c = Text[i];
+            if (c == QLatin1Char('\t')) {
+                s += QStringLiteral("\\tab ");
+                continue;
+            }
+            // Control characters as blanks, as in a text.
+            if (c.category() == QChar::Other_Control) {
+                s += QLatin1Char(' ');
+                continue;
+            }
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
+            s += c;
         }
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) s += QLatin1Char('\\');
-        s += c;
-    }
-    Write(s);
+        Write(s);
+    } while (i < n);
 }
 
 void TVrnRtfFile::TextOutStream(TStream &Source)

@@ -197,22 +197,10 @@ bool TVrnTVLabel::IsMemo() const
 
 // ---- the memo
 
-void TVrnTVLabel::WriteMemoText(const QString &text)
-{
-    TMemoryStream &stream = FIxoMemo->MemoStream();
-    const char bom[2] = {char(0xFF), char(0xFE)};
-    stream.WriteBuffer(bom, 2);
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        const char bytes[2] = {char(unit & 0xFF), char(unit >> 8)};
-        stream.WriteBuffer(bytes, 2);
-    }
-}
-
 void TVrnTVLabel::UpdateMemo()
 {
     TIxoMemo &memo = *FIxoMemo;
-    memo.MemoStream().Clear();
+    memo.SetMemoText(QString());
     const TVrnPage *page = Page();
     memo.SetTextDriverCompatibility(page && page->PageSetup()->TextDriverCompatibility());
     memo.SetPixelsPerInch(PixelsPerInch());
@@ -233,21 +221,28 @@ void TVrnTVLabel::UpdateMemo()
     QString text;
     if (data) {
         FMemoIsValue = true;
-        if (FUseDisplayText && FieldDisplayText(var, text))
-            WriteMemoText(text);
-        else if (IsMemoType(var->DataType()))
-            memo.SetMemoStream(*data->AsStream());
-        else
-            memo.SetMemoStream(*FDataFormat->FormatAsStream(*data));
+        // A text is handed over as it is, the value's own bytes as they are:
+        // a large value is not copied to be laid out.
+        if (FUseDisplayText && FieldDisplayText(var, text)) {
+            memo.SetMemoText(text);
+        } else if (IsMemoType(var->DataType())) {
+            const auto *blob = dynamic_cast<const TVrnBlob *>(data);
+            if (blob && blob->HeldText(text))
+                memo.SetMemoText(text);
+            else
+                memo.SetMemoStream(*data->AsStream());
+        } else {
+            memo.SetMemoText(FDataFormat->FormatAsString(*data));
+        }
     } else if (!Caption().isEmpty()) {
-        WriteMemoText(Caption());
+        memo.SetMemoText(Caption());
     } else if (!FLines.isEmpty()) {
         TStringList list;
         for (const QString &line : FLines)
             list.Add(line);
         list.SaveToStream(memo.MemoStream());
     } else if (text = GetDisplayText(); !text.isEmpty()) {
-        WriteMemoText(text);
+        memo.SetMemoText(text);
     }
     memo.UpdateMemo();
 }
@@ -261,9 +256,8 @@ engine::TMemoText TVrnTVLabel::MemoText() const
 void TVrnTVLabel::SkipEmptyMemoLines()
 {
     const TIxoMemo &memo = *FIxoMemo;
-    const TStringList &strings = memo.MemoStrings();
-    const int32_t lines = std::min(memo.MemoLines(), int32_t(strings.Count()));
-    while (FDataRow < lines && strings.Get(FDataRow).isEmpty())
+    const int32_t lines = std::min(memo.MemoLines(), memo.MemoLineCount());
+    while (FDataRow < lines && memo.MemoLine(FDataRow).isEmpty())
         ++FDataRow;
 }
 

@@ -506,6 +506,8 @@ const QString &TVrnDBVar::DisplayText() const
         const TField *field = FDisplayField.Get();
         try {
             FDisplayText = field ? field->DisplayTextOf(FDisplayValue) : QString();
+        } catch (const std::bad_alloc &) {
+            throw;
         } catch (const std::exception &) {
             FDisplayText.clear();
         }
@@ -585,7 +587,17 @@ void TVrnDBVar::UpdateData()
     } else {
         now.SetIsNull(false);
         try {
-            ReadField(*field, isNull);
+            OutOfMemoryWhile(
+                [&] {
+                    const TDataSet *dataSet = field->DataSet();
+                    return QStringLiteral("reading the field \"%1\" of %2 for %3")
+                        .arg(field->FieldName(), dataSet ? dataSet->Name() : QString(), Name());
+                },
+                [&] { ReadField(*field, isNull); });
+        } catch (const EOutOfMemory &) {
+            // The run cannot go on without memory: it ends, saying where.
+            now.Reset();
+            throw;
         } catch (const std::exception &) {
             // A value that cannot be read or stored reads empty, not null.
             now.Reset();
@@ -625,13 +637,10 @@ void TVrnDBVar::ReadField(TField &field, bool isNull)
     case dtypeGraphic:
     case dtypeBlob: {
         now.Reset();
-        TMemoryStream bytes;
-        if (auto *blob = dynamic_cast<TBlobField *>(&field))
-            blob->SaveToStream(bytes);
-        else
-            // A field without a blob stream: this raises, and the value is reset.
-            bytes.CopyFrom(*field.DataSet()->CreateBlobStream(&field, TBlobStreamMode::bmRead), 0);
-        now.SetAsStream(bytes);
+        // The value shares the bytes of the field's blob stream, which shares
+        // those of the row: a large value is held once. A field without a
+        // blob stream raises here, and the value is reset.
+        now.SetAsStream(*field.DataSet()->CreateBlobStream(&field, TBlobStreamMode::bmRead));
         break;
     }
     case dtypeUnknown:

@@ -29,9 +29,12 @@ int main(int argc, char **argv)
     std::vector<TToolArgument> args;
     int exitCode = 0;
     if (!ReadToolArguments(argc, argv, Syntax, args, exitCode)) return exitCode;
+    // What the program is doing, for the message should memory run out.
+    const char *doing = "reading";
     try {
         ixo::TIxoIxoFile doc;
         doc.LoadFromFile(args[0].Value);
+        doing = "dumping";
         ixo::IxoDumpIxoFile(doc, [](const QString &line) {
             const QByteArray bytes = line.toUtf8();
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -42,6 +45,10 @@ int main(int argc, char **argv)
             return 1;
         }
         return 0;
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ixodump: Out of memory while %s %s\n", doing, qPrintable(args[0].Value));
+        return 1;
     } catch (const std::exception &e) {
         std::fflush(stdout);
         std::fprintf(stderr, "ixodump: %s\n", e.what());

@@ -290,6 +290,8 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
 
+    // What the program is doing, for the message should memory run out.
+    QString doing = QStringLiteral("reading ") + file;
     try {
         TIxoIxoFile doc;
         doc.LoadFromFile(file);
@@ -301,6 +303,7 @@ int main(int argc, char **argv)
             CheckPageSize(page, width, height, dpi);
         }
         for (int32_t page : pages) {
+            doing = QStringLiteral("drawing page %1").arg(page);
             double inchesWide = 0, inchesHigh = 0;
             PageInches(doc, page, inchesWide, inchesHigh);
             // A sheet narrower than a pixel still gets one.
@@ -312,6 +315,9 @@ int main(int argc, char **argv)
             std::printf("page %d: %s (%d x %d)\n", page, qPrintable(name), width, height);
         }
         return 0;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "ixorender: Out of memory while %s\n", qPrintable(doing));
+        return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "ixorender: %s\n", e.what());
         return 1;

@@ -282,7 +282,8 @@ void WarnOfMissingFields(TForm *form)
         TDataSet *dataSet = var->DataSource()->DataSet();
         if (!dataSet) continue;
         try {
-            // A closed dataset is asked for its fields as it would give them.
+            // A closed dataset is asked for its fields as it would give them
+            // (a query the run opened is prepared again, not run again).
             if (!dataSet->Active()) dataSet->FieldDefs().Update();
             if (dataSet->FindField(var->DataField()) || dataSet->FieldDefs().IndexOf(var->DataField()) >= 0) continue;
         } catch (const std::exception &) {
@@ -350,10 +351,13 @@ int RunReport(const TOptions &o)
     // Freed before the hooks go, also when the run fails.
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
 
-    ReadDefinition(o.Definition, form.get(), [&] {
-        for (const QString &assignment : o.Sets)
-            ApplySet(form.get(), assignment);
-    });
+    OutOfMemoryWhile([&] { return QStringLiteral("reading %1").arg(o.Definition); },
+                     [&] {
+                         ReadDefinition(o.Definition, form.get(), [&] {
+                             for (const QString &assignment : o.Sets)
+                                 ApplySet(form.get(), assignment);
+                         });
+                     });
     ConnectDatabases(form.get());
     TVrnReport *report = FindReport(form.get());
     if (!report) throw Exception(QStringLiteral("%1 holds no report").arg(o.Definition));
@@ -384,7 +388,8 @@ int RunReport(const TOptions &o)
     }
     if (!o.Printer.isEmpty()) SelectPrinter(o.Printer);
     running = page;
-    report->Run();
+    OutOfMemoryWhile([&] { return QStringLiteral("running the report %1").arg(report->Name()); },
+                     [&] { report->Run(); });
     if (reported.isEmpty()) WarnOfMissingFields(form.get());
     if (o.Output == TOutput::Print && reported.isEmpty()) {
         TPrinter &printer = Printer();
@@ -428,7 +433,10 @@ int main(int argc, char **argv)
     TUnitScope units;
     int code = 1;
     try {
-        code = RunReport(options);
+        // Memory that runs out is named with what was being done, never as
+        // the bare "std::bad_alloc".
+        code = OutOfMemoryWhile([&] { return QStringLiteral("running %1").arg(options.Definition); },
+                                [&] { return RunReport(options); });
     } catch (const std::exception &e) {
         // What was said on the standard output comes first, also when piped.
         std::fflush(stdout);

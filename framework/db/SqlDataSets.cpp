@@ -11,6 +11,7 @@
 #include <QTime>
 #include <algorithm>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,21 +130,29 @@ TDeclaredType FieldTypeOfDeclType(const QString &declType)
 
 namespace {
 int gReadOnlyScopes = 0;
+int gMaxValueLength = TReadOnlyDataScope::DefaultMaxValueLength;
 } // namespace
 
-TReadOnlyDataScope::TReadOnlyDataScope()
+TReadOnlyDataScope::TReadOnlyDataScope(int maxValueLength) : FOuterMaxValueLength(gMaxValueLength)
 {
     ++gReadOnlyScopes;
+    gMaxValueLength = maxValueLength;
 }
 
 TReadOnlyDataScope::~TReadOnlyDataScope()
 {
     --gReadOnlyScopes;
+    gMaxValueLength = FOuterMaxValueLength;
 }
 
 bool TReadOnlyDataScope::Active()
 {
     return gReadOnlyScopes > 0;
+}
+
+int TReadOnlyDataScope::MaxValueLength()
+{
+    return gMaxValueLength;
 }
 
 namespace {
@@ -226,6 +235,13 @@ int Authorize(void *, int action, const char *arg1, const char *arg2, const char
     return SQLITE_OK;
 }
 
+// Inside a read-only scope, SQLite refuses a value longer than the scope
+// allows before it is in memory.
+void LimitValueLength(sqlite3 *db)
+{
+    if (TReadOnlyDataScope::Active()) sqlite3_limit(db, SQLITE_LIMIT_LENGTH, TReadOnlyDataScope::MaxValueLength());
+}
+
 // SQLite's guidance for database files of unknown origin, on a new
 // connection. The schema stays trusted: untrusted, SQLite would refuse every
 // view over a full-text or R-tree table or calling the JSON functions, which
@@ -242,6 +258,7 @@ void Harden(sqlite3 *db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_set_authorizer(db, &Authorize, nullptr);
+    LimitValueLength(db);
 }
 
 // " in the folder ..." for a relative name, which is taken from the working
@@ -488,6 +505,8 @@ QString Shown(const QString &sql)
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
     const QByteArray text = sql.toUtf8();
+    // A connection opened before the scope began is bounded from now on too.
+    LimitValueLength(db);
     const auto prepare = [&](const char *from, const char *end, sqlite3_stmt **stmt, const char **tail) {
         gRefused.clear();
         const int rc = sqlite3_prepare_v2(db, from, int(end - from), stmt, tail);
@@ -610,7 +629,7 @@ void TDBDataSet::InternalInitFieldDefs()
                 TRecordValues first;
                 bool row = false;
                 try {
-                    row = StepRow(db, g.Stmt, first);
+                    row = StepTypes(db, g.Stmt, first);
                 } catch (const EDatabaseError &) {
                 }
                 KeepFirstRowTypes(g.Stmt, row ? &first : nullptr);
@@ -624,11 +643,79 @@ void TDBDataSet::InternalInitFieldDefs()
     if (!Active()) ReleaseConnection();
 }
 
+namespace {
+// The first column of a statement that only reads with a value longer than
+// the connection's length limit, or -1. SQLite refuses such a value without
+// saying which, so each column in turn is asked of the statement's own text
+// (its parameters written in as their values), made a common table
+// expression of which only that column is read: does a row hold a longer
+// one? The limit stays in force: a refusal of the column's value answers
+// yes, and nothing longer is ever made. Where SQLite reads every column
+// anyway (a grouped or sorted query it cannot take apart), each answers
+// yes and none is named.
+int OverLongColumn(sqlite3 *db, sqlite3_stmt *stmt)
+{
+    char *expanded = sqlite3_expanded_sql(stmt);
+    if (!expanded) return -1;
+    QByteArray sql = QByteArray(expanded).trimmed();
+    sqlite3_free(expanded);
+    while (sql.endsWith(';'))
+        sql = sql.chopped(1).trimmed();
+    const int n = sqlite3_column_count(stmt);
+    const QByteArray limit = QByteArray::number(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1));
+    QByteArray columns;
+    for (int i = 0; i < n; ++i)
+        columns += (i > 0 ? ",c" : "c") + QByteArray::number(i);
+    int found = -1;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        // A line break first: the text may end in a comment.
+        const QByteArray probe = "WITH ixo_probe(" + columns + ") AS (" + sql +
+                                 "\n) SELECT 1 FROM ixo_probe WHERE length(c" + QByteArray::number(i) + ") > " + limit +
+                                 " LIMIT 1";
+        StmtGuard g;
+        if (sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &g.Stmt, nullptr) != SQLITE_OK) return -1;
+        const int rc = sqlite3_step(g.Stmt);
+        if (rc == SQLITE_ROW || rc == SQLITE_TOOBIG) {
+            if (found < 0) found = i;
+            ++count;
+        } else if (rc != SQLITE_DONE) {
+            return -1;
+        }
+    }
+    return count < n || n == 1 ? found : -1;
+}
+} // namespace
+
+void TDBDataSet::StepError(sqlite3 *db, sqlite3_stmt *stmt, int rc)
+{
+    const QString what = QStringLiteral("Cannot read the rows");
+    if (rc != SQLITE_TOOBIG || !sqlite3_stmt_readonly(stmt)) SqliteError(db, what);
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);
+    const int column = OverLongColumn(db, stmt);
+    if (column < 0)
+        DatabaseError(
+            what + QStringLiteral(": a value or a row is longer than %1 bytes, the most that one may hold").arg(limit));
+    const QString field =
+        column < Defs().Count() ? Defs().Items(column)->Name() : QString::fromUtf8(sqlite3_column_name(stmt, column));
+    DatabaseError(what + QStringLiteral(": the value of the field \"%1\" is longer than %2 bytes, the most that one "
+                                        "value may hold")
+                             .arg(field)
+                             .arg(limit));
+}
+
 bool TDBDataSet::StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
 {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return false;
-    if (rc != SQLITE_ROW) SqliteError(db, QStringLiteral("Cannot read the rows"));
+    if (rc != SQLITE_ROW) StepError(db, stmt, rc);
+    OutOfMemoryWhile([this] { return QStringLiteral("reading the rows of %1").arg(Name()); },
+                     [&] { ReadValues(stmt, row); });
+    return true;
+}
+
+void TDBDataSet::ReadValues(sqlite3_stmt *stmt, TRecordValues &row)
+{
     const int n = sqlite3_column_count(stmt);
     row.assign(static_cast<size_t>(n), QVariant());
     for (int i = 0; i < n; ++i) {
@@ -650,6 +737,33 @@ bool TDBDataSet::StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
             row[size_t(i)] = QVariant(size > 0 ? QByteArray(b, size) : QByteArray(""));
             break;
         }
+        default:
+            break;
+        }
+    }
+}
+
+bool TDBDataSet::StepTypes(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) StepError(db, stmt, rc);
+    const int n = sqlite3_column_count(stmt);
+    row.assign(static_cast<size_t>(n), QVariant());
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            row[size_t(i)] = QVariant(qint64(0));
+            break;
+        case SQLITE_FLOAT:
+            row[size_t(i)] = QVariant(0.0);
+            break;
+        case SQLITE_TEXT:
+            row[size_t(i)] = QVariant(QString());
+            break;
+        case SQLITE_BLOB:
+            row[size_t(i)] = QVariant(QByteArray());
+            break;
         default:
             break;
         }

@@ -134,13 +134,28 @@ private:
 // program that runs report definitions it was handed holds one, since a
 // report only reads; without one, an application's own datasets have the
 // access their files allow.
+//
+// One value is bounded too: a text (its UTF-8 bytes) or a blob longer than
+// `maxValueLength` bytes, read or made by a statement, is refused by SQLite
+// (its SQLITE_LIMIT_LENGTH, set on every connection while the scope
+// lives) before it is in memory, and the read fails naming the dataset and
+// the field. A report shows a value with at most about four times its size
+// in memory, so the default, 512 MiB, lets a run take up to 2 GiB for one;
+// a memo, blob or picture of a real report is far below it. (SQLite itself
+// takes no value longer than 1 000 000 000 bytes.)
 class IXO_CORE_EXPORT TReadOnlyDataScope {
 public:
-    TReadOnlyDataScope();
+    static constexpr int DefaultMaxValueLength = 512 * 1024 * 1024;
+    explicit TReadOnlyDataScope(int maxValueLength = DefaultMaxValueLength);
     ~TReadOnlyDataScope();
     TReadOnlyDataScope(const TReadOnlyDataScope &) = delete;
     TReadOnlyDataScope &operator=(const TReadOnlyDataScope &) = delete;
     static bool Active();
+    // The bound of the innermost scope (the default outside any).
+    static int MaxValueLength();
+
+private:
+    int FOuterMaxValueLength;
 };
 
 // Opens the SQLite database `fileName` without creating it (for reading
@@ -193,8 +208,15 @@ private:
     void KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow);
     bool FirstRowTypesKnown(sqlite3_stmt *stmt) const;
     void FinalizeOpening();
-    // The next row of `stmt` into `row`; false at its end. Raises on an error.
+    // The next row of `stmt` into `row`; false at its end. Raises on an error (StepError).
     bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
+    void ReadValues(sqlite3_stmt *stmt, TRecordValues &row);
+    // As StepRow of a first row, but each value only of its storage class's
+    // type (empty, 0), its content not copied: what a column's type is taken from.
+    bool StepTypes(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
+    // Raises for a step that failed with `rc`; a value too long for the
+    // connection's length limit names its field.
+    [[noreturn]] void StepError(sqlite3 *db, sqlite3_stmt *stmt, int rc);
     void FinalizeCursor();
     TComponentRef<TDatabase> FDatabase;
     QString FDatabaseName;

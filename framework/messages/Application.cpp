@@ -64,6 +64,16 @@ void TApplication::HandleException(TObject *sender, std::exception_ptr ep)
             OnException(sender, e);
         else
             ShowException(e);
+    } catch (const std::bad_alloc &) {
+        // Said as what it is, and where, rather than as "std::bad_alloc".
+        const auto *component = dynamic_cast<const TComponent *>(sender);
+        EOutOfMemory wrapped(component && !component->Name().isEmpty()
+                                 ? QStringLiteral("Out of memory in %1").arg(component->Name())
+                                 : QStringLiteral("Out of memory"));
+        if (OnException)
+            OnException(sender, wrapped);
+        else
+            ShowException(wrapped);
     } catch (const std::exception &e) {
         Exception wrapped(QString::fromUtf8(e.what()));
         if (OnException)

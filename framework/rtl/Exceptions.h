@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace ixo {
@@ -56,8 +57,25 @@ IXO_DECLARE_EXCEPTION(EPrinter, Exception)
 IXO_DECLARE_EXCEPTION(EAbstractError, Exception)
 IXO_DECLARE_EXCEPTION(EOutOfResources, Exception)
 IXO_DECLARE_EXCEPTION(EOSError, Exception)
+// Memory ran out: the message says while doing what (OutOfMemoryWhile).
+IXO_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 
 // Raises the silent abort.
 [[noreturn]] IXO_CORE_EXPORT void Abort();
+
+// Runs `fn` and answers what it answers. When memory runs out in it, raises
+// EOutOfMemory "Out of memory while " followed by what `doing` (a callable
+// answering a QString, asked only then) tells: the innermost of these says
+// where, and an EOutOfMemory passes the outer ones as it is. The text is
+// made once the stack is unwound, when what filled the memory is mostly
+// freed; should even that fail, the outer ones try again.
+template <typename Doing, typename Fn> decltype(auto) OutOfMemoryWhile(Doing &&doing, Fn &&fn)
+{
+    try {
+        return fn();
+    } catch (const std::bad_alloc &) {
+        throw EOutOfMemory(QStringLiteral("Out of memory while ") + doing());
+    }
+}
 
 } // namespace ixo

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace ixo {
@@ -115,6 +116,16 @@ void TMemoryStream::SetSize(int64_t newSize)
 
 void TMemoryStream::LoadFromStream(TStream &source)
 {
+    // The bytes of another memory stream are shared until one of the two
+    // writes: a large value handed from stream to stream is not copied each
+    // time. (Not those of a kind of its own, which may read otherwise.)
+    if (typeid(source) == typeid(TMemoryStream)) {
+        auto *memory = static_cast<TMemoryStream *>(&source);
+        if (memory != this) FData = memory->FData;
+        memory->FPos = memory->FData.size();
+        FPos = 0;
+        return;
+    }
     source.SetPosition(0);
     int64_t n = source.Size();
     FData.resize(qsizetype(n));

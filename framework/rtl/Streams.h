@@ -85,6 +85,7 @@ public:
     }
     const QByteArray &Data() const { return FData; }
     const char *Memory() const { return FData.constData(); }
+    // The whole of `source` from its start; the source ends at its end.
     void LoadFromStream(TStream &source);
     void LoadFromFile(const QString &fileName);
     void SaveToStream(TStream &dest);

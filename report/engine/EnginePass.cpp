@@ -24,9 +24,9 @@ TVrnLevel *LevelOf(const TVrnBand *band)
     return band ? band->Updatelevel() : nullptr;
 }
 
-// The message an exception that ended a record step leaves for the run;
-// empty for the silent abort.
-QString StepMessage(std::exception_ptr ep)
+// The message an exception that ended a record step of `page` leaves for
+// the run; empty for the silent abort.
+QString StepMessage(std::exception_ptr ep, const TVrnPage &page)
 {
     try {
         std::rethrow_exception(ep);
@@ -34,6 +34,8 @@ QString StepMessage(std::exception_ptr ep)
         return {};
     } catch (const Exception &e) {
         return e.Message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory while printing the records of %1").arg(page.Name());
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -48,7 +50,7 @@ TVrnEngine::~TVrnEngine() = default;
 
 void TVrnEngine::KeepRunFailure(std::exception_ptr failure)
 {
-    if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(failure);
+    if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(failure, FPage);
 }
 
 bool TVrnEngine::InitReport()
@@ -215,7 +217,7 @@ void TVrnEngine::Process()
         FInProcess = false;
         FPage.SetPrinting(false);
         FUpdateBandLevelList.clear();
-        if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(std::current_exception());
+        if (FStepExceptionText.isEmpty()) FStepExceptionText = StepMessage(std::current_exception(), FPage);
     }
 }
 

@@ -33,6 +33,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1371,6 +1372,37 @@ TEST_F(ReportToolInputTest, ADefinitionOnlyReadsItsDatabase)
         EXPECT_FALSE(QFileInfo::exists(ixo));
         EXPECT_FALSE(QFileInfo::exists(Db + QStringLiteral("-wal")));
     }
+}
+
+// A value longer than one may hold is refused at once, naming the query and
+// the field, before anything of its size is made; memory that runs out ends
+// the run saying so and where, never as a bare "std::bad_alloc".
+TEST_F(ReportToolInputTest, AHugeValueIsRefusedByNameAndMemoryThatRunsOutIsNamed)
+{
+    const QString ixo = Dir.File(QStringLiteral("huge.ixo"));
+    const auto run = [&](const char *name, const QByteArray &value, rlim_t memory) {
+        const QString definition = Changed(name, {{CustomersSql, "'select 1 as id, " + value + " as name')\n"}});
+        return Exec(QStringLiteral("ixoreport"),
+                    {definition, QStringLiteral("--set"), QStringLiteral("Db.DatabaseName=") + Db,
+                     QStringLiteral("--ixo"), ixo},
+                    {}, [memory](QProcess &p) {
+                        p.setChildProcessModifier([memory] {
+                            const rlimit r{memory, memory};
+                            ::setrlimit(RLIMIT_AS, &r);
+                        });
+                    });
+    };
+    Result r = run("long.ixr", "zeroblob(600000000)", rlim_t(1) << 30);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, QStringLiteral("ixoreport: Customers: Cannot read the rows: the value of the field \"name\" is "
+                                    "longer than 536870912 bytes, the most that one value may hold\n"));
+    r = run("starved.ixr", "zeroblob(200000000)", rlim_t(300) << 20);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("ixoreport: ")) &&
+                r.Err.contains(QStringLiteral("out of memory"), Qt::CaseInsensitive) &&
+                !r.Err.contains(QStringLiteral("bad_alloc")))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ixo));
 }
 
 // A query of a definition cannot reach the program's code through SQLite's

@@ -458,7 +458,9 @@ void TDesignerWindow::RunReport(bool preview)
     }
     Guard([&] {
         report->SetDesignPreview(preview);
-        report->Run();
+        // Memory that runs out is named with the report, never as the bare "std::bad_alloc".
+        OutOfMemoryWhile([&] { return QStringLiteral("running the report %1").arg(report->Name()); },
+                         [&] { report->Run(); });
     });
 }
 

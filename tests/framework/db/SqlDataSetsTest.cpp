@@ -732,6 +732,71 @@ TEST_F(SqlFixture, InsideAReadOnlyScopeNothingIsWritten)
     EXPECT_NE(FileBytes(File), before);
 }
 
+// Inside a read-only scope SQLite takes no value longer than the scope
+// allows: the read fails before the value is made, naming the dataset and
+// the field, whether the value is stored or made by the statement and
+// whether an opening or a one-way cursor reads it. A value of exactly that
+// length reads, a longer one outside the scope, and a picture of a normal
+// size within the default bound.
+TEST_F(SqlFixture, AValueLongerThanTheScopeAllowsIsRefusedNamingTheField)
+{
+    Exec("CREATE TABLE docs (id INTEGER, body TEXT, scan BLOB);"
+         "INSERT INTO docs VALUES (1, printf('%.*c', 1000, 'x'), zeroblob(1000));"
+         "INSERT INTO docs VALUES (2, 'short', zeroblob(1001));"
+         "INSERT INTO docs VALUES (3, printf('%.*c', 1001, 'x'), x'00');");
+    const QString tooLong = QStringLiteral("Long: Cannot read the rows: the value of the field \"%1\" is longer than "
+                                           "1000 bytes, the most that one value may hold");
+    const struct {
+        const char *Sql;
+        const char *Field; // null: SQLite computes every column at once, and none is named
+        bool OneWay;
+    } cases[] = {
+        {"SELECT id, scan FROM docs ORDER BY id", "scan", false},
+        {"SELECT id, body FROM docs ORDER BY id", "body", false},
+        {"SELECT id, body FROM docs ORDER BY id", "body", true},
+        {"SELECT id, body FROM docs WHERE id > :from", "body", false},
+        {"SELECT 1 AS id, zeroblob(1001) AS made", "made", false},
+        {"SELECT id, upper(body) AS loud FROM docs -- a comment ends the text", "loud", false},
+        {"SELECT count(*) AS n, group_concat(body) AS joined FROM docs;", nullptr, false},
+    };
+    {
+        const TReadOnlyDataScope scope(1000);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Sql) + (c.OneWay ? " (one way)" : ""));
+            std::unique_ptr<TQuery> q(Query(QString::fromLatin1(c.Sql)));
+            q->SetName(QStringLiteral("Long"));
+            q->SetUniDirectional(c.OneWay);
+            if (q->Params().Count() > 0) q->ParamByName(QStringLiteral("from")).SetValue(2);
+            const QString error = ErrorOf([&] {
+                q->Open();
+                while (!q->Eof())
+                    q->Next();
+            });
+            EXPECT_EQ(error, c.Field ? tooLong.arg(QLatin1String(c.Field))
+                                     : QStringLiteral("Long: Cannot read the rows: a value or a row is longer than "
+                                                      "1000 bytes, the most that one may hold"));
+        }
+        TQuery *atTheBound = Query(QStringLiteral("SELECT body, scan FROM docs WHERE id = 1"));
+        atTheBound->Open();
+        EXPECT_EQ(atTheBound->FieldByName("body")->AsString().size(), 1000);
+        EXPECT_EQ(dynamic_cast<TBlobField *>(atTheBound->FieldByName("scan"))->AsBytes().size(), 1000);
+        {
+            const TReadOnlyDataScope inner(10);
+            EXPECT_EQ(TReadOnlyDataScope::MaxValueLength(), 10);
+        }
+        EXPECT_EQ(TReadOnlyDataScope::MaxValueLength(), 1000);
+    }
+    TQuery *outside = Query(QStringLiteral("SELECT body FROM docs WHERE id = 3"));
+    outside->Open();
+    EXPECT_EQ(outside->FieldByName("body")->AsString().size(), 1001);
+
+    Exec("CREATE TABLE pictures (photo GRAPHIC); INSERT INTO pictures VALUES (zeroblob(8000000));");
+    const TReadOnlyDataScope defaults;
+    TQuery *picture = Query(QStringLiteral("SELECT photo FROM pictures"));
+    picture->Open();
+    EXPECT_EQ(dynamic_cast<TBlobField *>(picture->FieldByName("photo"))->AsBytes().size(), 8000000);
+}
+
 // A closed query's definitions give each column the type the open query's
 // field has, also for a column computed without a declared type (which the
 // designer's field lists and fast label placement turn into labels); a

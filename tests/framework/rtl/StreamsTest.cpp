@@ -37,6 +37,28 @@ TEST(MemoryStream, ShortReadsAndSeekPastEnd)
     EXPECT_THROW(m.ReadBytes(100), EReadError);
 }
 
+// A stream loaded from another memory stream shares its bytes until either
+// writes: what one writes never shows in the other.
+TEST(MemoryStream, LoadedFromAnotherItSharesTheBytesUntilEitherWrites)
+{
+    TMemoryStream a(QByteArray("hello"));
+    TMemoryStream b;
+    b.LoadFromStream(a);
+    EXPECT_EQ(b.Data().constData(), a.Data().constData());
+    EXPECT_EQ(a.Position(), 5);
+    EXPECT_EQ(b.Position(), 0);
+    b.WriteBuffer("J", 1);
+    a.WriteBuffer("!", 1);
+    EXPECT_EQ(a.Data(), QByteArray("hello!"));
+    EXPECT_EQ(b.Data(), QByteArray("Jello"));
+    TMemoryStream c;
+    c.LoadFromStream(b);
+    b.SetSize(2);
+    EXPECT_EQ(c.Data(), QByteArray("Jello"));
+    c.LoadFromStream(c);
+    EXPECT_EQ(c.Data(), QByteArray("Jello"));
+}
+
 TEST(FileStream, CreateOpenAndErrors)
 {
     ixo::test::TempDir dir;

@@ -161,6 +161,32 @@ TEST_F(MemoTest, StreamsAreDecodedByTheirByteOrderMark)
     }
 }
 
+// A text given as text lays out as the stream holding it (FF FE and
+// UTF-16LE) would, a byte-order mark that begins the text going with the
+// stream's own; the stream holds it once asked for, and the lines come one
+// by one as the list has them.
+TEST_F(MemoTest, ATextGivenAsTextLaysOutAsItsStreamWould)
+{
+    for (const QString &text : {QStringLiteral("aaa bbb ccc ddd\n\nxx"), QStringLiteral("\uFEFFaaa bbb"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        QByteArray utf16;
+        if (!text.isEmpty())
+            utf16 =
+                QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        SetBytes(utf16);
+        M.UpdateMemo();
+        const QStringList fromStream = Lines();
+        M.SetMemoText(text);
+        M.UpdateMemo();
+        EXPECT_EQ(Lines(), fromStream);
+        ASSERT_EQ(M.MemoLineCount(), fromStream.size());
+        for (int i = 0; i < fromStream.size(); ++i)
+            EXPECT_EQ(M.MemoLine(i), fromStream[i]);
+        EXPECT_EQ(M.MemoStream().Data(), utf16);
+    }
+    EXPECT_THROW(M.MemoLine(M.MemoLineCount()), EListError);
+}
+
 TEST_F(MemoTest, ParagraphEndsOnlyInJustify)
 {
     SetText(QStringLiteral("aaa bbb ccc ddd\n\nxx"));

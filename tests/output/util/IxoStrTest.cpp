@@ -128,6 +128,28 @@ TEST_F(SpillStream, ThresholdZeroKeepsOnlyTheNewestWriteInMemory)
     EXPECT_EQ(ReadAt(s, 0, 10), QByteArray("abcdef"));
 }
 
+// A write far larger than the threshold stays in memory only until the next
+// write spills it, and its room goes with it; the recorder's long append
+// goes in pieces. Either way the stream holds the bytes in order and goes on.
+TEST_F(SpillStream, ALargeWriteIsSpilledWholeAndTheStreamGoesOn)
+{
+    const QByteArray big = Pattern(200000, 5);
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "appended" : "written");
+        TIxoStream s;
+        s.SetMaxMemUsage(100);
+        s.WriteBuffer("ab", 2);
+        if (append)
+            s.Append(big.constData(), big.size());
+        else
+            s.WriteBuffer(big.constData(), big.size());
+        s.WriteBuffer("cd", 2);
+        s.WriteBuffer("ef", 2);
+        EXPECT_EQ(QFileInfo(OnlyFile()).size(), 200002);
+        EXPECT_EQ(ReadAt(s, 0, 200006), QByteArray("ab") + big + QByteArray("cdef"));
+    }
+}
+
 TEST_F(SpillStream, ReadsAcrossTheBoundaryAndThroughTheReadBuffer)
 {
     TIxoStream s;

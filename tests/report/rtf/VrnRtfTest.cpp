@@ -386,6 +386,34 @@ TEST_F(RtfWriterTest, TextIsSevenBitWithWindows1252AndUnicodeEscapes)
               Plain("{{\\b x}\\'e9}\\}\\{\\\\par x\\tab  y\\'e9\\u20013\\'3f{\\b rich}}"));
 }
 
+// A long value goes out a piece at a time, written as the whole would be:
+// a backslash or brace at a piece's edge is escaped with its own character.
+TEST_F(RtfWriterTest, ALongValueIsWrittenAsAShortOneWouldBe)
+{
+    QString value;
+    QByteArray written;
+    for (int i = 0; i < 100000; ++i) {
+        const int at = i % 32768;
+        if (at == 32767) {
+            value += QLatin1Char('\\');
+            written += "\\\\";
+        } else if (at == 0) {
+            value += QLatin1Char('{');
+            written += "\\{";
+        } else if (at == 1) {
+            value += QChar(0x4E2D);
+            written += "\\u20013\\'3f";
+        } else if (at == 2) {
+            value += QChar(1);
+            written += ' ';
+        } else {
+            value += QLatin1Char(char('a' + at % 26));
+            written += char('a' + at % 26);
+        }
+    }
+    EXPECT_EQ(Run([&](TVrnRtfFile &w) { w.TextOutValue(value); }), Plain(written + "}"));
+}
+
 TEST_F(RtfWriterTest, FileFailuresLeaveNoFile)
 {
     // A folder that does not exist: the run fails at its start, naming the file.

@@ -285,6 +285,34 @@ TEST_F(RunTest, FailedRecordStepIsRaisedAndReplacesNoFile)
     }
 }
 
+// Memory that runs out in a run ends it saying where, never as the bare
+// "std::bad_alloc": in a label's printing the label is named, elsewhere in
+// a record's step the page.
+TEST_F(RunTest, MemoryThatRunsOutEndsTheRunSayingWhere)
+{
+    auto *drawn = new TVrnCustomLabel(Form);
+    drawn->SetName(QStringLiteral("Drawn"));
+    drawn->SetParent(Page->Detail());
+    drawn->SetBounds(200, 0, 50, 10);
+    drawn->OnDraw = [this](TVrnLabel *, TIxoCanvas *, const TRect &) {
+        if (Page->Skipped() == 2) throw std::bad_alloc();
+    };
+    const TempDir folder;
+    To(destFile);
+    Page->SetIxoFileName(folder.File(QStringLiteral("starved.ixo")));
+    EXPECT_EQ(RunError(), QStringLiteral("Out of memory while printing the label Drawn"));
+    drawn->OnDraw = nullptr;
+    ShowComputed(
+        Page->Detail(),
+        [this]() -> QString {
+            if (Page->Skipped() == 3) throw std::bad_alloc();
+            return QStringLiteral("ok");
+        },
+        300);
+    EXPECT_EQ(RunError(), QStringLiteral("Out of memory while printing the records of %1").arg(Page->Name()));
+    EXPECT_FALSE(QFileInfo::exists(Page->IxoFileName()));
+}
+
 // The form holding the report freed from each place a run calls out of:
 // the run stops without touching it, and nothing of its output remains
 // half made (the sanitizers watch the rest).

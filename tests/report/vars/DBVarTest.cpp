@@ -112,6 +112,59 @@ TEST_F(DBVarTest, EachFieldKindGivesItsValueAndANullRowReadsNull)
     }
 }
 
+// A value is held once: the variable's current and previous values share
+// the bytes of the dataset's row, and a memo its text, so that a large value
+// is not copied on its way to the label.
+TEST_F(DBVarTest, AValueSharesTheBytesOfItsRow)
+{
+    Data->Open();
+    TVrnDBVar *raw = FieldVar("Raw");
+    TVrnDBVar *notes = FieldVar("Notes");
+    Start({raw, notes});
+    Next();
+    const QVariant bytes = Data->FieldByName("Raw")->Value();
+    const QVariant text = Data->FieldByName("Notes")->Value();
+    raw->UpdateLast();
+    notes->UpdateLast();
+    for (const TVrnData *value : {raw->DataNow(), raw->DataLast()})
+        EXPECT_EQ(value->AsStream()->Data().constData(), bytes.toByteArray().constData());
+    for (const TVrnData *value : {notes->DataNow(), notes->DataLast()}) {
+        QString held;
+        ASSERT_TRUE(static_cast<const TVrnBlob *>(value)->HeldText(held));
+        EXPECT_EQ(held.constData(), text.toString().constData());
+    }
+}
+
+// Memory that runs out while a field is read ends the read saying where: it
+// is not taken for a value that cannot be read, which would leave the value
+// empty and the run going on.
+TEST_F(DBVarTest, MemoryThatRunsOutWhileAFieldIsReadIsNamed)
+{
+    struct TStarvedMemo : TMemoField {
+        using TMemoField::TMemoField;
+        QString AsString() const override { throw std::bad_alloc(); }
+    };
+    auto *letters = new TMemDataSet(Form);
+    letters->SetName(QStringLiteral("Letters"));
+    letters->FieldDefs().Add("Body", ftMemo);
+    letters->AppendRecord({QStringLiteral("Dear reader")});
+    auto *body = new TStarvedMemo(Form);
+    body->SetFieldName(QStringLiteral("Body"));
+    body->SetDataSet(letters);
+    auto *source = new TDataSource(Form);
+    source->SetDataSet(letters);
+    letters->Open();
+    TVrnDBVar *var = FieldVar("Body", source);
+    Start({var});
+    try {
+        Next();
+        (void)var->AsString();
+        ADD_FAILURE() << "read as an empty value";
+    } catch (const EOutOfMemory &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Out of memory while reading the field \"Body\" of Letters for vBody"));
+    }
+}
+
 TEST_F(DBVarTest, TheDisplayTextIsTheFieldsAndAFieldWithoutABlobStreamReadsEmpty)
 {
     Data->Open();
