@@ -73,6 +73,10 @@ bool TStatementWatch::Progress(const TStatementProgress &p)
         if (p.DataSet == FDataSet) End();
         return false;
     }
+    // What was cancelled stays stopped until the designer is back where it
+    // ran (the types of a closed query are read many times over by one
+    // opening of the band manager).
+    if (p.DataSet == FStopped) return true;
     // Another statement that runs while the window is up (from what the
     // windows did meanwhile) stops with it.
     if (FDataSet && p.DataSet != FDataSet) return FCancelled;
@@ -143,18 +147,20 @@ void TStatementWatch::End()
     FStacking.reset();
     FWindow = nullptr;
     FText = nullptr;
+    if (FCancelled) FStopped = FDataSet;
     FDataSet = nullptr;
     FPumped.invalidate();
-    if (!FCloses.empty()) CloseWhenBack();
+    if (FStopped || !FCloses.empty()) WhenBack();
 }
 
-void TStatementWatch::CloseWhenBack()
+void TStatementWatch::WhenBack()
 {
     QTimer::singleShot(50, this, [this] {
         if (FDataSet || QThread::currentThread()->loopLevel() > FLoopLevel) {
-            CloseWhenBack();
+            WhenBack();
             return;
         }
+        FStopped = nullptr;
         const auto closes = std::exchange(FCloses, {});
         for (const QPointer<QWidget> &w : closes)
             if (w && w->isVisible()) w->close();
@@ -168,6 +174,12 @@ bool TStatementWatch::eventFilter(QObject *watched, QEvent *event)
                           ? FWindow->isAncestorOf(static_cast<QWidget *>(watched)) || watched == FWindow.data()
                           : watched == FWindow->windowHandle();
     if (ours) return false;
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+        // A click on another window brings this one forward, with the keys.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) FWindow->raise();
+        FWindow->activateWindow();
+        return true;
+    }
     if (event->type() == QEvent::Close && watched->isWindowType()) {
         // The window manager's close of another window: the statement
         // stops, and the window closes once it has.

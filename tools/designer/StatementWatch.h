@@ -46,15 +46,17 @@ private:
     void Begin(TDBDataSet *dataSet);
     void End();
     void ShowTime(int64_t elapsed);
-    // The closes asked for meanwhile, once the loop that ran the statement
-    // runs again (after the message of what it raised).
-    void CloseWhenBack();
+    // Once the loop that ran the statement runs again (after the message of
+    // what it raised): the cancelled dataset may run again, and the closes
+    // asked for meanwhile go ahead.
+    void WhenBack();
 
     TStatementProgressHandler FPrevious;
     QPointer<QDialog> FWindow;
     QLabel *FText = nullptr;
     std::unique_ptr<TModalStacking> FStacking;
     TDBDataSet *FDataSet = nullptr;
+    TDBDataSet *FStopped = nullptr; // cancelled, until the designer is back
     QString FName;
     bool FCancelled = false;
     bool FPumping = false;
