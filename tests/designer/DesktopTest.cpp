@@ -132,7 +132,10 @@ TEST(DesignerProgram, ItsWindowsStackAsTheyShouldUnderAWindowManager)
     }
     const QString output = QString::fromLocal8Bit(program.readAll());
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    // Run there, not skipped.
+    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] DesignerOnADesktop.")) &&
+                !output.contains(QStringLiteral("[  SKIPPED ]")))
+        << output.toStdString();
 }
 
 // The band manager, moved over the main window, the Data Control Center and
