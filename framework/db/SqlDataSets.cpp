@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <limits>
 #include <sqlite3.h>
@@ -327,7 +328,107 @@ void CheckFilesBeside(const QString &fileName, sqlite3 *db)
     }
 }
 
+// ---- statements that run long ----
+
+TStatementProgressHandler &ProgressHandler()
+{
+    static TStatementProgressHandler handler;
+    return handler;
+}
+
+// A statement of a dataset running while a handler is installed; the
+// innermost first (the handler may let another one run meanwhile).
+struct TRunningStatement {
+    TDBDataSet *DataSet = nullptr;
+    sqlite3 *Db = nullptr;
+    std::chrono::steady_clock::time_point Start;
+    bool Called = false;
+    TRunningStatement *Outer = nullptr;
+};
+thread_local TRunningStatement *gRunning = nullptr;
+
+int64_t ElapsedOf(const TRunningStatement &run)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - run.Start).count();
+}
+
+QString NameOf(const TDBDataSet *dataSet, const QString &message)
+{
+    return dataSet->Name().isEmpty() ? message : dataSet->Name() + QStringLiteral(": ") + message;
+}
+
+// SQLite's progress handler: nonzero interrupts the statement.
+int OnProgress(void *)
+{
+    TRunningStatement *run = gRunning;
+    const TStatementProgressHandler &handler = ProgressHandler();
+    if (!run || !handler) return 0;
+    run->Called = true;
+    try {
+        return handler({run->DataSet, ElapsedOf(*run), false}) ? 1 : 0;
+    } catch (...) {
+        return 1; // nothing may pass through SQLite
+    }
+}
+
+// The statement running on `db` meanwhile (the handler lets the windows
+// work), which SQLite's progress handler must leave alone: a dataset that
+// would prepare or step another one there is refused.
+const TRunningStatement *RunningOn(sqlite3 *db)
+{
+    for (const TRunningStatement *run = gRunning; run; run = run->Outer)
+        if (run->Db == db) return run;
+    return nullptr;
+}
+
+[[noreturn]] void RefuseBusy(const TDBDataSet *dataSet, const TRunningStatement &run)
+{
+    throw EDatabaseError(
+        NameOf(dataSet, QStringLiteral("the database is busy with the statement of %1").arg(run.DataSet->Name())));
+}
+
+// The run of a dataset's statement. Without a handler it costs one test.
+class TStatementRun {
+public:
+    TStatementRun(TDBDataSet *dataSet, sqlite3 *db)
+    {
+        if (!ProgressHandler() || !db) return;
+        if (const TRunningStatement *running = RunningOn(db)) {
+            if (running->DataSet == dataSet) return; // a step of that run
+            RefuseBusy(dataSet, *running);
+        }
+        FRun.DataSet = dataSet;
+        FRun.Db = db;
+        FRun.Start = std::chrono::steady_clock::now();
+        FRun.Outer = gRunning;
+        gRunning = &FRun;
+        sqlite3_progress_handler(db, 1000, &OnProgress, nullptr);
+    }
+    ~TStatementRun()
+    {
+        if (!FRun.Db) return;
+        sqlite3_progress_handler(FRun.Db, 0, nullptr, nullptr);
+        gRunning = FRun.Outer;
+        const TStatementProgressHandler &handler = ProgressHandler();
+        if (!FRun.Called || !handler) return;
+        try {
+            handler({FRun.DataSet, ElapsedOf(FRun), true});
+        } catch (...) {
+        }
+    }
+    TStatementRun(const TStatementRun &) = delete;
+    TStatementRun &operator=(const TStatementRun &) = delete;
+
+private:
+    TRunningStatement FRun;
+};
+
 } // namespace
+
+TStatementProgressHandler SetStatementProgressHandler(TStatementProgressHandler handler)
+{
+    return std::exchange(ProgressHandler(), std::move(handler));
+}
 
 sqlite3 *OpenSqliteDatabase(const QString &fileName, bool readOnly)
 {
@@ -504,6 +605,7 @@ QString Shown(const QString &sql)
 
 sqlite3_stmt *TDBDataSet::PrepareText(sqlite3 *db, const QString &sql, const QString &what)
 {
+    if (const TRunningStatement *running = gRunning ? RunningOn(db) : nullptr) RefuseBusy(this, *running);
     const QByteArray text = sql.toUtf8();
     // A connection opened before the scope began is bounded from now on too.
     LimitValueLength(db);
@@ -629,6 +731,7 @@ void TDBDataSet::InternalInitFieldDefs()
                 TRecordValues first;
                 bool row = false;
                 try {
+                    const TStatementRun run(this, db);
                     row = StepTypes(db, g.Stmt, first);
                 } catch (const EDatabaseError &) {
                 }
@@ -780,6 +883,7 @@ void TDBDataSet::InternalOpen()
     if (!g.Stmt) g.Stmt = Prepare(db);
     const int n = sqlite3_column_count(g.Stmt);
     if (n != Defs().Count()) DatabaseError(QStringLiteral("The columns of the statement changed while it was opened"));
+    const TStatementRun run(this, db);
     auto &rows = Rows();
     if (UniDirectional()) {
         // Run again (a new master record): the old statement goes first.
@@ -805,6 +909,7 @@ bool TDBDataSet::InternalFetch(TRecordValues &row)
 {
     if (!FCursor) return false;
     if (!FCursorError.isEmpty()) throw EDatabaseError(FCursorError);
+    const TStatementRun run(this, sqlite3_db_handle(FCursor));
     try {
         return StepRow(sqlite3_db_handle(FCursor), FCursor, row);
     } catch (const Exception &e) {
@@ -826,6 +931,7 @@ int TDBDataSet::InternalRecordCount()
     sqlite3 *db = Connection();
     StmtGuard g;
     g.Stmt = Prepare(db);
+    const TStatementRun run(this, db);
     int count = 0;
     for (;;) {
         const int rc = sqlite3_step(g.Stmt);

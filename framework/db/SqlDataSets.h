@@ -60,6 +60,9 @@
 #include "framework/IxoCoreExport.h"
 #include "framework/db/DB.h"
 
+#include <cstdint>
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -157,6 +160,27 @@ public:
 private:
     int FOuterMaxValueLength;
 };
+
+// A statement that runs long. A program with windows may install a handler
+// (none by default: SQLite then calls nothing back). While a dataset of this
+// library runs its statement (to open, to give a closed dataset's column
+// types, to count its rows, or a step of a unidirectional cursor), SQLite
+// calls the handler every thousand or so of its steps with the dataset and
+// the time the statement has run, and, when it was called meanwhile, once
+// more with Done set when the statement has ended. Answering true stops the
+// statement (SQLite interrupts it): the dataset raises EDatabaseError naming
+// itself ("Orders: Cannot read the rows: interrupted"), and an opening
+// leaves it closed. The handler may let the program's windows work (and
+// must not raise); meanwhile the connection that runs the statement cannot
+// be used: a dataset that tries raises EDatabaseError saying so.
+struct TStatementProgress {
+    TDBDataSet *DataSet = nullptr;
+    int64_t Elapsed = 0; // milliseconds since the statement began
+    bool Done = false;
+};
+using TStatementProgressHandler = std::function<bool(const TStatementProgress &)>;
+// Installs `handler` (empty: none) and returns the one before.
+IXO_CORE_EXPORT TStatementProgressHandler SetStatementProgressHandler(TStatementProgressHandler handler);
 
 // Opens the SQLite database `fileName` without creating it (for reading
 // only with `readOnly` or inside a TReadOnlyDataScope); raises

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -358,21 +359,33 @@ bool TFontDialog::Execute()
     values.insert(K("Color"), FFont->Color());
     int result = Run(values, [](QVariantMap &v) {
         QFont f(v.value(K("Name")).toString(), std::max(1, v.value(K("Size")).toInt()));
-        TFontStyles st = TFontStyles::FromBits(uint8_t(v.value(K("Style")).toInt()));
+        const TFontStyles st = TFontStyles::FromBits(uint8_t(v.value(K("Style")).toInt()));
         f.setBold(st.Contains(fsBold));
         f.setItalic(st.Contains(fsItalic));
         f.setUnderline(st.Contains(fsUnderline));
         f.setStrikeOut(st.Contains(fsStrikeOut));
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, f);
-        if (!ok) return int(mrCancel);
-        TFontStyles out;
-        if (chosen.bold()) out.Include(fsBold);
-        if (chosen.italic()) out.Include(fsItalic);
-        if (chosen.underline()) out.Include(fsUnderline);
-        if (chosen.strikeOut()) out.Include(fsStrikeOut);
-        v.insert(K("Name"), chosen.family());
-        v.insert(K("Size"), chosen.pointSize());
+        // The dialog lists the families the system has, and would show a
+        // name it lacks ("Arial") as its first family in its plain style:
+        // it shows the family the system draws that name with instead
+        // (fontconfig's match, "Liberation Sans"), in the font's style.
+        f.setFamily(QFontInfo(f).family());
+        QFontDialog dlg;
+        dlg.setCurrentFont(f);
+        const QFont shown = dlg.currentFont();
+        if (dlg.exec() != QDialog::Accepted) return int(mrCancel);
+        const QFont chosen = dlg.selectedFont();
+        // What the user left as the dialog showed it stays as the font has
+        // it: OK without a change changes nothing.
+        if (chosen.family() != shown.family()) v.insert(K("Name"), chosen.family());
+        if (chosen.pointSize() != shown.pointSize() && chosen.pointSize() > 0) v.insert(K("Size"), chosen.pointSize());
+        TFontStyles out = st;
+        const auto take = [&](TFontStyle style, bool before, bool now) {
+            if (before != now) now ? out.Include(style) : out.Exclude(style);
+        };
+        take(fsBold, shown.bold(), chosen.bold());
+        take(fsItalic, shown.italic(), chosen.italic());
+        take(fsUnderline, shown.underline(), chosen.underline());
+        take(fsStrikeOut, shown.strikeOut(), chosen.strikeOut());
         v.insert(K("Style"), int(out.Bits()));
         return int(mrOk);
     });

@@ -789,15 +789,8 @@ void TCustomForm::SetFormStyle(TFormStyle value)
     const auto plain = [](TFormStyle style) { return style == fsNormal || style == fsStayOnTop; };
     if (plain(value) && plain(FFormStyle)) {
         FFormStyle = value;
-        // Into or out of the topmost band where it stands, as the window
-        // system moves a window between its bands: made again, a shown
-        // window would vanish for a moment and take the focus.
-        if (FHandle && !FSubWindow && IsTopLevel()) {
-            Qt::WindowFlags flags = FHandle->windowFlags();
-            flags.setFlag(Qt::WindowStaysOnTopHint, value == fsStayOnTop);
-            FHandle->overrideWindowFlags(flags);
-            if (QWindow *window = FHandle->windowHandle()) window->setFlags(flags);
-        }
+        // In place; not above a modal window while one is shown.
+        if (FHandle && !FSubWindow && IsTopLevel()) SetStaysOnTop(FHandle, value == fsStayOnTop);
         return;
     }
     bool had = HandleAllocated();
@@ -943,7 +936,7 @@ void TCustomForm::UpdateWidget()
                     flags |= Qt::WindowMaximizeButtonHint;
                 if (FBorderIcons & BorderIcon(biHelp)) flags |= Qt::WindowContextHelpButtonHint;
             }
-            if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+            if (StaysOnTopNow(top, FFormStyle == fsStayOnTop)) flags |= Qt::WindowStaysOnTopHint;
             // A tool window of another window: the window system keeps it above that one.
             if (FPopupParent && !FSubWindow && (flags & Qt::WindowType_Mask) == Qt::Window)
                 flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;

@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace ixo {
 
@@ -54,6 +59,136 @@ const BtnMap kButtons[] = {
     {mbHelp, QMessageBox::Help, mrNone},
 };
 
+// ---- modal windows above the others ----------------------------------------------------------
+
+// A modal window kept above the others, and the windows that stay on top
+// held down meanwhile, each with whether it is to stay on top once let go.
+struct TLift {
+    const QWidget *Key = nullptr;
+    QPointer<QWidget> Window;
+    bool Lifted = false; // on top for the others held down
+    bool Own = false;    // on top of its own accord
+    bool Watched = false;
+    std::vector<std::pair<QPointer<QWidget>, bool>> Held;
+};
+
+std::vector<TLift> &Lifts()
+{
+    static std::vector<TLift> lifts;
+    return lifts;
+}
+
+bool HasOnTopHint(const QWidget *w)
+{
+    return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Into or out of the topmost band where it stands, as the window system
+// moves a window between its bands: made again, a shown window would
+// vanish for a moment and take the focus.
+void ApplyOnTop(QWidget *w, bool onTop)
+{
+    if (!w || HasOnTopHint(w) == onTop) return;
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    w->overrideWindowFlags(flags);
+    if (QWindow *handle = w->windowHandle()) handle->setFlags(flags);
+}
+
+TLift *LiftOf(const QWidget *window)
+{
+    for (TLift &lift : Lifts())
+        if (lift.Key == window) return &lift;
+    return nullptr;
+}
+
+void BeginLift(QWidget *window, bool watched)
+{
+    TLift lift;
+    lift.Key = window;
+    lift.Window = window;
+    lift.Own = HasOnTopHint(window);
+    lift.Watched = watched;
+    // Every window of the program that stays on top, but the modal window's
+    // own (its boxes, its lists): a window manager keeps a window's own
+    // windows above it only within its band.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || window->isAncestorOf(w) || !HasOnTopHint(w)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) continue;
+        ApplyOnTop(w, false);
+        lift.Held.emplace_back(w, true);
+    }
+    // Above them, as they were above the others; a window the user clicks
+    // on is raised only within its band, so the modal one stays in sight.
+    lift.Lifted = !lift.Held.empty();
+    if (lift.Lifted) ApplyOnTop(window, true);
+    Lifts().push_back(std::move(lift));
+}
+
+void EndLift(const QWidget *window)
+{
+    auto &lifts = Lifts();
+    auto it = std::find_if(lifts.begin(), lifts.end(), [window](const TLift &l) { return l.Key == window; });
+    if (it == lifts.end()) return;
+    TLift lift = std::move(*it);
+    lifts.erase(it);
+    if (lift.Window) SetStaysOnTop(lift.Window, lift.Own);
+    for (const auto &[w, onTop] : lift.Held)
+        if (w) SetStaysOnTop(w, onTop);
+}
+
+// Watches, while the Qt service runs a modal window, for the modal windows
+// that are shown: each is kept above the others from just before the window
+// system maps it until it is hidden, whoever shows it (Qt's own questions
+// inside its dialogs too).
+class TModalWatch : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!w->isWindow()) return false;
+            if (type == QEvent::Show && w->windowModality() != Qt::NonModal && !LiftOf(w))
+                BeginLift(w, true);
+            else if (type == QEvent::Hide && LiftOf(w) && LiftOf(w)->Watched)
+                EndLift(w);
+        }
+        return false;
+    }
+};
+
+int gModalRuns = 0;
+
+class TModalRun {
+public:
+    TModalRun()
+    {
+        if (gModalRuns++ == 0) qApp->installEventFilter(&Watch());
+    }
+    ~TModalRun()
+    {
+        if (--gModalRuns > 0) return;
+        qApp->removeEventFilter(&Watch());
+        // A window destroyed while shown is never hidden.
+        std::vector<const QWidget *> left;
+        for (const TLift &lift : Lifts())
+            if (lift.Watched) left.push_back(lift.Key);
+        for (const QWidget *w : left)
+            EndLift(w);
+    }
+    TModalRun(const TModalRun &) = delete;
+    TModalRun &operator=(const TModalRun &) = delete;
+
+private:
+    static TModalWatch &Watch()
+    {
+        static TModalWatch watch;
+        return watch;
+    }
+};
+
 int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, TMsgDlgButtons buttons,
            int defaultIndex)
 {
@@ -61,6 +196,7 @@ int RunBox(QMessageBox::Icon icon, const QString &caption, const QString &text, 
         std::fprintf(stderr, "%s\n", qPrintable(text));
         return SafeResult(buttons);
     }
+    TModalRun run;
     QMessageBox box(icon, caption, text);
     PlaceMessageBox(&box);
     int n = 0;
@@ -92,6 +228,45 @@ void PlaceMessageBox(QWidget *box)
     box->setParent(host, box->windowFlags() | Qt::Dialog);
     if (onTop) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box->setWindowModality(Qt::ApplicationModal);
+}
+
+bool StaysOnTopNow(QWidget *window, bool onTop)
+{
+    auto &lifts = Lifts();
+    if (!window || lifts.empty()) return onTop;
+    if (TLift *lift = LiftOf(window)) {
+        lift->Own = onTop;
+        return lift->Lifted || onTop;
+    }
+    const TLift &inner = lifts.back();
+    if (inner.Window && (inner.Window == window || inner.Window->isAncestorOf(window))) return onTop;
+    // Held down: what it asks for is remembered by the modal window that
+    // holds it, and given once that one has gone.
+    for (auto lift = lifts.rbegin(); lift != lifts.rend(); ++lift)
+        for (auto &[w, wish] : lift->Held)
+            if (w == window) {
+                wish = onTop;
+                return false;
+            }
+    if (onTop) lifts.back().Held.emplace_back(window, true);
+    return false;
+}
+
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    ApplyOnTop(window, StaysOnTopNow(window, onTop));
+}
+
+TModalStacking::TModalStacking(QWidget *window)
+{
+    if (!window || LiftOf(window)) return;
+    FWindow = window;
+    BeginLift(window, false);
+}
+
+TModalStacking::~TModalStacking()
+{
+    if (FWindow) EndLift(FWindow);
 }
 
 TMsgDlgButtons ButtonsOfMessageBoxFlags(uint32_t flags)
@@ -171,6 +346,7 @@ int TQtUIService::MessageBox(const QString &text, const QString &caption, uint32
 bool TQtUIService::InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
     if (!HaveWidgets()) return false;
+    TModalRun run;
     bool ok = false;
     QInputDialog dialog;
     PlaceMessageBox(&dialog);
@@ -186,6 +362,8 @@ bool TQtUIService::InputQuery(const QString &caption, const QString &prompt, QSt
 int TQtUIService::ExecuteDialog(const QString &, TDialogValues &values, const std::function<int(TDialogValues &)> &show)
 {
     if (!show) return mrCancel;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return show(values);
+    TModalRun run;
     return show(values);
 }
 

@@ -146,6 +146,33 @@ public:
 // stays on top, so that it is seen and has the focus.
 IXO_CORE_EXPORT void PlaceMessageBox(QWidget *box);
 
+// A modal window is never under another window of the program. While one
+// is shown (every box, query, modal form and dialog that the Qt service
+// shows, and every window a TModalStacking keeps), the program's windows
+// that stay on top step down, and the modal window stays on top in their
+// place; when it closes they go back. A window that stays on top for its
+// own reasons (a tool window) is moved into or out of the topmost band
+// through SetStaysOnTop: while a modal window is shown, the change waits
+// for its end, except for the modal window and the windows it owns.
+IXO_CORE_EXPORT void SetStaysOnTop(QWidget *window, bool onTop);
+// Whether the top-level `window`, which would stay on top as `onTop` says,
+// stays on top now: not while a modal window holds it down (it is then
+// remembered for the end), always while it is a modal window held above.
+IXO_CORE_EXPORT bool StaysOnTopNow(QWidget *window, bool onTop);
+
+// Keeps a window that is not modal to the window system, but is to the
+// user, above the others while this lives, as a modal window is kept.
+class IXO_CORE_EXPORT TModalStacking {
+public:
+    explicit TModalStacking(QWidget *window);
+    ~TModalStacking();
+    TModalStacking(const TModalStacking &) = delete;
+    TModalStacking &operator=(const TModalStacking &) = delete;
+
+private:
+    const QWidget *FWindow = nullptr;
+};
+
 // The framework's free functions, through the service in use.
 IXO_CORE_EXPORT void ShowMessage(const QString &text);
 IXO_CORE_EXPORT int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);

@@ -10,11 +10,13 @@
 #include "report/VrnFormat.h"
 #include "report/VrnPage.h"
 #include "report/VrnVar.h"
+#include "tests/common/WindowSystemUtil.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -331,6 +333,34 @@ TEST_F(DesignerInspector, SubPropertiesAndTheFontAndColourDialogs)
     ui->AnswerDialog(QStringLiteral("TColorDialog"), mrCancel);
     EXPECT_FALSE(Inspector().OpenDialog(TInspectorView::ivProperties, QStringLiteral("Color")));
     EXPECT_EQ(label->Color(), TColor(0x0000FF));
+}
+
+// The sample's title (Arial, bold, 16 points) through its Font row's
+// dialog as the Qt service shows it: it opens on that font, and OK with
+// nothing changed leaves the font, and the form, as they were.
+TEST_F(DesignerInspector, TheFontDialogOpensOnTheLabelsFontAndOKAloneChangesNothing)
+{
+    auto *title = Find<TVrnTextLabel>(module, "Title");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(Inspector().SelectByName(QStringLiteral("Title")));
+    Activate();
+    const QString before = module->SaveToText();
+    TUIServiceScope real(std::make_unique<TQtUIService>());
+    QFont shown;
+    ASSERT_TRUE(AnswerModal([&] { ClickCell("Font", 0, true); },
+                            [&](QWidget *dialog) {
+                                ASSERT_NE(qobject_cast<QFontDialog *>(dialog), nullptr);
+                                shown = qobject_cast<QFontDialog *>(dialog)->currentFont();
+                                EndModal(dialog, QStringLiteral("OK"));
+                            }));
+    EXPECT_EQ(shown.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(shown.styleName(), QStringLiteral("Bold"));
+    EXPECT_EQ(shown.pointSize(), 16);
+    EXPECT_EQ(title->Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(title->Font().Style(), TFontStyles{fsBold});
+    EXPECT_EQ(title->Font().Size(), 16);
+    EXPECT_FALSE(module->IsModified());
+    EXPECT_EQ(module->SaveToText(), before);
 }
 
 TEST_F(DesignerInspector, ANameTakenByTheFormIsRefusedAsAnyTakenName)

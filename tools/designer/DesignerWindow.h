@@ -12,6 +12,7 @@
 // file choices go through the UI service, so a script can answer them.
 #include "framework/db/SqlDataSets.h"
 #include "framework/designer/DesignSession.h"
+#include "tools/designer/StatementWatch.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -46,6 +47,7 @@ public:
     TPaletteView &Palette() const { return *FPalette; }
     TInspectorPanel &Inspector() const { return *FInspector; }
     TComponentTray &Tray() const { return *FTray; }
+    TStatementWatch &Statements() { return FStatements; }
 
     // The module the menus act on: the one last selected in, or opened.
     TDesignModule *ActiveModule() const;
@@ -130,6 +132,8 @@ private:
     // queries run when a form opens with them active, when a field list is
     // shown and when a report is previewed. First, so that it outlives them.
     TReadOnlyDataScope FReadOnlyData;
+    // A statement that runs long can be stopped, and the windows answer meanwhile.
+    TStatementWatch FStatements;
     TDesignSession FSession;
     TPaletteView *FPalette = nullptr;
     TInspectorPanel *FInspector = nullptr;

@@ -1,16 +1,27 @@
 // Common dialogs answered by the scripted UI service: file names and
 // filters with the type-change event, the printer set-up written into the
-// process-wide printer, the print dialog.
+// process-wide printer, the print dialog; the font dialog as it is shown.
 #include "framework/forms/Dialogs.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/printers/FakePrinterBackend.h"
 #include "framework/printers/Printers.h"
 #include "framework/rtl/SysUtils.h"
 #include "framework/ui/ScriptedUI.h"
+#include "tests/common/WindowSystemUtil.h"
+#include "tests/framework/format/PrintQString.h"
 
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ixo;
+using ixo::test::AnswerModal;
+using ixo::test::EndModal;
 
 namespace {
 
@@ -155,6 +166,78 @@ TEST_F(PrinterDialogs, PrintDialogRangeAndCopies)
     EXPECT_EQ(print.ToPage(), 4);
     EXPECT_EQ(Current().dmCopies, 2);
     EXPECT_EQ(Current().dmCollate, 1);
+}
+
+// The font dialog as the Qt service shows it, worked with the mouse and the
+// keys: it opens on the font, showing the family the system draws its name
+// with (fontconfig's match for Arial, which scripts/setup installs) in its
+// style and size, and OK takes what the user changed and nothing else.
+TEST(FontDialog, OpensOnTheFontAndTakesOnlyWhatTheUserChanged)
+{
+    TUIServiceScope real(std::make_unique<TQtUIService>());
+    // A click on the entry of one of the dialog's lists (family, style, size).
+    const auto pick = [](QFontDialog *d, const QString &entry) {
+        for (QListView *list : d->findChildren<QListView *>()) {
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+            if (found.isEmpty()) continue;
+            list->scrollTo(found[0]);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found[0]).center());
+            return;
+        }
+        ADD_FAILURE() << "no entry " << entry.toStdString();
+    };
+    const struct {
+        const char *What;
+        std::function<void(QFontDialog *)> Do;
+        QString Name;
+        int Size;
+        TFontStyles Style;
+    } cases[] = {
+        {"nothing", {}, QStringLiteral("Arial"), 16, {fsBold}},
+        {"the size typed",
+         [](QFontDialog *d) {
+             for (QLineEdit *edit : d->findChildren<QLineEdit *>())
+                 if (edit->text() == QLatin1String("16")) {
+                     edit->selectAll();
+                     QTest::keyClicks(edit, QStringLiteral("20"));
+                 }
+         },
+         QStringLiteral("Arial"),
+         20,
+         {fsBold}},
+        {"the style", [&](QFontDialog *d) { pick(d, QStringLiteral("Bold Italic")); }, QStringLiteral("Arial"), 16,
+         TFontStyles{fsBold, fsItalic}},
+        {"the family",
+         [&](QFontDialog *d) { pick(d, QStringLiteral("DejaVu Serif")); },
+         QStringLiteral("DejaVu Serif"),
+         16,
+         {fsBold}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFontDialog dialog(nullptr);
+        dialog.Font().SetName(QStringLiteral("Arial"));
+        dialog.Font().SetSize(16);
+        dialog.Font().SetStyle({fsBold});
+        QFont shown;
+        bool ok = false;
+        ASSERT_TRUE(AnswerModal([&] { ok = dialog.Execute(); },
+                                [&](QWidget *window) {
+                                    auto *d = qobject_cast<QFontDialog *>(window);
+                                    ASSERT_NE(d, nullptr);
+                                    shown = d->currentFont();
+                                    if (c.Do) c.Do(d);
+                                    EndModal(window, QStringLiteral("OK"));
+                                }));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(shown.family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(shown.styleName(), QStringLiteral("Bold"));
+        EXPECT_EQ(shown.pointSize(), 16);
+        EXPECT_EQ(dialog.Font().Name(), c.Name);
+        EXPECT_EQ(dialog.Font().Size(), c.Size);
+        EXPECT_EQ(dialog.Font().Style(), c.Style);
+    }
 }
 
 } // namespace

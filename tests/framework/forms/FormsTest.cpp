@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace ixo;
@@ -251,6 +252,62 @@ TEST(Forms, ModalRunsALocalLoopWithTheQtService)
     EXPECT_FALSE(form.Handle()->isVisible());
     // Centred on the screen.
     EXPECT_EQ(form.Left(), (Screen().Width() - form.Width()) / 2);
+}
+
+// A window that stays on top would cover a modal window: while one is
+// shown, the windows that stay on top step down and the modal window takes
+// their place; what they are set to meanwhile (a tool window stepping down
+// and up as windows are activated) waits for its end. Stacking itself is
+// the window manager's: tests/designer/DesktopTest.cpp looks at it.
+TEST(Forms, AModalWindowStaysAboveTheWindowsThatStayOnTop)
+{
+    const auto onTop = [](TCustomForm &form) {
+        return form.Handle()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    TForm tool(nullptr), other(nullptr), plain(nullptr);
+    tool.SetFormStyle(fsStayOnTop);
+    other.SetFormStyle(fsStayOnTop);
+    for (TForm *f : {&tool, &other, &plain})
+        f->Show();
+    TAskForm modal(nullptr);
+    bool during[5] = {};
+    QTimer::singleShot(0, [&] {
+        during[0] = onTop(modal);
+        during[1] = onTop(tool) || onTop(other) || onTop(plain);
+        // Set meanwhile: taken at the end, not now.
+        tool.SetFormStyle(fsNormal);
+        tool.SetFormStyle(fsStayOnTop);
+        other.SetFormStyle(fsNormal);
+        plain.SetFormStyle(fsStayOnTop);
+        during[2] = onTop(tool) || onTop(other) || onTop(plain);
+        // The modal form keeps its place through its own changes.
+        modal.SetBounds(modal.Left() + 10, modal.Top(), modal.Width(), modal.Height());
+        during[3] = onTop(modal);
+        during[4] = modal.Handle()->isVisible();
+        modal.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(modal.ShowModal(), mrOk);
+    EXPECT_TRUE(during[0]);
+    EXPECT_FALSE(during[1]);
+    EXPECT_FALSE(during[2]);
+    EXPECT_TRUE(during[3]);
+    EXPECT_TRUE(during[4]);
+    EXPECT_TRUE(onTop(tool));
+    EXPECT_FALSE(onTop(other));
+    EXPECT_TRUE(onTop(plain));
+    EXPECT_FALSE(onTop(modal));
+    // With nothing on top, a modal window is left in its own band.
+    plain.SetFormStyle(fsNormal);
+    tool.SetFormStyle(fsNormal);
+    bool lifted = true;
+    QTimer::singleShot(0, [&] {
+        lifted = onTop(modal);
+        modal.SetModalResult(mrOk);
+    });
+    modal.ShowModal();
+    EXPECT_FALSE(lifted);
+    for (TForm *f : {&tool, &other, &plain})
+        f->Hide();
 }
 
 TEST(Forms, KeyPreviewAndDefaultButtons)
