@@ -339,6 +339,19 @@ EWriteError WriteFailed(const QString &fileName, int err)
     return EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, ErrnoText(err)));
 }
 
+// `write` on `stream`, whose failed write is named with the file and the
+// system's reason: the stream's own message names no file.
+template <typename Stream>
+void WriteNamed(const QString &fileName, Stream &stream, const std::function<void(TStream &)> &write)
+{
+    try {
+        write(stream);
+    } catch (const EWriteError &) {
+        if (stream.LastError() == 0) throw;
+        throw WriteFailed(fileName, stream.LastError());
+    }
+}
+
 // Opens a target that is written where it is. A FIFO that no one reads is
 // refused at once instead of waiting for a reader.
 int OpenThrough(const QString &fileName, const QByteArray &name)
@@ -397,12 +410,7 @@ void WriteInPlace(const QString &fileName, int fd, int64_t length, const std::fu
         if (::fstat(fd, &st) == 0) (void)!::ftruncate(fd, st.st_size);
     };
     try {
-        write(target);
-    } catch (const EWriteError &) {
-        giveBack();
-        // The stream's own message names no file.
-        if (target.LastError() == 0) throw;
-        throw WriteFailed(fileName, target.LastError());
+        WriteNamed(fileName, target, write);
     } catch (...) {
         giveBack();
         throw;
@@ -427,13 +435,7 @@ void SaveFileThrough(const QString &fileName, const QString &path, int64_t lengt
     }
 
     TStagingStream staged;
-    try {
-        write(staged);
-    } catch (const EWriteError &) {
-        // The stream's own message names no file.
-        if (staged.LastError() == 0) throw;
-        throw WriteFailed(fileName, staged.LastError());
-    }
+    WriteNamed(fileName, staged, write);
     length = staged.Seek(0, TSeekOrigin::soEnd);
     if (length < 0) throw WriteFailed(fileName, staged.LastError() ? staged.LastError() : EIO);
     staged.Seek(0, TSeekOrigin::soBeginning);
@@ -451,12 +453,7 @@ void SaveFileThrough(const QString &fileName, const QString &path, int64_t lengt
         return;
     }
     THandleStream target(out.Fd);
-    try {
-        copy(target);
-    } catch (const EWriteError &) {
-        if (target.LastError() == 0) throw;
-        throw WriteFailed(fileName, target.LastError());
-    }
+    WriteNamed(fileName, target, copy);
 }
 } // namespace
 
@@ -485,13 +482,7 @@ void SaveFileReplacing(const QString &fileName, int64_t length, const std::funct
     }
     try {
         THandleStream out(tmp.Fd);
-        try {
-            write(out);
-        } catch (const EWriteError &) {
-            // The stream's own message names no file.
-            if (out.LastError() == 0) throw;
-            throw WriteFailed(fileName, out.LastError());
-        }
+        WriteNamed(fileName, out, write);
     } catch (...) {
         DiscardReplacementFile(tmp);
         throw;

@@ -9,6 +9,7 @@
 #include "output/IxoFile.h"
 #include "output/IxoSetup.h"
 #include "tests/common/TestUtil.h"
+#include "tests/tools/ToolPath.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,6 @@
 
 namespace ixo::test {
 namespace {
-
-// A built program, "ixodump" or "tools/designer/ixodesigner", found from the
-// tests' folder up.
-QString ToolPath(const QString &name)
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 4; ++up) {
-        const QString path = dir.filePath(name.contains(u'/') ? name : QStringLiteral("tools/") + name);
-        if (QFileInfo(path).isExecutable()) return path;
-        if (!dir.cdUp()) break;
-    }
-    return {};
-}
 
 struct TRun {
     int ExitCode = -1;

@@ -15,6 +15,7 @@
 #include "tests/common/CupsTestUtil.h"
 #include "tests/common/ReportRunUtil.h"
 #include "tests/common/TestUtil.h"
+#include "tests/tools/ToolPath.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,6 @@ using namespace ixo;
 
 namespace {
 
-// A built program, "tools/ixodump" or "examples/outputdemo": the tests'
-// folder and those two are next to each other in build/<config>.
-QString Tool(const QString &name)
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 4; ++up) {
-        const QString path = dir.filePath(name.contains(u'/') ? name : QStringLiteral("tools/") + name);
-        if (QFileInfo(path).isExecutable()) return path;
-        if (!dir.cdUp()) break;
-    }
-    return {};
-}
-
 struct Result {
     int ExitCode = -1;
     QString Out, Err;
@@ -71,7 +59,7 @@ struct Result {
 Result Exec(const QString &tool, const QStringList &args, const QByteArray &input = {},
             const std::function<void(QProcess &)> &prepare = {})
 {
-    const QString path = Tool(tool);
+    const QString path = ixo::test::ToolPath(tool);
     EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
     QProcess p;
     if (prepare) prepare(p);
@@ -91,7 +79,7 @@ Result Exec(const QString &tool, const QStringList &args, const QByteArray &inpu
 // A program still running after 30 seconds waits on something: it is killed.
 Result ExecWithDisplay(const QString &tool, const QStringList &args, const std::map<QString, QString> &display)
 {
-    const QString path = Tool(tool);
+    const QString path = ixo::test::ToolPath(tool);
     EXPECT_FALSE(path.isEmpty()) << tool.toStdString() << " is not built";
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
