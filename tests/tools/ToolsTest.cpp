@@ -1376,14 +1376,23 @@ TEST_F(ReportToolInputTest, AHugeValueIsRefusedByNameAndMemoryThatRunsOutIsNamed
                     {}, [memory](QProcess &p) {
                         p.setChildProcessModifier([memory] {
                             const rlimit r{memory, memory};
-                            ::setrlimit(RLIMIT_AS, &r);
+                            if (memory != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &r);
                         });
                     });
     };
-    Result r = run("long.ixr", "zeroblob(600000000)", rlim_t(1) << 30);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer maps its shadow memory at start, which a bound on the
+    // address space refuses, and ends the process where an allocation fails
+    // instead of raising: only the refusal by name is seen here.
+    constexpr bool bounded = false;
+#else
+    constexpr bool bounded = true;
+#endif
+    Result r = run("long.ixr", "zeroblob(600000000)", bounded ? rlim_t(1) << 30 : RLIM_INFINITY);
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, QStringLiteral("ixoreport: Customers: Cannot read the rows: the value of the field \"name\" is "
                                     "longer than 536870912 bytes, the most that one value may hold\n"));
+    if (!bounded) GTEST_SKIP() << "memory that runs out is not seen under AddressSanitizer";
     r = run("starved.ixr", "zeroblob(200000000)", rlim_t(300) << 20);
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.startsWith(QStringLiteral("ixoreport: ")) &&
