@@ -184,8 +184,10 @@ void TVrnVarProperty::GetValues(const TGetStrProc &proc)
 {
     TVrnPage *page = GetPage();
     if (!page) return;
-    SetDataLists();
     {
+        // Opening the list changes nothing the user made.
+        TDesignUpkeepScope upkeep(FindDesigner(page));
+        SetDataLists();
         // The lists just filled stay while the variable list is brought up
         // to date; the page refreshes them again afterwards, whatever happens.
         struct Refreshing {
@@ -216,7 +218,12 @@ void TVrnTotalVarProperty::GetValues(const TGetStrProc &proc)
 {
     TVrnPage *page = VariablePage(GetComponent(0));
     if (!page) return;
-    page->UpdateVarList();
+    {
+        // Opening the list changes nothing the user made: the automatic
+        // variables the update keeps in step with the data are not a change.
+        TDesignUpkeepScope upkeep(FindDesigner(page));
+        page->UpdateVarList();
+    }
     OfferVariables(page, true, proc);
 }
 

@@ -32,7 +32,10 @@ public:
     // Fills the page's data-source lists (SetDataLists) and brings its
     // variable list up to date with the lists left as they are
     // (LetUpdateDataList is cleared meanwhile and set again, also when the
-    // update raises), then offers the variables in VarList order.
+    // update raises), then offers the variables in VarList order. What the
+    // update changes is the designer's upkeep (IDesigner::BeginUpkeep):
+    // opening the list marks the form modified no more than opening a
+    // window does.
     void GetValues(const TGetStrProc &proc) override;
     // "" clears the property (no page needed); the name of a total raises
     // "You cannot assign a Total Variable to a Variable Property". VarList
@@ -51,6 +54,7 @@ class IXO_DESIGN_EXPORT TVrnTotalVarProperty : public TComponentProperty {
 public:
     using TComponentProperty::TComponentProperty;
     QString GetValue() override;
+    // The update is upkeep, as TVrnVarProperty's.
     void GetValues(const TGetStrProc &proc) override;
     // As TVrnVarProperty's, but a variable that is no total raises
     // "You must assign a Total Variable.".

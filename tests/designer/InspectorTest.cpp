@@ -90,6 +90,13 @@ protected:
     }
     // The editor open on a row's value, or null.
     QWidget *Editor(const char *path) const { return Inspector().PropertyGrid()->indexWidget(Cell(path, 1)); }
+    // The line typed into of the editor open on a row's value, or null.
+    QLineEdit *EditorLine(const char *path) const
+    {
+        QWidget *editor = Editor(path);
+        if (auto *box = qobject_cast<QComboBox *>(editor)) return box->lineEdit();
+        return qobject_cast<QLineEdit *>(editor);
+    }
     // Keys typed where the keyboard is.
     static void Type(const QString &text)
     {
@@ -280,6 +287,59 @@ TEST_F(DesignerInspector, ANegativeSizeIsRefusedNamingTheProperty)
     }
     EXPECT_EQ(label->Height(), height);
     EXPECT_FALSE(module->IsModified());
+}
+
+// Typed in place as a user types them: a value the property refuses shows
+// its message and leaves the form as it was, also where opening the row's
+// list brings the page's variables up to date; a value taken marks it.
+TEST_F(DesignerInspector, AValueRefusedInPlaceLeavesTheFormUnmodifiedAndOneTakenMarksIt)
+{
+    const QString before = module->SaveToText();
+    struct Case {
+        const char *component;
+        const char *path;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"GroupTotal", "TotalVariable", "xyz", "TotalVariable: Invalid Property."},
+        {"GroupTotal", "TotalVariable", "Quantity", "You must assign a Total Variable."},
+        {"CityLabel", "Variable", "AmountTotal", "You cannot assign a Total Variable to a Variable Property."},
+        {"GroupTotal", "Width", "wide", "Width: Invalid property value."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " = " + c.typed);
+        Click(module, CentreOf(module, Find<TControl>(module, c.component)));
+        ASSERT_EQ(Selection(module), QStringList{QString::fromLatin1(c.component)});
+        Activate();
+        const QString value = GridItem(QString::fromLatin1(c.path))->text(1);
+        ui->Clear();
+        ClickCell(c.path);
+        QLineEdit *line = EditorLine(c.path);
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        Type(QString::fromLatin1(c.typed));
+        Key(Qt::Key_Return);
+        ASSERT_EQ(ui->Requests().size(), 1u);
+        EXPECT_EQ(ui->Requests()[0].What, TScriptedUI::Kind::Error);
+        EXPECT_EQ(ui->Requests()[0].Text, QString::fromLatin1(c.message));
+        EXPECT_EQ(GridItem(QString::fromLatin1(c.path))->text(1), value);
+        EXPECT_FALSE(module->IsModified());
+        EXPECT_EQ(module->SaveToText(), before);
+    }
+
+    auto *total = Find<TVrnTotalvarLabel>(module, "GroupTotal");
+    Click(module, CentreOf(module, total));
+    Activate();
+    ClickCell("TotalVariable");
+    QLineEdit *line = EditorLine("TotalVariable");
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(total->TotalVariable(), nullptr);
+    EXPECT_TRUE(module->IsModified());
+    EXPECT_NE(module->SaveToText(), before);
 }
 
 TEST_F(DesignerInspector, EventsAreNamedInTheirOwnGrid)
