@@ -227,9 +227,7 @@ TMemoryStream &TIxoMemo::MemoStream()
     if (FHasMemoText) {
         FHasMemoText = false;
         FMemoStream->Clear();
-        FMemoStream->WriteBuffer("\xFF\xFE", 2);
-        // UTF-16LE, the host's order of QString on this platform.
-        FMemoStream->WriteBuffer(FMemoText.utf16(), int64_t(FMemoText.size()) * 2);
+        FMemoStream->WriteUnicodeText(FMemoText);
         FMemoText = QString();
     }
     return *FMemoStream;

@@ -339,8 +339,7 @@ TMemoryStream &TVrnBlob::Stream() const
     if (FHasText) {
         FHasText = false;
         FValueStream->Clear();
-        FValueStream->WriteBuffer("\xFF\xFE", 2);
-        WriteUtf16Le(*FValueStream, FText);
+        FValueStream->WriteUnicodeText(FText);
         FText = QString();
     }
     return *FValueStream;

@@ -157,9 +157,7 @@ TMemoryStream *TVrnRootFormat::FormatAsStream(const TVrnData &Data) const
     const QString text = FormatAsString(Data);
     if (!FReturnStream) FReturnStream = std::make_unique<TMemoryStream>();
     FReturnStream->Clear();
-    FReturnStream->WriteBuffer("\xFF\xFE", 2);
-    // UTF-16LE, the host's order of QString on this platform.
-    FReturnStream->WriteBuffer(text.utf16(), int64_t(text.size()) * 2);
+    FReturnStream->WriteUnicodeText(text);
     FReturnStream->SetPosition(0);
     return FReturnStream.get();
 }

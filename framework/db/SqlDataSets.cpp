@@ -658,6 +658,21 @@ TFieldType TypeOfValue(const QVariant &value)
         return ftString;
     }
 }
+
+// The type a value of SQLite's storage class reads as (see ReadValues and TypeOfValue).
+TFieldType TypeOfStorageClass(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return ftLargeint;
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_BLOB:
+        return ftBlob;
+    default:
+        return ftString;
+    }
+}
 } // namespace
 
 bool TDBDataSet::ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes)
@@ -695,14 +710,11 @@ QByteArray SourceOf(sqlite3_stmt *stmt)
 }
 } // namespace
 
-void TDBDataSet::KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow)
+void TDBDataSet::KeepFirstRowTypes(sqlite3_stmt *stmt, std::vector<TFieldType> types)
 {
     FFirstRow.Source = SourceOf(stmt);
     FFirstRow.Columns = sqlite3_column_count(stmt);
-    FFirstRow.Types.clear();
-    if (firstRow)
-        for (const QVariant &value : *firstRow)
-            FFirstRow.Types.push_back(TypeOfValue(value));
+    FFirstRow.Types = std::move(types);
 }
 
 bool TDBDataSet::FirstRowTypesKnown(sqlite3_stmt *stmt) const
@@ -728,14 +740,14 @@ void TDBDataSet::InternalInitFieldDefs()
             // row that fails leaves the types of the statement alone; the
             // opening will say why.
             if (!FirstRowTypesKnown(g.Stmt)) {
-                TRecordValues first;
-                bool row = false;
+                std::vector<TFieldType> types;
                 try {
                     const TStatementRun run(this, db);
-                    row = StepTypes(db, g.Stmt, first);
+                    StepTypes(db, g.Stmt, types);
                 } catch (const EDatabaseError &) {
+                    types.clear();
                 }
-                KeepFirstRowTypes(g.Stmt, row ? &first : nullptr);
+                KeepFirstRowTypes(g.Stmt, std::move(types));
             }
             ReadDefs(g.Stmt, &FFirstRow.Types);
         }
@@ -846,32 +858,15 @@ void TDBDataSet::ReadValues(sqlite3_stmt *stmt, TRecordValues &row)
     }
 }
 
-bool TDBDataSet::StepTypes(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row)
+void TDBDataSet::StepTypes(sqlite3 *db, sqlite3_stmt *stmt, std::vector<TFieldType> &types)
 {
+    types.clear();
     const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) return;
     if (rc != SQLITE_ROW) StepError(db, stmt, rc);
     const int n = sqlite3_column_count(stmt);
-    row.assign(static_cast<size_t>(n), QVariant());
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER:
-            row[size_t(i)] = QVariant(qint64(0));
-            break;
-        case SQLITE_FLOAT:
-            row[size_t(i)] = QVariant(0.0);
-            break;
-        case SQLITE_TEXT:
-            row[size_t(i)] = QVariant(QString());
-            break;
-        case SQLITE_BLOB:
-            row[size_t(i)] = QVariant(QByteArray());
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    for (int i = 0; i < n; ++i)
+        types.push_back(TypeOfStorageClass(sqlite3_column_type(stmt, i)));
 }
 
 void TDBDataSet::InternalOpen()
@@ -900,7 +895,11 @@ void TDBDataSet::InternalOpen()
     // definitions once closed again; a new run keeps the fields it has.
     if (opening && FUndeclared) {
         sqlite3_stmt *stmt = FCursor ? FCursor : g.Stmt;
-        KeepFirstRowTypes(stmt, rows.empty() ? nullptr : &rows.front());
+        std::vector<TFieldType> types;
+        if (!rows.empty())
+            for (const QVariant &value : rows.front())
+                types.push_back(TypeOfValue(value));
+        KeepFirstRowTypes(stmt, std::move(types));
         ReadDefs(stmt, &FFirstRow.Types);
     }
 }

@@ -228,16 +228,17 @@ private:
     // one a column), or ftString without one. True when such a column exists.
     bool ReadDefs(sqlite3_stmt *stmt, const std::vector<TFieldType> *valueTypes);
     // Keeps the types of the values of the first row a run of `stmt` gave
-    // (null: no row, or it failed) for the definitions while closed.
-    void KeepFirstRowTypes(sqlite3_stmt *stmt, const TRecordValues *firstRow);
+    // (empty: no row, or it failed) for the definitions while closed.
+    void KeepFirstRowTypes(sqlite3_stmt *stmt, std::vector<TFieldType> types);
     bool FirstRowTypesKnown(sqlite3_stmt *stmt) const;
     void FinalizeOpening();
     // The next row of `stmt` into `row`; false at its end. Raises on an error (StepError).
     bool StepRow(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
     void ReadValues(sqlite3_stmt *stmt, TRecordValues &row);
-    // As StepRow of a first row, but each value only of its storage class's
-    // type (empty, 0), its content not copied: what a column's type is taken from.
-    bool StepTypes(sqlite3 *db, sqlite3_stmt *stmt, TRecordValues &row);
+    // Steps `stmt` to its first row and gives the type each of its values
+    // would read as, their content not copied (none without a row); raises
+    // as StepRow does.
+    void StepTypes(sqlite3 *db, sqlite3_stmt *stmt, std::vector<TFieldType> &types);
     // Raises for a step that failed with `rc`; a value too long for the
     // connection's length limit names its field.
     [[noreturn]] void StepError(sqlite3 *db, sqlite3_stmt *stmt, int rc);

@@ -332,10 +332,7 @@ void TStringList::SaveToStream(TStream &stream, Encoding enc) const
 {
     QString t = Text();
     if (enc == Encoding::Unicode) {
-        stream.WriteBuffer("\xFF\xFE", 2);
-        QByteArray b(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
-        // QString holds UTF-16 in host order; this platform is little-endian.
-        stream.WriteBytes(b);
+        stream.WriteUnicodeText(t);
     } else {
         stream.WriteBytes(t.toUtf8());
     }

@@ -48,6 +48,13 @@ public:
     template <typename T> void WriteValue(const T &v) { WriteBuffer(&v, sizeof v); }
     QByteArray ReadBytes(int64_t count);
     void WriteBytes(const QByteArray &bytes) { WriteBuffer(bytes.constData(), bytes.size()); }
+    // A text in its stored Unicode form: FF FE, then its UTF-16LE code units
+    // (QString's own order on a little-endian host), written as they lie.
+    void WriteUnicodeText(const QString &text)
+    {
+        WriteBuffer("\xFF\xFE", 2);
+        WriteBuffer(text.utf16(), int64_t(text.size()) * 2);
+    }
 };
 
 // Puts a stream back where it was when the scope ends, also when a read
